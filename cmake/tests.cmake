@@ -1,0 +1,67 @@
+# One test program per topic: tests/<layer>/<topic>/*.cpp becomes test_<layer>_<topic>, and
+# tests/<layer>/*.cpp becomes test_<layer>. A layer's tests/<layer>/support serves its own tests and
+# those of the later layers.
+
+find_package(GTest REQUIRED)
+
+velmor_library(velmor_test_support tests/support USES velmor_core GTest::gmock)
+target_include_directories(velmor_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests
+                                                      ${PROJECT_SOURCE_DIR})
+
+function(velmor_test folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  string(REGEX REPLACE "^tests" "test" name ${folder})
+  string(REPLACE "/" "_" name ${name})
+  add_executable(${name} ${sources})
+  # Optimising the test bodies would only lengthen the build.
+  target_compile_options(${name} PRIVATE -O0)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(folder MATCHES "^tests/e2e" AND TARGET velmor AND TARGET velmor-practice)
+    add_dependencies(${name} velmor velmor-practice)
+  endif()
+endfunction()
+
+function(velmor_tests_of layer)
+  velmor_test(tests/${layer} ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} tests/${layer}/*.cpp)
+  list(TRANSFORM sources REPLACE "/[^/]*$" "" OUTPUT_VARIABLE topics)
+  list(REMOVE_DUPLICATES topics)
+  list(REMOVE_ITEM topics tests/${layer} tests/${layer}/support)
+  foreach(topic ${topics})
+    velmor_test(${topic} ${ARGN})
+  endforeach()
+endfunction()
+
+velmor_tests_of(platform velmor_test_support)
+velmor_tests_of(core velmor_test_support)
+
+velmor_library(velmor_practice_support tests/practice/support
+               USES velmor_test_support velmor_practice SQLite::SQLite3)
+velmor_tests_of(practice velmor_practice_support)
+
+set(support velmor_practice_support)
+foreach(layer data game accounts roster services career control web app)
+  velmor_library(velmor_${layer}_support tests/${layer}/support USES ${support} velmor_${layer})
+  set(support velmor_${layer}_support)
+  velmor_tests_of(${layer} ${support})
+endforeach()
+
+velmor_library(velmor_e2e_support tests/e2e/support USES ${support})
+velmor_tests_of(e2e velmor_e2e_support)
+
+# Each bench/*.cpp is a program of its own that prints `name value` lines; scripts/bench runs them.
+file(GLOB benchmarks CONFIGURE_DEPENDS bench/*.cpp)
+add_custom_target(benchmarks)
+foreach(source ${benchmarks})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE velmor_e2e_support)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  add_dependencies(benchmarks ${name})
+endforeach()
