@@ -1,0 +1,28 @@
+// Typed look-ups in settings objects and lists, by the script language's rules. Unlike the `_or`
+// conversions of "core/value/value.h", these fall back only when the key is missing: a stored null
+// is converted, and fails. A container that is no object throws AttributeError.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/value/dyn_value.h"
+
+namespace velmor {
+
+// int(object.get(key, fallback)), and likewise float() and bool().
+i64 py_get_int(const DynValue& object, std::string_view key, i64 fallback);
+double py_get_float(const DynValue& object, std::string_view key, double fallback);
+bool py_get_flag(const DynValue& object, std::string_view key, bool fallback);
+
+// value[index]: an item of a list or a character of a text.
+DynValue py_index(const DynValue& value, size_t index);
+
+// The integer that a value stands for as the key of a table: 1, 1.0 and true are one key. Nothing
+// for any other scalar; TypeError ("unhashable type") for a list or an object.
+std::optional<i64> dyn_int_key(const DynValue& value);
+
+// A copy of `base` with every member of `overrides` set; objects on both sides merge key by key.
+DynObject json_deep_merge(DynObject base, const DynObject& overrides);
+
+}  // namespace velmor
