@@ -118,6 +118,8 @@ inline constexpr Name kStatTargets = "stat_targets.json";
 inline constexpr Name kTraineeSkillProfiles = "trainee_skill_profiles.json";
 // {"ids": [...]}: the win saddles that count as G1 wins.
 inline constexpr Name kG1SaddleIds = "succession_g1_saddle_ids.json";
+// {"evolutions", "conditions", "skill_kinds"}: which skills evolve, and on what conditions.
+inline constexpr Name kEvolutionConditions = "evolution_conditions.json";
 // Folder of character profiles, one JSON file each.
 inline constexpr Name kCharacterProfilesFolder = "character_profiles";
 
@@ -125,6 +127,8 @@ inline constexpr Name kCharacterProfilesFolder = "character_profiles";
 
 // {"fans": program id -> fans for a win}.
 inline constexpr Name kRaceFans = "race_fans.json";
+// {"header", "cells"}: how often each type of evolution condition was met in earlier careers.
+inline constexpr Name kEvolutionOdds = "evolution_odds.json";
 // {"res_ver", "mdb_modified", "built_at"} of the generated tables.
 inline constexpr Name kGenerationStatus = "build_status.json";
 
@@ -150,6 +154,21 @@ inline constexpr Name kCharacterProfileModes = "character_profile_modes.json";
 inline constexpr Name kSessionStats = "session_stats.json";
 // The best careers, overall and by trainee.
 inline constexpr Name kCareerRecords = "career_records.json";
+// Every finished run, oldest first.
+inline constexpr Name kRunHistory = "career_runs.json";
+// The fans of the current game day, by profile.
+inline constexpr Name kDailyFans = "daily_fans.json";
+// One block for each career that ended on an unexpected error.
+inline constexpr Name kCrashTrace = "crash_trace.txt";
+// Folders of "<run id>.jsonl" files: one line per decision, and per look at the trainee.
+inline constexpr Name kDecisionTracesFolder = "decision_traces";
+inline constexpr Name kStateSnapshotsFolder = "state_snapshots";
+// Folder of evidence, such as that of a stuck race.
+inline constexpr Name kDiagnosticsFolder = "diagnostics";
+// Folder of the career logs, the copy of the latest one, and one results row per career.
+inline constexpr Name kBotLogsFolder = "bot_logs";
+inline constexpr Name kLatestCareerLog = "latest_career_log.json";
+inline constexpr Name kCareerResults = "career_results.jsonl";
 
 }  // namespace file
 

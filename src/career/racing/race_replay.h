@@ -1,0 +1,11 @@
+// The result of a race as its start reply already holds it.
+#pragma once
+
+#include "core/value/dyn_value.h"
+
+namespace velmor::career {
+
+// The trainee's place, or 99 when the replay cannot be read. Never fails.
+i64 race_start_read(const DynValue& reply);
+
+}  // namespace velmor::career
