@@ -1,5 +1,6 @@
 #include "career/runner/career_runner.h"
 
+#include "core/error.h"
 #include "data/snapshot/game_data_snapshot.h"
 
 namespace velmor::career {
