@@ -10,15 +10,15 @@ namespace velmor::career {
 namespace {
 
 // More than the values of any plan add up to, so one more G1 outweighs every other difference.
-constexpr std::int64_t kG1Bonus = std::int64_t{1} << 40;
-constexpr std::int64_t kLongRun = 3;
+constexpr i64 kG1Bonus = i64{1} << 40;
+constexpr i64 kLongRun = 3;
 
 // The turns chosen so far, ascending, and what they are worth.
 struct Selection {
-  std::int64_t score = 0;
-  std::vector<std::int64_t> turns;
+  i64 score = 0;
+  std::vector<i64> turns;
 
-  Selection with(std::int64_t turn, std::int64_t value) const {
+  Selection with(i64 turn, i64 value) const {
     Selection next = *this;
     next.score += value;
     next.turns.push_back(turn);
@@ -28,7 +28,7 @@ struct Selection {
 
 // The run of consecutive races that ends on the current turn.
 struct Run {
-  std::int64_t length = 0;
+  i64 length = 0;
   bool all_g1 = true;
   bool has_pick = false;
 
@@ -65,11 +65,11 @@ class BestPerRun {
 // Walks the turns of both inputs in order. `advance` offers the successors of one state on one
 // turn; a turn that neither input names is a break that ends every run.
 template <typename Advance>
-std::set<std::int64_t> best_selection(const std::set<std::int64_t>& turns, Better better,
+std::set<i64> best_selection(const std::set<i64>& turns, Better better,
                                       Advance advance) {
   BestPerRun current(better);
-  std::optional<std::int64_t> previous;
-  for (const std::int64_t turn : turns) {
+  std::optional<i64> previous;
+  for (const i64 turn : turns) {
     if (previous != turn - 1) {
       const Selection so_far = current.best();
       current = BestPerRun(better);
@@ -107,16 +107,16 @@ bool is_allowed(const Run& run) { return run.length < kLongRun || run.all_g1 || 
 
 }  // namespace
 
-std::set<std::int64_t> pick_race_turns_g1_first(
-    const std::map<std::int64_t, bool>& forced,
-    const std::map<std::int64_t, CandidateRace>& candidates) {
-  std::set<std::int64_t> turns;
+std::set<i64> pick_race_turns_g1_first(
+    const std::map<i64, bool>& forced,
+    const std::map<i64, CandidateRace>& candidates) {
+  std::set<i64> turns;
   for (const auto& [turn, g1] : forced) turns.insert(turn);
   for (const auto& [turn, race] : candidates) turns.insert(turn);
 
   return best_selection(
       turns, more_races_then_earlier,
-      [&](std::int64_t turn, const Run& run, const Selection& selection, BestPerRun& next) {
+      [&](i64 turn, const Run& run, const Selection& selection, BestPerRun& next) {
         if (const auto fixed = forced.find(turn); fixed != forced.end()) {
           const Run raced = extended(run, fixed->second, false);
           if (is_allowed(raced)) next.offer(raced, selection);
@@ -131,15 +131,15 @@ std::set<std::int64_t> pick_race_turns_g1_first(
       });
 }
 
-std::set<std::int64_t> pick_race_turns_capped(
-    const std::set<std::int64_t>& forced, const std::map<std::int64_t, std::int64_t>& candidates,
-    std::int64_t cap) {
-  std::set<std::int64_t> turns = forced;
+std::set<i64> pick_race_turns_capped(
+    const std::set<i64>& forced, const std::map<i64, i64>& candidates,
+    i64 cap) {
+  std::set<i64> turns = forced;
   for (const auto& [turn, value] : candidates) turns.insert(turn);
 
   return best_selection(
       turns, earlier_then_more_races,
-      [&](std::int64_t turn, const Run& run, const Selection& selection, BestPerRun& next) {
+      [&](i64 turn, const Run& run, const Selection& selection, BestPerRun& next) {
         const bool has_room = run.length < cap;
         if (forced.contains(turn)) {
           if (has_room || !run.has_pick) {

@@ -21,7 +21,8 @@ class RaceStatsStore {
   // {"version", "programs", "profiles"}; empty statistics when the file is missing or unusable.
   DynValue read() const;
 
-  // Adds one race to the file. Throws, and leaves the file as it is, when it cannot be read.
+  // Adds one race to the file. A damaged file is set aside; one that cannot be read stays as it is,
+  // and the call throws.
   void record(const DynValue& outcome, const std::string& profile_key, i64 now) const;
 
  private:
