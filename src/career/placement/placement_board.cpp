@@ -27,7 +27,8 @@ std::vector<CareerGoal> goals_in_turn_order(std::span<const DynValue> objectives
     const CareerGoal goal{.turn = readable_int(py_dict_get(objective, "turn")).value_or(0),
                           .objective = &objective};
     const auto twin = std::ranges::find_if(goals, [&](const CareerGoal& other) {
-      return other.turn == goal.turn && goal.turn > 0 && is_named_race(goal) && is_named_race(other);
+      return other.turn == goal.turn && goal.turn > 0 && is_named_race(goal) &&
+             is_named_race(other);
     });
     if (twin == goals.end()) {
       goals.push_back(goal);

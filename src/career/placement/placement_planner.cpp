@@ -183,7 +183,8 @@ class Planner {
         [&](const CalendarRace& race) { return board_.race_is_eligible(race, window, min_grade); },
         [&](const CalendarRace& race) {
           return std::pair(
-              options_.distance_aptitude_first ? board_.aptitude_for(race.dist_axis) : 0, race.fans);
+              options_.distance_aptitude_first ? board_.aptitude_for(race.dist_axis) : 0,
+              race.fans);
         });
   }
 

@@ -84,7 +84,8 @@ std::vector<CalendarRace> calendar_from_race_rows(std::span<const DynValue> rows
 class RecordReader {
  public:
   explicit RecordReader(const DynValue& record) : record_(record) {
-    if (!record.is_object() && !record.is_array()) throw invalid_type(record, "struct CalendarRace");
+    if (!record.is_object() && !record.is_array())
+      throw invalid_type(record, "struct CalendarRace");
     if (record.items().size() > kFieldCount) throw invalid_length("fewer elements in array");
   }
 

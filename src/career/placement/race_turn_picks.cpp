@@ -65,8 +65,7 @@ class BestPerRun {
 // Walks the turns of both inputs in order. `advance` offers the successors of one state on one
 // turn; a turn that neither input names is a break that ends every run.
 template <typename Advance>
-std::set<i64> best_selection(const std::set<i64>& turns, Better better,
-                                      Advance advance) {
+std::set<i64> best_selection(const std::set<i64>& turns, Better better, Advance advance) {
   BestPerRun current(better);
   std::optional<i64> previous;
   for (const i64 turn : turns) {
@@ -107,9 +106,8 @@ bool is_allowed(const Run& run) { return run.length < kLongRun || run.all_g1 || 
 
 }  // namespace
 
-std::set<i64> pick_race_turns_g1_first(
-    const std::map<i64, bool>& forced,
-    const std::map<i64, CandidateRace>& candidates) {
+std::set<i64> pick_race_turns_g1_first(const std::map<i64, bool>& forced,
+                                       const std::map<i64, CandidateRace>& candidates) {
   std::set<i64> turns;
   for (const auto& [turn, g1] : forced) turns.insert(turn);
   for (const auto& [turn, race] : candidates) turns.insert(turn);
@@ -131,9 +129,8 @@ std::set<i64> pick_race_turns_g1_first(
       });
 }
 
-std::set<i64> pick_race_turns_capped(
-    const std::set<i64>& forced, const std::map<i64, i64>& candidates,
-    i64 cap) {
+std::set<i64> pick_race_turns_capped(const std::set<i64>& forced,
+                                     const std::map<i64, i64>& candidates, i64 cap) {
   std::set<i64> turns = forced;
   for (const auto& [turn, value] : candidates) turns.insert(turn);
 

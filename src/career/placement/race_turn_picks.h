@@ -2,7 +2,6 @@
 // trainee never races for too long without a break.
 #pragma once
 
-
 #include <map>
 #include <set>
 
@@ -19,14 +18,12 @@ struct CandidateRace {
 // The candidate turns that give the most G1 races, then the most value, then the most races, then
 // the earliest turns. Three or more races in a row that include a chosen one must all be G1.
 // `forced` tells for each turn that already holds a race whether that race is a G1.
-std::set<i64> pick_race_turns_g1_first(
-    const std::map<i64, bool>& forced,
-    const std::map<i64, CandidateRace>& candidates);
+std::set<i64> pick_race_turns_g1_first(const std::map<i64, bool>& forced,
+                                       const std::map<i64, CandidateRace>& candidates);
 
 // The candidate turns of the greatest total value under which no run of race turns that includes a
 // chosen one is longer than `cap`.
-std::set<i64> pick_race_turns_capped(
-    const std::set<i64>& forced, const std::map<i64, i64>& candidates,
-    i64 cap);
+std::set<i64> pick_race_turns_capped(const std::set<i64>& forced,
+                                     const std::map<i64, i64>& candidates, i64 cap);
 
 }  // namespace velmor::career

@@ -59,7 +59,8 @@ std::optional<FanRequirement> nearest_fan_requirement(const data::RaceMap& race_
   std::optional<FanRequirement> nearest;
   for (const data::RouteRaceRecord& goal : route_races_listed(race_map, chara_info)) {
     const bool is_race = goal.condition_type == kNamedRace;
-    if (!is_race && (goal.condition_type != kFanCount || goal.target_type != kTraineeGoal)) continue;
+    if (!is_race && (goal.condition_type != kFanCount || goal.target_type != kTraineeGoal))
+      continue;
     const i64 required =
         is_race ? race_fans_needed(race_map, goal.condition_id) : goal.condition_value_1;
     if (required <= 0 || required <= fans || goal.turn < turn) continue;
@@ -111,7 +112,8 @@ i64 best_fan_race(const RaceAdvisorState& state, const DynValue& chara_info, std
            !race_aptitude_fits(race_map, chara_info, program, minimum_aptitude);
   });
   if (open.empty()) return 0;
-  return std::ranges::min(open, {}, [&](i64 program) { return race_grade_rank(race_map, program); });
+  return std::ranges::min(open, {},
+                          [&](i64 program) { return race_grade_rank(race_map, program); });
 }
 
 i64 forced_maiden_race(RaceAdvisorState& state, const DynValue& chara_info, i64 turn,
@@ -155,7 +157,8 @@ void fan_requirement_risk(RaceAdvisorState& state, i64 turn, const FanRequiremen
 i64 forced_race_pick(RaceAdvisorState& state, const DynValue& data, const DynValue& settings) {
   if (!setting_flag_default_on(settings, "force_goal_races")) return 0;
   const DynValue& chara_info = data.get("chara_info");
-  if (py_int_or_zero(chara_info.get("scenario_id")) == scenario_number(ScenarioKind::Mant)) return 0;
+  if (py_int_or_zero(chara_info.get("scenario_id")) == scenario_number(ScenarioKind::Mant))
+    return 0;
 
   const i64 turn = py_int_or_zero(chara_info.get("turn"));
   const i64 lead_turns = goal_race_lead_turns_of(settings);

@@ -132,7 +132,8 @@ std::vector<i64> route_races_of_turn(const data::RaceMap& race_map, const DynVal
   });
   std::vector<i64> programs;
   for (const data::RouteRaceRecord& record : records) {
-    if (record.turn == turn && record.condition_type != kRacesOfAGrade && record.condition_id != 0) {
+    if (record.turn == turn && record.condition_type != kRacesOfAGrade &&
+        record.condition_id != 0) {
       push_unique(programs, record.condition_id);
     }
   }

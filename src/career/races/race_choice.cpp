@@ -70,7 +70,8 @@ void explain_skipped_races(const RaceTurn& turn, const std::vector<i64>& skipped
       kLog.info("Scheduled race {} isn't offered by the game on turn {} - skipping it.", label,
                 turn.number);
     } else if (turn.state.is_excluded(turn.number, program)) {
-      kLog.info("Scheduled race {} was refused by the game earlier this turn - skipping it.", label);
+      kLog.info("Scheduled race {} was refused by the game earlier this turn - skipping it.",
+                label);
     } else {
       kLog.warn(
           "Scheduled race {} needs {} fans and the trainee has {}, so the game would refuse the "
@@ -86,7 +87,8 @@ i64 rival_race_first(const RaceTurn& turn, const std::vector<i64>& programs) {
   if (try_int(turn.chara_info["scenario_id"]) == scenario_number(ScenarioKind::Mant)) {
     const std::vector<RivalRace> rivals = rival_races(turn.data);
     for (const i64 program : programs) {
-      if (std::ranges::find(rivals, program, &RivalRace::program_id) != rivals.end()) return program;
+      if (std::ranges::find(rivals, program, &RivalRace::program_id) != rivals.end())
+        return program;
     }
   }
   return programs.front();

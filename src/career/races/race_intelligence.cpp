@@ -85,12 +85,13 @@ DynValue race_outcome_stats(const DynValue& entry) {
       ratio(losses, starts) * kLossRatePenalty + kPenaltyPerPlace * std::max(rank - 1, 0.0);
   const double clock_penalty =
       (1 - clean_rate) * kUncleanRatePenalty + dependency_rate * kMaxClockPenalty;
-  stats.update({{"avg_rank", py_round(rank, 3)},
-                {"clean_win_rate", py_round(clean_rate, 4)},
-                {"clock_dependency_rate", py_round(dependency_rate, 4)},
-                {"penalty", py_round(std::min(penalty, kMaxPenalty), 3)},
-                {"clock_dependency_penalty", py_round(std::min(clock_penalty, kMaxClockPenalty), 3)},
-                {"confidence", starts >= kStartsToTrust ? "high" : "medium"}});
+  stats.update(
+      {{"avg_rank", py_round(rank, 3)},
+       {"clean_win_rate", py_round(clean_rate, 4)},
+       {"clock_dependency_rate", py_round(dependency_rate, 4)},
+       {"penalty", py_round(std::min(penalty, kMaxPenalty), 3)},
+       {"clock_dependency_penalty", py_round(std::min(clock_penalty, kMaxClockPenalty), 3)},
+       {"confidence", starts >= kStartsToTrust ? "high" : "medium"}});
   return stats;
 }
 
@@ -112,7 +113,8 @@ RaceIntelligence::RaceIntelligence(const Path& runtime_folder)
       policy_file_(runtime_folder / data::file::kAiFolder / data::file::kAiRacePolicy) {}
 
 void RaceIntelligence::ai_race_policy_reload() {
-  const auto info = attempt([&] { return platform::file_info(policy_file_); }).value_or(std::nullopt);
+  const auto info =
+      attempt([&] { return platform::file_info(policy_file_); }).value_or(std::nullopt);
   if (!info || info->modified() <= ai_race_policy_stamp_) return;
   try {
     ai_race_policy_ = py_or(read_json_file(policy_file_, Bom::Keep), DynObject{});

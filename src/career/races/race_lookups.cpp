@@ -74,9 +74,8 @@ std::string race_label(const data::RaceMap& race_map, i64 program_id) {
 
 std::string race_lookup_label(const data::RaceMap& race_map, const DynValue& race) {
   const DynValue& row = data::program_row_get(race_map, py_int_or_zero(race));
-  return std::string(py_strip(fmt::format("{} {} {}", race,
-                                          py_str_or_empty(row["race_instance_id"]),
-                                          py_str_or_empty(row["name"]))));
+  return std::string(py_strip(fmt::format(
+      "{} {} {}", race, py_str_or_empty(row["race_instance_id"]), py_str_or_empty(row["name"]))));
 }
 
 bool is_debut_race_name(const DynValue& name) {

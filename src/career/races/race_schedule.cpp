@@ -124,7 +124,8 @@ std::vector<i64> extra_races_collect(const data::RaceMap& race_map, const DynVal
     if (const DynValue* row = race_map.meta.find(id)) {
       const i64 held = py_int_or_zero(row->get("turn"));
       if (held != 0 && turn != 0 && held != turn) continue;
-      if (const i64 program = py_int_or_zero(row->get("program_id"))) push_unique(programs, program);
+      if (const i64 program = py_int_or_zero(row->get("program_id")))
+        push_unique(programs, program);
     } else if (race_map.program.contains(id)) {
       push_unique(programs, id);
     } else if (const auto* instance = find_in(race_map.instance, id)) {

@@ -18,11 +18,19 @@ constexpr size_t kRanksKept = 50;
 constexpr i64 kUnknownRank = 99;
 
 // What an entry remembers of the last race, when the outcome says it.
-constexpr std::string_view kDetailKeys[] = {
-    "name",           "grade",           "distance_m",        "distance_type",
-    "terrain",        "race_type",       "initial_rank",      "final_rank",
-    "clocks_used",    "won_after_clock", "won_without_clock", "master_metadata",
-    "performance_hint"};
+constexpr std::string_view kDetailKeys[] = {"name",
+                                            "grade",
+                                            "distance_m",
+                                            "distance_type",
+                                            "terrain",
+                                            "race_type",
+                                            "initial_rank",
+                                            "final_rank",
+                                            "clocks_used",
+                                            "won_after_clock",
+                                            "won_without_clock",
+                                            "master_metadata",
+                                            "performance_hint"};
 
 DynValue race_stats_default() {
   return DynObject{
@@ -66,7 +74,8 @@ void race_stats_bump(DynObject& entry, std::string_view key, i64 amount = 1) {
 void count_clock_use(DynObject& entry, i64 rank, const DynValue& outcome) {
   const DynValue& retry = outcome["clock_retry"];
   const i64 clocks = int_or_default(py_or(outcome["clocks_used"], retry["used"]), 0);
-  const i64 first_rank = int_or_default(py_or(outcome["initial_rank"], retry["initial_rank"]), rank);
+  const i64 first_rank =
+      int_or_default(py_or(outcome["initial_rank"], retry["initial_rank"]), rank);
   const bool allowed = retry[retry.contains("user_enabled") ? "user_enabled" : "enabled"].truthy();
 
   race_stats_bump(entry, allowed ? "clock_policy_enabled_starts" : "clock_policy_disabled_starts");
@@ -108,9 +117,10 @@ std::optional<DynValue> race_outcome(const data::RaceMap& race_map, const Finish
       {"program_id", program_id},
       {"rank", rank},
       {"turn", race.turn},
-      {"clock_retry", DynObject{{"used", std::max<i64>(0, race.clocks_used)},
-                                {"initial_rank", first_rank},
-                                {"user_enabled", race.burn_clocks || options.get("retry").truthy()}}}};
+      {"clock_retry",
+       DynObject{{"used", std::max<i64>(0, race.clocks_used)},
+                 {"initial_rank", first_rank},
+                 {"user_enabled", race.burn_clocks || options.get("retry").truthy()}}}};
   describe_race(race_map, program_id, outcome);
   return outcome;
 }
