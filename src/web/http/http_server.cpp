@@ -1,0 +1,303 @@
+#include "web/http/http_server.h"
+
+#include <array>
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/basic_stream.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <chrono>
+#include <iterator>
+
+#include "core/log/log.h"
+#include "core/sync/thread.h"
+#include "core/text/text.h"
+#include "web/http/worker_pool.h"
+
+namespace velmor::web {
+namespace {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using namespace std::chrono_literals;
+
+using ErrorCode = boost::system::error_code;
+using Executor = asio::io_context::executor_type;
+using Acceptor = asio::basic_socket_acceptor<asio::ip::tcp, Executor>;
+using Stream = boost::beast::basic_stream<asio::ip::tcp, Executor>;
+using Socket = Stream::socket_type;
+using Parser = http::request_parser<http::string_body>;
+
+constexpr Logger kLog("http");
+
+// Closing a socket with unread bytes resets it, which can destroy a refusal that is still on its
+// way. So what a client goes on sending is read and dropped for this long.
+constexpr auto kLingerTime = 2s;
+constexpr size_t kLingerChunk = size_t{64} << 10;
+constexpr auto kAcceptRetryDelay = 100ms;
+constexpr auto kLastRepliesTime = 500ms;
+
+std::string_view view_of(boost::beast::string_view text) { return {text.data(), text.size()}; }
+
+// Whether the client sent something that is not HTTP, as opposed to going quiet or away.
+bool is_malformed(const ErrorCode& error) {
+  return error.category() == make_error_code(http::error::bad_method).category() &&
+         error != http::error::end_of_stream && error != http::error::partial_message;
+}
+
+bool allows_body(int status) { return status >= 200 && status != 204 && status != 304; }
+
+std::string reply_head(const Reply& reply, bool keep_alive) {
+  std::string head = fmt::format("HTTP/1.1 {} {}\r\n", reply.status,
+                                 view_of(http::obsolete_reason(http::int_to_status(reply.status))));
+  for (const auto& [name, value] : reply.headers) {
+    // The length is the server's to tell: a wrong one would garble the next reply.
+    if (equals_ignoring_ascii_case(name, "content-length")) continue;
+    head.append(name).append(": ").append(value).append("\r\n");
+  }
+  if (allows_body(reply.status)) {
+    fmt::format_to(std::back_inserter(head), "content-length: {}\r\n", reply.body.size());
+  }
+  return head.append(keep_alive ? "\r\n" : "connection: close\r\n\r\n");
+}
+
+// What the connections of one server share.
+struct ServerState {
+  explicit ServerState(const ServerLimits& limits)
+      : limits(limits), workers("velmor-route", limits.workers) {}
+
+  ServerLimits limits;
+  RequestHandler handler;
+  // A job that is dropped at the stop ends its connection on another thread.
+  std::atomic<size_t> connections = 0;
+  size_t replies_under_way = 0;
+  bool stopping = false;
+  asio::io_context network{1};
+  WorkerPool workers;
+};
+
+// One client's requests, answered in turn. It lives as long as an operation holds it.
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(ServerState& server, Socket socket) : server_(server), stream_(std::move(socket)) {
+    ++server_.connections;
+  }
+  ~Connection() { --server_.connections; }
+
+  void read_head() {
+    parser_.emplace();
+    parser_->header_limit(static_cast<u32>(server_.limits.header_bytes));
+    parser_->body_limit(server_.limits.body_bytes);
+    restart_timeout();
+    http::async_read_header(stream_, buffer_, *parser_, then(&Connection::on_head));
+  }
+
+ private:
+  // All operations complete through this one type, which keeps the library's templates few.
+  struct Continuation {
+    std::shared_ptr<Connection> connection;
+    void (Connection::*step)(const ErrorCode&);
+
+    void operator()(const ErrorCode& error, size_t) const { ((*connection).*step)(error); }
+  };
+
+  Continuation then(void (Connection::*step)(const ErrorCode&)) {
+    return {shared_from_this(), step};
+  }
+
+  void restart_timeout() {
+    const std::chrono::duration<double> limit(server_.limits.transfer_seconds);
+    stream_.expires_after(std::chrono::duration_cast<std::chrono::nanoseconds>(limit));
+  }
+
+  void on_head(const ErrorCode& error) {
+    if (error == http::error::body_limit) return on_body(error);
+    if (error == http::error::header_limit) return refuse(431, "Request header too large.");
+    if (is_malformed(error)) return refuse(400, "Invalid HTTP request received.");
+    if (error) return;
+    if (parser_->is_done()) return on_body(error);
+
+    restart_timeout();
+    if (!equals_ignoring_ascii_case(view_of(parser_->get()[http::field::expect]), "100-continue")) {
+      return read_body(error);
+    }
+    write("HTTP/1.1 100 Continue\r\n\r\n", {}, &Connection::read_body);
+  }
+
+  void read_body(const ErrorCode& error) {
+    if (!error) http::async_read(stream_, buffer_, *parser_, then(&Connection::on_body));
+  }
+
+  void on_body(const ErrorCode& error) {
+    if (error && !is_malformed(error)) return;
+
+    take_request();
+    if (error == http::error::body_limit) {
+      request_.body_fault = BodyFault{413, "length limit exceeded"};
+    } else if (error) {
+      request_.body_fault = BodyFault{400, error.message()};
+    }
+    server_.workers.submit([self = shared_from_this()]() mutable { answer(std::move(self)); });
+  }
+
+  void take_request() {
+    auto& message = parser_->get();
+    keep_alive_ = parser_->is_done() && message.version() >= 11 && message.keep_alive();
+    request_ = {.method = std::string(view_of(message.method_string())),
+                .target = std::string(view_of(message.target())),
+                .body = std::move(message.body())};
+    for (const auto& field : message) {
+      request_.headers.add(view_of(field.name_string()), view_of(field.value()));
+    }
+  }
+
+  // Runs on a worker, which hands the connection back so that it ends on the network thread.
+  static void answer(std::shared_ptr<Connection> self) {
+    Reply reply = self->handler_reply();
+    auto& network = self->server_.network;
+    asio::post(network, [self = std::move(self), reply = std::move(reply)]() mutable {
+      self->send(std::move(reply));
+    });
+  }
+
+  Reply handler_reply() const {
+    try {
+      return server_.handler(request_);
+    } catch (const std::exception& crash) {
+      kLog.error("a request could not be answered: {}", crash.what());
+      return internal_error_reply();
+    }
+  }
+
+  void refuse(int status, std::string text) {
+    keep_alive_ = false;
+    send(text_reply(status, std::move(text)));
+  }
+
+  void send(Reply reply) {
+    std::string head = reply_head(reply, keep_alive_);
+    if (request_.method == "HEAD" || !allows_body(reply.status)) reply.body.clear();
+    request_ = {};
+    ++server_.replies_under_way;
+    restart_timeout();
+    write(std::move(head), std::move(reply.body), &Connection::on_sent);
+  }
+
+  void write(std::string head, std::string body, void (Connection::*step)(const ErrorCode&)) {
+    outgoing_ = {std::move(head), std::move(body)};
+    const std::array<asio::const_buffer, 2> buffers{asio::buffer(outgoing_[0]),
+                                                    asio::buffer(outgoing_[1])};
+    asio::async_write(stream_, buffers, then(step));
+  }
+
+  void on_sent(const ErrorCode& error) {
+    outgoing_ = {};
+    if (--server_.replies_under_way == 0 && server_.stopping) return server_.network.stop();
+    if (error) return;
+    if (keep_alive_) return read_head();
+
+    ErrorCode shutdown_error;
+    stream_.socket().shutdown(Socket::shutdown_send, shutdown_error);
+    stream_.expires_after(kLingerTime);
+    linger(shutdown_error);
+  }
+
+  void linger(const ErrorCode& error) {
+    if (!error) stream_.async_read_some(buffer_.prepare(kLingerChunk), then(&Connection::linger));
+  }
+
+  ServerState& server_;
+  Stream stream_;
+  boost::beast::flat_buffer buffer_;
+  std::optional<Parser> parser_;
+  Request request_;
+  bool keep_alive_ = false;
+  std::array<std::string, 2> outgoing_;
+};
+
+Acceptor listen_on_loopback(asio::io_context& network, int port) {
+  try {
+    return {network.get_executor(), {asio::ip::address_v4::loopback(), static_cast<u16>(port)}};
+  } catch (const boost::system::system_error& error) {
+    throw OsError(error.code().value());
+  }
+}
+
+}  // namespace
+
+class HttpServer::Impl {
+ public:
+  Impl(int port, const ServerLimits& limits)
+      : server_(limits),
+        acceptor_(listen_on_loopback(server_.network, port)),
+        accept_timer_(server_.network),
+        stop_timer_(server_.network) {}
+
+  ~Impl() {
+    asio::post(server_.network, [this] { acceptor_.close(); });
+    server_.workers.stop();
+    asio::post(server_.network, [this] { stop_after_last_reply(); });
+    thread_.join();
+  }
+
+  int port() const { return acceptor_.local_endpoint().port(); }
+
+  void start(RequestHandler handler) {
+    server_.handler = std::move(handler);
+    accept();
+    thread_ = Thread("velmor-http", [this] {
+      const auto keep_running = asio::make_work_guard(server_.network);
+      server_.network.run();
+    });
+  }
+
+ private:
+  void accept() {
+    if (!acceptor_.is_open()) return;
+    acceptor_.async_accept([this](const ErrorCode& error, Socket socket) {
+      if (error) return accept_later();
+      if (server_.connections < server_.limits.connections) {
+        ErrorCode ignored;
+        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        std::make_shared<Connection>(server_, std::move(socket))->read_head();
+      }
+      accept();
+    });
+  }
+
+  // Out of file handles, most likely: trying again at once would only spin.
+  void accept_later() {
+    accept_timer_.expires_after(kAcceptRetryDelay);
+    accept_timer_.async_wait([this](const ErrorCode&) { accept(); });
+  }
+
+  void stop_after_last_reply() {
+    server_.stopping = true;
+    if (server_.replies_under_way == 0) return server_.network.stop();
+    stop_timer_.expires_after(kLastRepliesTime);
+    stop_timer_.async_wait([this](const ErrorCode&) { server_.network.stop(); });
+  }
+
+  ServerState server_;
+  Acceptor acceptor_;
+  asio::steady_timer accept_timer_;
+  asio::steady_timer stop_timer_;
+  Thread thread_;
+};
+
+HttpServer::HttpServer(int port, const ServerLimits& limits)
+    : impl_(std::make_unique<Impl>(port, limits)), port_(impl_->port()) {}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::start(RequestHandler handler) { impl_->start(std::move(handler)); }
+
+void HttpServer::stop() { impl_.reset(); }
+
+}  // namespace velmor::web
