@@ -26,6 +26,10 @@ class CareerApi : public GameApi {
   virtual double pacing_jitter() = 0;
   // Switches the trace file and the capture of calls for the career's report on or off.
   virtual void api_capture_set(bool on) = 0;
+  // Ends the capture and hands over its records, whose secrets are masked.
+  virtual std::vector<DynValue> api_capture_take() = 0;
+  // For how many more seconds requests are held because the game's network refuses this PC.
+  virtual double refusal_hold_left() = 0;
   // Whether the game's data version moved since this was last asked.
   virtual bool take_data_updated() = 0;
 

@@ -88,6 +88,8 @@ class FakeCareerApi : public FakeGameApi<CareerClientApi> {
   void pacing_wait(CareerPause pause) override;
   double pacing_jitter() override { return 0; }
   void api_capture_set(bool on) override { capturing = on; }
+  std::vector<DynValue> api_capture_take() override { return std::exchange(captured, {}); }
+  double refusal_hold_left() override { return hold_left; }
   bool take_data_updated() override { return std::exchange(data_updated, false); }
   void quick_pacing_set(bool on) override { quick_pacing = on; }
   void resources_absorb(const DynValue& data) override { resource_info_merge(held, data); }
@@ -98,6 +100,8 @@ class FakeCareerApi : public FakeGameApi<CareerClientApi> {
   std::vector<CareerPause> pauses;
   bool stop_in_pauses = false;  // Makes every pause throw CallStopped.
   bool capturing = false;
+  std::vector<DynValue> captured;
+  double hold_left = 0;
   bool data_updated = false;
   bool quick_pacing = false;
   std::optional<DynValue> event_record;
