@@ -5,8 +5,6 @@
 namespace velmor::career {
 namespace {
 
-constexpr i64 kDefaultMaxEnergy = 100;
-
 struct StatKeys {
   std::string_view shown;
   std::string_view value;
@@ -57,6 +55,11 @@ DynValue career_stats_read(const DynValue& chara_info) {
   stats.set("fans", py_int_or_zero(chara_info["fans"]));
   stats.set("bonds", career_bonds_read(chara_info));
   return stats;
+}
+
+std::string stat_figures_text(const DynValue& stats) {
+  return fmt::format("SPD {} STA {} PWR {} GUT {} WIT {} SP {}", stats["speed"], stats["stamina"],
+                     stats["power"], stats["guts"], stats["wit"], stats["skill_point"]);
 }
 
 i64 reply_coin_count(const DynValue& reply) {

@@ -6,9 +6,14 @@
 
 namespace velmor::career {
 
+inline constexpr i64 kDefaultMaxEnergy = 100;
+
 // hp, max_hp, motivation, speed, stamina, power, guts, wit, caps, skill_point, fans and bonds.
 // Empty for an empty chara_info.
 DynValue career_stats_read(const DynValue& chara_info);
+
+// "SPD 410 STA 300 PWR 280 GUT 150 WIT 200 SP 95", from the answer of career_stats_read.
+std::string stat_figures_text(const DynValue& stats);
 
 // The coins of the scenario shop; 0 in a scenario without one.
 i64 reply_coin_count(const DynValue& reply);

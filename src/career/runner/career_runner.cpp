@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "data/snapshot/game_data_snapshot.h"
+#include "roster/skill_purchase/skill_buyer.h"
 
 namespace velmor::career {
 
@@ -10,6 +11,7 @@ CareerRunner::CareerRunner(const RunnerServices& services)
       clock(services.clock, services.run_state),
       api(services.api),
       game_data(services.game_data),
+      skill_data(services.skill_data),
       rng(services.seed),
       files(services.runtime_folder),
       paperwork(services.runtime_folder, services.clock),
@@ -29,6 +31,7 @@ void CareerRunner::reset_career() {
     event_book.refresh();
     evolutions = evolution_catalogue_load(data->base_folder);
   }
+  skill_buyer = std::make_unique<roster::SkillBuyer>(skill_data.current());
   career = {};
   career.data = data;
   career.races = CareerRaceAdvisor(data->route_tables, files.runtime_folder());

@@ -24,6 +24,10 @@ class GameDataHolder;
 namespace velmor::game {
 class CareerApi;
 }
+namespace velmor::roster {
+class SkillBuyer;
+class SkillDataCache;
+}
 
 namespace velmor::career {
 
@@ -48,6 +52,7 @@ struct RunnerServices {
   RunState& run_state;
   game::CareerApi& api;
   const data::GameDataHolder& game_data;
+  roster::SkillDataCache& skill_data;
   Path runtime_folder;
   i128 seed = 0;
 };
@@ -66,12 +71,14 @@ struct CareerRunner {
   RunnerClock clock;
   game::CareerApi& api;
   const data::GameDataHolder& game_data;
+  roster::SkillDataCache& skill_data;
   PyRandom rng;
   RunFiles files;
   PaperworkLauncher paperwork;
   EventBook event_book;
   EventRecorder event_recorder;
   EvolutionCatalogue evolutions;
+  std::unique_ptr<roster::SkillBuyer> skill_buyer;  // never null; each career has its own
   RunnerHooks hooks;
 
   // What lasts from one career to the next.

@@ -39,8 +39,7 @@ struct DispatchMemory {
 
 struct EvolutionMemory {
   std::optional<i64> turn;  // the turn for which the targets were last worked out
-  i64 card_id = 0;          // whose targets they are; 0 while no evolution is pursued
-  std::vector<EvolutionCandidate> targets;
+  std::optional<std::vector<EvolutionCandidate>> targets;  // nothing while none is pursued
   bool refused = false;  // the game refused an evolution, so this career asks for no other
 };
 

@@ -14,6 +14,9 @@ enum class PendingEvents { Settle, Leave };
 // reset when all else has failed. Throws at once when the user asks for a stop.
 DynValue career_state_load(CareerRunner& runner, PendingEvents events = PendingEvents::Settle);
 
+// The reply itself when it brings no event, else the reply to the last of them.
+DynValue with_events_settled(CareerRunner& runner, DynValue reply);
+
 // Makes a whole state of a reply that may hold only a part of one, with what `previous` knew or
 // else by a reload, and settles the events that it brings.
 DynValue command_reply_settle(CareerRunner& runner, const DynValue& previous, DynValue reply);

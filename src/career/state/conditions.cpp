@@ -9,9 +9,42 @@
 namespace velmor::career {
 namespace {
 
-// The ids 1 to 6.
-constexpr std::string_view kConditionNames[] = {"Night Owl",       "Slacker",  "Skin Outbreak",
-                                                "Slow Metabolism", "Migraine", "Practice Poor"};
+struct Condition {
+  i64 id;
+  std::string_view name;
+};
+
+constexpr Condition kConditions[] = {
+    {1, "Night Owl"},
+    {2, "Slacker"},
+    {3, "Skin Outbreak"},
+    {4, "Slow Metabolism"},
+    {5, "Migraine"},
+    {6, "Practice Poor"},
+    {7, "Fast Learner"},
+    {8, "Charming ○"},
+    {9, "Hot Topic"},
+    {10, "Practice Perfect ○"},
+    {11, "Practice Perfect ◎"},
+    {12, "Under the Weather"},
+    {13, "Shining Brightly"},
+    {14, "Fan Promise (Hokkaido)"},
+    {15, "Fan Promise (Hokuto)"},
+    {16, "Fan Promise (Nakayama)"},
+    {17, "Fan Promise (Kansai)"},
+    {18, "Fan Promise (Kokura)"},
+    {19, "Not Ready"},
+    {20, "Legs of Glass"},
+    {21, "Ominous Portent"},
+    {22, "Idol's Promise (Kawasaki)"},
+    {23, "Hero's Brilliance"},
+    {24, "Bud Longing for Spring"},
+    {100, "Pure Passion: Team Sirius"},
+    {101, "Pure Passion: Heirs to the Throne"},
+    {102, "Pure Passion: Progenitors and Guides"},
+};
+
+constexpr i64 kLastBadCondition = 6;
 
 std::string letters_and_digits(std::string_view text) {
   std::string kept;
@@ -43,9 +76,23 @@ bool is_wanted(std::optional<i64> effect_id, const std::vector<std::string>& wan
 
 }  // namespace
 
+std::string_view condition_name(i64 effect_id) {
+  for (const Condition& condition : kConditions) {
+    if (condition.id == effect_id) return condition.name;
+  }
+  return {};
+}
+
+std::optional<i64> condition_id_of(std::string_view name) {
+  for (const Condition& condition : kConditions) {
+    if (equals_ignoring_ascii_case(condition.name, name)) return condition.id;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string_view> bad_condition_name(i64 effect_id) {
-  if (effect_id < 1 || effect_id > std::ssize(kConditionNames)) return std::nullopt;
-  return kConditionNames[effect_id - 1];
+  if (effect_id < 1 || effect_id > kLastBadCondition) return std::nullopt;
+  return condition_name(effect_id);
 }
 
 std::optional<std::string> condition_key(std::string_view name) {

@@ -11,6 +11,11 @@ namespace velmor::career {
 
 inline constexpr i64 kSlowMetabolism = 4;
 
+// The name of an id of chara_effect_id_array; empty for an id that we don't know.
+std::string_view condition_name(i64 effect_id);
+// The id of a condition whose name is given in any letter case.
+std::optional<i64> condition_id_of(std::string_view name);
+
 // The name of an id of chara_effect_id_array, when that is a bad condition.
 std::optional<std::string_view> bad_condition_name(i64 effect_id);
 
