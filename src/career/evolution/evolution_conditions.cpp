@@ -27,11 +27,11 @@ using Wording = std::pair<std::string_view, std::string_view>;
 
 constexpr Wording kStatWords[] = {{"speed", "Speed"}, {"stamina", "Stamina"}, {"power", "Power"},
                                   {"guts", "Guts"},   {"wiz", "Wit"},         {"wit", "Wit"}};
-constexpr Wording kSkillKindWords[] = {
-    {"distance:1", "sprint"},    {"distance:2", "mile"},     {"distance:3", "medium"},
-    {"distance:4", "long"},      {"ground:1", "turf"},       {"ground:2", "dirt"},
-    {"style:1", "Front Runner"}, {"style:2", "Pace Chaser"}, {"style:3", "Late Surger"},
-    {"style:4", "End Closer"}};
+constexpr Wording kSkillKindWords[] = {{"distance:1", "sprint"},    {"distance:2", "mile"},
+                                       {"distance:3", "medium"},    {"distance:4", "long"},
+                                       {"ground:1", "turf"},        {"ground:2", "dirt"},
+                                       {"style:1", "Front Runner"}, {"style:2", "Pace Chaser"},
+                                       {"style:3", "Late Surger"},  {"style:4", "End Closer"}};
 
 constexpr size_t kMaxLabelLength = 40;
 

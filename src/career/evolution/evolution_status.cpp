@@ -35,7 +35,8 @@ Candidates only(Candidates candidates, bool (EvolutionCandidate::*test)() const)
   return candidates;
 }
 
-std::vector<i64> races_that_serve(const ConditionGroup& group, const EvolutionCatalogue& catalogue) {
+std::vector<i64> races_that_serve(const ConditionGroup& group,
+                                  const EvolutionCatalogue& catalogue) {
   std::vector<i64> race_ids;
   for (const ConditionProgress& condition : group.conditions) {
     if (!is_race_condition(condition.type) || condition.chance <= 0) continue;
@@ -103,7 +104,8 @@ bool met_after_purchase(const DynValue& condition, const std::vector<i64>& servi
   if (progress.met()) return true;
   if (!contains(serving, skill_id)) return false;
   if (condition["type"].text() == "own_skill") return true;
-  progress.current += 1 - std::ranges::count_if(replaced, [&](i64 id) { return contains(serving, id); });
+  progress.current +=
+      1 - std::ranges::count_if(replaced, [&](i64 id) { return contains(serving, id); });
   return progress.met();
 }
 
@@ -128,8 +130,8 @@ void turn_evolution_status(CareerRunner& runner, const DynValue& chara_info) {
     publish(runner.run_state, only(std::move(open), &EvolutionCandidate::ready));
     return;
   }
-  const Candidates& targets = career.evolution.targets.emplace(
-      only(std::move(open), &EvolutionCandidate::within_reach));
+  const Candidates& targets =
+      career.evolution.targets.emplace(only(std::move(open), &EvolutionCandidate::within_reach));
   career.races.state.wanted_race_ids = evolution_race_targets(runner, targets, races, turn);
   publish(runner.run_state, targets);
 }
@@ -149,7 +151,8 @@ roster::EvolutionMarks CareerEvolutions::marks(const DynValue& chara_info,
     for (const ConditionGroup& group : target.groups) {
       if (group.met()) continue;
       for (const ConditionProgress& condition : group.conditions) {
-        for (const i64 id : skills_that_serve(catalogue.condition(condition.condition_id), catalogue)) {
+        for (const i64 id :
+             skills_that_serve(catalogue.condition(condition.condition_id), catalogue)) {
           marks.try_emplace(id, roster::EvolutionMark::CountsTowardCondition);
         }
       }
@@ -173,7 +176,8 @@ std::optional<roster::EvolutionGain> CareerEvolutions::gain_of(
   }
 
   const std::set<i64> skills = active_skill_ids(chara_info);
-  if (skills.contains(skill_id) || skills.contains(evolution->evolved_skill_id)) return std::nullopt;
+  if (skills.contains(skill_id) || skills.contains(evolution->evolved_skill_id))
+    return std::nullopt;
   std::vector<i64> replaced = same_group;
   std::erase_if(replaced, [&](i64 id) { return !skills.contains(id); });
 
@@ -191,7 +195,8 @@ std::optional<roster::EvolutionGain> CareerEvolutions::gain_of(
   const i64 gain = evolution_grade_gain(*evolution, chara_info);
   if (gain < 1) return std::nullopt;
   return roster::EvolutionGain{
-      .evolved_name = skill_name_lookup(catalogue, evolution->evolved_skill_id), .rating_gain = gain};
+      .evolved_name = skill_name_lookup(catalogue, evolution->evolved_skill_id),
+      .rating_gain = gain};
 }
 
 }  // namespace velmor::career

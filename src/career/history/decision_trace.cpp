@@ -29,7 +29,8 @@ std::optional<DynValue> run_file_line_write(CareerRunner& runner, RunFileKind ki
   if (runner.career.failed_run_files.contains(kind)) return std::nullopt;
   try {
     DynValue record = build();
-    runner.files.run_file_append(kind, py_str_or(runner.run_state.get("run_id"), "unknown"), record);
+    runner.files.run_file_append(kind, py_str_or(runner.run_state.get("run_id"), "unknown"),
+                                 record);
     return record;
   } catch (const Error& error) {
     observability_disable(runner, kind, error);

@@ -57,7 +57,8 @@ std::string why_line(const DynValue& pick, StepAction action) {
   if (why == "scheduled") {
     return fmt::format("On this preset's race schedule for turn {}.", pick["turn"]);
   }
-  if (action == StepAction::RaceProgress) return "Finishing a race the game already had in progress.";
+  if (action == StepAction::RaceProgress)
+    return "Finishing a race the game already had in progress.";
   return {};
 }
 

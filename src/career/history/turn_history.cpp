@@ -41,7 +41,8 @@ Deed deed_of_command(const CareerState& career, const DynValue& command) {
   switch (type) {
     case kTrainingCommandType: return {"train", facility_name_or_id(id)};
     case kOutingCommandType:
-      return {"recreation", select_id > 0 ? outing_partner_text(career, select_id) : std::to_string(id)};
+      return {"recreation",
+              select_id > 0 ? outing_partner_text(career, select_id) : std::to_string(id)};
     case kRestCommandType: return {"rest", std::to_string(id)};
     case kInfirmaryCommandType: return {"medic"};
     default: return {fmt::format("command {}", type), std::to_string(id)};
@@ -119,9 +120,9 @@ void history_row_push(DynArray& history, const DynValue& row) {
 void turn_detail_update(DynObject& status, i64 turn, const DynValue& row, const DynValue& state) {
   DynObject& detail = turn_detail_slot(status, turn);
   if (detail.empty()) {
-    detail = {{"stats", DynObject{}},        {"training_eval", DynObject{}},
-              {"items_bought", DynArray{}},  {"skills_learned", DynArray{}},
-              {"decision", nullptr},         {"facility", nullptr},
+    detail = {{"stats", DynObject{}},       {"training_eval", DynObject{}},
+              {"items_bought", DynArray{}}, {"skills_learned", DynArray{}},
+              {"decision", nullptr},        {"facility", nullptr},
               {"races", DynArray{}}};
   }
   detail.set("stats", row["stats"]);

@@ -66,7 +66,8 @@ ItemCounts mant_shop_phase(CareerRunner& runner, DynValue& state, const DynValue
   return counts;
 }
 
-void item_buy_attempt_record(CareerRunner& runner, const DynValue& state, const DynValue& exchange) {
+void item_buy_attempt_record(CareerRunner& runner, const DynValue& state,
+                             const DynValue& exchange) {
   capture_event(runner, "items_buy_attempt", state,
                 DynObject{{"selected", list_or_empty(exchange, "selected")},
                           {"attempt", list_or_empty(exchange, "attempt")},

@@ -18,7 +18,9 @@ bool career_error_has_code(const Error& error, std::initializer_list<i64> codes)
   });
 }
 
-bool is_session_expired(const Error& error) { return career_error_has_code(error, {201, 391, 394}); }
+bool is_session_expired(const Error& error) {
+  return career_error_has_code(error, {201, 391, 394});
+}
 
 bool is_network_error(const Error& error) { return contains(error.message(), "Network error on"); }
 

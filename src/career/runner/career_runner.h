@@ -27,7 +27,7 @@ class CareerApi;
 namespace velmor::roster {
 class SkillBuyer;
 class SkillDataCache;
-}
+}  // namespace velmor::roster
 
 namespace velmor::career {
 

@@ -9,7 +9,8 @@ template <class Call>
 auto TimedCareerApi::timed(std::string_view operation, Call call) {
   const double started = clock_.monotonic();
   const ScopeExit note([&] {
-    calls_.push_back({.operation = std::string(operation), .seconds = clock_.monotonic() - started});
+    calls_.push_back(
+        {.operation = std::string(operation), .seconds = clock_.monotonic() - started});
   });
   return call();
 }

@@ -70,8 +70,8 @@ bool turn_stop_check(CareerRunner& runner, const TurnContext& turn) {
   const std::vector<StopRule> rules = stop_rules_read(career.settings);
   if (rules.empty() || !is_free_to_choose(turn)) return false;
 
-  const StopView& view =
-      career.stop_rules.last_view.emplace(stop_view_read(turn.turn_info(), career.data->skill_data));
+  const StopView& view = career.stop_rules.last_view.emplace(
+      stop_view_read(turn.turn_info(), career.data->skill_data));
   runner.run_state.set("stop_view", view.to_value());
 
   const i64 start_time = json_number_as_int(runner.run_state.get("start_time"));
@@ -96,7 +96,8 @@ void after_career_stop_check(CareerRunner& runner) {
   stop_view_apply_summary(view, runner.run_state.get("career_summary"), career.data->skill_data);
   for (const StopRule& rule : stop_rules_read(career.settings)) {
     if (rule.then != Then::AfterCareer || !stop_rule_matches(rule, view)) continue;
-    stop_rule_fire(runner, rule, stop_rule_describe(rule, rule.negated), runner_current_turn(runner));
+    stop_rule_fire(runner, rule, stop_rule_describe(rule, rule.negated),
+                   runner_current_turn(runner));
     return;
   }
 }

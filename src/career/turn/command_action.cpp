@@ -38,7 +38,8 @@ CommandRequest command_request_read(const DynValue& command) {
   }
   for (const std::string_view key : kRequiredMembers) {
     if (command.contains(key)) continue;
-    throw type_error(fmt::format("exec_command() missing 1 required positional argument: '{}'", key));
+    throw type_error(
+        fmt::format("exec_command() missing 1 required positional argument: '{}'", key));
   }
   return {.type = py_int(command["command_type"]),
           .id = py_int(command["command_id"]),

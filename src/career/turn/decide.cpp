@@ -29,7 +29,8 @@ DynValue chosen_command_entry(const DynValue& state, const DynValue& command) {
   const RefusedCommand wanted = command_key_of(command);
   for (const DynValue& entry : py_items(state["data"].get("home_info").get("command_info_array"))) {
     const RefusedCommand key = command_key_of(entry);
-    if (key.command_type == wanted.command_type && key.command_id == wanted.command_id) return entry;
+    if (key.command_type == wanted.command_type && key.command_id == wanted.command_id)
+      return entry;
   }
   return command;
 }

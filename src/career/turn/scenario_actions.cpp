@@ -50,9 +50,9 @@ StepOutcome retry_scenario_call(CareerRunner& runner, TurnContext& turn, const R
   if (is_refusal(error)) push_unique(memory.refused_scenario_calls, call);
 
   if (memory.scenario_call_failures.note(call) >= kScenarioCallTries) {
-    runner.run_state.update(
-        {{"last_action", fmt::format("{} stuck at turn {} ({})", call.name, call.turn, error.what())},
-         {"last_error", error.message()}});
+    runner.run_state.update({{"last_action", fmt::format("{} stuck at turn {} ({})", call.name,
+                                                         call.turn, error.what())},
+                             {"last_error", error.message()}});
     return StepOutcome::Stop;
   }
   kRunnerLog.warn("{} failed on turn {} ({}) - reloading the career", call.name, call.turn,
@@ -64,8 +64,8 @@ StepOutcome retry_grand_live(CareerRunner& runner, TurnContext& turn, const Stra
                              const Error& error) {
   const DynValue failed_turn = py_dict_get(decision.args, "current_turn", 0);
   if (runner.career.dispatch.grand_live_failures.note(failed_turn) >= kGrandLiveTries) {
-    runner.run_state.set("last_action",
-                         fmt::format("grand live stuck at turn {} ({})", failed_turn, error.what()));
+    runner.run_state.set(
+        "last_action", fmt::format("grand live stuck at turn {} ({})", failed_turn, error.what()));
     return StepOutcome::Stop;
   }
   kRunnerLog.warn("grand live {} failed ({}), reloading career state", action_name(decision.action),

@@ -13,6 +13,7 @@ struct CareerRunner;
 StepOutcome scenario_call_action(CareerRunner& runner, TurnContext& turn, const DynValue& call);
 
 // Takes the lessons or performs the live of a Grand Live turn.
-StepOutcome grand_live_action(CareerRunner& runner, TurnContext& turn, const StrategyStep& decision);
+StepOutcome grand_live_action(CareerRunner& runner, TurnContext& turn,
+                              const StrategyStep& decision);
 
 }  // namespace velmor::career

@@ -39,7 +39,8 @@ void params_gain_sum(StatVector& sum, const DynValue& command) {
 
 StatVector chara_stats_read(const DynValue& chara_info) {
   StatVector stats{};
-  for (size_t i = 0; i < kSlots.size(); ++i) stats[i] = json_number_as_int(chara_info[kSlots[i].key]);
+  for (size_t i = 0; i < kSlots.size(); ++i)
+    stats[i] = json_number_as_int(chara_info[kSlots[i].key]);
   return stats;
 }
 
