@@ -1,0 +1,206 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "platform/system_call.h"
+
+namespace velmor::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+int open_flags(File::Mode mode) {
+  switch (mode) {
+    case File::Mode::Read: return O_RDONLY;
+    case File::Mode::Replace:
+    case File::Mode::ReplaceOwnerOnly: return O_WRONLY | O_CREAT | O_TRUNC;
+    case File::Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
+    case File::Mode::Update: return O_RDWR | O_CREAT;
+  }
+  return O_RDONLY;
+}
+
+// The system would cut the name at the NUL and act on another file.
+const char* system_name(const Path& path) {
+  if (path.native().find('\0') != std::string::npos) throw OsError(EINVAL, path.string());
+  return path.c_str();
+}
+
+FileInfo info_of(const struct stat& status) {
+  const FileKind kind = S_ISREG(status.st_mode)   ? FileKind::File
+                        : S_ISDIR(status.st_mode) ? FileKind::Folder
+                        : S_ISLNK(status.st_mode) ? FileKind::Link
+                                                  : FileKind::Other;
+  return {.kind = kind,
+          .size = static_cast<u64>(status.st_size),
+          .modified_ns = status.st_mtim.tv_sec * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+std::optional<FileInfo> info_at(const Path& path, int flags) {
+  struct stat status {};
+  if (::fstatat(AT_FDCWD, system_name(path), &status, flags) == 0) return info_of(status);
+  if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+  throw OsError(errno, path.string());
+}
+
+void check(const std::error_code& failure, const Path& path) {
+  if (failure) throw OsError(failure.value(), path.string());
+}
+
+}  // namespace
+
+File::File(const Path& path, Mode mode) : path_(path.string()) {
+  const mode_t permissions = mode == Mode::ReplaceOwnerOnly ? 0600 : 0666;
+  descriptor_ = checked_call(
+      [&] { return ::open(system_name(path), open_flags(mode) | O_CLOEXEC, permissions); }, path_);
+}
+
+File::File(File&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  std::swap(descriptor_, other.descriptor_);
+  std::swap(path_, other.path_);
+  return *this;
+}
+
+File::~File() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+std::string File::read_at(u64 offset, size_t count) const {
+  const u64 size = info().size;
+  std::string bytes(std::min<u64>(count, size - std::min(offset, size)), '\0');
+  size_t filled = 0;
+  while (filled < bytes.size()) {
+    const auto at = static_cast<off_t>(offset + filled);
+    const ssize_t got = checked_call(
+        [&] { return ::pread(descriptor_, bytes.data() + filled, bytes.size() - filled, at); },
+        path_);
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::string File::read_to_end() {
+  // The size is only a hint: a file may grow meanwhile, and those under /proc report none.
+  constexpr size_t kSpare = 4096;
+  std::string bytes(info().size + kSpare, '\0');
+  size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = checked_call(
+        [&] { return ::read(descriptor_, bytes.data() + filled, bytes.size() - filled); }, path_);
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+void File::write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written =
+        checked_call([&] { return ::write(descriptor_, bytes.data(), bytes.size()); }, path_);
+    if (written == 0) throw Error("OSError", "failed to write whole buffer");
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+void File::flush_to_disk() {
+  checked_call([&] { return ::fsync(descriptor_); }, path_);
+}
+
+void File::truncate() {
+  checked_call([&] { return ::ftruncate(descriptor_, 0); }, path_);
+  ::lseek(descriptor_, 0, SEEK_SET);
+}
+
+FileInfo File::info() const {
+  struct stat status {};
+  checked_call([&] { return ::fstat(descriptor_, &status); }, path_);
+  return info_of(status);
+}
+
+void File::lock() {
+  checked_call([&] { return ::flock(descriptor_, LOCK_EX); }, path_);
+}
+
+bool File::try_lock() { return ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0; }
+
+std::optional<FileInfo> file_info(const Path& path) { return info_at(path, 0); }
+std::optional<FileInfo> link_info(const Path& path) { return info_at(path, AT_SYMLINK_NOFOLLOW); }
+
+std::vector<Path> list_folder(const Path& folder) {
+  std::vector<Path> entries;
+  std::error_code failure;
+  for (fs::directory_iterator entry(folder, failure); !failure && entry != fs::directory_iterator();
+       entry.increment(failure)) {
+    entries.push_back(entry->path());
+  }
+  check(failure, folder);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+void create_folders(const Path& folder) {
+  std::error_code failure;
+  fs::create_directories(system_name(folder), failure);
+  check(failure, folder);
+}
+
+void replace_file(const Path& from, const Path& to) {
+  checked_call([&] { return ::rename(system_name(from), system_name(to)); }, to.native());
+}
+
+bool link_file(const Path& from, const Path& to) {
+  if (::link(system_name(from), system_name(to)) == 0) return true;
+  if (errno == EEXIST) return false;
+  throw OsError(errno, to.string());
+}
+
+void copy_file(const Path& from, const Path& to) {
+  std::error_code failure;
+  fs::copy_file(system_name(from), system_name(to), fs::copy_options::overwrite_existing, failure);
+  check(failure, from);
+}
+
+bool remove_file(const Path& path) {
+  if (::unlink(system_name(path)) == 0) return true;
+  if (errno == ENOENT) return false;
+  throw OsError(errno, path.string());
+}
+
+void remove_tree(const Path& path) {
+  std::error_code failure;
+  fs::remove_all(system_name(path), failure);
+  check(failure, path);
+}
+
+void flush_folder(const Path& folder) { File(folder, File::Mode::Read).flush_to_disk(); }
+
+std::optional<Path> canonical_path(const Path& path) {
+  if (path.native().find('\0') != std::string::npos) return std::nullopt;
+  std::error_code failure;
+  Path canonical = fs::canonical(path, failure);
+  if (failure) return std::nullopt;
+  return canonical;
+}
+
+std::string path_key(const Path& path) {
+  std::string key = path.lexically_normal().string();
+  if (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+}  // namespace velmor::platform
