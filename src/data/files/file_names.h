@@ -61,7 +61,7 @@ inline constexpr Name kCharaList = "chara_list.json";
 inline constexpr Name kSupportList = "support_list.json";
 // {"meta", "program", "instance", "saddle"}: every id of a race, tied to its program.
 inline constexpr Name kRaceMap = "race_map.json";
-// Factor id -> {"name", "star", "stars", "category"}.
+// Factor id -> {"name", "stars", "category"}.
 inline constexpr Name kFactorMap = "factor_map.json";
 // Trainee card id -> its ten aptitude grades.
 inline constexpr Name kCardAptitudes = "card_aptitudes.json";

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/text/numbers.h"
+#include "core/text/ordinal.h"
 
 namespace velmor::data {
 namespace {
@@ -18,16 +19,6 @@ constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "
 // 0 to 23. Written so that no turn, however small, overflows.
 i64 index_in_year(i64 turn) {
   return (floor_mod(turn, kTurnsPerYear) + kTurnsPerYear - 1) % kTurnsPerYear;
-}
-
-std::string_view ordinal_suffix(i64 number) {
-  if (number % 100 >= 11 && number % 100 <= 13) return "th";
-  switch (number % 10) {
-    case 1: return "st";
-    case 2: return "nd";
-    case 3: return "rd";
-    default: return "th";
-  }
 }
 
 }  // namespace
@@ -67,7 +58,7 @@ TurnCalendarText turn_calendar_text(u64 index) {
 std::string place_requirement_text(i64 place) {
   if (place < 1) return "compete";
   if (place == 1) return "win (1st)";
-  return fmt::format("{}{} or better", place, ordinal_suffix(place));
+  return ordinal_text(place) + " or better";
 }
 
 }  // namespace velmor::data

@@ -10,6 +10,12 @@
 
 namespace velmor::data {
 
+// In determine_race_for_generate: a race that the player may choose in place of the default one.
+inline constexpr i64 kAlternativeRaceMark = 99;
+
+// A trainee card's id is its character's id times this, plus the number of the outfit.
+inline constexpr i64 kCardsPerChara = 100;
+
 // The character of a trainee card.
 i64 chara_id_of_card(i64 card_id);
 

@@ -17,6 +17,9 @@ struct SuccessionRelations {
   bool ready() const { return !relation_types_by_chara.empty() && !relation_points.empty(); }
 };
 
+// The "ids" of the G1 saddle file. Throws when they are not all integers.
+std::set<i64> saddle_id_set(const DynValue& ids);
+
 // Null stands for a missing document. One bad row empties both relation tables; one bad id empties
 // the saddle set.
 SuccessionRelations succession_relations_build(const DynValue& members, const DynValue& relations,

@@ -1,0 +1,13 @@
+// Where Steam is installed on this kind of machine.
+#pragma once
+
+#include <vector>
+
+#include "platform/files.h"
+
+namespace velmor::platform {
+
+// The likeliest first. They need not exist, and one may be a link to another.
+std::vector<Path> steam_folders(const Path& home);
+
+}  // namespace velmor::platform
