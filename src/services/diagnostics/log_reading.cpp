@@ -13,7 +13,9 @@ namespace {
 constexpr i64 kMaxTailLines = 2000;
 constexpr i64 kMaxPageLines = 4000;
 
-size_t line_count(i64 asked, i64 most) { return static_cast<size_t>(std::clamp<i64>(asked, 1, most)); }
+size_t line_count(i64 asked, i64 most) {
+  return static_cast<size_t>(std::clamp<i64>(asked, 1, most));
+}
 
 u64 not_negative(i64 number) { return static_cast<u64>(std::max<i64>(number, 0)); }
 

@@ -1,5 +1,5 @@
-// Following the debug log while the program writes it. Nothing here fails or keeps state: a reader's
-// place is the cursor that it sends back.
+// Following the debug log while the program writes it. Nothing here fails or keeps state: a
+// reader's place is the cursor that it sends back.
 #pragma once
 
 #include <optional>
@@ -23,7 +23,8 @@ struct LogPageQuery {
   i64 back = 1500;
 };
 
-// {"records": [...], "cursor": ..., "size": ..., "rotated": ..., "more": ..., "path": ..., "ok": ...}
+// {"records": [...], "cursor": ..., "size": ..., "rotated": ..., "more": ..., "path": ..., "ok":
+// ...}
 DynValue log_page(const std::optional<Path>& log, const LogPageQuery& query);
 
 }  // namespace velmor::services

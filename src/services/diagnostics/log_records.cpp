@@ -17,9 +17,10 @@ struct CategoryRule {
 };
 
 constexpr CategoryRule kMessageStarts[] = {
-    {"[RACE RESULT]", "racing"},  {"[SkillBuyer]", "skills"}, {"[Events]", "events"},
-    {"[EventManager]", "events"}, {"[REWARD]", "events"},     {"--- Turn ", "career"},
-    {"=== Turn ", "training"},    {"Available Recreations:", "training"},
+    {"[RACE RESULT]", "racing"}, {"[SkillBuyer]", "skills"},
+    {"[Events]", "events"},      {"[EventManager]", "events"},
+    {"[REWARD]", "events"},      {"--- Turn ", "career"},
+    {"=== Turn ", "training"},   {"Available Recreations:", "training"},
 };
 
 constexpr std::string_view kDecisionMark = "--> BOT DECISION:";

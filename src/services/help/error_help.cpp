@@ -76,10 +76,9 @@ DynArray functions() {
 }  // namespace
 
 DynValue error_help_build(const data::ResultCodeTable& result_codes) {
-  return DynObject{{"success", true},    {"errors", explained_errors()},
-                   {"codes", known_codes(result_codes)},
-                   {"topics", topics()}, {"glossary", glossary()},
-                   {"functions", functions()}};
+  return DynObject{
+      {"success", true},    {"errors", explained_errors()}, {"codes", known_codes(result_codes)},
+      {"topics", topics()}, {"glossary", glossary()},       {"functions", functions()}};
 }
 
 }  // namespace velmor::services

@@ -4,23 +4,88 @@ namespace velmor::services {
 namespace {
 
 constexpr HelpTopic kTopics[] = {
-    {"\"Account login denied throttle/in\"", "Steam is rate-limiting this Steam account after a burst of sign-ins: several restarts in a row, a loop of account switches, or the Steam client signing in at the same time. Your password is not wrong, and the game account is fine. Velmor backs off by itself (1, 2, 4, 8 and 16 minutes, then at most 30) and keeps using the saved game session, so a running career goes on. Pressing log in again only lengthens the block. Do not delete the steam_auth_data folder: its refresh token lets Velmor recover without a password sign-in."},
-    {"Steam sign-in fails with \"ECONNREFUSED 127.0.0.1:443\"", "A Steam accelerator tool has rewritten the Windows hosts file so that Steam's web hosts point at this PC. The Steam client still works through it, but Velmor's sign-in does not, and a VPN changes nothing. Turn the tool off or, as administrator, remove from C:\\Windows\\System32\\drivers\\etc\\hosts the lines that send the Steam hosts to 127.0.0.1 or 0.0.0.0. Velmor's error names those lines."},
-    {"Velmor won't let me sign in", "Sign-in goes through the Steam account that owns the game; the game itself need not be open. Sign in once under Settings > Game access, or with Steam sign-in on the Accounts page. Every other account needs its Data Link password saved on it, and Check password asks the game without moving anything. On the first launch Windows SmartScreen may block Velmor: choose More info, then Run anyway."},
-    {"Windows says \"unknown publisher\" / won't open the app", "Velmor is code-signed under its maker's name, but not through a paid certificate authority, so SmartScreen does not know it yet. Choose More info, then Run anyway. This is expected and safe."},
-    {"My careers end early with a low grade", "That used to happen when a fan goal was missed. Velmor now races in the final turns to reach fan goals. If a career still ends early, the Logs page gives the reason in plain words."},
-    {"A career won't start (error 102 / \"account state changed\")", "Usually a career is already active, a selected parent is gone, or a borrowed parent has reached its daily limit. Refresh, select the parents again, and resume or delete the active career. With a borrowed parent, set one of your own as the backup, and Velmor swaps her in by itself."},
-    {"My TP or RP is empty", "Turn on Restore TP when empty on the account's Training tab: it can use drinks, carats or both, drinks first. RP refills by itself, and by default Team Trials waits for a full bar."},
-    {"The bot looks stuck or isn't doing anything", "The Logs page says when Velmor is waiting: for a busy server, in a break, or between runs. Every action is paced to look human, so a career takes several minutes by design. Settings has a diagnostics readout of what each background worker is doing. If a run is truly frozen, stop it and start it again."},
-    {"An update won't apply", "Use Settings > Updates > Check for updates, or the updater script in the program folder. Both keep your login, presets, config and data. If a file is locked, close Velmor fully first."},
-    {"I changed a setting and nothing changed", "Check which panel you changed and what reads it. Most often it is the Scenario panel: it has a tab for each scenario, but the next career runs only one. The others still save, and apply once their scenario is chosen. The Speed box applies at once, even mid-career; most other training settings apply from the next career start."},
-    {"Can Velmor run on a schedule, or take breaks?", "Yes, under Accounts > Training > Schedule: run windows, a daily session cap and a run limit. It is off until you switch it on, and it follows your account's own daily reset, not the clock."},
-    {"What is Independent Training and where did it go?", "It is the game's idle training mode, which uses TP but is not a career. Choose it as the training type on an account's Training tab. A switch on that tab resumes a session that a restart interrupted."},
-    {"How do I stop Velmor deleting a trained voz I care about?", "Favourite or lock her in the game: the Veterans page then shows a shield, and the server itself refuses the delete. Five more rules protect a veteran by themselves: she is in a Team Trials or Champions Meeting roster, is a parent of the running career, has another veteran bred from her, is the last copy of her card, or is the best-scoring owner of a 3-star spark. The Veterans page lists all seven and explains the keep score."},
-    {"Velmor keeps entering races I did not pick", "Two settings add races, both on the Racing panel's Options tab. Fan-goal protection is on by default: it enters a race only when your schedule cannot reach a fan checkpoint before its deadline, and stops once the goal is met. Plan fillers at career start is off by default: it works out a filler plan from the trainee's aptitudes as each career begins."},
-    {"Can Velmor pick my deck, or find someone to borrow from?", "It can suggest a deck from your run history, or from card effect data alone. Nothing is written until you press Apply or Save as new deck, which puts the five cards you own, never the borrowed one, into an in-game deck slot. Otherwise it picks among your existing slots and borrows the sixth support from a friend. Finding who lends a card right now needs your own Plovana API key (plovana_api_key in the config)."},
-    {"Can I tell Velmor what I want out of story events?", "Yes. On an account's Training tab, the Events panel's Preferred outcomes tab holds an ordered list of outcomes you want and of outcomes to avoid. It applies to every event without a pick of its own, even one never seen before, since most of it is read from the reward data that the game sends. A pick for one event always wins."},
-    {"Is this safe? Can I get banned?", "Automating the game is against its Terms of Service and carries real risk to your account. Pacing does not make automation undetectable. Use Velmor in moderation and at your own risk."},
+    {"\"Account login denied throttle/in\"",
+     "Steam is rate-limiting this Steam account after a burst of sign-ins: several restarts in a "
+     "row, a loop of account switches, or the Steam client signing in at the same time. Your "
+     "password is not wrong, and the game account is fine. Velmor backs off by itself (1, 2, 4, 8 "
+     "and 16 minutes, then at most 30) and keeps using the saved game session, so a running career "
+     "goes on. Pressing log in again only lengthens the block. Do not delete the steam_auth_data "
+     "folder: its refresh token lets Velmor recover without a password sign-in."},
+    {"Steam sign-in fails with \"ECONNREFUSED 127.0.0.1:443\"",
+     "A Steam accelerator tool has rewritten the Windows hosts file so that Steam's web hosts "
+     "point at this PC. The Steam client still works through it, but Velmor's sign-in does not, "
+     "and a VPN changes nothing. Turn the tool off or, as administrator, remove from "
+     "C:\\Windows\\System32\\drivers\\etc\\hosts the lines that send the Steam hosts to 127.0.0.1 "
+     "or 0.0.0.0. Velmor's error names those lines."},
+    {"Velmor won't let me sign in",
+     "Sign-in goes through the Steam account that owns the game; the game itself need not be open. "
+     "Sign in once under Settings > Game access, or with Steam sign-in on the Accounts page. Every "
+     "other account needs its Data Link password saved on it, and Check password asks the game "
+     "without moving anything. On the first launch Windows SmartScreen may block Velmor: choose "
+     "More info, then Run anyway."},
+    {"Windows says \"unknown publisher\" / won't open the app",
+     "Velmor is code-signed under its maker's name, but not through a paid certificate authority, "
+     "so SmartScreen does not know it yet. Choose More info, then Run anyway. This is expected and "
+     "safe."},
+    {"My careers end early with a low grade",
+     "That used to happen when a fan goal was missed. Velmor now races in the final turns to reach "
+     "fan goals. If a career still ends early, the Logs page gives the reason in plain words."},
+    {"A career won't start (error 102 / \"account state changed\")",
+     "Usually a career is already active, a selected parent is gone, or a borrowed parent has "
+     "reached its daily limit. Refresh, select the parents again, and resume or delete the active "
+     "career. With a borrowed parent, set one of your own as the backup, and Velmor swaps her in "
+     "by itself."},
+    {"My TP or RP is empty",
+     "Turn on Restore TP when empty on the account's Training tab: it can use drinks, carats or "
+     "both, drinks first. RP refills by itself, and by default Team Trials waits for a full bar."},
+    {"The bot looks stuck or isn't doing anything",
+     "The Logs page says when Velmor is waiting: for a busy server, in a break, or between runs. "
+     "Every action is paced to look human, so a career takes several minutes by design. Settings "
+     "has a diagnostics readout of what each background worker is doing. If a run is truly frozen, "
+     "stop it and start it again."},
+    {"An update won't apply",
+     "Use Settings > Updates > Check for updates, or the updater script in the program folder. "
+     "Both keep your login, presets, config and data. If a file is locked, close Velmor fully "
+     "first."},
+    {"I changed a setting and nothing changed",
+     "Check which panel you changed and what reads it. Most often it is the Scenario panel: it has "
+     "a tab for each scenario, but the next career runs only one. The others still save, and apply "
+     "once their scenario is chosen. The Speed box applies at once, even mid-career; most other "
+     "training settings apply from the next career start."},
+    {"Can Velmor run on a schedule, or take breaks?",
+     "Yes, under Accounts > Training > Schedule: run windows, a daily session cap and a run limit. "
+     "It is off until you switch it on, and it follows your account's own daily reset, not the "
+     "clock."},
+    {"What is Independent Training and where did it go?",
+     "It is the game's idle training mode, which uses TP but is not a career. Choose it as the "
+     "training type on an account's Training tab. A switch on that tab resumes a session that a "
+     "restart interrupted."},
+    {"How do I stop Velmor deleting a trained voz I care about?",
+     "Favourite or lock her in the game: the Veterans page then shows a shield, and the server "
+     "itself refuses the delete. Five more rules protect a veteran by themselves: she is in a Team "
+     "Trials or Champions Meeting roster, is a parent of the running career, has another veteran "
+     "bred from her, is the last copy of her card, or is the best-scoring owner of a 3-star spark. "
+     "The Veterans page lists all seven and explains the keep score."},
+    {"Velmor keeps entering races I did not pick",
+     "Two settings add races, both on the Racing panel's Options tab. Fan-goal protection is on by "
+     "default: it enters a race only when your schedule cannot reach a fan checkpoint before its "
+     "deadline, and stops once the goal is met. Plan fillers at career start is off by default: it "
+     "works out a filler plan from the trainee's aptitudes as each career begins."},
+    {"Can Velmor pick my deck, or find someone to borrow from?",
+     "It can suggest a deck from your run history, or from card effect data alone. Nothing is "
+     "written until you press Apply or Save as new deck, which puts the five cards you own, never "
+     "the borrowed one, into an in-game deck slot. Otherwise it picks among your existing slots "
+     "and borrows the sixth support from a friend. Finding who lends a card right now needs your "
+     "own Plovana API key (plovana_api_key in the config)."},
+    {"Can I tell Velmor what I want out of story events?",
+     "Yes. On an account's Training tab, the Events panel's Preferred outcomes tab holds an "
+     "ordered list of outcomes you want and of outcomes to avoid. It applies to every event "
+     "without a pick of its own, even one never seen before, since most of it is read from the "
+     "reward data that the game sends. A pick for one event always wins."},
+    {"Is this safe? Can I get banned?",
+     "Automating the game is against its Terms of Service and carries real risk to your account. "
+     "Pacing does not make automation undetectable. Use Velmor in moderation and at your own "
+     "risk."},
 };
 
 constexpr GlossaryEntry kGlossary[] = {
@@ -36,14 +101,30 @@ constexpr GlossaryEntry kGlossary[] = {
     {"Veterans", "Your stored trained characters, which can serve as parents."},
     {"Fan goals", "Objectives to reach a number of fans by a certain turn."},
     {"Borrowed parent", "A parent rented from another player, a limited number of times a day."},
-    {"Sparks", "Inheritance factors: blue for a stat, pink for an aptitude, green for a unique skill, white for other skills. Their stars give their strength."},
-    {"Keep score", "What a veteran is worth as a parent, from 0 to 100: half her career evaluation, half her breeding material. Below the keep threshold she is offered for culling."},
-    {"Protected / shielded", "A protected veteran can never be selected for deletion, for one of seven reasons. A shielded one is in the top quarter by evaluation: automatic flagging skips her, but you can still select her by hand."},
-    {"Filler race", "A race that the planner adds because the compulsory races do not cover a win-count or fan goal."},
-    {"Training engine", "What picks each turn's action. Logic Based (Rules) ranks the five facilities by what each adds to the final rank in URA Finale and MANT, while Grand Live and Unity Cup score their own tiles; there is nothing to weight. The learned engine can play instead."},
-    {"Rainbow", "A support card with a maxed bond on its own facility: the largest single term of the training score."},
+    {"Sparks",
+     "Inheritance factors: blue for a stat, pink for an aptitude, green for a unique skill, white "
+     "for other skills. Their stars give their strength."},
+    {"Keep score",
+     "What a veteran is worth as a parent, from 0 to 100: half her career evaluation, half her "
+     "breeding material. Below the keep threshold she is offered for culling."},
+    {"Protected / shielded",
+     "A protected veteran can never be selected for deletion, for one of seven reasons. A shielded "
+     "one is in the top quarter by evaluation: automatic flagging skips her, but you can still "
+     "select her by hand."},
+    {"Filler race",
+     "A race that the planner adds because the compulsory races do not cover a win-count or fan "
+     "goal."},
+    {"Training engine",
+     "What picks each turn's action. Logic Based (Rules) ranks the five facilities by what each "
+     "adds to the final rank in URA Finale and MANT, while Grand Live and Unity Cup score their "
+     "own tiles; there is nothing to weight. The learned engine can play instead."},
+    {"Rainbow",
+     "A support card with a maxed bond on its own facility: the largest single term of the "
+     "training score."},
     {"Independent Training", "The game's idle training mode. It uses TP, but is not a career."},
-    {"Preset", "The configuration of one career: training, scenario mechanics, skills to buy, race schedule and event choices. The trainee, deck and parents stay with the account."},
+    {"Preset",
+     "The configuration of one career: training, scenario mechanics, skills to buy, race schedule "
+     "and event choices. The trainee, deck and parents stay with the account."},
     {"Session", "One scheduled stretch of running, which the Schedule caps in length and in runs."},
 };
 

@@ -17,9 +17,9 @@ constexpr std::string_view kOptionalStyles[] = {"ui2-rail.css", "ui2-panels.css"
                                                 "tw.css"};
 
 constexpr std::string_view kScripts[] = {
-    "ui2.js",        "ui2-career.js",     "ui2-social.js", "ui2-stats.js",   "ui2-skills.js",
-    "ui2-races.js",  "ui2-panels.js",     "ui2-roster.js", "ui2-schedule.js", "ui2-speed.js",
-    "ui2-help.js",   "ui2-masterdata.js", "ui2-hint.js",   "ui2-looping.js", "ui2-looping-pool.js",
+    "ui2.js",       "ui2-career.js",     "ui2-social.js", "ui2-stats.js",    "ui2-skills.js",
+    "ui2-races.js", "ui2-panels.js",     "ui2-roster.js", "ui2-schedule.js", "ui2-speed.js",
+    "ui2-help.js",  "ui2-masterdata.js", "ui2-hint.js",   "ui2-looping.js",  "ui2-looping-pool.js",
 };
 
 // Runs before the first paint, so that a page opened as a pop-out never flashes its full frame.

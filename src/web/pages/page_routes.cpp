@@ -85,7 +85,8 @@ Reply ui2_page() { return redirect_reply(308, "/"); }
 Reply ui2_dovrel_css(Ui2PageState& state) {
   const Path source = state.files / kDovrelFolder / "dovrel.css";
   if (!path_exists(source)) return detail_reply(404, "dovrel.css is not staged");
-  std::string css = state.styles.get({source}, [&] { return build_ui2_css(ui2_read_text(source)); });
+  std::string css =
+      state.styles.get({source}, [&] { return build_ui2_css(ui2_read_text(source)); });
   return Reply(200, "text/css; charset=utf-8", std::move(css))
       .with_header("cache-control", "no-cache");
 }

@@ -156,7 +156,8 @@ std::string ui2_scope_css(std::string_view css, const KeyframeNames& names) {
 std::string build_ui2_css(std::string_view source) {
   const std::string css = without_comments(source);
   return fmt::format(
-      "/* Generated from Dovrel's dovrel.css by Velmor - every rule scoped to {}. Do not edit; edit "
+      "/* Generated from Dovrel's dovrel.css by Velmor - every rule scoped to {}. Do not edit; "
+      "edit "
       "the generator. */\n{}",
       kScope, ui2_scope_css(css, keyframe_names(css)));
 }

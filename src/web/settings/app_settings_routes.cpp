@@ -55,10 +55,8 @@ DynObject get_app_behaviour(const AppSettingsRoutesContext& context) {
 }
 
 const RequestModel kAppBehaviourReq{
-    {"open_browser", nullable(kBool)},
-    {"update_auto_restart", nullable(kBool)},
-    {"update_check_periodic", nullable(kBool)},
-    {"port", nullable(kAny)},
+    {"open_browser", nullable(kBool)},          {"update_auto_restart", nullable(kBool)},
+    {"update_check_periodic", nullable(kBool)}, {"port", nullable(kAny)},
     {"remote_hosts", nullable(kAny)},
 };
 

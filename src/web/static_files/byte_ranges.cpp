@@ -36,7 +36,8 @@ std::optional<AskedSpan> span_of_piece(std::string_view piece, i128 size) {
 void check_spans(const std::vector<AskedSpan>& spans, size_t size) {
   if (spans.empty()) refuse("Range header: range must be requested");
   if (std::ranges::any_of(spans, [&](AskedSpan span) { return span.start >= i128{size}; })) {
-    throw Refusal(text_reply(416, "").with_header("content-range", fmt::format("bytes */{}", size)));
+    throw Refusal(
+        text_reply(416, "").with_header("content-range", fmt::format("bytes */{}", size)));
   }
   if (std::ranges::any_of(spans, [](AskedSpan span) { return span.start >= span.end; })) {
     refuse("Range header: start must be less than end");
