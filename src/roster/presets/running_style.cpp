@@ -1,5 +1,6 @@
 #include "roster/presets/running_style.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -50,6 +51,11 @@ i64 style_by_year(const DynValue& preset, const DynValue& turn) {
 }
 
 }  // namespace
+
+std::string aptitude_label(std::span<const AptitudeItem> table, std::string_view key) {
+  const auto found = std::ranges::find(table, key, &AptitudeItem::key);
+  return std::string(found == table.end() ? key : found->label);
+}
 
 const AptitudeItem* running_style_item(i64 style) {
   if (style < 1 || style > kStyleCount) return nullptr;

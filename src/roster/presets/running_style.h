@@ -4,6 +4,8 @@
 
 #include <array>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/value/dyn_value.h"
@@ -26,6 +28,9 @@ inline constexpr std::array<AptitudeItem, 4> kRunningStyles{{{"front", "Front Ru
 inline constexpr std::array<AptitudeItem, 4> kDistances{
     {{"sprint", "Sprint"}, {"mile", "Mile"}, {"medium", "Medium"}, {"long", "Long"}}};
 inline constexpr std::array<AptitudeItem, 2> kSurfaces{{{"turf", "Turf"}, {"dirt", "Dirt"}}};
+
+// The label of the key in one of these tables; the key itself when it has none.
+std::string aptitude_label(std::span<const AptitudeItem> table, std::string_view key);
 
 // The row of kRunningStyles, or nullptr for anything but 1 to 4.
 const AptitudeItem* running_style_item(i64 style);

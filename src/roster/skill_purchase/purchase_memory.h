@@ -20,6 +20,10 @@ struct SkillHintSnapshot {
   bool operator==(const SkillHintSnapshot&) const = default;
 };
 
+// Nothing when the trainee's lists are malformed.
+std::optional<SkillHintSnapshot> skill_hint_snapshot(const SkillTable& table, i64 skill_id,
+                                                     const DynValue& chara_info);
+
 // All hints, as group, rarity and level, and all learned skills.
 struct CareerHints {
   std::set<std::array<i64, 3>> tips;
@@ -46,6 +50,10 @@ struct CareerPurchases {
   bool state_reread = false;
 };
 
+// Forgets each refusal of a hinted skill whose hints have changed since.
+void refused_skill_lift(CareerPurchases& career, const SkillTable& table,
+                        const DynValue& chara_info);
+
 struct PurchaseMemory {
   CareerPurchases career;
 
@@ -60,6 +68,7 @@ struct PurchaseMemory {
   void begin_turn(i64 turn);
   // What the skill choice must not offer now.
   SkillIds held_back() const;
+  void end_without_plan(DynValue outcome);
 };
 
 }  // namespace velmor::roster

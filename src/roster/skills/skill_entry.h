@@ -32,7 +32,7 @@ struct SkillEntry {
   std::string name{};
   // The lower skills of its group that are bought with it, and before it.
   std::vector<i64> bundled_skill_ids{};
-  // With the bundled skills, after discounts.
+  // With the bundled skills, after discounts; at least 1.
   i64 cost = 0;
 
   i64 group_id = 0;

@@ -108,6 +108,14 @@ std::vector<i64> skill_group_members(const SkillTable& table, i64 group, i64 rar
   return members;
 }
 
+std::vector<i64> owned_of_same_group(const SkillTable& table, i64 id, const SkillIds& owned) {
+  std::vector<i64> same;
+  for (const i64 other : owned) {
+    if (other != id && table.group_of(other) == table.group_of(id)) same.push_back(other);
+  }
+  return same;
+}
+
 bool skill_is_covered(const SkillTable& table, i64 id, const SkillIds& held) {
   if (held.contains(id)) return true;
   const auto chain = skill_group_members(table, table.group_of(id), table[id].rarity);

@@ -63,6 +63,8 @@ void sort_skill_ids(std::vector<i64>& ids, const SkillTable& table);
 
 // The group's skills of that rarity which are worth rank points, from the lowest grade up.
 std::vector<i64> skill_group_members(const SkillTable& table, i64 group, i64 rarity);
+// The other skills of the skill's group among those owned.
+std::vector<i64> owned_of_same_group(const SkillTable& table, i64 id, const SkillIds& owned);
 // Whether the skill itself is held, or a higher grade of the same rarity.
 bool skill_is_covered(const SkillTable& table, i64 id, const SkillIds& held);
 // The group's next skill of that rarity to buy, or 0.

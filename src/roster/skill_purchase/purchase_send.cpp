@@ -1,0 +1,119 @@
+#include "roster/skill_purchase/purchase_send.h"
+
+#include <algorithm>
+
+#include "core/json/json.h"
+#include "core/ranges.h"
+#include "core/value/lenient.h"
+#include "roster/skills/career_skills.h"
+
+namespace velmor::roster {
+namespace {
+
+// Marks every entry of the plan, and answers those that may be sent.
+SkillEntries preflight(SkillEntries& plan, const SkillIds& shop, i64 points) {
+  const auto on_sale = [&](i64 id) { return shop.contains(id); };
+  SkillEntries passed;
+  for (SkillEntry& entry : plan) {
+    if (entry.skill_id < 1) {
+      entry.preflight_error = "invalid_skill";
+    } else if (!std::ranges::all_of(skill_ids_of(entry), on_sale)) {
+      entry.preflight_error = "not_purchasable";
+    } else if (entry.cost > points) {
+      entry.preflight_error = "unaffordable";
+    } else {
+      entry.preflight_passed = true;
+      points -= entry.cost;
+      passed.push_back(entry);
+    }
+  }
+  return passed;
+}
+
+std::vector<i64> distinct_skill_ids(const SkillEntries& entries) {
+  std::vector<i64> ids;
+  for (const SkillEntry& entry : entries) {
+    for (const i64 id : skill_ids_of(entry)) push_unique(ids, id);
+  }
+  return ids;
+}
+
+void record_outcome(PurchaseMemory& memory, DynValue outcome) {
+  memory.career.attempts.back().set("result", outcome);
+  memory.last_outcome = std::move(outcome);
+}
+
+SendEnd give_way(PurchasePass& pass, const PurchaseError& error, const DynArray& items) {
+  state_reread_or_keep(pass);
+  const bool busy = error.has_code(kGameBusy);
+  if (busy) {
+    kPurchaseSendLog.info(
+        "[SkillBuyer] the game was busy (208) buying at turn {} - re-read the career; the pass "
+        "will try again.",
+        pass.turn);
+  } else {
+    kPurchaseSendLog.error(
+        "Skill Purchase Error at turn {}: {} - the pass will try again after re-reading the "
+        "career.",
+        pass.turn, error.message());
+  }
+  record_outcome(pass.memory, DynObject{{"result", busy ? "busy" : "failed"},
+                                        {"turn", pass.turn},
+                                        {"error", error.message()},
+                                        {"payload", items}});
+  return SendEnd::Interrupted;
+}
+
+SendEnd send_batch(PurchasePass& pass, const SkillEntries& plan, const SkillEntries& entries) {
+  CareerPurchases& career = pass.memory.career;
+  const std::vector<i64> ids = distinct_skill_ids(entries);
+  const DynArray items = purchase_items_json(pass.skills.table, ids);
+  pass.memory.last_sent = entries;
+  career.attempts.emplace_back(DynObject{{"turn", pass.turn},
+                                         {"selected", skill_rows_json(plan)},
+                                         {"attempt", skill_rows_json(entries)},
+                                         {"payload", items},
+                                         {"result", DynObject()}});
+  kPurchaseSendLog.debug("Sending gain_skills payload at turn {}: {}", pass.turn,
+                         json_dumps(items, kJsonSpaced));
+
+  pass.api.pacing_wait();
+  if (const auto error = try_to_buy(pass, &SkillPurchaseApi::buy_items, items)) {
+    if (!error->has_code(kPurchaseRefused)) return give_way(pass, *error, items);
+    kPurchaseSendLog.warn("[SkillBuyer] {} purchase failed with 205. Switching to one-by-one mode.",
+                          entries.size() > 1 ? "Bulk" : "Single-item");
+    return skill_buy_retry(pass, entries);
+  }
+
+  record_outcome(pass.memory, DynObject{{"result", "ok"},
+                                        {"turn", pass.turn},
+                                        {"count", entries.size()},
+                                        {"payload", items}});
+  career.failed_this_turn.clear();
+  career.bought_skills.insert(ids.begin(), ids.end());
+  pass.bought += std::ssize(entries);
+  return SendEnd::Settled;
+}
+
+}  // namespace
+
+SendEnd gain_skills_send(PurchasePass& pass, SkillEntries plan) {
+  const i64 state_turn = quiet_int(pass.trainee()["turn"]);
+  if (state_turn != pass.turn) {
+    pass.memory.last_outcome = DynObject{{"skip", "stale_turn_detected"},
+                                         {"request_current_turn", pass.turn},
+                                         {"source_state_turn", state_turn}};
+    return SendEnd::Settled;
+  }
+
+  const i64 points = quiet_int(pass.trainee()["skill_point"]);
+  const SkillEntries passed = preflight(plan, skill_shop_set(pass.skills, pass.trainee()), points);
+  if (passed.empty()) {
+    pass.memory.last_outcome =
+        DynObject{{"skip", "preflight_failed"}, {"turn", pass.turn}, {"points", points}};
+    return SendEnd::Settled;
+  }
+  return send_batch(pass, plan, passed);
+}
+
+}  // namespace velmor::roster
