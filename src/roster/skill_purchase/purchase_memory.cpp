@@ -59,8 +59,9 @@ void refused_skill_lift(CareerPurchases& career, const SkillTable& table,
 
   if (lifted.empty()) return;
   std::ranges::sort(lifted);
-  kLog.info("[SkillBuyer] {} refused skill(s) are on offer again now the career has hinted them: {}",
-            lifted.size(), join(lifted, ", "));
+  kLog.info(
+      "[SkillBuyer] {} refused skill(s) are on offer again now the career has hinted them: {}",
+      lifted.size(), join(lifted, ", "));
 }
 
 void PurchaseMemory::begin_turn(i64 turn) {

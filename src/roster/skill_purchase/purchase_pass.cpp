@@ -86,7 +86,8 @@ void buy_during_career(PurchasePass& pass, const DynValue& preset, i64 points) {
   evolution_reorder(entries, marks, pass.turn);
   memory.last_plan =
       affordable_plan(entries, points, circles_at(points), memory.career.bought_skills);
-  if (memory.last_plan.empty()) return memory.end_without_plan(skipped("not_enough_points", points));
+  if (memory.last_plan.empty())
+    return memory.end_without_plan(skipped("not_enough_points", points));
 
   if (gain_skills_send(pass, memory.last_plan) == SendEnd::Interrupted) {
     for (const SkillEntry& entry : memory.last_plan) {
@@ -156,7 +157,8 @@ void buy_at_career_end(PurchasePass& pass, const DynValue& preset, i64 points) {
 
   const bool has_engine = !str_trim(preset["training_engine"].text()).empty();
   skill_buy_plan(pass, only_user_lists(preset, true), Planner::Plain);
-  skill_buy_plan(pass, only_user_lists(preset, false), has_engine ? Planner::Engine : Planner::Plain);
+  skill_buy_plan(pass, only_user_lists(preset, false),
+                 has_engine ? Planner::Engine : Planner::Plain);
 
   if (pass.bought == 0 && memory.last_candidates.empty()) {
     memory.last_outcome = skipped("no_candidates", points);

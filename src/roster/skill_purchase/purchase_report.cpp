@@ -164,8 +164,8 @@ std::string SkillBuyer::cheapest_skill_note(const DynValue& state, const DynValu
         quiet_int(trainee["talent_level"]));
   }
 
-  const auto affordable =
-      std::ranges::count_if(for_sale, [&](const SkillEntry& entry) { return entry.cost <= points; });
+  const auto affordable = std::ranges::count_if(
+      for_sale, [&](const SkillEntry& entry) { return entry.cost <= points; });
   if (affordable > 0) {
     return fmt::format(
         "{} skill(s) she could afford were not bought - see the refusals and errors above",

@@ -19,7 +19,8 @@ DynValue skill_item_object(i64 skill_id, std::optional<std::string> name) {
 
 DynArray purchase_items_json(const SkillTable& table, const std::vector<i64>& skill_ids) {
   DynArray items;
-  for (const i64 id : skill_ids) items.push_back(skill_item_object(id, skill_name_or_id(table, id)));
+  for (const i64 id : skill_ids)
+    items.push_back(skill_item_object(id, skill_name_or_id(table, id)));
   return items;
 }
 
@@ -27,8 +28,8 @@ std::optional<PurchaseError> try_to_buy(PurchasePass& pass, BuyCall call, const 
   try {
     DynValue reply = (pass.api.*call)(items, pass.turn);
     if (quiet_int(reply["data_headers"]["result_code"]) == kGameBusy) {
-      return PurchaseError(
-          kGameBusy, fmt::format("API error {} on {}/gain_skills", kGameBusy, pass.endpoint_family));
+      return PurchaseError(kGameBusy, fmt::format("API error {} on {}/gain_skills", kGameBusy,
+                                                  pass.endpoint_family));
     }
     pass.state = std::move(reply);
     return std::nullopt;

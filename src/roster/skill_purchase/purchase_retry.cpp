@@ -123,8 +123,9 @@ class OneByOne {
 
   void give_up(const SkillEntry& entry) {
     const std::optional<i64> points = career_skill_points(pass_.state);
-    kLog.warn("[SkillBuyer] 205 Error confirmed on {}: {}. Not retried for the rest of this career.",
-              entry.name, refusal_note(entry.cost, points));
+    kLog.warn(
+        "[SkillBuyer] 205 Error confirmed on {}: {}. Not retried for the rest of this career.",
+        entry.name, refusal_note(entry.cost, points));
     career_.refused_skills[entry.skill_id] =
         skill_hint_snapshot(pass_.skills.table, entry.skill_id, pass_.trainee());
     career_.failed_this_turn.insert(entry.skill_id);

@@ -85,10 +85,10 @@ SendEnd send_batch(PurchasePass& pass, const SkillEntries& plan, const SkillEntr
     return skill_buy_retry(pass, entries);
   }
 
-  record_outcome(pass.memory, DynObject{{"result", "ok"},
-                                        {"turn", pass.turn},
-                                        {"count", entries.size()},
-                                        {"payload", items}});
+  record_outcome(
+      pass.memory,
+      DynObject{
+          {"result", "ok"}, {"turn", pass.turn}, {"count", entries.size()}, {"payload", items}});
   career.failed_this_turn.clear();
   career.bought_skills.insert(ids.begin(), ids.end());
   pass.bought += std::ssize(entries);

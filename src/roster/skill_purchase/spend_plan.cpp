@@ -109,10 +109,12 @@ SkillEntries engine_plan(SkillEntries entries, const SkillData& skills, const Dy
     return skill_marginal_value(skills, profile, entry.skill_id, owned);
   };
 
-  std::erase_if(entries, [&](const SkillEntry& entry) { return excluded.contains(entry.skill_id); });
+  std::erase_if(entries,
+                [&](const SkillEntry& entry) { return excluded.contains(entry.skill_id); });
   set_spend_tiers(entries, skills, profile);
   sort_entries_by(entries, [&](const SkillEntry& entry) {
-    const double per_point = static_cast<double>(own_value(entry)) / static_cast<double>(entry.cost);
+    const double per_point =
+        static_cast<double>(own_value(entry)) / static_cast<double>(entry.cost);
     return std::tuple(entry.list_rank, -per_point, entry.cost, entry.skill_id);
   });
 
@@ -121,7 +123,8 @@ SkillEntries engine_plan(SkillEntries entries, const SkillData& skills, const Dy
     return own_value(entry) + (evolution ? evolution->rating_gain : 0);
   });
   const SkillIds planned = topped_up(taken, entries, skills.table, budget);
-  std::erase_if(entries, [&](const SkillEntry& entry) { return !planned.contains(entry.skill_id); });
+  std::erase_if(entries,
+                [&](const SkillEntry& entry) { return !planned.contains(entry.skill_id); });
 
   for (const SkillEntry& entry : entries) {
     if (const auto evolution = evolution_gain_of(entry.skill_id)) {

@@ -14,14 +14,49 @@ namespace {
 constexpr i64 kDefaultLearnThreshold = 444;
 
 constexpr std::string_view kFirstTier[] = {
-    "Corner Acceleration ○", "Corner Adept ○", "Slipstream", "Tail Held High", "Straightaway Spurt", "Ramp Up", "Inside Scoop", "Passing Pro", "Homestretch Haste", "Fast-Paced", "Outer Swell", "Sprinting Gear", "Slick Surge", "Corner Recovery ○", "Hydrate", "After-School Stroll", "Clean Heart", "Dominator", "All-Seeing Eyes", "Mystifying Murmur"};
-constexpr std::string_view kSecondTier[] = {
-    "Acceleration", "Focus", "Go with the Flow", "I Can See Right Through You", "Nimble Navigator", "Straightaway Recovery", "Deep Breaths", "Preferred Position", "Groundwork", "Up-Tempo", "Unyielding Spirit", "Pressure", "Strategist", "Triple 7s", "Shake It Out", "Intimidate", "Stamina Eater", "Intense Gaze", "Speed Star", "Staggering Lead", "Blinding Flash", "Restless", "Trackblazer", "Meticulous Measures", "Keeping the Lead", "Leader's Pride", "Wait-and-See", "A Small Breather"};
-constexpr std::string_view kThirdTier[] = {
-    "Levelheaded", "Stop Right There!", "Super Lucky Seven", "Maverick ○", "Sympathy", "Long Shot ○", "Inner Post Proficiency ○", "Outer Post Proficiency ○", "Right-Handed ○", "Left-Handed ○", "Firm Conditions ○", "Wet Conditions ○", "Standard Distance ○", "Non-Standard Distance ○", "Competitive Spirit ○", "Target in Sight ○", "Lone Wolf"};
+    "Corner Acceleration ○", "Corner Adept ○",    "Slipstream",      "Tail Held High",
+    "Straightaway Spurt",    "Ramp Up",           "Inside Scoop",    "Passing Pro",
+    "Homestretch Haste",     "Fast-Paced",        "Outer Swell",     "Sprinting Gear",
+    "Slick Surge",           "Corner Recovery ○", "Hydrate",         "After-School Stroll",
+    "Clean Heart",           "Dominator",         "All-Seeing Eyes", "Mystifying Murmur"};
+constexpr std::string_view kSecondTier[] = {"Acceleration",      "Focus",
+                                            "Go with the Flow",  "I Can See Right Through You",
+                                            "Nimble Navigator",  "Straightaway Recovery",
+                                            "Deep Breaths",      "Preferred Position",
+                                            "Groundwork",        "Up-Tempo",
+                                            "Unyielding Spirit", "Pressure",
+                                            "Strategist",        "Triple 7s",
+                                            "Shake It Out",      "Intimidate",
+                                            "Stamina Eater",     "Intense Gaze",
+                                            "Speed Star",        "Staggering Lead",
+                                            "Blinding Flash",    "Restless",
+                                            "Trackblazer",       "Meticulous Measures",
+                                            "Keeping the Lead",  "Leader's Pride",
+                                            "Wait-and-See",      "A Small Breather"};
+constexpr std::string_view kThirdTier[] = {"Levelheaded",
+                                           "Stop Right There!",
+                                           "Super Lucky Seven",
+                                           "Maverick ○",
+                                           "Sympathy",
+                                           "Long Shot ○",
+                                           "Inner Post Proficiency ○",
+                                           "Outer Post Proficiency ○",
+                                           "Right-Handed ○",
+                                           "Left-Handed ○",
+                                           "Firm Conditions ○",
+                                           "Wet Conditions ○",
+                                           "Standard Distance ○",
+                                           "Non-Standard Distance ○",
+                                           "Competitive Spirit ○",
+                                           "Target in Sight ○",
+                                           "Lone Wolf"};
 
 constexpr std::string_view kSkillSettingKeys[] = {
-    "skillAssignments", "learn_skill_blacklist", "learn_skill_threshold", "learn_skill_buy_beyond_list", "learn_skill_list", "learn_skill_only_user_provided", "manual_purchase_at_end", "skip_double_circle_unless_high_hint", "learn_skill_skip_kinds", "learn_skill_skip_unlisted_golds"};
+    "skillAssignments",       "learn_skill_blacklist",
+    "learn_skill_threshold",  "learn_skill_buy_beyond_list",
+    "learn_skill_list",       "learn_skill_only_user_provided",
+    "manual_purchase_at_end", "skip_double_circle_unless_high_hint",
+    "learn_skill_skip_kinds", "learn_skill_skip_unlisted_golds"};
 
 void keep_better_rank(LearnLists& lists, std::string key, i64 rank) {
   if (key.empty()) return;

@@ -20,19 +20,23 @@ struct Keyword {
   std::string_view word;
 };
 constexpr Keyword kStyleKeywords[] = {
-    {"front", "runner"}, {"front", "lead"},       {"front", "逃げ"}, {"pace", "pace chaser"},
-    {"pace", "先行"},    {"late", "late surger"}, {"late", "差し"},  {"end", "end closer"},
-    {"end", "追込"}};
+    {"front", "runner"},     {"front", "lead"},     {"front", "逃げ"},
+    {"pace", "pace chaser"}, {"pace", "先行"},      {"late", "late surger"},
+    {"late", "差し"},        {"end", "end closer"}, {"end", "追込"}};
 constexpr Keyword kDistanceKeywords[] = {
     {"sprint", "sprint"}, {"sprint", "短距離"}, {"mile", "mile"}, {"mile", "マイル"},
     {"medium", "medium"}, {"medium", "中距離"}, {"long", "long"}, {"long", "長距離"}};
 
 constexpr std::string_view kConditionPhrases[] = {
-    "racecourse", "right-handed", "left-handed", "firm conditions", "wet conditions", "muddy",
-    "rainy days", "sunny days", "cloudy days", "snowy days", "spring runner", "summer runner",
-    "fall runner", "winter runner", "night races", "inner post", "outer post", "standard distance",
-    "sharp turns", "down in the dirt", "collaborative graded races", "competitive spirit",
-    "maverick", "target in sight", "long shot"};
+    "racecourse",         "right-handed",     "left-handed",
+    "firm conditions",    "wet conditions",   "muddy",
+    "rainy days",         "sunny days",       "cloudy days",
+    "snowy days",         "spring runner",    "summer runner",
+    "fall runner",        "winter runner",    "night races",
+    "inner post",         "outer post",       "standard distance",
+    "sharp turns",        "down in the dirt", "collaborative graded races",
+    "competitive spirit", "maverick",         "target in sight",
+    "long shot"};
 
 // An English keyword has to begin a word: "lead" is in "leading" but not in "mislead".
 bool text_has_keyword(std::string_view lower_text, std::string_view keyword) {
@@ -54,7 +58,8 @@ struct Bindings {
 };
 
 Bindings bindings_by_name(const SkillData& skills, std::string_view name) {
-  if (const SkillTraits* traits = skills.traits_of(name)) return {traits->styles, traits->distances};
+  if (const SkillTraits* traits = skills.traits_of(name))
+    return {traits->styles, traits->distances};
   const std::string lower = to_lower(name);
   Bindings bindings;
   for (const auto& [style, word] : kStyleKeywords) {
@@ -122,7 +127,8 @@ i64 skill_aptitude_cost(const SkillData& skills, std::string_view name, const Dy
 
 SkillConditionKind skill_condition_kind(const SkillData& skills, std::string_view name) {
   const std::string lower = to_lower(name);
-  if (std::ranges::any_of(kConditionPhrases, [&](auto phrase) { return contains(lower, phrase); })) {
+  if (std::ranges::any_of(kConditionPhrases,
+                          [&](auto phrase) { return contains(lower, phrase); })) {
     return SkillConditionKind::RaceCondition;
   }
   if (!bindings_by_name(skills, name).empty()) return SkillConditionKind::StyleOrDistance;

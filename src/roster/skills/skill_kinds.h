@@ -14,10 +14,10 @@ namespace velmor::roster {
 
 // In the order in which the dashboard shows them.
 inline constexpr std::array<std::string_view, 23> kSkillKinds{
-    "gold",  "green",       "unique", "debuff",   "double_circle", "speed", "acceleration",
-    "recovery", "start", "positioning", "vision", "scenario", "neutral",       "front", "pace",
-    "late",  "end",         "sprint", "mile",     "medium",        "long",  "turf",
-    "dirt"};
+    "gold",         "green",    "unique", "debuff",      "double_circle", "speed",
+    "acceleration", "recovery", "start",  "positioning", "vision",        "scenario",
+    "neutral",      "front",    "pace",   "late",        "end",           "sprint",
+    "mile",         "medium",   "long",   "turf",        "dirt"};
 
 // The icon tells a passive (green) skill and a debuff from the rest.
 constexpr bool is_green_icon(i64 icon_id) { return icon_id >= 10'000 && icon_id < 20'000; }

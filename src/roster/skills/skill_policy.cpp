@@ -13,12 +13,11 @@ namespace {
 
 constexpr double kSecondaryDistanceShare = 0.45;
 
-constexpr std::pair<std::string_view, std::string_view> kStyleWords[] = {
-    {"front", "runner"},
-    {"front", "lead"},
-    {"pace", "pace chaser"},
-    {"late", "late surger"},
-    {"end", "end closer"}};
+constexpr std::pair<std::string_view, std::string_view> kStyleWords[] = {{"front", "runner"},
+                                                                         {"front", "lead"},
+                                                                         {"pace", "pace chaser"},
+                                                                         {"late", "late surger"},
+                                                                         {"end", "end closer"}};
 constexpr std::string_view kGreenWords[] = {
     "right-handed", "left-handed", "spring", "summer", "fall", "winter", "firm", "soft", "rainy"};
 
@@ -29,7 +28,8 @@ bool text_has_any_fragment(std::string_view lower_text, const DynValue& fragment
   });
 }
 
-std::string setting_grade(const DynValue& letters, std::string_view key, std::string_view fallback) {
+std::string setting_grade(const DynValue& letters, std::string_view key,
+                          std::string_view fallback) {
   const DynValue* letter = letters.find(key);
   return letter ? to_upper(py_str(*letter)) : std::string(fallback);
 }

@@ -67,8 +67,9 @@ LearnLists skill_rank_weighted(const std::vector<std::string>& names,
                                                      chara_info["card_id"]);
     const SkillPolicy policy(preset["skill_policy"], profile);
     LearnLists ranks = spread_over_guessed_ranks(best_first(names, policy));
-    kLog.info("weighted skill ranking on for {}: {} skills ordered by fit (the learn list still wins)",
-              py_str_repr(py_str_or(profile["name"], "fallback")), ranks.size());
+    kLog.info(
+        "weighted skill ranking on for {}: {} skills ordered by fit (the learn list still wins)",
+        py_str_repr(py_str_or(profile["name"], "fallback")), ranks.size());
     return ranks;
   } catch (const Error& error) {
     kLog.warn("weighted skill ranking unavailable ({}) - using the list order", error.message());
