@@ -59,6 +59,13 @@ void ShutdownEvent::wait() {
   ::sigwait(&signals, &received);
 }
 
+void ShutdownEvent::let_interrupt_through() {
+  sigset_t interrupt;
+  ::sigemptyset(&interrupt);
+  ::sigaddset(&interrupt, SIGINT);
+  ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+}
+
 void ShutdownEvent::set() { ::kill(::getpid(), SIGTERM); }
 
 }  // namespace velmor::platform

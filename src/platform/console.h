@@ -24,6 +24,8 @@ class ShutdownEvent {
   // Blocks until a stop is asked for, from outside or through `set`.
   void wait();
   void set();
+  // From now on a further Ctrl+C ends the process at once. Call it on a thread that stays alive.
+  void let_interrupt_through();
 };
 
 }  // namespace velmor::platform

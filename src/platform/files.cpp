@@ -136,6 +136,10 @@ void File::lock() {
   checked_call([&] { return ::flock(descriptor_, LOCK_EX); }, path_);
 }
 
+void File::lock_shared() {
+  checked_call([&] { return ::flock(descriptor_, LOCK_SH); }, path_);
+}
+
 bool File::try_lock() { return ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0; }
 
 std::optional<FileInfo> file_info(const Path& path) { return info_at(path, 0); }

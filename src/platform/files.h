@@ -54,6 +54,8 @@ class File {
   // An exclusive lock, against other threads and processes, that lasts until the file is closed.
   void lock();
   bool try_lock();
+  // One that many may hold at once, and that keeps the exclusive one out.
+  void lock_shared();
 
  private:
   int descriptor_ = -1;

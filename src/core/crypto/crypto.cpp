@@ -47,8 +47,6 @@ class Cipher {
                                           bytes_of(iv), static_cast<int>(direction)) == 1);
   }
 
-  void authenticate(std::string_view associated) { update(nullptr, associated); }
-
   // Nothing when the padding or the tag is wrong.
   std::optional<std::string> run(std::string_view input) {
     std::string output(input.size() + EVP_MAX_BLOCK_LENGTH, '\0');
@@ -60,14 +58,21 @@ class Cipher {
     return output;
   }
 
-  std::string tag() {
+  // For the ciphers that authenticate: the tag follows the cipher text.
+  std::string seal(std::string_view plain, std::string_view associated) {
+    update(nullptr, associated);
+    const std::string sealed = run(plain).value();
     std::string tag(kTagSize, '\0');
-    require(EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) == 1);
-    return tag;
+    require(EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_AEAD_GET_TAG, kTagSize, tag.data()) == 1);
+    return sealed + tag;
   }
 
-  void expect_tag(std::string tag) {
-    require(EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1);
+  std::optional<std::string> open(std::string_view sealed, std::string_view associated) {
+    if (sealed.size() < kTagSize) return std::nullopt;
+    update(nullptr, associated);
+    std::string tag(sealed.substr(sealed.size() - kTagSize));
+    require(EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_AEAD_SET_TAG, kTagSize, tag.data()) == 1);
+    return run(sealed.substr(0, sealed.size() - kTagSize));
   }
 
  private:
@@ -123,20 +128,23 @@ std::optional<std::string> aes256_cbc_decrypt(std::string_view key, std::string_
 
 std::string aes256_gcm_encrypt(std::string_view key, std::string_view nonce, std::string_view plain,
                                std::string_view associated) {
-  Cipher cipher(EVP_aes_256_gcm(), Direction::Encrypt, key, nonce);
-  cipher.authenticate(associated);
-  std::string sealed = cipher.run(plain).value();
-  return sealed += cipher.tag();
+  return Cipher(EVP_aes_256_gcm(), Direction::Encrypt, key, nonce).seal(plain, associated);
 }
 
 std::optional<std::string> aes256_gcm_decrypt(std::string_view key, std::string_view nonce,
                                               std::string_view sealed,
                                               std::string_view associated) {
-  if (sealed.size() < kTagSize) return std::nullopt;
-  Cipher cipher(EVP_aes_256_gcm(), Direction::Decrypt, key, nonce);
-  cipher.authenticate(associated);
-  cipher.expect_tag(std::string(sealed.substr(sealed.size() - kTagSize)));
-  return cipher.run(sealed.substr(0, sealed.size() - kTagSize));
+  return Cipher(EVP_aes_256_gcm(), Direction::Decrypt, key, nonce).open(sealed, associated);
+}
+
+std::string chacha20_poly1305_encrypt(std::string_view key, std::string_view nonce,
+                                      std::string_view plain) {
+  return Cipher(EVP_chacha20_poly1305(), Direction::Encrypt, key, nonce).seal(plain, {});
+}
+
+std::optional<std::string> chacha20_poly1305_decrypt(std::string_view key, std::string_view nonce,
+                                                     std::string_view sealed) {
+  return Cipher(EVP_chacha20_poly1305(), Direction::Decrypt, key, nonce).open(sealed, {});
 }
 
 std::string random_bytes(size_t count) { return platform::random_bytes(count); }

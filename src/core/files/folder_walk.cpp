@@ -11,9 +11,9 @@ namespace {
 
 enum class Depth { OneLevel, Any };
 
-bool is_real_folder(const Path& path) {
+bool is_of_kind(const Path& path, platform::FileKind kind) {
   const auto info = attempt([&] { return platform::link_info(path); }).value_or(std::nullopt);
-  return info && info->kind == platform::FileKind::Folder;
+  return info && info->kind == kind;
 }
 
 void dir_walk_collect(const Path& folder, Depth depth, std::vector<Path>& files) {
@@ -47,6 +47,9 @@ bool path_order_less(const Path& a, const Path& b) {
 std::vector<Path> files_in(const Path& folder) { return sorted_files(folder, Depth::OneLevel); }
 
 std::vector<Path> files_below(const Path& folder) { return sorted_files(folder, Depth::Any); }
+
+bool is_real_file(const Path& path) { return is_of_kind(path, platform::FileKind::File); }
+bool is_real_folder(const Path& path) { return is_of_kind(path, platform::FileKind::Folder); }
 
 std::string file_sha256_hex(const Path& path) { return sha256_hex(read_file_bytes(path)); }
 

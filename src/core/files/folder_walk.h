@@ -16,6 +16,10 @@ bool path_order_less(const Path& a, const Path& b);
 std::vector<Path> files_in(const Path& folder);
 std::vector<Path> files_below(const Path& folder);
 
+// A file or a folder that is no link to one.
+bool is_real_file(const Path& path);
+bool is_real_folder(const Path& path);
+
 // Throws OsError.
 std::string file_sha256_hex(const Path& path);
 

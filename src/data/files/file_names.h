@@ -4,6 +4,7 @@
 // "public". The runtime folder holds what the program learns while it plays.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "platform/files.h"
@@ -122,6 +123,11 @@ inline constexpr Name kG1SaddleIds = "succession_g1_saddle_ids.json";
 inline constexpr Name kEvolutionConditions = "evolution_conditions.json";
 // Folder of character profiles, one JSON file each.
 inline constexpr Name kCharacterProfilesFolder = "character_profiles";
+
+inline constexpr std::array kShipped{
+    kEventOptions,         kEventOptionTexts,   kEventOutcomes,         kEventReference,
+    kGrandLiveReference,   kGrandLiveSongTiers, kSkillPriorityDefaults, kStatTargets,
+    kTraineeSkillProfiles, kG1SaddleIds,        kEvolutionConditions};
 
 // ---- In <base>/data, optional
 
