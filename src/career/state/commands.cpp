@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "career/state/reply_readers.h"
 #include "career/state/stats.h"
+#include "core/value/lenient.h"
 #include "core/value/lookups.h"
 #include "core/value/value.h"
 
@@ -47,8 +47,8 @@ DynValue with_select_id(DynValue entry, DynValue select_id) {
 }
 
 std::string command_label(const DynValue& entry) {
-  const i64 type = int_field_lenient(entry, "command_type");
-  const i64 id = int_field_lenient(entry, "command_id");
+  const i64 type = json_value_as_int(entry["command_type"]);
+  const i64 id = json_value_as_int(entry["command_id"]);
   if (const auto stat = training_stat(id)) return std::string(facility_name(*stat));
   switch (type) {
     case kOutingCommandType: return id == kPalOutingCommandId ? "Pal outing" : "Outing";

@@ -23,9 +23,8 @@ std::optional<i64> json_value_as_int_decide(const DynValue& value) {
   return parse_plain_int(str_trim(value.text()));
 }
 
-i64 int_field_lenient(const DynValue& value, std::string_view key) {
-  const DynValue& field = value[key];
-  return field.is_bool() ? 0 : json_value_as_int_decide(field).value_or(0);
+i64 int_field_lenient(const DynValue& object, std::string_view key) {
+  return json_value_as_int_decide(object[key]).value_or(0);
 }
 
 std::optional<i64> json_int(const DynValue& value) {

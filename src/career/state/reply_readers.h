@@ -38,8 +38,8 @@ bool career_is_finished(const DynValue& data);
 // A bool, a number cut toward zero and held to 64 bits, or a text of plain digits.
 std::optional<i64> json_value_as_int_decide(const DynValue& value);
 
-// `json_value_as_int_decide` of a member; 0 for a bool and for whatever doesn't read.
-i64 int_field_lenient(const DynValue& value, std::string_view key);
+// That of a member, and 0 when it doesn't read.
+i64 int_field_lenient(const DynValue& object, std::string_view key);
 
 // A number cut toward zero, when that fits 64 bits.
 std::optional<i64> json_int(const DynValue& value);
