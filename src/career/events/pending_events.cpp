@@ -1,5 +1,6 @@
 #include "career/events/pending_events.h"
 
+#include "core/value/lookups.h"
 #include "core/value/value.h"
 
 namespace velmor::career {
@@ -9,15 +10,7 @@ bool unchecked_events_get(const DynValue& reply) {
 }
 
 DynValue first_pending_event(const DynValue& events) {
-  if (events.is_object()) throw key_error("0");
-  if (!events.is_array() && !events.is_string()) {
-    throw type_error(fmt::format("'{}' object is not subscriptable", events.type_name()));
-  }
-  const PyItems pending = py_items(events);
-  if (pending.empty()) {
-    throw index_error(events.is_array() ? "list index out of range" : "string index out of range");
-  }
-  return py_or(pending[0], DynObject{});
+  return py_or(py_index(events, 0), DynObject{});
 }
 
 bool event_single_choice(const DynValue& event) {

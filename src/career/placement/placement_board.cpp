@@ -4,6 +4,7 @@
 
 #include "core/ranges.h"
 #include "core/value/lenient.h"
+#include "core/value/lookups.h"
 #include "core/value/value.h"
 
 namespace velmor::career {
@@ -62,7 +63,7 @@ void PlacementBoard::take_in_goal(const CareerGoal& goal) {
   if (!is_named_race(goal) || !race.truthy()) return;
 
   const DynValue& title = py_or(race.get("name_en"), race.get("name"));
-  race_name_check(title);
+  py_require_hashable(title);
   goal_titles_.push_back(title);
   if (goal.turn <= options_.done_turn) return;
   fan_gains_.push_back({.turn = goal.turn, .fans = goal_race_fans(goal)});

@@ -4,6 +4,7 @@
 
 #include "career/placement/race_records.h"
 #include "core/json/json.h"
+#include "core/value/lookups.h"
 #include "core/value/value.h"
 
 namespace velmor::career {
@@ -68,7 +69,7 @@ std::vector<CalendarRace> calendar_from_race_rows(std::span<const DynValue> rows
 
     DynValue name = py_or(py_or(row["name_en"], row["name"]), row["name_jp"]);
     if (!name.truthy()) name = std::to_string(program_id);
-    race_name_check(name);
+    py_require_hashable(name);
     const auto same = std::ranges::find_if(
         calendar, [&](const CalendarRace& race) { return race.turn == turn && race.name == name; });
     if (same == calendar.end()) {

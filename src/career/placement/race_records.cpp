@@ -67,10 +67,4 @@ std::optional<i64> readable_int(const DynValue& value) {
   }
 }
 
-void race_name_check(const DynValue& name) {
-  if (name.is_array() || name.is_object()) {
-    throw type_error(fmt::format("unhashable type: '{}'", name.type_name()));
-  }
-}
-
 }  // namespace velmor::career

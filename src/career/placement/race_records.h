@@ -40,7 +40,4 @@ std::optional<RaceAptitudes> race_aptitudes_of(const DynValue& card_aptitudes, i
 // int(value or 0); nothing for a value that is no number. One beyond 64 bits throws.
 std::optional<i64> readable_int(const DynValue& value);
 
-// Races are told apart by name, so a list or an object in its place throws.
-void race_name_check(const DynValue& name);
-
 }  // namespace velmor::career

@@ -42,11 +42,15 @@ DynValue py_index(const DynValue& value, size_t index) {
   throw type_error(fmt::format("'{}' object is not subscriptable", value.type_name()));
 }
 
-std::optional<i64> dyn_int_key(const DynValue& value) {
-  constexpr double kLargestWholeKey = 9.2e18;
+void py_require_hashable(const DynValue& value) {
   if (value.is_array() || value.is_object()) {
     throw type_error(fmt::format("unhashable type: '{}'", value.type_name()));
   }
+}
+
+std::optional<i64> dyn_int_key(const DynValue& value) {
+  constexpr double kLargestWholeKey = 9.2e18;
+  py_require_hashable(value);
   if (const auto flag = value.as_bool()) return *flag ? 1 : 0;
   if (!value.is_float()) return value.as_int();
   const double number = *value.as_number();

@@ -18,6 +18,9 @@ bool py_get_flag(const DynValue& object, std::string_view key, bool fallback);
 // value[index]: an item of a list or a character of a text.
 DynValue py_index(const DynValue& value, size_t index);
 
+// TypeError ("unhashable type") for a list or an object, which cannot be the key of a table.
+void py_require_hashable(const DynValue& value);
+
 // The integer that a value stands for as the key of a table: 1, 1.0 and true are one key. Nothing
 // for any other scalar; TypeError ("unhashable type") for a list or an object.
 std::optional<i64> dyn_int_key(const DynValue& value);
