@@ -142,7 +142,8 @@ std::optional<Override> pal_outing_choice(std::vector<BondEffects> options, i64 
   if (!std::ranges::all_of(options, &BondEffects::costs_bond)) {
     std::erase_if(options, [](const BondEffects& option) { return option.costs_bond; });
   }
-  if (std::ranges::find(options, answer, &BondEffects::answer) != options.end()) return std::nullopt;
+  if (std::ranges::find(options, answer, &BondEffects::answer) != options.end())
+    return std::nullopt;
   return Override{options.front().answer,
                   fmt::format("unlocks the pal outing (rule: always; was {})", answer)};
 }
@@ -161,7 +162,8 @@ std::optional<Override> no_bond_loss_choice(std::vector<BondEffects> options, i6
 
 std::optional<Override> bond_choice(const EventBook& book, const OpenEvent& open, i64 answer) {
   const std::vector<i64> keys = option_keys(options_of(open));
-  if (keys.size() < 2 || std::set(keys.begin(), keys.end()).size() < keys.size()) return std::nullopt;
+  if (keys.size() < 2 || std::set(keys.begin(), keys.end()).size() < keys.size())
+    return std::nullopt;
 
   std::vector<BondEffects> options;
   for (size_t i = 0; i < keys.size(); ++i) {

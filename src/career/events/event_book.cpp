@@ -30,7 +30,8 @@ std::optional<platform::FileInfo> stamp_of(const Path& file) {
 std::optional<i64> pick_number(const DynValue& value) {
   if (!value.is_string()) return value.as_int();
   const std::string_view digits = lstrip_chars(value.text(), "-");
-  const std::optional<i64> number = is_ascii_digits(digits) ? parse_plain_int(digits) : std::nullopt;
+  const std::optional<i64> number =
+      is_ascii_digits(digits) ? parse_plain_int(digits) : std::nullopt;
   return number && value.text().starts_with('-') ? -*number : number;
 }
 
@@ -40,7 +41,8 @@ EventOptionTexts event_option_texts_map(const DynValue& event_data) {
   EventOptionTexts by_story;
   for (const DynValue& event : event_data.items()) {
     std::vector<std::string> texts;
-    for (const DynValue& option : event["options"].items()) texts.push_back(option["effect"].text());
+    for (const DynValue& option : event["options"].items())
+      texts.push_back(option["effect"].text());
     if (texts.empty()) continue;
     for (const DynValue& id : event["story_ids"].items()) {
       if (const auto story = value_key_text(id)) by_story.try_emplace(*story, texts);

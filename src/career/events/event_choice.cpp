@@ -22,7 +22,9 @@ struct Pick {
   PickSource source = PickSource::Table;
 };
 
-std::string story_of(const DynValue& event) { return value_key_text(event["story_id"]).value_or(""); }
+std::string story_of(const DynValue& event) {
+  return value_key_text(event["story_id"]).value_or("");
+}
 
 // The decision of one event that has options.
 class Decision {
@@ -127,7 +129,8 @@ class Decision {
     }
     const std::vector<double> scores = event_options_score(
         options_, reward_rows_, event_state_view_build(open_.state, preset_, open_.event));
-    const auto position = static_cast<size_t>(std::ranges::max_element(scores) - scores.begin()) + 1;
+    const auto position =
+        static_cast<size_t>(std::ranges::max_element(scores) - scores.begin()) + 1;
     kEventLog.info("[Events] Dynamic choice evaluated to: Choice {} (select_index: {})", position,
                    option_send_key(options_, position));
     record_.set("scores", scores);

@@ -14,23 +14,23 @@ namespace velmor::career {
 
 // The "display_id" of a gain in a reward row, with what its two effect values hold.
 enum class GainKind : i64 {
-  Raise = 1,              // target, amount
-  Lower = 2,              // target, amount
+  Raise = 1,  // target, amount
+  Lower = 2,  // target, amount
   Fans = 3,
-  Bond = 4,               // partner, change
-  OtherBond = 5,          // partner, change
-  SkillHint = 6,          // skill, level
+  Bond = 4,       // partner, change
+  OtherBond = 5,  // partner, change
+  SkillHint = 6,  // skill, level
   SomeSkillPoints = 8,
-  GoodCondition = 9,      // condition
-  Cure = 10,              // condition
-  UnlockOuting = 11,      // partner
+  GoodCondition = 9,  // condition
+  Cure = 10,          // condition
+  UnlockOuting = 11,  // partner
   ChainEnds = 12,
-  AllStats = 13,          // amount
-  RandomStats = 14,       // count, amount
+  AllStats = 13,     // amount
+  RandomStats = 14,  // count, amount
   CureAll = 15,
-  CureSome = 16,          // count
-  LastTrainedUp = 19,     // amount
-  LastTrainedDown = 20,   // amount
+  CureSome = 16,         // count
+  LastTrainedUp = 19,    // amount
+  LastTrainedDown = 20,  // amount
   SomeRandomStat = 21,
   SomeOfAllStats = 22,
   PerformanceToken = 23,  // token kind, amount

@@ -91,13 +91,14 @@ Worth change_worth(const EventStateView& trainee, i64 target, double change) {
   switch (target) {
     case kEnergyTarget:
       if (change <= 0) return {change * kEnergyLoss};
-      return {change * (trainee.energy_percent < kLowEnergyPercent ? kEnergyGainLow : kEnergyGainHigh)};
+      return {change *
+              (trainee.energy_percent < kLowEnergyPercent ? kEnergyGainLow : kEnergyGainHigh)};
     case kMoodTarget:
-      return {change * (change > 0 && trainee.motivation >= kBestMood ? kMoodGainTop : kMoodGainLow)};
+      return {change *
+              (change > 0 && trainee.motivation >= kBestMood ? kMoodGainTop : kMoodGainLow)};
     case kSkillPointTarget:
       return change > 0 ? growth(change * kSkillPointWeight) : Worth{change * kSkillPointWeight};
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -114,52 +115,35 @@ bool has_bad_condition(const EventStateView& trainee) {
 
 Worth gain_worth(const EventStateView& trainee, const Gain& gain) {
   switch (gain.kind()) {
-    case GainKind::Raise:
-      return change_worth(trainee, gain.subject(), gain.amount());
-    case GainKind::Lower:
-      return change_worth(trainee, gain.subject(), -gain.amount());
-    case GainKind::Fans:
-      return {gain.amount() * kFanWeight};
-    case GainKind::Bond:
-      return {gain.amount() * kBondWeight};
-    case GainKind::OtherBond:
-      return {gain.amount() * kHalfWeight};
-    case GainKind::BondLoss:
-      return {-std::abs(gain.amount()) * kBondWeight};
-    case GainKind::SkillHint:
-      return {.points = gain.amount() + kHintBase, .growth = kHintBase};
-    case GainKind::SomeSkillPoints:
-      return growth(kSkillPointsVaries);
-    case GainKind::GoodCondition:
-      return {kStatusGain};
+    case GainKind::Raise: return change_worth(trainee, gain.subject(), gain.amount());
+    case GainKind::Lower: return change_worth(trainee, gain.subject(), -gain.amount());
+    case GainKind::Fans: return {gain.amount() * kFanWeight};
+    case GainKind::Bond: return {gain.amount() * kBondWeight};
+    case GainKind::OtherBond: return {gain.amount() * kHalfWeight};
+    case GainKind::BondLoss: return {-std::abs(gain.amount()) * kBondWeight};
+    case GainKind::SkillHint: return {.points = gain.amount() + kHintBase, .growth = kHintBase};
+    case GainKind::SomeSkillPoints: return growth(kSkillPointsVaries);
+    case GainKind::GoodCondition: return {kStatusGain};
     case GainKind::BadCondition:
       if (gain.subject() != kSlowMetabolism) return {-kRiskMajor};
       return {.points = -kRiskMinor, .risks_slow_metabolism = true};
     case GainKind::Cure:
       return {contains(trainee.chara_effect_ids, gain.subject()) ? kCureValue : kCureIdle};
     case GainKind::CureAll:
-    case GainKind::CureSome:
-      return {has_bad_condition(trainee) ? kCureValue : kCureIdle};
-    case GainKind::UnlockOuting:
-      return {kCureValue};
+    case GainKind::CureSome: return {has_bad_condition(trainee) ? kCureValue : kCureIdle};
+    case GainKind::UnlockOuting: return {kCureValue};
     case GainKind::ChainEnds:
       return {contains(trainee.support_card_ids, trainee.chara_id) ? -kCureValue : -kRiskMinor};
-    case GainKind::AllStats:
-      return growth(gain.only_amount() * static_cast<double>(kStatCount));
-    case GainKind::RandomStats:
-      return growth(gain.count() * gain.amount());
-    case GainKind::RandomStatsDown:
-      return {gain.count() * -std::abs(gain.amount()) * kHalfWeight};
+    case GainKind::AllStats: return growth(gain.only_amount() * static_cast<double>(kStatCount));
+    case GainKind::RandomStats: return growth(gain.count() * gain.amount());
+    case GainKind::RandomStatsDown: return {gain.count() * -std::abs(gain.amount()) * kHalfWeight};
     case GainKind::LastTrainedUp:
       return {.points = gain.only_amount() + (has_bad_condition(trainee) ? kCureValue : 0.0),
               .growth = gain.only_amount()};
-    case GainKind::LastTrainedDown:
-      return {-std::abs(gain.only_amount()) * kHalfWeight};
+    case GainKind::LastTrainedDown: return {-std::abs(gain.only_amount()) * kHalfWeight};
     case GainKind::SomeRandomStat:
-    case GainKind::SomeOfAllStats:
-      return growth(kVariesValue);
-    case GainKind::PerformanceToken:
-      return token_worth(trainee, gain.subject(), gain.amount());
+    case GainKind::SomeOfAllStats: return growth(kVariesValue);
+    case GainKind::PerformanceToken: return token_worth(trainee, gain.subject(), gain.amount());
   }
   return {};
 }

@@ -47,9 +47,9 @@ DynValue send_finished_choice(CareerRunner& runner, const DynValue& request, con
       throw type_error(fmt::format("check_event() got an unexpected keyword argument '{}'", key));
     }
   }
-  return runner.api.check_event(optional_int(request["event_id"]), optional_int(request["chara_id"]),
-                                optional_int(request["choice_number"]),
-                                py_int_or_zero(request["current_turn"]));
+  return runner.api.check_event(
+      optional_int(request["event_id"]), optional_int(request["chara_id"]),
+      optional_int(request["choice_number"]), py_int_or_zero(request["current_turn"]));
 }
 
 void log_reward_preview(const data::GameDataSnapshot& game_data, const DynValue& event,

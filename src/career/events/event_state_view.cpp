@@ -62,8 +62,9 @@ std::optional<EventStateView::TokenLevels> token_levels(const DynValue& live_dat
   EventStateView::TokenLevels levels;
   for (size_t i = 0; i < levels.size(); ++i) {
     levels[i].value = number_field_read(live_data_set, kInfo, kTokenKeys[i]).value_or(0);
-    levels[i].ceiling = number_field_read(live_data_set, kInfo, fmt::format("max_{}", kTokenKeys[i]))
-                            .value_or(kDefaultLiveCeiling);
+    levels[i].ceiling =
+        number_field_read(live_data_set, kInfo, fmt::format("max_{}", kTokenKeys[i]))
+            .value_or(kDefaultLiveCeiling);
   }
   return levels;
 }

@@ -11,24 +11,24 @@
 namespace velmor::career {
 namespace {
 
-constexpr std::pair<std::string_view, i64> kChangeTargets[] = {
-    {"speed", 1},
-    {"stamina", 2},
-    {"power", 3},
-    {"guts", 4},
-    {"wit", 5},
-    {"vital", kEnergyTarget},
-    {"motivation", kMoodTarget},
-    {"skill_point", kSkillPointTarget}};
+constexpr std::pair<std::string_view, i64> kChangeTargets[] = {{"speed", 1},
+                                                               {"stamina", 2},
+                                                               {"power", 3},
+                                                               {"guts", 4},
+                                                               {"wit", 5},
+                                                               {"vital", kEnergyTarget},
+                                                               {"motivation", kMoodTarget},
+                                                               {"skill_point", kSkillPointTarget}};
 
 // Up to here a float holds every integer exactly.
 constexpr double kLargestExactFloat = 9e15;
 
 DynValue gain_param_build(GainKind kind, i64 subject, double amount) {
   const bool whole = amount == std::trunc(amount) && std::abs(amount) < kLargestExactFloat;
-  return DynObject{{"display_id", static_cast<i64>(kind)},
-                   {"effect_value_0", subject},
-                   {"effect_value_1", whole ? DynValue(static_cast<i64>(amount)) : DynValue(amount)}};
+  return DynObject{
+      {"display_id", static_cast<i64>(kind)},
+      {"effect_value_0", subject},
+      {"effect_value_1", whole ? DynValue(static_cast<i64>(amount)) : DynValue(amount)}};
 }
 
 void add_changes(const DynEntry& answer, DynArray& gains) {
@@ -37,8 +37,8 @@ void add_changes(const DynEntry& answer, DynArray& gains) {
     const std::optional<double> change = number_of_value(answer.value[key]);
     if (!change) throw value_error(fmt::format("details[{}].{} is not a number", answer.key, key));
     if (*change == 0) continue;
-    gains.push_back(
-        gain_param_build(*change > 0 ? GainKind::Raise : GainKind::Lower, target, std::abs(*change)));
+    gains.push_back(gain_param_build(*change > 0 ? GainKind::Raise : GainKind::Lower, target,
+                                     std::abs(*change)));
   }
 }
 
@@ -47,7 +47,8 @@ void add_hints(const DynEntry& answer, DynArray& gains) {
   std::vector<Hint> hints;
   for (const auto& [key, level] : answer.value["gained_skill_hints"].members()) {
     const std::optional<i64> skill = exact_int_of_value(key);
-    if (!skill) throw value_error(fmt::format("details[{}] has a non-numeric skill id", answer.key));
+    if (!skill)
+      throw value_error(fmt::format("details[{}] has a non-numeric skill id", answer.key));
     hints.emplace_back(*skill, number_of_value(level).value_or(1));
   }
   std::ranges::stable_sort(hints, {}, &Hint::first);
@@ -59,7 +60,8 @@ void add_hints(const DynEntry& answer, DynArray& gains) {
 void add_conditions(const DynEntry& answer, std::string_view key, GainKind kind, DynArray& gains) {
   for (const DynValue& item : answer.value[key].items()) {
     const std::optional<i64> condition = int_of_value(item);
-    if (!condition) throw value_error(fmt::format("details[{}].{} holds a non-id", answer.key, key));
+    if (!condition)
+      throw value_error(fmt::format("details[{}].{} holds a non-id", answer.key, key));
     gains.push_back(gain_param_build(kind, *condition, 0));
   }
 }

@@ -160,19 +160,17 @@ std::optional<std::string> kind_of_gain(const DynValue& gain) {
       const double amount = number_of_value(gain["effect_value_1"]).value_or(0);
       const std::optional<std::string_view> measure = measure_of_target(subject);
       if (!measure || amount == 0) return std::nullopt;
-      return fmt::format("{}_{}", *measure, (kind == GainKind::Raise) == (amount > 0) ? "up" : "down");
+      return fmt::format("{}_{}", *measure,
+                         (kind == GainKind::Raise) == (amount > 0) ? "up" : "down");
     }
-    case GainKind::SkillHint:
-      return "hint_up";
+    case GainKind::SkillHint: return "hint_up";
     case GainKind::Cure:
     case GainKind::CureAll:
-    case GainKind::CureSome:
-      return "condition_cured";
+    case GainKind::CureSome: return "condition_cured";
     case GainKind::BadCondition:
       if (subject < 1 || subject > std::ssize(kAilments)) return std::nullopt;
       return std::string(kAilments[subject - 1]);
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

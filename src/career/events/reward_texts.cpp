@@ -65,23 +65,19 @@ EffectText describe_gain(const RewardNames& names, const DynValue& gain) {
                        lstrip_chars(std::to_string(second), "-"));
   };
 
-  switch (static_cast<GainKind>(display_id.is_number() ? int_of_value(display_id).value_or(0) : 0)) {
-    case GainKind::Raise:
-      return {own_key, change('+')};
-    case GainKind::Lower:
-      return {own_key, change('-')};
-    case GainKind::Fans:
-      return {own_key, fmt::format("Fans +{}", first)};
+  switch (
+      static_cast<GainKind>(display_id.is_number() ? int_of_value(display_id).value_or(0) : 0)) {
+    case GainKind::Raise: return {own_key, change('+')};
+    case GainKind::Lower: return {own_key, change('-')};
+    case GainKind::Fans: return {own_key, fmt::format("Fans +{}", first)};
     case GainKind::Bond:
     case GainKind::OtherBond:
       return {own_key, fmt::format("Bond {}{} ({})", second > 0 ? "+" : "", second, partner())};
-    case GainKind::BondLoss:
-      return {own_key, fmt::format("Bond -{} ({})", second, partner())};
+    case GainKind::BondLoss: return {own_key, fmt::format("Bond -{} ({})", second, partner())};
     case GainKind::SkillHint:
       return {own_key,
               fmt::format("Skill Hint Lv {} ({})", second, skill_name_value(names.skills, first))};
-    case GainKind::SomeSkillPoints:
-      return {own_key, "Skill Points (Variable)"};
+    case GainKind::SomeSkillPoints: return {own_key, "Skill Points (Variable)"};
     case GainKind::GoodCondition:
       return {own_key, fmt::format("Gain Good Condition ({})", condition_text(first))};
     case GainKind::BadCondition:
@@ -90,14 +86,11 @@ EffectText describe_gain(const RewardNames& names, const DynValue& gain) {
       return {own_key, fmt::format("Cures Condition ({})", condition_text(first))};
     case GainKind::UnlockOuting:
       return {own_key, fmt::format("Unlock Recreation (Char ID: {})", first)};
-    case GainKind::ChainEnds:
-      return {"12_chain", "Event chain ended"};
-    case GainKind::AllStats:
-      return {"13_all", fmt::format("All Stats +{}", first)};
+    case GainKind::ChainEnds: return {"12_chain", "Event chain ended"};
+    case GainKind::AllStats: return {"13_all", fmt::format("All Stats +{}", first)};
     case GainKind::RandomStats:
       return {"14_rand", fmt::format("Random Stat(s) +{} (Count: {})", second, first)};
-    case GainKind::CureAll:
-      return {"15_cure", "Cures all bad conditions"};
+    case GainKind::CureAll: return {"15_cure", "Cures all bad conditions"};
     case GainKind::CureSome:
       return {"16_rand_cure", fmt::format("Randomly Cures Bad Condition(s) (Count: {})", first)};
     case GainKind::LastTrainedUp:
@@ -105,10 +98,8 @@ EffectText describe_gain(const RewardNames& names, const DynValue& gain) {
               fmt::format("Last Trained Stat +{} & Cure Condition (10% Chance)", first)};
     case GainKind::LastTrainedDown:
       return {"20_last_stat", fmt::format("Last Trained Stat -{} (10% Chance)", first)};
-    case GainKind::SomeRandomStat:
-      return {"21_rand", "Random Stat Increase (Variable)"};
-    case GainKind::SomeOfAllStats:
-      return {"22_all", "All Stats Increase (Variable)"};
+    case GainKind::SomeRandomStat: return {"21_rand", "Random Stat Increase (Variable)"};
+    case GainKind::SomeOfAllStats: return {"22_all", "All Stats Increase (Variable)"};
     case GainKind::PerformanceToken:
       return {"23_perf_token",
               fmt::format("{} Token +{}", name_or_number(kTokens, first, "Type"), second)};

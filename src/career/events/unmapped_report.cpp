@@ -20,7 +20,8 @@ std::string file_name_part(std::string_view text) {
 DynValue option_with_rewards(const DynValue& option, i64 key, const DynArray& reward_rows) {
   DynValue entry = option.is_object() ? option : DynObject{{"choice", option}};
   DynArray rows = reward_rows;
-  std::erase_if(rows, [&](const DynValue& row) { return int_of_value(row["select_index"]) != key; });
+  std::erase_if(rows,
+                [&](const DynValue& row) { return int_of_value(row["select_index"]) != key; });
   if (!rows.empty()) entry.set("reward_data", rows.size() == 1 ? rows.front() : DynValue(rows));
   return entry;
 }
@@ -41,10 +42,10 @@ DynValue unmapped_payload_build(const DynValue& event, const DynArray& options,
   for (size_t i = 0; i < options.size(); ++i) {
     choices.push_back(option_with_rewards(options[i], keys[i], reward_rows));
   }
-  return DynObject{{"event_name", event_name},        {"story_id", story},
-                   {"event_id", event["event_id"]},   {"chara_id", event["chara_id"]},
-                   {"choice_count", options.size()},  {"rows_by", "answer"},
-                   {"choices", std::move(choices)},   {"raw_event_payload", event}};
+  return DynObject{{"event_name", event_name},       {"story_id", story},
+                   {"event_id", event["event_id"]},  {"chara_id", event["chara_id"]},
+                   {"choice_count", options.size()}, {"rows_by", "answer"},
+                   {"choices", std::move(choices)},  {"raw_event_payload", event}};
 }
 
 }  // namespace velmor::career

@@ -19,7 +19,8 @@ class EventChoices : public testing::Test {
   }
 
   void reward(i64 option, i64 kind, i64 first, const DynValue& second) {
-    const DynObject gain{{"display_id", kind}, {"effect_value_0", first}, {"effect_value_1", second}};
+    const DynObject gain{
+        {"display_id", kind}, {"effect_value_0", first}, {"effect_value_1", second}};
     rows_.push_back(DynObject{{"select_index", option}, {"gain_param_array", DynArray{gain}}});
   }
 
@@ -29,7 +30,8 @@ class EventChoices : public testing::Test {
     return fmt::format("{} {}", pick_source_name(result.source), result.answer);
   }
   i64 overridden(i64 answer, PickSource source = PickSource::Scorer) {
-    return choice_overrides_apply(strategy_, book_, open_, {.answer = answer, .source = source}, {});
+    return choice_overrides_apply(strategy_, book_, open_, {.answer = answer, .source = source},
+                                  {});
   }
   DynValue stored(const Path& file) const { return json_loads_value(folder_.read(file)); }
 
@@ -162,7 +164,9 @@ TEST_F(EventChoices, TheMostAdvancedGoddessGivesTheBlessing) {
 }
 
 struct LastRowPlayer : LearnedPlayer {
-  std::optional<EnginePick> decide_turn(const DynValue&, std::span<const i64>) override { return {}; }
+  std::optional<EnginePick> decide_turn(const DynValue&, std::span<const i64>) override {
+    return {};
+  }
   PurchasePick pick_purchase(const DynValue&) override { return {}; }
   std::optional<EnginePick> choose_event_option(const DynValue&, const DynValue& rows,
                                                 std::optional<i64>) override {

@@ -84,8 +84,11 @@ TEST(EventPriority, TheWorstOutcomeOutweighsTheBest) {
 
   const std::vector<OutcomeTags> tags{
       {{"speed_up", 1}, {"slacker", 1}}, {{"hint_up", 1.0 / 3}}, {{"hint_up", 1.0 / 3}}, {}};
-  const auto pick = [&](const std::vector<size_t>& among) { return priority_pick(table, tags, among); };
-  EXPECT_EQ(priority_ranking_json(pick({0, 1, 2})), R"j({"decided": true, "index": 1, "score": 0.333,
+  const auto pick = [&](const std::vector<size_t>& among) {
+    return priority_pick(table, tags, among);
+  };
+  EXPECT_EQ(priority_ranking_json(pick({0, 1, 2})),
+            R"j({"decided": true, "index": 1, "score": 0.333,
       "matched": "hint_up", "matched_good": ["hint_up"], "matched_bad": [], "rank": 2,
       "weight": 0.333, "avoided": [{"index": 0, "bad": "slacker", "score": -1}],
       "reason": "ranked hint_up (#2)", "tie": true, "scores": [-1, 0.333, 0.333]})j"_json);
@@ -96,20 +99,22 @@ TEST(EventPriority, TheWorstOutcomeOutweighsTheBest) {
 TEST(RewardTexts, GroupAlternativesAndOrderTheOptions) {
   const DynValue charas = R"({"12": "Wren"})"_json;
   const DynValue skills = R"({"5": {"name": "Dash"}})"_json;
-  const DynArray preview{row(2, {{4, 12, 5}, {35, 13, 5}, {6, 5, 1}, {6, 6, 2}, {9, 25, 0}, {7, 1, 2}}),
-                         row(1, {{1, 1, 10}, {2, 7, -3}, {13, 10, 0}}),
-                         row(1.0, {{1, 1, 5}, {1, 1, 10}, {13, 5, 0}, {37, 2, 0}})};
+  const DynArray preview{
+      row(2, {{4, 12, 5}, {35, 13, 5}, {6, 5, 1}, {6, 6, 2}, {9, 25, 0}, {7, 1, 2}}),
+      row(1, {{1, 1, 10}, {2, 7, -3}, {13, 10, 0}}),
+      row(1.0, {{1, 1, 5}, {1, 1, 10}, {13, 5, 0}, {37, 2, 0}})};
   std::vector<std::string> lines;
   for (const EventOptionRow& option : event_option_rows({charas, skills}, preview)) {
     lines.push_back(py_str(option.select_index));
     for (const auto& effect : option.effects) lines.push_back(join(effect.texts, " or "));
   }
-  EXPECT_THAT(lines, ElementsAre("1", "Speed +10 or Speed +5", "Stat Type 7 -3",
-                                 "All Stats +10 or All Stats +5",
-                                 "Gain Bad Condition (Slacker) (10% Chance)", "2", "Bond +5 (Wren)",
-                                 "Bond -5 (Char/Support ID: 13)", "Skill Hint Lv 1 (Dash)",
-                                 "Skill Hint Lv 2 (Skill ID: 6)", "Gain Good Condition (Target: 25)",
-                                 "Unknown (display_id: 7, v0: 1, v1: 2)"));
+  EXPECT_THAT(
+      lines,
+      ElementsAre("1", "Speed +10 or Speed +5", "Stat Type 7 -3", "All Stats +10 or All Stats +5",
+                  "Gain Bad Condition (Slacker) (10% Chance)", "2", "Bond +5 (Wren)",
+                  "Bond -5 (Char/Support ID: 13)", "Skill Hint Lv 1 (Dash)",
+                  "Skill Hint Lv 2 (Skill ID: 6)", "Gain Good Condition (Target: 25)",
+                  "Unknown (display_id: 7, v0: 1, v1: 2)"));
 }
 
 }  // namespace

@@ -16,9 +16,14 @@ const AptitudeGrades kTurfMiler = {{"turf", 7}, {"dirt", 1}, {"mile", 7}, {"long
 
 // A turf mile whose program id is its turn, unless `changes` says otherwise.
 DynValue race(i64 turn, std::string_view grade, i64 fans, const DynObject& changes = {}) {
-  DynObject row{{"turn", turn},   {"program_id", turn},  {"name", fmt::format("Cup {}", turn)},
-                {"grade", grade}, {"terrain", "Turf"},   {"distance", "Mile"},
-                {"fans", fans},   {"month", data::month_of_turn(turn)}};
+  DynObject row{{"turn", turn},
+                {"program_id", turn},
+                {"name", fmt::format("Cup {}", turn)},
+                {"grade", grade},
+                {"terrain", "Turf"},
+                {"distance", "Mile"},
+                {"fans", fans},
+                {"month", data::month_of_turn(turn)}};
   row.update(changes);
   return row;
 }
@@ -97,7 +102,8 @@ TEST(Placement, AWinGoalCountsPastAndBookedRacesSinceThePreviousGoal) {
                            .done_turn = 34};
   const PlacementPlan one_more = plan(goals, rows, options);
   EXPECT_THAT(turns_of(one_more), ElementsAre(44));
-  EXPECT_EQ(one_more.entries[0]["selected_label"], "Selected to meet 'win (1st) in 3 G2 races' goal");
+  EXPECT_EQ(one_more.entries[0]["selected_label"],
+            "Selected to meet 'win (1st) in 3 G2 races' goal");
   EXPECT_THAT(one_more.notes,
               ElementsAre("win (1st) in 3 G2 (turns 25-48): 2 from goal races + 1 selected."));
 
@@ -138,8 +144,9 @@ TEST(Placement, ForcedG1sTakeOneRaceATurnAndSpareJuneAndSummer) {
 
 TEST(Placement, ReachableRacesRelaxTheAptitudeUntilTheWinGoalsAreMet) {
   const DynValue goals = R"([{"kind": "win_races", "turn": 30, "count": 2}])"_json;
-  const auto calendar = calendar_build(DynArray{race(20, "G1", 1), race(21, "G1", 1, {{"terrain", "Dirt"}}),
-                                                race(22, "G1", 5, {{"distance", "Long"}})});
+  const auto calendar =
+      calendar_build(DynArray{race(20, "G1", 1), race(21, "G1", 1, {{"terrain", "Dirt"}}),
+                              race(22, "G1", 5, {{"distance", "Long"}})});
   const ReachableRaces reachable = races_reachable(goals.items(), calendar, kTurfMiler, {});
   EXPECT_THAT(reachable.races, ElementsAre(TurnRace{20, 20}, TurnRace{22, 22}));
   EXPECT_THAT(reachable.shortfalls, IsEmpty());

@@ -56,18 +56,21 @@ class RaceFill : public testing::Test {
     hold(10, {74}, "G1", 9000);
   }
 
-  void hold(i64 program, const std::vector<i64>& turns, const char* grade, i64 fans, i64 ground = 1) {
+  void hold(i64 program, const std::vector<i64>& turns, const char* grade, i64 fans,
+            i64 ground = 1) {
     races_.program.set(program, DynObject{{"ground", ground}, {"distance", 2000}});
     races_.grade_by_program[program] = grade;
     races_.fans_by_program[program] = fans;
     for (const i64 turn : turns) {
-      races_.meta.set(data::career_year_of(turn) * 100'000 + program, race_turn_record(turn, program));
+      races_.meta.set(data::career_year_of(turn) * 100'000 + program,
+                      race_turn_record(turn, program));
     }
   }
 
   static std::string text_of(const std::vector<RaceFillPick>& picks) {
     std::vector<std::string> words;
-    for (const auto& pick : picks) words.push_back(fmt::format("{}:{}", pick.turn, pick.program_id));
+    for (const auto& pick : picks)
+      words.push_back(fmt::format("{}:{}", pick.turn, pick.program_id));
     return join(words, " ");
   }
 

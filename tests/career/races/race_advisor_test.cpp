@@ -60,7 +60,8 @@ class Races : public testing::Test {
         .set("command_info_array",
              DynArray{R"({"command_type": 4, "command_id": 401, "is_enable": 1})"_json,
                       DynObject{{"command_type", 1}, {"is_enable", may_train}}});
-    for (const i64 id : offered) data.slot("race_condition_array").push(DynObject{{"program_id", id}});
+    for (const i64 id : offered)
+      data.slot("race_condition_array").push(DynObject{{"program_id", id}});
     return data;
   }
 
@@ -178,7 +179,8 @@ TEST_F(Races, AScheduledRaceThatCannotBeRunIsExplainedOnce) {
 
 TEST_F(Races, RivalsAndThePolicyReorderTheSchedule) {
   for (const i64 program : {Oaks, Derby, Stakes}) book(program, 30);
-  extra_ = R"({"free_data_set": {"rival_race_info_array": [{"program_id": 4, "chara_id": 9}]}})"_json;
+  extra_ =
+      R"({"free_data_set": {"rival_race_info_array": [{"program_id": 4, "chara_id": 9}]}})"_json;
   runtime_.write("ai/race_policy.json",
                  R"({"2": {"adjustment": 10, "starts": 5}, "3": {"adjustment": 4, "starts": 40}})");
   EXPECT_EQ(chosen(30, {Stakes, Derby, Oaks}), Oaks);
@@ -246,7 +248,8 @@ TEST_F(Races, BookingsOnATakenTurnAreReported) {
 TEST_F(Races, OptionsOfAProgramsCalendarRacesAreMergedUnlessItHasItsOwn) {
   hold(Oaks, 30);
   hold(Oaks, 54);
-  settings_ = R"({"extra_race_options": {"2": {}, "200002": {"a": 0, "b": 1}, "TS_CLIMAX_2": {"c": 1},
+  settings_ =
+      R"({"extra_race_options": {"2": {}, "200002": {"a": 0, "b": 1}, "TS_CLIMAX_2": {"c": 1},
       "300002": {"a": 2, "b": 3}, "3": {"retry": true}}})"_json;
   EXPECT_EQ(race_options_get(settings_, 2, &map()), R"({"a": 2, "b": 1})"_json);
   EXPECT_EQ(race_options_get(settings_, "3", nullptr), R"({"retry": true})"_json);

@@ -64,7 +64,8 @@ TEST_F(RaceStatistics, AFileThatCannotBeUsedIsNeverOverwritten) {
   folder_.write("stats.json", R"({"programs": []})");
   run(1, 1);
   EXPECT_EQ(folder_.read("stats.json"), R"({"programs": []})");
-  EXPECT_TRUE(log_.contains("skipped: AttributeError: 'list' object has no attribute 'setdefault'"));
+  EXPECT_TRUE(
+      log_.contains("skipped: AttributeError: 'list' object has no attribute 'setdefault'"));
 
   folder_.write("stats.json", "{cut off");
   run(1, 1);
