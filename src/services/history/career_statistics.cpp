@@ -73,7 +73,8 @@ DynValue run_record_normalize(const DynValue& record, size_t position) {
                 {"scenario_id", scenario_id},
                 {"scenario", scenario_label(scenario_id)}};
   for (const char* key : {"preset", "grade", "rank_label"}) row.set(key, field_text(record[key]));
-  for (const char* key : {"rank_score", "fans", "wins", "skill_point", "skill_count", "race_count"}) {
+  for (const char* key :
+       {"rank_score", "fans", "wins", "skill_point", "skill_count", "race_count"}) {
     row.set(key, field_int(record[key]));
   }
 

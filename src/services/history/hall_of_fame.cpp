@@ -21,8 +21,9 @@ DynValue podium_entry(const DynValue& run) {
 }
 
 DynValue month_entry(const std::string& month, Runs runs, bool live) {
-  std::ranges::stable_sort(runs, std::greater{},
-                           [](const DynValue* run) { return py_int_or_zero((*run)["rank_score"]); });
+  std::ranges::stable_sort(runs, std::greater{}, [](const DynValue* run) {
+    return py_int_or_zero((*run)["rank_score"]);
+  });
   i64 total_fans = 0;
   DynArray podium;
   for (const DynValue* run : runs) {
@@ -42,7 +43,8 @@ DynValue month_entry(const std::string& month, Runs runs, bool live) {
 DynArray hall_of_fame_build(const DynArray& records, std::string_view current_month) {
   std::map<std::string, Runs, std::greater<>> runs_by_month;
   for (const DynValue& record : records) {
-    const std::string month(py_str_prefix(py_str_or_empty(py_dict_get(record, "ts")), kMonthKeyLength));
+    const std::string month(
+        py_str_prefix(py_str_or_empty(py_dict_get(record, "ts")), kMonthKeyLength));
     if (char_count(month) == kMonthKeyLength) runs_by_month[month].push_back(&record);
   }
 

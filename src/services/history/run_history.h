@@ -25,8 +25,9 @@ class RunHistoryStore {
  public:
   RunHistoryStore(const Path& runtime_folder, const Clock& clock, RankLabeller rank_label_of = {});
 
-  // The newest `limit` records (0 for all), oldest first, with their grade and rank_label brought up
-  // to date. Never fails: a damaged file is set aside, and reads as empty like an unreadable one.
+  // The newest `limit` records (0 for all), oldest first, with their grade and rank_label brought
+  // up to date. Never fails: a damaged file is set aside, and reads as empty like an unreadable
+  // one.
   DynArray career_runs_read(size_t limit = kMaxRunRecords) const;
 
   // False when a record with that run_id is there already. Throws when the file cannot be written,

@@ -65,7 +65,8 @@ TEST(Paperwork, ASavedReportHoldsTheCallsWithOnlyTheCareersOwnVeteran) {
   const DynValue report = json_loads_value(text);
   EXPECT_EQ(report["turns"].items().front()["api_calls"], DynArray{request});
   EXPECT_EQ(finish_common_read(report).value().score, 950);
-  EXPECT_THAT(text, testing::HasSubstr(R"("trained_chara":[{"trained_chara_id":2,"rank_score":950}])"));
+  EXPECT_THAT(text,
+              testing::HasSubstr(R"("trained_chara":[{"trained_chara_id":2,"rank_score":950}])"));
   EXPECT_EQ(platform::list_folder(folder / "bot_logs").size(), 3u);
 }
 

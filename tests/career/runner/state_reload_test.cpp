@@ -62,8 +62,9 @@ TEST_F(StateReload, CompletesAPartialReplyFromTheStateBeforeIt) {
     return command_reply_settle(runner, previous, reply_of(data))["data"];
   };
 
-  EXPECT_EQ(completed(R"({"chara_info": {"turn": 5}, "home_info": {"new": 1}})"_json),
-            R"({"chara_info": {"turn": 5}, "home_info": {"new": 1}, "venus_data_set": {"v": 1}})"_json);
+  EXPECT_EQ(
+      completed(R"({"chara_info": {"turn": 5}, "home_info": {"new": 1}})"_json),
+      R"({"chara_info": {"turn": 5}, "home_info": {"new": 1}, "venus_data_set": {"v": 1}})"_json);
   EXPECT_EQ(completed(R"({"chara_info": {"playing_state": 13}})"_json),
             R"({"chara_info": {"playing_state": 13}, "home_info": {"old": 1},
                 "venus_data_set": {"v": 1}})"_json);

@@ -29,7 +29,8 @@ class StopRules : public RunnerTest {
 
 TEST_F(StopRules, AreReadMatchedAndPutIntoWords) {
   const std::pair<const char*, const char*> cases[] = {
-      {R"("on": "stat", "what": "Total Stats", "value": "1,500")", "yes: Total stats 1,500 or more"},
+      {R"("on": "stat", "what": "Total Stats", "value": "1,500")",
+       "yes: Total stats 1,500 or more"},
       {R"("on": " STAT", "what": "int", "cmp": "<", "value": 500)", "no: Wit below 500"},
       {R"("on": "aptitude", "what": "Turf", "value": "a")", "no: Turf aptitude at A or better"},
       {R"("on": "aptitude", "what": "any-ground", "value": 7)",
@@ -74,7 +75,8 @@ TEST_F(StopRules, ARuleStopsACareerOnceSoThatItCanBeResumed) {
 }
 
 TEST_F(StopRules, ADiscardRequirementIsCheckedOnceWhenItsTurnComes) {
-  use_rules(R"([{"then": "discard", "on": "aptitude", "what": "dirt", "value": "A", "check_turn": 31},
+  use_rules(
+      R"([{"then": "discard", "on": "aptitude", "what": "dirt", "value": "A", "check_turn": 31},
                 {"then": "discard", "on": "aptitude", "what": "turf", "value": "A"}])"_json);
   EXPECT_FALSE(stops_on(31));
   trainee.set("proper_ground_dirt", 1);

@@ -92,9 +92,9 @@ TEST_F(CommandAction, ARefusedOutingBecomesTheRestOfTheSeason) {
     EXPECT_EQ(send(3, 301, on_turn), StepOutcome::Reloaded);
 
     const DynValue& rest = api.calls.back().arguments;
-    EXPECT_EQ(fmt::format("{}:{}:{}", rest["command_type"], rest["command_id"],
-                          rest["command_group_id"]),
-              expected);
+    EXPECT_EQ(
+        fmt::format("{}:{}:{}", rest["command_type"], rest["command_id"], rest["command_group_id"]),
+        expected);
   }
 }
 

@@ -15,8 +15,9 @@ TEST(RankGrades, ABoundBelongsToTheGradeAboveIt) {
 
 TEST(RankGrades, TheRowsOfOneGradeAreNumbered) {
   const TempFolder base;
-  base.write("data/rank_thresholds.json",
-             R"([{"min_value": 20400}, {"min_value": 0}, {"min_value": 19600}, {"min_value": 20000}])");
+  base.write(
+      "data/rank_thresholds.json",
+      R"([{"min_value": 20400}, {"min_value": 0}, {"min_value": 19600}, {"min_value": 20000}])");
   const auto table = rank_thresholds_load(base.path());
   EXPECT_EQ(rank_label_of(19999, table), "UG");
   EXPECT_EQ(rank_label_of("20400", table), "UG2");
