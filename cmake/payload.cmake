@@ -17,7 +17,7 @@ set(payload_contents
     public/vendor/uplot.min.js=node_modules/uplot/dist/uPlot.iife.min.js
     public/vendor/uplot.min.css=node_modules/uplot/dist/uPlot.min.css
     data=assets/data
-    data/presets=assets/presets
+    data/shipped_presets=assets/presets
     node/sign_in.js=assets/steam/sign_in.js
     package.json=assets/steam/package.json
     service.json=assets/service.json)

@@ -1,0 +1,44 @@
+// The running application: every long-lived service, made once and wired together here. Members are
+// declared in the order in which they depend on each other, and so go in the opposite one.
+#pragma once
+
+#include "app/startup_paths.h"
+#include "core/settings/settings_store.h"
+#include "core/sync/stop_signal.h"
+#include "core/sync/thread.h"
+#include "data/service/game_data_service.h"
+#include "game/wire/service_config.h"
+#include "roster/presets/preset_store.h"
+
+namespace velmor::app {
+
+class Application {
+ public:
+  // Builds the data folder and reads what is stored; starts no thread and does not talk to the
+  // game. Throws Error when the program cannot run.
+  Application(StartupPaths paths, LoadedSettings settings, game::ServiceConfig service,
+              Clock& clock);
+  ~Application();
+
+  // Starts the background work.
+  void start();
+  // Asks all work to end, without waiting for it.
+  void request_stop();
+  // Waits for all work to end; false when a thread ended with a failure.
+  bool join();
+
+  // Whether work is running for which the machine should stay awake.
+  bool busy() const;
+
+  const StartupPaths paths;
+  const game::ServiceConfig service;
+  Clock& clock;
+  StopSignal stopping;
+  SettingsStore settings;
+  data::GameDataService game_data;
+  roster::PresetStore presets;
+
+  ThreadGroup threads;
+};
+
+}  // namespace velmor::app

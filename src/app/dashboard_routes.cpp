@@ -1,0 +1,21 @@
+#include "app/dashboard_routes.h"
+
+#include "app/application.h"
+#include "core/version.h"
+#include "web/operations/operations_routes.h"
+#include "web/settings/app_settings_routes.h"
+#include "web/settings/play_settings_routes.h"
+
+namespace velmor::app {
+
+void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts) {
+  web::add_operations_routes(table, {.version = std::string(kProgramVersion),
+                                     .program_folder = app.paths.base_folder,
+                                     .debug_log = facts.debug_log,
+                                     .career_running = [&app] { return app.busy(); }});
+  web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});
+  web::add_play_settings_routes(table,
+                                {app.settings, [&app] { return app.game_data.master_mdb_path(); }});
+}
+
+}  // namespace velmor::app

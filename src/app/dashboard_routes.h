@@ -1,0 +1,24 @@
+// Joins the dashboard's route groups to the services that they use.
+#pragma once
+
+#include <optional>
+
+#include "platform/files.h"
+
+namespace velmor::web {
+class RouteTable;
+}
+
+namespace velmor::app {
+
+class Application;
+
+// What the routes tell about this run.
+struct RunFacts {
+  int dashboard_port = 0;
+  std::optional<Path> debug_log;
+};
+
+void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts);
+
+}  // namespace velmor::app

@@ -1,0 +1,10 @@
+#include "app/entry.h"
+
+// The payload that the build links in; see cmake/payload.cmake.
+extern "C" const char _binary_payload_bin_start[];
+extern "C" const char _binary_payload_bin_end[];
+
+int main(int count, char** arguments) {
+  return velmor::app::program_run({arguments, arguments + count},
+                                  {_binary_payload_bin_start, _binary_payload_bin_end});
+}

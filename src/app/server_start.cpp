@@ -1,0 +1,112 @@
+#include "app/server_start.h"
+
+#include "app/application.h"
+#include "app/dashboard_routes.h"
+#include "app/desktop_tasks.h"
+#include "app/startup/clean_up.h"
+#include "app/startup/console_step.h"
+#include "app/startup/dashboard_port.h"
+#include "app/startup/shipped_rules.h"
+#include "core/net/http_client.h"
+#include "core/scope_exit.h"
+#include "core/settings/setting_values.h"
+#include "core/value/value.h"
+#include "platform/system.h"
+#include "web/dashboard_server.h"
+
+namespace velmor::app {
+namespace {
+
+constexpr Logger kLog("velmor.system");
+constexpr int kDefaultPort = 1717;
+constexpr double kFastestClockRate = 1e6;
+constexpr int kExitFailure = 1;
+
+int start_failure_report(std::string_view line) {
+  log_error_line(line);
+  console_pause();
+  return kExitFailure;
+}
+
+// A game elsewhere keeps real time, and must be played in it.
+double clock_rate(const game::ServiceConfig& service) {
+  const auto address = url_parse(service.base_url);
+  const auto rate = try_parse_float(platform::env_lookup(kClockRateVariable).value_or(""));
+  const bool is_local = address && is_loopback_host(address->host);
+  return is_local && rate >= 1.0 ? std::min(*rate, kFastestClockRate) : 1.0;
+}
+
+u16 configured_port(const SettingsStore& settings) {
+  auto port = dashboard_port_parse(platform::env_lookup(kPortVariable));
+  if (!port) port = dashboard_port_parse(settings.get("port"));
+  return static_cast<u16>(port.value_or(kDefaultPort));
+}
+
+int report_taken_port(u16 port) {
+  const std::string holder = port_holder_find(port).text;
+  return start_failure_report(
+      fmt::format("[-] The dashboard could not start on 127.0.0.1:{} - the port is probably in use "
+                  "by {}. Close "
+                  "it, then start Velmor again.",
+                  port, holder.empty() ? "another program" : holder));
+}
+
+void serve(Launch& launch, Application& app, web::DashboardServer& server) {
+  const ScopeExit shut_down([&] {
+    app.request_stop();
+    server.stop();
+    if (!app.join()) kLog.error("an app thread ended with a panic");
+  });
+  core_routes(server.routes(), app, {server.port(), launch.log.debug_log_path()});
+  app.start();
+  server.start();
+
+  const std::string address = fmt::format("http://127.0.0.1:{}", server.port());
+  log_print("Access the Web UI at: {}", address);
+  platform::console_set_title("Velmor");
+  browser_open_at_start(app, launch.wall_clock, address);
+  keep_awake_start(app, launch.wall_clock);
+  launch.stop.wait();
+}
+
+int server_run(Launch& launch, Application& app) {
+  const u16 port = dashboard_port_choose(configured_port(app.settings), launch.wall_clock);
+  std::optional<web::DashboardServer> server;
+  try {
+    server.emplace(port, app.paths.base_folder, app.settings);
+  } catch (const OsError&) {
+    return report_taken_port(port);
+  }
+  serve(launch, app, *server);
+  log_print("[+] Safe exit complete. You may now type 'Y' and press Enter.");
+  return 0;
+}
+
+}  // namespace
+
+int server_start(Launch& launch) try {
+  const OpenedProfile profile = console_node_setup(launch);
+  const Path& base = profile.paths.base_folder;
+  if (const auto refusal = changed_build_refusal(base, launch.payload)) {
+    return start_failure_report("[-] " + *refusal);
+  }
+
+  game::ServiceConfig service = game::ServiceConfig::load(base / "service.json");
+  SystemClock clock(clock_rate(service));
+  Application app(profile.paths, profile.settings, std::move(service), clock);
+  shipped_rules_check(profile.settings);
+  config_seal_at_start(profile.settings, app.settings);
+  old_logs_remove(base / "logs", launch.wall_clock.now());
+  return server_run(launch, app);
+} catch (const Error& error) {
+  kLog.error("start-up: {}", error.message());
+  return start_failure_report("[-] Velmor could not start: " + error.message());
+}
+
+void console_pause() {
+  if (!platform::console_is_interactive()) return;
+  platform::console_write(ConsoleStream::Out, "Press Enter to close this window...");
+  platform::console_wait_for_enter();
+}
+
+}  // namespace velmor::app
