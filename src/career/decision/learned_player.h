@@ -39,7 +39,7 @@ class LearnedPlayer {
                                                 std::span<const i64> excluded_ids) = 0;
   virtual PurchasePick pick_purchase(const DynValue& data) = 0;
   virtual std::optional<EnginePick> choose_event_option(const DynValue& state,
-                                                        const DynValue& event,
+                                                        const DynValue& reward_rows,
                                                         std::optional<i64> trained_command) = 0;
 };
 

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "career/state/commands.h"
 #include "core/ranges.h"
 #include "core/value/value.h"
 
 namespace velmor::career {
 namespace {
-
-constexpr i64 kRaceCommandType = 4;
-constexpr i64 kRaceCommandId = 401;
 
 PyItems home_command_list(const DynValue& data) {
   return py_items(data.get("home_info").get("command_info_array"));
