@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "core/files/files.h"
+#include "core/files/keep_aside.h"
 #include "core/json/json.h"
 #include "core/log/log.h"
+#include "core/settings/sealed_data_file.h"
 #include "core/text/unicode.h"
 #include "core/value/value.h"
 #include "roster/presets/preset_name.h"
@@ -32,7 +34,9 @@ std::vector<Path> preset_files(const Path& folder) {
 }
 
 DynValue read_preset_file(const Path& file) {
-  DynValue preset = json_text_parse_lenient(without_bom(read_file_bytes(file)));
+  std::string bytes = read_file_bytes(file);
+  if (is_sealed_data(bytes)) bytes = sealed_data_open(bytes);
+  DynValue preset = json_text_parse_lenient(without_bom(bytes));
   if (!preset.is_object()) throw value_error("the preset is not a JSON object");
   return preset;
 }
@@ -80,8 +84,9 @@ auto file_step(std::string_view name, Work&& work) {
 
 // What could not be loaded may still be somebody's work.
 void set_aside_if_unreadable(const Path& file) {
-  if (!is_file(file) || try_read_preset_file(file)) return;
-  platform::replace_file(file, Path(file) += ".damaged");
+  const auto info = platform::file_info(file);
+  if (!info || try_read_preset_file(file)) return;
+  file_keep_aside(file, "damaged", std::to_string(saturating_int(info->modified())));
 }
 
 }  // namespace
@@ -98,7 +103,13 @@ PresetStore::PresetStore(Path folder) : folder_(std::move(folder)) {
       DynValue preset = read_preset_file(file);
       std::string name = py_str_or(preset["name"], file.stem().string());
       preset.set("name", name);
-      entries->push_back({std::move(name), file, std::move(preset)});
+      // A copy made by hand must not stand in for the file that it was made of.
+      const auto twin = std::ranges::find(*entries, name, &Entry::name);
+      if (twin == entries->end()) {
+        entries->push_back({std::move(name), file, std::move(preset)});
+      } else if (file == file_of(name)) {
+        *twin = {std::move(name), file, std::move(preset)};
+      }
     } catch (const Error& error) {
       kLog.warn("preset {} could not be read: {}", file.filename().string(), error.message());
     }
