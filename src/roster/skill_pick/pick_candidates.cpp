@@ -48,7 +48,9 @@ class CandidateEvaluator {
     }
   }
 
-  bool in_pool(i64 group) const { return input_.pool_all || sources_.offered_groups.contains(group); }
+  bool in_pool(i64 group) const {
+    return input_.pool_all || sources_.offered_groups.contains(group);
+  }
 
   CandidateGroup evaluate_group(i64 group) const {
     CandidateGroup result{{}, sources_.profile_only_groups.contains(group)};

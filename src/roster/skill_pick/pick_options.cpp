@@ -20,7 +20,8 @@ SkillPickOptions options_read(const DynValue& stored) {
   read_text_option(options.pool, stored["pool"]);
 
   const DynValue& limit = stored["limit"];
-  if (const auto count = limit.is_int() ? limit.as_int() : parse_plain_int(str_trim(limit.text()))) {
+  if (const auto count =
+          limit.is_int() ? limit.as_int() : parse_plain_int(str_trim(limit.text()))) {
     options.limit = std::clamp<i64>(*count, 0, kMaxPickLimit);
   }
   const DynValue& floor = stored["min_per_sp"];
@@ -63,7 +64,8 @@ DynValue skill_pick_auto_summary(const DynValue& preset) {
 std::vector<std::string> json_trimmed_str_list(const DynValue& value) {
   std::vector<std::string> texts;
   for (const DynValue& item : value.items()) {
-    if (const std::string_view text = str_trim(item.text()); !text.empty()) texts.emplace_back(text);
+    if (const std::string_view text = str_trim(item.text()); !text.empty())
+      texts.emplace_back(text);
   }
   return texts;
 }

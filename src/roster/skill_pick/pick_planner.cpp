@@ -19,7 +19,9 @@ struct Purchase {
   i64 cost = 0;
 };
 
-double ratio(i64 points, i64 cost) { return static_cast<double>(points) / static_cast<double>(cost); }
+double ratio(i64 points, i64 cost) {
+  return static_cast<double>(points) / static_cast<double>(cost);
+}
 
 const SkillCandidate* best_taken(const CandidateGroup& group) {
   const SkillCandidate* best = nullptr;
@@ -71,7 +73,8 @@ SkillPick take(const Purchase& purchase) {
                  .gain = purchase.gain,
                  .sp_cost = purchase.cost,
                  .only_from_events = purchase.group->only_from_events};
-  if (const SkillCandidate* held = best_taken(*purchase.group)) pick.upgrade_from = held->skill.name;
+  if (const SkillCandidate* held = best_taken(*purchase.group))
+    pick.upgrade_from = held->skill.name;
   for (SkillCandidate* skill : purchase.skills) {
     skill->taken = true;
     if (skill != purchase.skills.back()) pick.brings.push_back(skill->skill.name);
@@ -93,10 +96,11 @@ std::string_view SkillPick::kind() const {
 }
 
 std::string SkillPick::reason() const {
-  std::string line = fmt::format(
-      "+{} rank points for {} SP ({:.2f} per SP) · {}", gain, sp_cost, points_per_sp(),
-      candidate.conditions.empty() ? "any race" : join(candidate.conditions, ", "));
-  if (std::abs(candidate.multiplier - 1) > 1e-9) line += fmt::format(" (x{})", candidate.multiplier);
+  std::string line =
+      fmt::format("+{} rank points for {} SP ({:.2f} per SP) · {}", gain, sp_cost, points_per_sp(),
+                  candidate.conditions.empty() ? "any race" : join(candidate.conditions, ", "));
+  if (std::abs(candidate.multiplier - 1) > 1e-9)
+    line += fmt::format(" (x{})", candidate.multiplier);
   if (upgrade_from && candidate.skill.rarity != kGoldRarity) {
     line += " · upgrades " + *upgrade_from;
   } else if (upgrade_from && brings.empty()) {

@@ -1,5 +1,6 @@
 // The second half of the skill pick: again and again, the purchase that adds the most rank points
-// per skill point. The skills of a group replace each other, so an upgrade only adds its difference.
+// per skill point. The skills of a group replace each other, so an upgrade only adds its
+// difference.
 #pragma once
 
 #include <optional>

@@ -81,13 +81,15 @@ std::string plan_note(const RankPlanRequest& request, bool trainee_known, const 
   std::vector<std::string> notes{py_str_or_empty(request.setup["note"])};
   if (!trainee_known) {
     notes.emplace_back(
-        "The trainee is not known, so the chosen style and distance count as A and any other as C.");
+        "The trainee is not known, so the chosen style and distance count as A and any other as "
+        "C.");
   }
   notes.push_back(floor_note(skipped, request.options.min_per_sp));
   if (plan.picks.empty()) {
-    notes.emplace_back(plan.eligible_count > 0
-                           ? "Nothing left to pick."
-                           : "No skill passes these filters. Try Any for one of them, or Every skill.");
+    notes.emplace_back(
+        plan.eligible_count > 0
+            ? "Nothing left to pick."
+            : "No skill passes these filters. Try Any for one of them, or Every skill.");
   }
   std::erase(notes, "");
   return join(notes, " ");
@@ -126,9 +128,12 @@ DynObject picks_json(const SkillPickPlan& plan) {
     total_points += pick.gain;
     total_sp += pick.sp_cost;
   }
-  return {{"success", true},          {"goal", "rank"},
-          {"pick", std::move(picks)}, {"buy_list", buy_list},
-          {"total_points", total_points}, {"total_sp", total_sp},
+  return {{"success", true},
+          {"goal", "rank"},
+          {"pick", std::move(picks)},
+          {"buy_list", buy_list},
+          {"total_points", total_points},
+          {"total_sp", total_sp},
           {"considered", plan.eligible_count}};
 }
 
@@ -167,17 +172,18 @@ DynValue skill_plan_input_build(const SkillData& skills, const data::GameDataSna
   const Skipped skipped = apply_floor(plan.picks, request.options.min_per_sp);
 
   DynObject json = picks_json(plan);
-  json.update({{"floor", DynObject{{"min_per_sp", request.options.min_per_sp},
-                                   {"skipped", skipped.picks},
-                                   {"skipped_fallbacks", skipped.fallbacks}}},
-               {"filters", filters_json(input.aim, input.pool_all, request.options.limit)},
-               {"defaults", filters_json(suited, pool_defaults_to_all(input.setup), kDefaultPickLimit)},
-               {"aptitude", aptitude_notes(input)},
-               {"trainee", DynObject{{"card_id", input.setup.card_id},
-                                     {"name", card["name"]},
-                                     {"known", trainee_known}}},
-               {"scenario_id", request.scenario_id},
-               {"note", plan_note(request, trainee_known, plan, skipped)}});
+  json.update(
+      {{"floor", DynObject{{"min_per_sp", request.options.min_per_sp},
+                           {"skipped", skipped.picks},
+                           {"skipped_fallbacks", skipped.fallbacks}}},
+       {"filters", filters_json(input.aim, input.pool_all, request.options.limit)},
+       {"defaults", filters_json(suited, pool_defaults_to_all(input.setup), kDefaultPickLimit)},
+       {"aptitude", aptitude_notes(input)},
+       {"trainee",
+        DynObject{
+            {"card_id", input.setup.card_id}, {"name", card["name"]}, {"known", trainee_known}}},
+       {"scenario_id", request.scenario_id},
+       {"note", plan_note(request, trainee_known, plan, skipped)}});
   return json;
 }
 

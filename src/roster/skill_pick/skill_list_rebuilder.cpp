@@ -58,9 +58,9 @@ std::string input_key_of(const RankPlanRequest& request) {
   for (const auto* key : {"card_id", "talent_level", "support_card_ids", "parents", "blacklist"}) {
     inputs.push_back(request.setup[key]);
   }
-  for (const auto* key : {"training_skill_skip_kinds", "default_running_style", "skill_pick_auto",
-                          "adapt_running_style", "enable_per_distance_strategy",
-                          "race_strategy_by_distance"}) {
+  for (const auto* key :
+       {"training_skill_skip_kinds", "default_running_style", "skill_pick_auto",
+        "adapt_running_style", "enable_per_distance_strategy", "race_strategy_by_distance"}) {
     inputs.push_back(request.preset[key]);
   }
   return json_dumps(inputs);

@@ -36,7 +36,8 @@ class Suggestions {
       : skills_(skills),
         table_(skills.table),
         setup_(setup),
-        profile_(trainee_profile_lookup(skills.trainee_profiles, setup.trainee_name, setup.card_id)),
+        profile_(
+            trainee_profile_lookup(skills.trainee_profiles, setup.trainee_name, setup.card_id)),
         blocked_(blacklist_keys(setup)) {}
 
   void add_offered(const TraineeSkillSources& sources) {
@@ -119,8 +120,9 @@ std::vector<std::string> skill_category_filter(std::vector<std::string> names,
                                                const DynValue& categories,
                                                const std::vector<SkillCategoryFilter>& filters) {
   std::erase_if(names, [&](const std::string& name) {
-    return !std::ranges::all_of(
-        filters, [&](const SkillCategoryFilter& filter) { return passes(categories[name], filter); });
+    return !std::ranges::all_of(filters, [&](const SkillCategoryFilter& filter) {
+      return passes(categories[name], filter);
+    });
   });
   return names;
 }

@@ -111,7 +111,8 @@ DynValue current_selection_read(const DynValue& stored, const DynValue& override
     warnings = {fmt::format("could not read the current selection ({})", error.message())};
   }
   const std::string note =
-      warnings.empty() ? "" : fmt::format("Suggested from what is known: {}.", join(warnings, ", "));
+      warnings.empty() ? ""
+                       : fmt::format("Suggested from what is known: {}.", join(warnings, ", "));
   return DynObject{{"card_id", current.card_id},
                    {"talent_level", current.talent_level},
                    {"support_card_ids", current.support_card_ids},

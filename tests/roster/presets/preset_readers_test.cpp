@@ -13,12 +13,9 @@ namespace {
 using testing::ElementsAre;
 
 TEST(PresetName, KeepsOnlyWhatAFileNameCanHold) {
-  const std::pair<const char*, const char*> cases[] = {{"  Speed   build  ", "Speed build"},
-                                                       {"../a\\b:c*", "..abc"},
-                                                       {"name . .", "name"},
-                                                       {"a\tb\u00a0c\u200b", "abc"},
-                                                       {"???", "preset"},
-                                                       {" . ", "preset"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"  Speed   build  ", "Speed build"}, {"../a\\b:c*", "..abc"}, {"name . .", "name"},
+      {"a\tb\u00a0c\u200b", "abc"},         {"???", "preset"},       {" . ", "preset"}};
   for (const auto& [name, safe] : cases) EXPECT_EQ(preset_safe_name(name), safe);
   EXPECT_TRUE(preset_name_conflicts("Beta?", "beta"));
   EXPECT_FALSE(preset_name_conflicts("Beta", "Beta"));
@@ -84,8 +81,9 @@ TEST(AutoPresets, ReadNamesDistancesAndTrainees) {
   EXPECT_EQ(auto_preset_name_compose(" Blue ", "03"), "Blue AUTO 3");
   EXPECT_THAT(distance_order_normalize(R"([" Sprint", "LONG", "sprint", 5])"_json),
               ElementsAre("sprint", "long", "medium", "mile"));
-  EXPECT_THAT(strong_distances(R"({"medium": "a", "long": "S", "mile": "B"})"_json, DynArray{"long"}),
-              ElementsAre("long", "medium"));
+  EXPECT_THAT(
+      strong_distances(R"({"medium": "a", "long": "S", "mile": "B"})"_json, DynArray{"long"}),
+      ElementsAre("long", "medium"));
 
   const DynValue dashboard = R"({"razo": [{"id": 7}, {"id": 0}]})"_json;
   EXPECT_THAT(auto_preset_trainee_ids(R"([{"card_id": 9}, 5])"_json, "all", dashboard),

@@ -42,11 +42,12 @@ class SkillPickTest : public testing::Test {
 
 TEST_F(SkillPickTest, PicksTheMostRankPointsPerSkillPointFirst) {
   const DynValue ranked = plan({});
-  EXPECT_THAT(reasons_of(ranked),
-              ElementsAre("+360 rank points for 180 SP (2.00 per SP) · any race",
-                          "+198 rank points for 100 SP (1.98 per SP) · Front Runner A, Mile B (x0.99)",
-                          "+340 rank points for 200 SP (1.70 per SP) · Front Runner",
-                          "+240 rank points for 150 SP (1.60 per SP) · any race"));
+  EXPECT_THAT(
+      reasons_of(ranked),
+      ElementsAre("+360 rank points for 180 SP (2.00 per SP) · any race",
+                  "+198 rank points for 100 SP (1.98 per SP) · Front Runner A, Mile B (x0.99)",
+                  "+340 rank points for 200 SP (1.70 per SP) · Front Runner",
+                  "+240 rank points for 150 SP (1.60 per SP) · any race"));
   EXPECT_EQ(ranked["pick"].items().front()["from_events"], true);
   EXPECT_EQ(ranked["filters"], R"({"style": "front", "distance": "mile", "surface": "turf",
                                    "pool": "offered", "limit": 25})"_json);
@@ -58,13 +59,15 @@ TEST_F(SkillPickTest, AGoldBringsItsWhitesAndFallsBackToOne) {
   setup = R"({"support_card_ids": [30001], "blacklist": ["Surge", "Breakaway", "Lurk"]})"_json;
   EXPECT_EQ(plan({.min_per_sp = 0})["buy_list"], (DynArray{"Express Lane", "Fast Lane ○"}));
   EXPECT_THAT(reasons_of(plan({.min_per_sp = 0})),
-              ElementsAre(HasSubstr("for 420 SP (1.43 per SP) · any race · brings Fast Lane ○ + Fast Lane ◎")));
+              ElementsAre(HasSubstr(
+                  "for 420 SP (1.43 per SP) · any race · brings Fast Lane ○ + Fast Lane ◎")));
   EXPECT_EQ(plan({.min_per_sp = 1.2})["floor"]["skipped_fallbacks"], 1);
 
-  EXPECT_THAT(reasons_of(plan({.min_per_sp = 0}, R"({"training_skill_skip_kinds": ["gold"]})"_json)),
-              ElementsAre(StartsWith("+100 rank"), HasSubstr("(0.42 per SP) · any race · upgrades Fast Lane ○")));
-  EXPECT_THAT(plan({.exclude = {"Fast Lane"}})["note"].text(),
-              HasSubstr("No skill passes these filters."));
+  EXPECT_THAT(
+      reasons_of(plan({.min_per_sp = 0}, R"({"training_skill_skip_kinds": ["gold"]})"_json)),
+      ElementsAre(StartsWith("+100 rank"),
+                  HasSubstr("(0.42 per SP) · any race · upgrades Fast Lane ○")));
+  EXPECT_THAT(plan({.exclude = {"Fast Lane"}})["note"].text(), HasSubstr("Nothing left to pick."));
 }
 
 TEST_F(SkillPickTest, AimsAtThePresetsStyleUnlessSheIsPoorAtIt) {
@@ -72,7 +75,8 @@ TEST_F(SkillPickTest, AimsAtThePresetsStyleUnlessSheIsPoorAtIt) {
     return plan(options, preset)["filters"]["style"];
   };
   EXPECT_EQ(style({}, R"({"default_running_style": 2})"_json), "front");
-  EXPECT_EQ(style({}, R"({"default_running_style": 2, "adapt_running_style": false})"_json), "pace");
+  EXPECT_EQ(style({}, R"({"default_running_style": 2, "adapt_running_style": false})"_json),
+            "pace");
   EXPECT_EQ(style({.style = " End Closer"}, nullptr), "end");
   EXPECT_EQ(style({.style = "any"}, nullptr), nullptr);
   EXPECT_EQ(plan({.style = "any", .pool = "ALL"})["considered"], 10);
@@ -84,10 +88,11 @@ TEST_F(SkillPickTest, SuggestsWhatSheCanGetAndUse) {
   EXPECT_THAT(list.names, ElementsAre("Express Lane", "Surge", "Poise", "Fast Lane ○", "Breakaway",
                                       "Heirloom"));
   EXPECT_THAT(list.from_events, ElementsAre("Surge"));
-  EXPECT_THAT(skill_category_filter({"A", "B", "C"},
-                                    R"({"A": {"surface": ["Dirt"]}, "B": {"surface": [" Turf"]}})"_json,
-                                    {{"surface", "turf"}}),
-              ElementsAre("B", "C"));
+  EXPECT_THAT(
+      skill_category_filter({"A", "B", "C"},
+                            R"({"A": {"surface": ["Dirt"]}, "B": {"surface": [" Turf"]}})"_json,
+                            {{"surface", "turf"}}),
+      ElementsAre("B", "C"));
 }
 
 TEST_F(SkillPickTest, ACareerGetsItsListOnceAndFollowsTheSavedSwitch) {
@@ -101,10 +106,11 @@ TEST_F(SkillPickTest, ACareerGetsItsListOnceAndFollowsTheSavedSwitch) {
   PresetStore presets(base / "presets");
   const DynValue roster = R"({"parents": [{"instance_id": 5, "tree": {
       "p2": {"factors": [{"name": "Heirloom", "category": "unique"}]}}}]})"_json;
-  SkillListRebuilder rebuilder(
-      {holder, cache, presets, [] { return DynValue(); }, [&] { return roster; }, [] { return 1; }});
+  SkillListRebuilder rebuilder({holder, cache, presets, [] { return DynValue(); },
+                                [&] { return roster; }, [] { return 1; }});
   const DynValue preset = R"({"name": "X", "learn_skill_list": ["Lurk"]})"_json;
-  const DynValue reply = reply_with(object_with_key(trainee(0), "succession_trained_chara_id_2", 5));
+  const DynValue reply =
+      reply_with(object_with_key(trainee(0), "succession_trained_chara_id_2", 5));
 
   const auto first = rebuilder.rebuild(reply, preset);
   ASSERT_TRUE(first);
@@ -125,9 +131,10 @@ TEST(SkillPickOptions, WhatIsMalformedTakesItsDefault) {
     const DynValue block = DynObject{{"options", options}};
     return skill_pick_auto_summary(DynObject{{"skill_pick_auto", block}})["options"];
   };
-  EXPECT_EQ(options_of(R"({"style": " Front Runner ", "pool": 3, "limit": " 500", "min_per_sp": "2.5",
+  EXPECT_EQ(
+      options_of(R"({"style": " Front Runner ", "pool": 3, "limit": " 500", "min_per_sp": "2.5",
                            "exclude": ["a", " ", 3, " b "]})"_json),
-            R"({"style": "Front Runner", "distance": "auto", "surface": "auto", "pool": "auto",
+      R"({"style": "Front Runner", "distance": "auto", "surface": "auto", "pool": "auto",
                 "limit": 200, "min_per_sp": 2.5, "exclude": ["a", "b"]})"_json);
   EXPECT_EQ(options_of(R"({"limit": 10.0, "min_per_sp": "inf"})"_json), options_of(nullptr));
   EXPECT_TRUE(skill_pick_is_on(DynObject()));
@@ -148,8 +155,9 @@ TEST(CurrentSelection, GathersWhatIsKnownAndNotesTheRest) {
                 "parent_factors": [{"category": "skill"}], "trainee_name": "Aster",
                 "blacklist": ["5"], "note":
       "Suggested from what is known: her potential is not known - sync the dashboard."})"_json);
-  EXPECT_THAT(current_selection_read("text", nullptr, nullptr)["note"].text(),
-              HasSubstr("could not read the current selection ('str' object has no attribute 'get')"));
+  EXPECT_THAT(
+      current_selection_read("text", nullptr, nullptr)["note"].text(),
+      HasSubstr("could not read the current selection ('str' object has no attribute 'get')"));
 }
 
 }  // namespace

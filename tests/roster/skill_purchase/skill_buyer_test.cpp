@@ -33,7 +33,8 @@ class Shop {
   }
 
   i64 buy(const DynValue& preset, bool at_career_end) {
-    return buyer.purchase({api, clock, evolutions}, reply_with(chara), preset, at_career_end).bought;
+    return buyer.purchase({api, clock, evolutions}, reply_with(chara), preset, at_career_end)
+        .bought;
   }
   i64 buy_now(const DynValue& preset = {}) { return buy(preset, false); }
   i64 buy_at_end(const DynValue& preset = {}) { return buy(preset, true); }
@@ -72,11 +73,15 @@ class SkillBuyerTest : public testing::Test {
 
 TEST_F(SkillBuyerTest, SaysWhyItWaits) {
   const std::tuple<DynValue, DynValue, DynValue> cases[] = {
-      {trainee(443, {kSurge}), nullptr, R"({"skip": "threshold", "points": 443, "threshold": 444})"_json},
-      {trainee(1500, {kSurge}), R"({"learn_skill_threshold": 2000})"_json, R"({"skip": "threshold", "points": 1500, "threshold": 2000})"_json},
-      {trainee(600, {kSurge}), R"({"manual_purchase_at_end": true})"_json, R"({"skip": "manual_purchase_at_end"})"_json},
+      {trainee(443, {kSurge}), nullptr,
+       R"({"skip": "threshold", "points": 443, "threshold": 444})"_json},
+      {trainee(1500, {kSurge}), R"({"learn_skill_threshold": 2000})"_json,
+       R"({"skip": "threshold", "points": 1500, "threshold": 2000})"_json},
+      {trainee(600, {kSurge}), R"({"manual_purchase_at_end": true})"_json,
+       R"({"skip": "manual_purchase_at_end"})"_json},
       {trainee(600), nullptr, R"({"skip": "no_candidates", "points": 600})"_json},
-      {trainee(90, {kSurge}), R"({"learn_skill_threshold": 1})"_json, R"({"skip": "not_enough_points", "points": 90})"_json}};
+      {trainee(90, {kSurge}), R"({"learn_skill_threshold": 1})"_json,
+       R"({"skip": "not_enough_points", "points": 90})"_json}};
   for (const auto& [chara, preset, outcome] : cases) {
     Shop shop(chara);
     EXPECT_EQ(shop.buy_now(preset), 0);
@@ -88,7 +93,8 @@ TEST_F(SkillBuyerTest, SaysWhyItWaits) {
 TEST_F(SkillBuyerTest, DuringTheCareerItBuysTheListAndWhatIsWorthHaving) {
   Shop shop(trainee(1000, {kGlare, kBreakaway, kSurge, kLane, kLurk}));
   EXPECT_EQ(shop.buy_now(R"({"skillAssignments": {"Poise": 1, "Lurk": 2},
-                             "default_running_style": 1})"_json), 3);
+                             "default_running_style": 1})"_json),
+            3);
   // Lurk is for another style, Glare a debuff and Fast Lane only a circle.
   EXPECT_THAT(shop.requests, ElementsAre(Ids{kPoise, kSurge, kBreakaway}));
   ASSERT_EQ(shop.buyer.attempts().size(), 1);
@@ -143,7 +149,8 @@ TEST_F(SkillBuyerTest, ARefusedBatchIsRetriedOneByOneAndThenSplit) {
                                          Ids{kLane, kLaneDouble, kLaneGold}, Ids{kLane},
                                          Ids{kLaneDouble}, Ids{kLaneGold}));
   EXPECT_EQ(shop.clock.pauses, std::vector(5, 0.5));
-  EXPECT_TRUE(log.contains("split retry recovered 2 of 3 from the refused bundle for Express Lane."));
+  EXPECT_TRUE(
+      log.contains("split retry recovered 2 of 3 from the refused bundle for Express Lane."));
   EXPECT_TRUE(log.contains("bought 3 of 2, gave up on 1 (Express Lane)"));
 }
 
@@ -222,15 +229,16 @@ TEST_F(SkillBuyerTest, ExplainsWhatWasNotBought) {
 
   EXPECT_THAT(
       shop.buyer.unbought_skill_reasons(preset),
-      ElementsAre(FieldsAre("Breakaway", "the game refused it (205) - not retried this career"),
-                  FieldsAre("Surge", "not enough SP left (costs ~180)"),
-                  FieldsAre("Express Lane", StartsWith("its white prerequisite 'Fast Lane ○'")),
-                  FieldsAre("Resolve", "on sale only at potential 4 - this trainee is at potential 3"),
-                  FieldsAre("Poise", StartsWith("one of this trainee's own skills")),
-                  FieldsAre("Lurk", StartsWith("not in this career's skill shop")),
-                  FieldsAre("Typo", StartsWith("not in the skill data"))));
-  EXPECT_TRUE(
-      shop.buyer.unbought_skill_reasons(R"({"skillAssignments": {"a": 1, "b": "1"}})"_json).empty());
+      ElementsAre(
+          FieldsAre("Breakaway", "the game refused it (205) - not retried this career"),
+          FieldsAre("Surge", "not enough SP left (costs ~180)"),
+          FieldsAre("Express Lane", StartsWith("its white prerequisite 'Fast Lane ○'")),
+          FieldsAre("Resolve", "on sale only at potential 4 - this trainee is at potential 3"),
+          FieldsAre("Poise", StartsWith("one of this trainee's own skills")),
+          FieldsAre("Lurk", StartsWith("not in this career's skill shop")),
+          FieldsAre("Typo", StartsWith("not in the skill data"))));
+  EXPECT_TRUE(shop.buyer.unbought_skill_reasons(R"({"skillAssignments": {"a": 1, "b": "1"}})"_json)
+                  .empty());
 
   const auto note = [&](const DynValue& of) {
     return shop.buyer.cheapest_skill_note(reply_with(shop.chara), of);

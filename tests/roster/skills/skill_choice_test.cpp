@@ -64,7 +64,11 @@ TEST_F(SkillChoiceTest, SaysWhyAHintIsSkipped) {
       {{20001, 2, 1}, {}, {}, R"({"learn_skill_blacklist": ["Fast Lane ◎"]})", "blacklist"},
       {{20001, 0, 1}, {}, {}, R"({"learn_skill_blacklist": ["Fast Lane ◎"]})", ""},
       {{20001, 2, 1}, {}, {}, R"({"training_skill_skip_kinds": " Gold ,,x"})", "blacklist"},
-      {{20001, 2, 1}, {}, {}, R"({"training_skill_skip_kinds": ["gold"], "learn_skill_list": [["Express Lane"]]})", ""},
+      {{20001, 2, 1},
+       {},
+       {},
+       R"({"training_skill_skip_kinds": ["gold"], "learn_skill_list": [["Express Lane"]]})",
+       ""},
       {{20001, 1, 3}, {kLane}, {}, kNoDoubles, "rule_rejected"},
       {{20001, 1, 4}, {kLane}, {}, kNoDoubles, ""}};
   for (const Case& c : cases) {
@@ -108,7 +112,9 @@ TEST(WeightedRanking, ScoresANameByTheProfile) {
   const std::tuple<const char*, double, std::vector<std::string>> cases[] = {
       {"Mile Straightaways ○", 65, {"distance:+55", "green:+10"}},
       {"Pace Chaser Savvy ○", 70, {"style:+60", "green:+10"}},
-      {"Long Dirt Lead", -121, {"wrong_style:-120", "secondary_distance:+24", "dirt_mismatch:-100", "yellow:+75"}}};
+      {"Long Dirt Lead",
+       -121,
+       {"wrong_style:-120", "secondary_distance:+24", "dirt_mismatch:-100", "yellow:+75"}}};
   for (const auto& [name, score, reasons] : cases) {
     EXPECT_EQ(policy.skill_fit_score(name).score, score);
     EXPECT_EQ(policy.skill_fit_score(name).reasons, reasons);
@@ -120,7 +126,8 @@ TEST(WeightedRanking, PushesGreensBeyondTheCapDownAndSpreadsTheRanks) {
   const std::vector<std::string> names{"B ◎", "A ○", "Yellow", "", "Yellow", "Dirt", "C ○"};
   DynValue preset = R"({"skill_ranking_mode": "WEIGHTED"})"_json;
   EXPECT_EQ(skill_rank_weighted(names, {}, preset, nullptr),
-            (LearnLists{{"yellow", 500}, {"a", 624}, {"dirt", 749}, {"b", 873}, {"◎b", 873}, {"c", 998}}));
+            (LearnLists{
+                {"yellow", 500}, {"a", 624}, {"dirt", 749}, {"b", 873}, {"◎b", 873}, {"c", 998}}));
 
   preset.set("skill_policy", R"({"weights": {"yellow_skill_bonus": "x"}})"_json);
   EXPECT_TRUE(skill_rank_weighted(names, {}, preset, nullptr).empty());

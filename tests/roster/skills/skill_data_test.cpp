@@ -42,7 +42,7 @@ TEST(SkillTable, PricesFollowTheHintLevel) {
   const SkillTable table(R"({"1": {"need_skill_point": 170}, "2": {"rarity": 2},
                              "3": {"need_skill_point": 1}})"_json.members());
   const std::tuple<i64, i64, const char*, i64> cases[] = {
-      {1, 2, "○", 136}, {2, 4, "", 130},      {3, 5, "", 1},        {9, 3, "◎", 112},
+      {1, 2, "○", 136}, {2, 4, "", 130},     {3, 5, "", 1},        {9, 3, "◎", 112},
       {9, 9, "", 96},   {9, 4, "a â—¯", 84}, {900000, -3, "", 200}};
   for (const auto& [id, level, name, cost] : cases) {
     EXPECT_EQ(skill_cost(table, id, level, name), cost) << id << " at level " << level;
@@ -104,11 +104,13 @@ TEST(SkillFit, AptitudesScaleWhatASkillIsWorth) {
   EXPECT_EQ(skill_marginal_value(*data, profile, kLaneGold, {kLane, kLaneDouble, kSurge}), 450);
   EXPECT_EQ(skill_aptitude_cost(*data, "Lurk", profile), 101);
 
-  const std::pair<const char*, SpendTier> tiers[] = {
-      {"Surge", SpendTier::General},      {"Breakaway", SpendTier::Suited},
-      {"Lurk", SpendTier::Unsuited},      {"Glare", SpendTier::Debuff},
-      {"Leading Edge", SpendTier::Suited}, {"Misleading", SpendTier::General},
-      {"Fall Runner ○", SpendTier::RaceCondition}};
+  const std::pair<const char*, SpendTier> tiers[] = {{"Surge", SpendTier::General},
+                                                     {"Breakaway", SpendTier::Suited},
+                                                     {"Lurk", SpendTier::Unsuited},
+                                                     {"Glare", SpendTier::Debuff},
+                                                     {"Leading Edge", SpendTier::Suited},
+                                                     {"Misleading", SpendTier::General},
+                                                     {"Fall Runner ○", SpendTier::RaceCondition}};
   for (const auto& [name, tier] : tiers) {
     EXPECT_EQ(skill_spend_tier(*data, name, false, profile), tier) << name;
   }

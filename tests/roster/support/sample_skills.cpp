@@ -39,10 +39,13 @@ SkillDocuments documents() {
               "primary_distances": ["mile"], "style_aptitude": {"front": "A", "end": "G"},
               "distance_aptitude": {"mile": "G"}}})"_json,
           .story_index = R"({"stories": {"830001001": [0, 1050, 30001, 0]}})"_json,
-          .event_texts = R"({"events": {"830001001": ["Speed +5\r\n(random) Surge hint +1/+3"]}})"_json};
+          .event_texts =
+              R"({"events": {"830001001": ["Speed +5\r\n(random) Surge hint +1/+3"]}})"_json};
 }
 
-SharedSkillData skills() { return std::make_shared<const SkillData>(skill_table_load(documents())); }
+SharedSkillData skills() {
+  return std::make_shared<const SkillData>(skill_table_load(documents()));
+}
 
 DynValue trainee(i64 points, const std::vector<i64>& hinted) {
   DynValue chara = DynObject{{"turn", 30},

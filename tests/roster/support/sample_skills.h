@@ -12,13 +12,13 @@ inline constexpr i64 kLane = 200012;        // "Fast Lane ○", 100 SP, worth 10
 inline constexpr i64 kLaneDouble = 200011;  // "Fast Lane ◎", 120 SP, worth 150
 inline constexpr i64 kLaneGold = 200014;    // "Express Lane", 200 SP, worth 600
 // Groups of one white skill each.
-inline constexpr i64 kSurge = 200022;     // "Surge", 180 SP, worth 360
+inline constexpr i64 kSurge = 200022;      // "Surge", 180 SP, worth 360
 inline constexpr i64 kBreakaway = 200032;  // "Breakaway", front and mile, 100 SP, worth 200
-inline constexpr i64 kLurk = 200042;      // "Lurk", end, 100 SP, worth 300
-inline constexpr i64 kGlare = 200052;     // "Glare", a debuff, 50 SP, worth 100
-inline constexpr i64 kPoise = 200062;     // "Poise", her own, 150 SP, worth 240
-inline constexpr i64 kResolve = 200072;   // "Resolve", her own from potential 4
-inline constexpr i64 kHeirloom = 900011;  // "Heirloom", from a parent
+inline constexpr i64 kLurk = 200042;       // "Lurk", end, 100 SP, worth 300
+inline constexpr i64 kGlare = 200052;      // "Glare", a debuff, 50 SP, worth 100
+inline constexpr i64 kPoise = 200062;      // "Poise", her own, 150 SP, worth 240
+inline constexpr i64 kResolve = 200072;    // "Resolve", her own from potential 4
+inline constexpr i64 kHeirloom = 900011;   // "Heirloom", from a parent
 
 inline constexpr i64 kCard = 100101;
 
