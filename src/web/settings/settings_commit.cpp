@@ -5,8 +5,13 @@
 namespace velmor::web {
 
 void commit_or_refuse(SettingsStore& store, const DynObject& changes, int refusal_status) {
+  const auto edit = [&](DynObject& settings) { settings.update(changes); };
+  edit_or_refuse(store, edit, refusal_status);
+}
+
+void edit_or_refuse(SettingsStore& store, const SettingsEdit& edit, int refusal_status) {
   try {
-    store.commit([&](DynObject& settings) { settings.update(changes); });
+    store.commit(edit);
   } catch (const SettingsSaveError& error) {
     throw Refusal(failure_detail(error.message(), refusal_status));
   }

@@ -1,0 +1,115 @@
+#include "web/operations/operations_routes.h"
+
+#include "web/support/route_client.h"
+
+namespace velmor::web {
+namespace {
+
+class Operations : public testing::Test {
+ protected:
+  Operations() {
+    add_operations_routes(client.table,
+                          {"1.2.3", program.path(), program / "velmor.log", [] { return true; }});
+  }
+
+  DynValue get(const std::string& target) const { return client.get("/api/" + target).json; }
+
+  DynValue help_code(i64 code) const {
+    const DynValue help = get("help/errors");
+    for (const DynValue& row : help["codes"].items()) {
+      if (row["code"] == code) return row;
+    }
+    return {};
+  }
+
+  TempFolder program;
+  RouteClient client;
+};
+
+TEST_F(Operations, HealthTellsWhetherACareerRuns) {
+  EXPECT_EQ(client.get("/api/health").body, R"({"ok":true,"running":true,"version":"1.2.3"})");
+}
+
+TEST_F(Operations, HelpMergesTheGamesTextsWithOurs) {
+  program.write("data/result_codes.json",
+                R"({"201": {"title": "Theirs"}, "930": {"title": "Other"}, "100000": {}, "x": {},
+                    "7": {"title": " Under Maintenance "}})");
+  EXPECT_EQ(help_code(201)["title"], "Theirs");
+  EXPECT_NE(help_code(201)["velmor"], "");
+  EXPECT_EQ(help_code(7)["maintenance"], true);
+  EXPECT_EQ(help_code(930)["maintenance"], false);
+  EXPECT_EQ(help_code(100000), nullptr);
+
+  const Answer help = client.get("/api/help/errors");
+  EXPECT_EQ(help.json["codes"].size(), 22);
+  EXPECT_EQ(help.json["functions"][0]["items"][0]["name"], "Run a career");
+  EXPECT_THAT(help.body, testing::Not(testing::HasSubstr("{doing}")));
+}
+
+TEST_F(Operations, TheChangelogComesInSections) {
+  EXPECT_EQ(get("changelog"), R"({"success": false, "sections": []})"_json);
+  program.write("public/CHANGELOG.md", "\r\n# Title\r\nintro\r\n\r\n## 1.1\r\n### Fixed\r\n#1\r\n");
+  EXPECT_EQ(get("changelog?limit=0")["sections"], (DynArray{"# Title\nintro", "## 1.1\n### Fixed\n#1"}));
+  EXPECT_EQ(get("changelog?limit=-99999999999999999999")["sections"].size(), 1);
+  EXPECT_EQ(client.get("/api/changelog?limit=few").faults(), "int_parsing query.limit");
+
+  program.write("CHANGELOG.md", "newer");
+  EXPECT_EQ(get("changelog")["sections"], DynArray{"newer"});
+}
+
+TEST_F(Operations, TheTailIsTheLastLinesWhateverEndsThem) {
+  EXPECT_EQ(get("logs/tail")["lines"], DynArray{});
+  program.write("velmor.log", "a\r\nb\r\rc\n\r\n\xFF");
+  EXPECT_EQ(get("logs/tail")["lines"], (DynArray{"a", "b", "", "c", "", "\uFFFD"}));
+  EXPECT_EQ(get("logs/tail?lines=4")["lines"], (DynArray{"", "c", "", "\uFFFD"}));
+  EXPECT_EQ(get("logs/tail?lines=-5")["lines"].size(), 1);
+}
+
+TEST_F(Operations, TheStreamPagesWithoutGapsAndNoticesANewLog) {
+  EXPECT_EQ(get("logs/stream")["detail"], "The debug log has not been created yet.");
+  for (int i = 0; i < 5; ++i) {
+    append_to_file(program / "velmor.log", fmt::format("2024-05-01 12:00:00 INFO x | {}\r\n", i));
+  }
+
+  std::string seen;
+  DynValue page = DynObject{{"cursor", 0}, {"more", true}};
+  while (page["more"].truthy()) {
+    page = get(fmt::format("logs/stream?limit=2&cursor={}&seq={}", page["cursor"], seen.size()));
+    for (const DynValue& record : page["records"].items()) {
+      EXPECT_EQ(record["i"], seen.size());
+      seen += record["msg"].text();
+    }
+  }
+  EXPECT_EQ(seen, "01234");
+
+  page = get("logs/stream?cursor=9999&back=1");
+  EXPECT_EQ(page["rotated"], true);
+  EXPECT_EQ(page["records"][0]["msg"], "4");
+  EXPECT_EQ(page["cursor"], page["size"]);
+}
+
+TEST_F(Operations, LogLinesBecomeRecords) {
+  program.write("velmor.log",
+                "\nloose\n"
+                "2024-05-01 12:00:00.123 WARN velmor.skills | --- Turn 12 ---\n"
+                "2024-05-01 12:00:01 ERROR velmor.client| API error 208 on a/b_c, retrying\n"
+                "  cause\n"
+                "2024-05-01 12:00:02 INFO velmor |\n"
+                "--> BOT DECISION:   Racing t5: now\n"
+                "2024-05-01 12:00:03 DEBUG other | Recovered: Turn: 250\n");
+  EXPECT_EQ(get("logs/stream?seq=10")["records"], R"([
+    {"date": "", "ts": "", "lvl": "INFO", "mod": "console", "cat": "system", "msg": "loose",
+     "detail": [], "i": 11},
+    {"date": "2024-05-01", "ts": "12:00:00.123", "lvl": "INFO", "mod": "skills", "cat": "career",
+     "msg": "--- Turn 12 ---", "detail": [], "turn": 12, "i": 12},
+    {"date": "2024-05-01", "ts": "12:00:01", "lvl": "ERROR", "mod": "client", "cat": "network",
+     "msg": "API error 208 on a/b_c, retrying", "detail": ["  cause"], "flow": "retry",
+     "code": 208, "ep": "a/b_c", "raw": true, "i": 13},
+    {"date": "2024-05-01", "ts": "12:00:02", "lvl": "INFO", "mod": "core", "cat": "racing",
+     "msg": "--> BOT DECISION:   Racing t5: now", "detail": [], "i": 14, "turn": 5},
+    {"date": "2024-05-01", "ts": "12:00:03", "lvl": "DEBUG", "mod": "other", "cat": "system",
+     "msg": "Recovered: Turn: 250", "detail": [], "flow": "recovered", "i": 15}])"_json);
+}
+
+}  // namespace
+}  // namespace velmor::web
