@@ -74,7 +74,8 @@ TEST(SealedDataFile, OpensOnlyWhatIsIntact) {
 
 TEST(ShippedChecks, NameEveryCodeFileThatDiffers) {
   const TempFolder program;
-  for (const auto* name : {"app.js", "ui2/a.css", "kept.html"}) program.write(Path("public") / name, "");
+  for (const auto* name : {"app.js", "ui2/a.css", "kept.html"})
+    program.write(Path("public") / name, "");
   const AssetDigests shipped = dashboard_digests(program / "public");
   EXPECT_THAT(dashboard_files_check(program.path(), shipped), IsEmpty());
 

@@ -128,9 +128,7 @@ TEST_F(Settings, ConcurrentEditsAreNotLostAndLeaveOldSnapshotsAlone) {
       store.update([](DynObject& all) { all.set("count", py_int(all["count"]) + 1); });
     }
   };
-  {
-    const std::jthread first(count_up), second(count_up);
-  }
+  { const std::jthread first(count_up), second(count_up); }
   EXPECT_EQ(store.get("count"), 1000);
   EXPECT_EQ((*before)["count"], 0);
 }

@@ -49,7 +49,8 @@ TEST_F(Operations, HelpMergesTheGamesTextsWithOurs) {
 TEST_F(Operations, TheChangelogComesInSections) {
   EXPECT_EQ(get("changelog"), R"({"success": false, "sections": []})"_json);
   program.write("public/CHANGELOG.md", "\r\n# Title\r\nintro\r\n\r\n## 1.1\r\n### Fixed\r\n#1\r\n");
-  EXPECT_EQ(get("changelog?limit=0")["sections"], (DynArray{"# Title\nintro", "## 1.1\n### Fixed\n#1"}));
+  EXPECT_EQ(get("changelog?limit=0")["sections"],
+            (DynArray{"# Title\nintro", "## 1.1\n### Fixed\n#1"}));
   EXPECT_EQ(get("changelog?limit=-99999999999999999999")["sections"].size(), 1);
   EXPECT_EQ(client.get("/api/changelog?limit=few").faults(), "int_parsing query.limit");
 

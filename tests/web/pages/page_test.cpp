@@ -43,8 +43,9 @@ TEST_F(Page, PutsEveryPieceInItsPlace) {
   const ComposedPage page = compose();
   EXPECT_THAT(page.skipped, testing::IsEmpty());
   const size_t toggle = page.html.find("<button");
-  EXPECT_EQ(page.html.substr(0, toggle),
-            R"(<html data-ui2="1" data-rail-style="overseer" lang><head><SCRIPT>mine</SCRIPT><link rel="stylesheet" href="/ui2/dovrel.css?v=0">
+  EXPECT_EQ(
+      page.html.substr(0, toggle),
+      R"(<html data-ui2="1" data-rail-style="overseer" lang><head><SCRIPT>mine</SCRIPT><link rel="stylesheet" href="/ui2/dovrel.css?v=0">
 <link rel="stylesheet" href="/ui2-asset/ui2.css?v=0">
 <link rel="stylesheet" href="/ui2-asset/tw.css?v=da39a3ee">
 </head>
@@ -97,9 +98,10 @@ TEST_F(Page, FollowsItsFilesAndSurvivesABadOne) {
 TEST_F(Page, HasABuildStampOverItsScriptsAndStyles) {
   const auto stamp = [&] { return client.get("/api/ui2/build").json["build"].text(); };
   const std::string empty = stamp();
-  EXPECT_EQ(empty, hex_encode(sha1("(('newui.html', 0, 0), ('dovrel.css', 0, 0), "
-                                   "('parent_filter.js', 0, 0), ('app.js', 0, 0), ('ui.js', 0, 0))"))
-                       .substr(0, 10));
+  EXPECT_EQ(empty,
+            hex_encode(sha1("(('newui.html', 0, 0), ('dovrel.css', 0, 0), "
+                            "('parent_filter.js', 0, 0), ('app.js', 0, 0), ('ui.js', 0, 0))"))
+                .substr(0, 10));
   put("_previews/design/logo.png", "");
   put("_previews/design/deeper/a.js", "");
   EXPECT_EQ(stamp(), empty);
@@ -119,7 +121,8 @@ TEST(ScopedCss, KeepsEveryRuleInsideTheScope) {
       {R"(:root[data-theme="mono"] .c {})", ".dvx .c {}"},
       {R"(:root[data-theme="dark"] .c {} body[data-rail] .nav {} @font-face { src: x })", ""},
       {"html, body { margin: 0; overflow: hidden; color: red }", ".dvx {;;; color: red }"},
-      {"body.dark .x, body  >  .a, body:hover {}", "body.dark .dvx .x, .dvx > .a, .dvx body:hover {}"},
+      {"body.dark .x, body  >  .a, body:hover {}",
+       "body.dark .dvx .x, .dvx > .a, .dvx body:hover {}"},
       {":is(.a, .b) [x='1,2'], a, a { content: '}' }",
        ".dvx :is(.a, .b) [x='1,2'], .dvx a { content: '}' }"},
       {"@page { margin: 1cm }", "@page { margin: 1cm }"},

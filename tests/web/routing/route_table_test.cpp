@@ -19,11 +19,11 @@ DynValue card(const RouteCall& call) {
 
 RouteClient client_in(Dialect dialect) {
   RouteClient client;
-  client.table.add(dialect, Counter{},
-                   {ROUTE(GET, "/count", count), ROUTE(POST, "/count", count),
-                    ROUTE(POST, "/echo", echo), ROUTE(POST, "/conflict", conflict),
-                    ROUTE(POST, "/fail", fail), ROUTE(POST, "/crash", crash),
-                    ROUTE(GET, "/cards/{id}/plan", card), ROUTE(GET, "/files/{*rest}", rest)});
+  client.table.add(
+      dialect, Counter{},
+      {ROUTE(GET, "/count", count), ROUTE(POST, "/count", count), ROUTE(POST, "/echo", echo),
+       ROUTE(POST, "/conflict", conflict), ROUTE(POST, "/fail", fail), ROUTE(POST, "/crash", crash),
+       ROUTE(GET, "/cards/{id}/plan", card), ROUTE(GET, "/files/{*rest}", rest)});
   return client;
 }
 

@@ -112,11 +112,10 @@ TEST(Records, AreFilledInTableOrder) {
 
 TEST(Records, ReportEveryFaultAtOnce) {
   const RouteClient client = client_for(kQueue);
-  EXPECT_EQ(
-      client.post_text("/record", R"({"tags": {"k": 1}, "actions": [{"kind": "a"}, {}, 3]})")
-          .faults(),
-      "missing body.slug, missing body.actions.1.kind, model_attributes_type body.actions.2, "
-      "string_type body.tags.k");
+  EXPECT_EQ(client.post_text("/record", R"({"tags": {"k": 1}, "actions": [{"kind": "a"}, {}, 3]})")
+                .faults(),
+            "missing body.slug, missing body.actions.1.kind, model_attributes_type body.actions.2, "
+            "string_type body.tags.k");
   EXPECT_EQ(client.post_text("/record", R"({"slug": [-Infinity, 99999999999999999999]})").body,
             R"({"detail":[{"type":"string_type","loc":["body","slug"],)"
             R"("msg":"Input should be a valid string","input":["-inf",99999999999999999999]}]})");

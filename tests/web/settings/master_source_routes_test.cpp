@@ -46,9 +46,10 @@ TEST_F(MasterSource, ListsEachCopyWithItsRole) {
 
   const DynValue gone = listing_with(base / "gone.mdb");
   EXPECT_EQ(gone["files"][0]["size"], nullptr);
-  EXPECT_EQ(gone["notice"],
-            fmt::format("The master.mdb set in Settings ({}) does not exist, so {} is read instead.",
-                        (base / "gone.mdb").string(), installed.string()));
+  EXPECT_EQ(
+      gone["notice"],
+      fmt::format("The master.mdb set in Settings ({}) does not exist, so {} is read instead.",
+                  (base / "gone.mdb").string(), installed.string()));
 }
 
 TEST_F(MasterSource, GoesBackToTheAutomaticChoice) {

@@ -70,7 +70,8 @@ TEST_F(SettingsRoutes, ARefusedPostStoresNoneOfItsFields) {
       {"app", R"({"port":8080,"remote_hosts":7})", 400, "Remote access must be a list"},
       {"app", R"({"remote_hosts":["localhost"]})", 400, "'localhost' is not a hostname"},
       {"app", R"({"remote_hosts":"*.a.b"})", 400, "'*.a.b' is not a hostname"},
-      {"app", R"({"remote_hosts":"a.a a.b a.c a.d a.e a.f a.g a.h a.i a.j a.k"})", 400, "At most 10"},
+      {"app", R"({"remote_hosts":"a.a a.b a.c a.d a.e a.f a.g a.h a.i a.j a.k"})", 400,
+       "At most 10"},
       {"scenario", "{}", 200, "scenario_id must be 1 (URA)"},
       {"veterans", R"({"auto_delete_session_on_full":true,"parent_rule":"x"})", 200, "parent_rule"},
       {"dailies", R"({"daily_race_focus":"","daily_race_difficulty":7})", 200, "daily_race_diff"},
@@ -118,9 +119,11 @@ TEST_F(SettingsRoutes, PingsAreStoredInOneForm) {
        "spark_3star": {"enabled": 1, "spark_filter": [" Speed ", "", 5, null]}}})");
   const DynValue view = get("discord/pings").json;
   EXPECT_EQ(view["user_id"], "123");
-  EXPECT_EQ(view["pings"], R"({"spark_3star": {"enabled": true, "spark_filter": ["Speed", "5", "None"]},
+  EXPECT_EQ(view["pings"],
+            R"({"spark_3star": {"enabled": true, "spark_filter": ["Speed", "5", "None"]},
                                "personal_best": {"enabled": false, "spark_filter": []}})"_json);
-  EXPECT_EQ(post("discord/pings", R"({"pings": {"spark_3star": {"spark_filter": 3}}})").status, 500);
+  EXPECT_EQ(post("discord/pings", R"({"pings": {"spark_3star": {"spark_filter": 3}}})").status,
+            500);
 }
 
 }  // namespace
