@@ -104,10 +104,9 @@ std::optional<std::string> condition_key(std::string_view name) {
 bool cure_condition_check(const DynValue& chara_info, const DynValue& preset) {
   const DynValue& setting = py_dict_get(preset, "cure_asap_conditions");
   std::vector<std::string> wanted;
-  for (const DynValue& name :
-       py_items(setting.is_string() ? DynValue(names_between_commas(setting)) : setting)) {
-    wanted.push_back(strict_key(name));
-  }
+  const DynArray names =
+      setting.is_string() ? names_between_commas(setting) : py_items(setting).all();
+  for (const DynValue& name : names) wanted.push_back(strict_key(name));
   for (const DynValue& effect : py_items(chara_info.get("chara_effect_id_array"))) {
     if (is_wanted(try_int(effect), wanted)) return true;
   }
