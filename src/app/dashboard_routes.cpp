@@ -4,7 +4,9 @@
 #include "core/version.h"
 #include "web/operations/operations_routes.h"
 #include "web/settings/app_settings_routes.h"
+#include "web/settings/master_source_routes.h"
 #include "web/settings/play_settings_routes.h"
+#include "web/settings/profile_mode_routes.h"
 
 namespace velmor::app {
 
@@ -16,6 +18,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});
   web::add_play_settings_routes(table,
                                 {app.settings, [&app] { return app.game_data.master_mdb_path(); }});
+  web::add_master_source_routes(table, {app.game_data});
+  web::add_profile_mode_routes(table, {app.paths.runtime_folder});
 }
 
 }  // namespace velmor::app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/json/json.h"
 #include "core/value/value.h"
 
 namespace velmor::roster {
@@ -33,6 +34,17 @@ std::vector<Path> json_files_in(const Path& folder) {
     return std::pair(to_lower(file.string()), file.string());
   });
   return files;
+}
+
+// A damaged file holds no modes. One that cannot be read throws, since it may well hold some.
+DynObject modes_in(const Path& file) {
+  if (!platform::file_info(file)) return {};
+  const DynValue document = try_json_loads(read_file_bytes(file));
+  DynObject modes;
+  for (const auto& [id, word] : document.members()) {
+    if (const auto mode = profile_mode_parse(word)) modes.set(id, profile_mode_name(*mode));
+  }
+  return modes;
 }
 
 }  // namespace
@@ -72,11 +84,15 @@ std::optional<DynObject> CharacterProfileStore::load_profile(std::string_view id
 }
 
 DynObject CharacterProfileStore::profile_modes_load() const {
-  DynObject modes;
-  if (!modes_file) return modes;
-  for (const auto& [id, word] : read_json_object_file(*modes_file).value_or(DynObject{})) {
-    if (const auto mode = profile_mode_parse(word)) modes.set(id, profile_mode_name(*mode));
-  }
+  if (!modes_file) return {};
+  return attempt([&] { return modes_in(*modes_file); }).value_or(DynObject{});
+}
+
+DynObject CharacterProfileStore::profile_mode_save(std::string_view id, ProfileMode mode) const {
+  const FileLockGuard lock(modes_file.value());
+  DynObject modes = modes_in(*modes_file);
+  modes.set(id, profile_mode_name(mode));
+  write_json_file(*modes_file, modes, {.indent = 2});
   return modes;
 }
 
