@@ -16,8 +16,8 @@ Reply set_character_profile_mode(const ProfileModeRoutesContext& context, const 
   const auto mode = roster::profile_mode_parse(body["mode"]);
   if (!mode) return failure_detail("mode must be one of disabled, hint, authoritative");
 
-  const roster::CharacterProfileStore store{
-      .modes_file = context.runtime_folder / data::file::kCharacterProfileModes};
+  const roster::CharacterProfileStore store{.modes_file = context.runtime_folder /
+                                                          data::file::kCharacterProfileModes};
   try {
     return DynObject{{"success", true}, {"modes", store.profile_mode_save(*id, *mode)}};
   } catch (const OsError& error) {

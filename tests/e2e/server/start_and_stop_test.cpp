@@ -11,7 +11,8 @@ TEST(StartAndStop, AnIdleProgramStopsAtOnceAndKeepsItsSettings) {
   ASSERT_TRUE(velmor.start());
   const int port = velmor.port();
   velmor.post("/api/settings/scenario", {{"scenario_id", 3}});
-  EXPECT_EQ(velmor.get("/api/logs/stream").json["records"].items().back()["date"].text().size(), 10);
+  EXPECT_EQ(velmor.get("/api/logs/stream").json["records"].items().back()["date"].text().size(),
+            10);
 
   const web::RawConnection idle(port), stalled(port);
   stalled.send("GET / HT");
