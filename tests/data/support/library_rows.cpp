@@ -1,0 +1,50 @@
+#include "data/support/library_rows.h"
+
+#include <fmt/core.h>
+#include <sqlite3.h>
+
+#include "core/error.h"
+#include "core/scope_exit.h"
+
+namespace velmor::data {
+namespace {
+
+SqliteValue cell_of(sqlite3_value* cell) {
+  switch (sqlite3_value_type(cell)) {
+    case SQLITE_INTEGER: return static_cast<i64>(sqlite3_value_int64(cell));
+    case SQLITE_FLOAT: return sqlite3_value_double(cell);
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+      return std::string(text, sqlite3_value_bytes(cell));
+    }
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::vector<std::vector<SqliteValue>> library_rows(const Path& database, std::string_view table) {
+  sqlite3* connection = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  const ScopeExit close([&] {
+    sqlite3_finalize(statement);
+    sqlite3_close(connection);
+  });
+  sqlite3_open_v2(database.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                  nullptr);
+  const std::string sql = fmt::format(R"(SELECT * FROM "{}" ORDER BY rowid)", table);
+  if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    throw runtime_error(sqlite3_errmsg(connection));
+  }
+
+  const int width = sqlite3_column_count(statement);
+  std::vector<std::vector<SqliteValue>> rows;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    std::vector<SqliteValue>& row = rows.emplace_back();
+    row.reserve(width);
+    for (int i = 0; i < width; ++i) row.push_back(cell_of(sqlite3_column_value(statement, i)));
+  }
+  return rows;
+}
+
+}  // namespace velmor::data

@@ -1,0 +1,15 @@
+// The rows of a table as the SQLite library reads them: the yardstick for our own reader.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "data/mdb/sqlite_table.h"
+#include "platform/files.h"
+
+namespace velmor::data {
+
+// Calls the library directly, so that a benchmark charges it for nothing of ours.
+std::vector<std::vector<SqliteValue>> library_rows(const Path& database, std::string_view table);
+
+}  // namespace velmor::data
