@@ -19,7 +19,7 @@ namespace endpoint {
 // Sign-in.
 inline constexpr Endpoint kSignupPrepare{.key = "signup_prepare", .repeatable = true};
 inline constexpr Endpoint kSignup{"signup"};
-inline constexpr Endpoint kSessionStart{"session_start"};
+inline constexpr Endpoint kSessionStart{.key = "session_start", .repeatable = true};
 inline constexpr Endpoint kVersionCheck{.key = "version_check", .repeatable = true};
 inline constexpr Endpoint kLoad{.key = "load", .repeatable = true};
 inline constexpr Endpoint kHomeNotices{.key = "home_notices", .repeatable = true};

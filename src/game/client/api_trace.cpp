@@ -1,0 +1,149 @@
+#include "game/client/api_trace.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/crypto/crypto.h"
+#include "core/files/files.h"
+#include "core/json/json.h"
+#include "core/log/log.h"
+#include "core/log/redaction.h"
+#include "core/ranges.h"
+#include "core/text/text.h"
+#include "core/time/date_time.h"
+
+namespace velmor::game {
+namespace {
+
+constexpr Logger kLog("trace");
+constexpr size_t kMaxDepth = 64;
+constexpr size_t kRequestIdLength = 8;
+
+constexpr std::string_view kSecretKeys[] = {"sid",
+                                            "udid",
+                                            "auth_key",
+                                            "steam_id",
+                                            "keychain",
+                                            "password",
+                                            "device_id",
+                                            "viewer_id",
+                                            "user_name",
+                                            "ip_address",
+                                            "device_token",
+                                            "steam_ticket",
+                                            "trainer_name",
+                                            "dmm_viewer_id",
+                                            "refresh_token",
+                                            "owner_viewer_id",
+                                            "rental_viewer_id",
+                                            "friend_viewer_id",
+                                            "dmm_onetime_token",
+                                            "transfer_password",
+                                            "steam_session_ticket"};
+
+constexpr std::string_view kSecretWords[] = {"steam",     "auth",  "device",   "udid",
+                                             "viewer_id", "token", "password", "keychain"};
+
+bool is_known_secret(std::string_view key, const DynValue& value) {
+  return (value.truthy() || value.is_array() || value.is_object()) && contains(kSecretKeys, key);
+}
+
+bool looks_secret(std::string_view key, const DynValue& value) {
+  if (value.is_null()) return false;
+  const std::string name = ascii_lower(key);
+  return is_one_of(name, "sid", "ticket", "button_info") || name.ends_with("_ticket") ||
+         std::ranges::any_of(kSecretWords, [&](auto word) { return contains(name, word); });
+}
+
+using SecretTest = bool (*)(std::string_view key, const DynValue& value);
+
+void mask_in_place(DynValue& value, SecretTest is_secret, size_t depth) {
+  if (depth >= kMaxDepth && (value.is_array() || value.is_object()) && value.truthy()) {
+    value = kRedacted;
+  } else if (DynArray* items = value.as_array()) {
+    for (auto& item : *items) mask_in_place(item, is_secret, depth + 1);
+  } else if (DynObject* members = value.as_object()) {
+    for (auto& [key, member] : *members) {
+      if (is_secret(key, member)) member = kRedacted;
+      mask_in_place(member, is_secret, depth + 1);
+    }
+  }
+}
+
+DynValue masked(DynValue value, SecretTest is_secret) {
+  mask_in_place(value, is_secret, 0);
+  return value;
+}
+
+}  // namespace
+
+DynValue mask_secret_fields(const DynValue& value) { return masked(value, is_known_secret); }
+DynValue redact_secrets(const DynValue& value) { return masked(value, looks_secret); }
+
+void ApiTrace::turn_source_set(std::function<DynValue()> source) {
+  listeners_.lock()->turn_source = std::move(source);
+}
+
+void ApiTrace::observer_set(std::optional<ApiObserver> observer) {
+  listeners_.lock()->observer = std::move(observer);
+}
+
+void ApiTrace::api_capture_set(bool on) {
+  listeners_.with([&](Listeners& listeners) {
+    if (!on) {
+      listeners.file.reset();
+    } else if (!listeners.file) {
+      listeners.file =
+          folder_ / format_time(local_time_of(clock_.now()), "calls_%Y%m%d_%H%M%S.jsonl");
+    }
+  });
+  captured_.store(on ? std::optional(std::vector<DynValue>{}) : std::nullopt);
+}
+
+std::vector<DynValue> ApiTrace::capture_take() {
+  return std::exchange(*captured_.lock(), std::nullopt).value_or(std::vector<DynValue>{});
+}
+
+DynValue ApiTrace::traced(std::string_view path, const DynValue& arguments,
+                          const std::function<DynValue()>& send) {
+  Call call{.listeners = listeners_.copy(), .path = path};
+  auto& observer = call.listeners.observer;
+  if (observer && !observer->wanted()) observer.reset();
+  if (!call.listeners.file && !observer) return send();
+
+  call.req_id = uuid4_hex().substr(0, kRequestIdLength);
+  api_trace_write(call, "REQ", DynObject{{"payload", arguments}});
+  DynValue reply;
+  try {
+    reply = send();
+  } catch (const Error& error) {
+    api_trace_write(call, "ERR", DynObject{{"message", redact_or_mark(error.message())}});
+    throw;
+  }
+  api_trace_write(call, "RES", reply);
+  return reply;
+}
+
+void ApiTrace::api_trace_write(const Call& call, std::string_view direction,
+                               const DynValue& value) {
+  const auto& [file, observer, turn_source] = call.listeners;
+  DynValue record = DynObject{{"ts", clock_.now()},
+                              {"direction", direction},
+                              {"endpoint", call.path},
+                              {"data", mask_secret_fields(value)},
+                              {"req_id", call.req_id}};
+  if (observer) {
+    const DynValue& data = record["data"];
+    observer->on_call(direction, call.path,
+                      redact_secrets(direction == "REQ" ? data["payload"] : data));
+  }
+  try {
+    if (file) append_to_file(*file, json_dumps_indent(record, std::nullopt, false) + '\n');
+  } catch (const Error& error) {
+    kLog.error("Error writing to log: {}", error.what());
+  }
+  record.set("turn", turn_source ? turn_source() : DynValue());
+  if (auto captured = captured_.lock(); *captured) (*captured)->push_back(std::move(record));
+}
+
+}  // namespace velmor::game

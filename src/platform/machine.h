@@ -1,0 +1,12 @@
+// What tells this machine from others.
+#pragma once
+
+#include "platform/types.h"
+
+namespace velmor::platform {
+
+// 48 bits that stay the same from launch to launch. A machine without an identity of its own gets
+// random ones with bit 40 set.
+u64 machine_node();
+
+}  // namespace velmor::platform
