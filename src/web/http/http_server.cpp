@@ -1,10 +1,8 @@
 #include "web/http/http_server.h"
 
 #include <array>
-#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/basic_stream.hpp>
@@ -18,7 +16,6 @@
 #include "core/log/log.h"
 #include "core/sync/thread.h"
 #include "core/text/text.h"
-#include "web/http/worker_pool.h"
 
 namespace velmor::web {
 namespace {
@@ -41,7 +38,7 @@ constexpr Logger kLog("http");
 constexpr auto kLingerTime = 2s;
 constexpr size_t kLingerChunk = size_t{64} << 10;
 constexpr auto kAcceptRetryDelay = 100ms;
-constexpr auto kLastRepliesTime = 500ms;
+constexpr auto kLastReplyTime = 500ms;
 
 std::string_view view_of(boost::beast::string_view text) { return {text.data(), text.size()}; }
 
@@ -67,52 +64,53 @@ std::string reply_head(const Reply& reply, bool keep_alive) {
   return head.append(keep_alive ? "\r\n" : "connection: close\r\n\r\n");
 }
 
-// What the connections of one server share.
-struct ServerState {
-  explicit ServerState(const ServerLimits& limits)
-      : limits(limits), workers("velmor-route", limits.workers) {}
-
-  ServerLimits limits;
-  RequestHandler handler;
-  // A job that is dropped at the stop ends its connection on another thread.
-  std::atomic<size_t> connections = 0;
-  size_t replies_under_way = 0;
-  bool stopping = false;
-  asio::io_context network{1};
-  WorkerPool workers;
-};
-
-// One client's requests, answered in turn. It lives as long as an operation holds it.
-class Connection : public std::enable_shared_from_this<Connection> {
+// One client's requests, answered in turn. Its operations are asynchronous only so that they can
+// time out and be stopped: they all run inside `serve`.
+class Connection {
  public:
-  Connection(ServerState& server, Socket socket) : server_(server), stream_(std::move(socket)) {
-    ++server_.connections;
+  Connection(const RequestHandler& handler, const ServerLimits& limits)
+      : handler_(handler), limits_(limits) {}
+
+  Socket& socket() { return stream_.socket(); }
+
+  void serve() {
+    ErrorCode ignored;
+    socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+    read_head();
+    events_.run();
+    if (!sending_) return;
+
+    stopping_ = true;
+    events_.restart();
+    events_.run_for(kLastReplyTime);
   }
-  ~Connection() { --server_.connections; }
+
+  // May be called from any thread. A request that is being answered still gets its reply.
+  void stop() { events_.stop(); }
+
+ private:
+  using Step = void (Connection::*)(const ErrorCode&);
+
+  // All operations complete through this one type, which keeps the library's templates few.
+  struct Continuation {
+    Connection* connection;
+    Step step;
+
+    void operator()(const ErrorCode& error, size_t) const { (connection->*step)(error); }
+  };
+
+  Continuation then(Step step) { return {this, step}; }
 
   void read_head() {
     parser_.emplace();
-    parser_->header_limit(static_cast<u32>(server_.limits.header_bytes));
-    parser_->body_limit(server_.limits.body_bytes);
+    parser_->header_limit(static_cast<u32>(limits_.header_bytes));
+    parser_->body_limit(limits_.body_bytes);
     restart_timeout();
     http::async_read_header(stream_, buffer_, *parser_, then(&Connection::on_head));
   }
 
- private:
-  // All operations complete through this one type, which keeps the library's templates few.
-  struct Continuation {
-    std::shared_ptr<Connection> connection;
-    void (Connection::*step)(const ErrorCode&);
-
-    void operator()(const ErrorCode& error, size_t) const { ((*connection).*step)(error); }
-  };
-
-  Continuation then(void (Connection::*step)(const ErrorCode&)) {
-    return {shared_from_this(), step};
-  }
-
   void restart_timeout() {
-    const std::chrono::duration<double> limit(server_.limits.transfer_seconds);
+    const std::chrono::duration<double> limit(limits_.transfer_seconds);
     stream_.expires_after(std::chrono::duration_cast<std::chrono::nanoseconds>(limit));
   }
 
@@ -143,7 +141,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     } else if (error) {
       request_.body_fault = BodyFault{400, error.message()};
     }
-    server_.workers.submit([self = shared_from_this()]() mutable { answer(std::move(self)); });
+    send(handler_reply());
   }
 
   void take_request() {
@@ -157,18 +155,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
   }
 
-  // Runs on a worker, which hands the connection back so that it ends on the network thread.
-  static void answer(std::shared_ptr<Connection> self) {
-    Reply reply = self->handler_reply();
-    auto& network = self->server_.network;
-    asio::post(network, [self = std::move(self), reply = std::move(reply)]() mutable {
-      self->send(std::move(reply));
-    });
-  }
-
   Reply handler_reply() const {
     try {
-      return server_.handler(request_);
+      return handler_(request_);
     } catch (const std::exception& crash) {
       kLog.error("a request could not be answered: {}", crash.what());
       return internal_error_reply();
@@ -184,12 +173,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     std::string head = reply_head(reply, keep_alive_);
     if (request_.method == "HEAD" || !allows_body(reply.status)) reply.body.clear();
     request_ = {};
-    ++server_.replies_under_way;
+    sending_ = true;
     restart_timeout();
     write(std::move(head), std::move(reply.body), &Connection::on_sent);
   }
 
-  void write(std::string head, std::string body, void (Connection::*step)(const ErrorCode&)) {
+  void write(std::string head, std::string body, Step step) {
     outgoing_ = {std::move(head), std::move(body)};
     const std::array<asio::const_buffer, 2> buffers{asio::buffer(outgoing_[0]),
                                                     asio::buffer(outgoing_[1])};
@@ -198,12 +187,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void on_sent(const ErrorCode& error) {
     outgoing_ = {};
-    if (--server_.replies_under_way == 0 && server_.stopping) return server_.network.stop();
-    if (error) return;
+    sending_ = false;
+    if (error || stopping_) return;
     if (keep_alive_) return read_head();
 
     ErrorCode shutdown_error;
-    stream_.socket().shutdown(Socket::shutdown_send, shutdown_error);
+    socket().shutdown(Socket::shutdown_send, shutdown_error);
     stream_.expires_after(kLingerTime);
     linger(shutdown_error);
   }
@@ -212,12 +201,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (!error) stream_.async_read_some(buffer_.prepare(kLingerChunk), then(&Connection::linger));
   }
 
-  ServerState& server_;
-  Stream stream_;
+  const RequestHandler& handler_;
+  const ServerLimits& limits_;
+  asio::io_context events_{1};
+  Stream stream_{events_.get_executor()};
   boost::beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
   Request request_;
   bool keep_alive_ = false;
+  bool sending_ = false;
+  bool stopping_ = false;
   std::array<std::string, 2> outgoing_;
 };
 
@@ -234,61 +227,63 @@ Acceptor listen_on_loopback(asio::io_context& network, int port) {
 class HttpServer::Impl {
  public:
   Impl(int port, const ServerLimits& limits)
-      : server_(limits),
-        acceptor_(listen_on_loopback(server_.network, port)),
-        accept_timer_(server_.network),
-        stop_timer_(server_.network) {}
+      : limits_(limits), acceptor_(listen_on_loopback(events_, port)) {}
 
   ~Impl() {
-    asio::post(server_.network, [this] { acceptor_.close(); });
-    server_.workers.stop();
-    asio::post(server_.network, [this] { stop_after_last_reply(); });
-    thread_.join();
+    events_.stop();
+    listener_.join();
+    ErrorCode ignored;
+    acceptor_.close(ignored);
+    for (const auto& open : connections_) {
+      if (const auto connection = open.lock()) connection->stop();
+    }
+    threads_.join_all();
   }
 
   int port() const { return acceptor_.local_endpoint().port(); }
 
   void start(RequestHandler handler) {
-    server_.handler = std::move(handler);
+    handler_ = std::move(handler);
     accept();
-    thread_ = Thread("velmor-http", [this] {
-      const auto keep_running = asio::make_work_guard(server_.network);
-      server_.network.run();
-    });
+    listener_ = Thread("velmor-listen", [this] { events_.run(); });
   }
 
  private:
-  void accept() {
-    if (!acceptor_.is_open()) return;
-    acceptor_.async_accept([this](const ErrorCode& error, Socket socket) {
-      if (error) return accept_later();
-      if (server_.connections < server_.limits.connections) {
-        ErrorCode ignored;
-        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-        std::make_shared<Connection>(server_, std::move(socket))->read_head();
-      }
+  void accept() try {
+    next_ = std::make_shared<Connection>(handler_, limits_);
+    acceptor_.async_accept(next_->socket(), [this](const ErrorCode& error) {
+      if (error || !attempt([&] { admit(std::move(next_)); })) return accept_later();
       accept();
+    });
+  } catch (const boost::system::system_error&) {
+    accept_later();
+  }
+
+  // Out of file handles or threads, most likely: trying again at once would only spin.
+  void accept_later() {
+    retry_timer_.expires_after(kAcceptRetryDelay);
+    retry_timer_.async_wait([this](const ErrorCode&) { accept(); });
+  }
+
+  void admit(std::shared_ptr<Connection> connection) {
+    std::erase_if(connections_, [](const auto& open) { return open.expired(); });
+    if (connections_.size() >= limits_.connections) return;
+    connections_.push_back(connection);
+    // The thread lets go of the connection as it ends, which closes the socket.
+    threads_.start("velmor-http", [connection = std::move(connection)]() mutable {
+      std::exchange(connection, nullptr)->serve();
     });
   }
 
-  // Out of file handles, most likely: trying again at once would only spin.
-  void accept_later() {
-    accept_timer_.expires_after(kAcceptRetryDelay);
-    accept_timer_.async_wait([this](const ErrorCode&) { accept(); });
-  }
-
-  void stop_after_last_reply() {
-    server_.stopping = true;
-    if (server_.replies_under_way == 0) return server_.network.stop();
-    stop_timer_.expires_after(kLastRepliesTime);
-    stop_timer_.async_wait([this](const ErrorCode&) { server_.network.stop(); });
-  }
-
-  ServerState server_;
+  ServerLimits limits_;
+  RequestHandler handler_;
+  asio::io_context events_{1};
   Acceptor acceptor_;
-  asio::steady_timer accept_timer_;
-  asio::steady_timer stop_timer_;
-  Thread thread_;
+  asio::steady_timer retry_timer_{events_};
+  std::shared_ptr<Connection> next_;
+  std::vector<std::weak_ptr<Connection>> connections_;
+  ThreadGroup threads_;
+  Thread listener_;
 };
 
 HttpServer::HttpServer(int port, const ServerLimits& limits)

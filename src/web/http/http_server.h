@@ -1,5 +1,6 @@
-// An HTTP/1.1 server on 127.0.0.1. One thread moves the bytes of all connections and a pool runs
-// the handler, so that neither a slow client nor a slow route holds up anyone else.
+// An HTTP/1.1 server on 127.0.0.1. Each connection has a thread of its own, on which its requests
+// are also answered. A dashboard has few clients, and this way neither a slow client nor a slow
+// route holds up another, and no request waits for a hand-over between threads.
 #pragma once
 
 #include <memory>
@@ -13,8 +14,8 @@ struct ServerLimits {
   size_t body_bytes = size_t{2} << 20;
   // For a request's head, for its body and for a reply, each in real time.
   double transfer_seconds = 30;
-  size_t connections = 512;
-  size_t workers = 64;
+  // Any further one is closed at once. Each takes four of the process's file handles.
+  size_t connections = 128;
 };
 
 class HttpServer {

@@ -102,6 +102,14 @@ TEST_F(Server, SlowRoutesHoldUpNobodyElse) {
   EXPECT_EQ(status_of("/"), 200);
 }
 
+TEST_F(Server, TurnsAwayConnectionsBeyondItsLimitUntilOneEnds) {
+  start({.connections = 1});
+  std::optional<RawConnection> first(port());
+  EXPECT_EQ(status_of("/"), 0);
+  first.reset();
+  EXPECT_TRUE(eventually([&] { return status_of("/") == 200; }));
+}
+
 TEST_F(Server, StoppingDeliversTheReplyUnderWayAndFreesThePort) {
   start();
   EXPECT_THROW(HttpServer{port()}, OsError);
