@@ -1,0 +1,31 @@
+// The changes that a career makes to its trainee, each within its limits.
+#pragma once
+
+#include "practice/career/play.h"
+
+namespace velmor::practice {
+
+constexpr int kMaxHintLevel = 5;
+
+void change_stat(Career& career, int stat, int change);
+void change_all_stats(Career& career, int change);
+void change_energy(Career& career, int change);
+void change_mood(Career& career, int change);
+void raise_bond(const Career& career, Partner& partner, int amount);
+
+bool has_condition(const Career& career, int condition);
+bool has_ailment(const Career& career);
+void cure_first_ailment(Career& career);
+void cure_all_ailments(Career& career);
+
+// A hint is for the skills of one group and rarity.
+constexpr int hint_key(int group_id, int rarity) { return group_id * 10 + rarity; }
+void add_hint(Play& play, int skill_id, int levels);
+
+void apply_yield(Career& career, const Yield& yield);
+void apply_gain(Play& play, const Gain& gain);
+
+// Puts a story before the player, who must answer it before anything else.
+void raise_event(Career& career, int story_id);
+
+}  // namespace velmor::practice

@@ -1,0 +1,96 @@
+#include "practice/game/game.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "practice/account/account_calls.h"
+#include "practice/career/career_calls.h"
+
+namespace velmor::practice {
+namespace {
+
+struct Endpoint {
+  std::string_view key;
+  DynValue (*handle)(Call&);
+  Change change;
+};
+
+DynValue acknowledge(Call&) { return DynObject{}; }
+
+constexpr Endpoint kEndpoints[] = {{"load", load_home, Change::Nothing},
+                                   {"home_notices", acknowledge, Change::Nothing},
+                                   {"trained_chara_list", list_veterans, Change::Nothing},
+                                   {"veteran_delete", delete_veterans, Change::Anything},
+                                   {"veteran_lock", lock_veterans, Change::Anything},
+                                   {"potential_level_up", raise_potential, Change::Anything},
+                                   {"trainee_star_up", raise_stars, Change::Anything},
+                                   {"deck_update", save_decks, Change::Anything},
+                                   {"friend_support_list", list_lenders, Change::Anything},
+                                   {"friend_follow", follow_trainer, Change::Anything},
+                                   {"user_profile", show_profile, Change::Nothing},
+                                   {"club_detail", show_club, Change::Nothing},
+                                   {"tp_refill_item", refill_tp_with_item, Change::Anything},
+                                   {"tp_refill_carats", refill_tp_with_carats, Change::Anything},
+                                   {"item_show_exchange", show_market, Change::Nothing},
+                                   {"item_exchange", trade, Change::Anything},
+                                   {"item_exchange_multi", trade_many, Change::Anything},
+                                   {"career_start", start_career, Change::Anything},
+                                   {"load_career", load_career, Change::Nothing},
+                                   {"hard_reset", reset_career_step, Change::Career},
+                                   {"exec_command", execute_command, Change::Career},
+                                   {"check_event", answer_event, Change::Career},
+                                   {"get_choice_reward", preview_event, Change::Nothing},
+                                   {"gain_skills", buy_skills, Change::Career},
+                                   {"reserve_race", reserve_race, Change::Nothing},
+                                   {"race_entry", enter_race, Change::Career},
+                                   {"running_style", change_style, Change::Career},
+                                   {"race_start", start_race, Change::Career},
+                                   {"race_continue", continue_race, Change::Anything},
+                                   {"race_end", end_race, Change::Career},
+                                   {"race_reward", show_race_reward, Change::Nothing},
+                                   {"race_out", leave_race, Change::Career},
+                                   {"venus_race_continue", continue_race, Change::Anything},
+                                   {"factor_select", draw_sparks, Change::Career},
+                                   {"spark_reroll", reroll_sparks, Change::Anything},
+                                   {"finish_career", finish_career, Change::Anything}};
+
+}  // namespace
+
+Game::Game(u64 seed, const Clock& clock)
+    : clock_(clock),
+      world_(make_world(seed)),
+      lenders_(make_lenders(world_)),
+      state_(founding_state(world_, lenders_)) {}
+
+Reply Game::call(i64 viewer_id, std::string_view endpoint, const DynValue& arguments,
+                 int scenario_id) {
+  Call call{world_, lenders_, account(viewer_id), arguments, scenario_id, now(), {}};
+  const std::optional<Career> career_before = call.account.career;
+  Reply reply;
+  try {
+    const Endpoint* common = std::ranges::find(kEndpoints, endpoint, &Endpoint::key);
+    if (common != std::end(kEndpoints)) {
+      reply = {.data = common->handle(call), .change = common->change};
+    } else {
+      reply = {.data = scenario_request(call, endpoint), .change = Change::Career};
+    }
+  } catch (const Refusal& refusal) {
+    call.account.career = career_before;
+    call.deeds.clear();
+    call.record(Deed::Refused, refusal.code(), 0,
+                fmt::format("{}: {}", endpoint, refusal.message()));
+    reply.code = refusal.code();
+  }
+  ledger_.entries.insert(ledger_.entries.end(), call.deeds.begin(), call.deeds.end());
+  return reply;
+}
+
+DynValue Game::envelope(i64 viewer_id, Reply reply) const {
+  return DynObject{
+      {"data_headers",
+       DynObject{{"result_code", reply.code}, {"servertime", now()}, {"viewer_id", viewer_id}}},
+      {"data", std::move(reply.data)}};
+}
+
+}  // namespace velmor::practice

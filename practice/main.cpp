@@ -1,0 +1,118 @@
+// velmor-practice: the practice game, which stands in for the game's servers, its installation and
+// Steam. docs/practice.md tells how to use it.
+#include <fmt/core.h>
+
+#include "core/files/files.h"
+#include "core/text/numbers.h"
+#include "platform/console.h"
+#include "practice/master/master_database.h"
+#include "practice/server/control.h"
+#include "practice/server/listener.h"
+#include "practice/steam/steam_stand_in.h"
+#include "practice/tables/shipped_tables.h"
+
+namespace velmor::practice {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: velmor-practice --home DIR [--port N] [--seed N] [--rate N]\n"
+    "       velmor-practice --write-tables DIR";
+constexpr i64 kHighestPort = 65535;
+
+struct Options {
+  Path home;
+  Path tables;
+  int port = 0;
+  u64 seed = 1;
+  double rate = 1;
+};
+
+Options read_options(std::span<char* const> words) {
+  const auto expect = [](bool holds) {
+    if (!holds) throw value_error(std::string(kUsage));
+  };
+  expect(words.size() % 2 == 0);
+  Options options;
+  for (size_t index = 0; index < words.size(); index += 2) {
+    const std::string_view name = words[index];
+    const std::string_view value = words[index + 1];
+    const i64 number = parse_plain_int(value).value_or(-1);
+    if (name == "--home") {
+      options.home = absolute_path(value);
+    } else if (name == "--write-tables") {
+      options.tables = value;
+    } else if (name == "--port") {
+      expect(number >= 0 && number <= kHighestPort);
+      options.port = static_cast<int>(number);
+    } else if (name == "--seed") {
+      expect(number >= 0);
+      options.seed = static_cast<u64>(number);
+    } else {
+      options.rate = try_parse_float(value).value_or(0);
+      expect(name == "--rate" && options.rate > 0);
+    }
+  }
+  expect(options.home.empty() != options.tables.empty());
+  return options;
+}
+
+void announce(std::string_view line) {
+  platform::console_write(platform::ConsoleStream::Out, fmt::format("{}\n", line));
+}
+
+void write_tables(const Options& options) {
+  for (const auto& [name, content] : shipped_tables(make_world(options.seed))) {
+    write_file_atomic(options.tables / name, content);
+  }
+}
+
+// The shipped service.json, pointed at this server.
+Path write_service_file(const Path& home, std::string_view origin) {
+  DynValue service = shipped_service_document();
+  service.set("base_url", fmt::format("{}{}", origin, url_parse(service["base_url"].text())->path));
+  write_json_file(home / "service.json", service, {.indent = 2});
+  return home / "service.json";
+}
+
+void serve(const Options& options) {
+  platform::ShutdownEvent shutdown;
+  const SystemClock clock(options.rate);
+  // Another seed is another game, with accounts of its own.
+  Service service(options.seed, clock, options.home / fmt::format("seed-{}", options.seed));
+  // Where Steam would be if this were the user's home folder.
+  const Path steam = options.home / ".steam" / "steam";
+  const Path node_modules = options.home / "node_modules";
+  const Path database = [&] {
+    const auto backstage = service.backstage();
+    return install_game(backstage->game.world(), steam, backstage->config.app_ver);
+  }();
+  install_steam_stand_in(node_modules);
+
+  const Listener listener(service, options.port, options.rate);
+  const std::string origin = fmt::format("http://127.0.0.1:{}", listener.port());
+  announce("address " + origin);
+  announce(fmt::format("control {}{}", origin, kControlPath));
+  announce("steam_folder " + steam.string());
+  announce("master_mdb " + database.string());
+  announce("service_json " + write_service_file(options.home, origin).string());
+  announce("node_modules " + node_modules.string());
+  announce(fmt::format("username {}", kSteamUsers[0].name));
+  announce(fmt::format("password {}", kSteamPassword));
+  announce("ready");
+  shutdown.wait();
+}
+
+}  // namespace
+}  // namespace velmor::practice
+
+int main(int argc, char** argv) {
+  using namespace velmor;
+  try {
+    const auto options = practice::read_options({argv + 1, argv + argc});
+    options.tables.empty() ? practice::serve(options) : practice::write_tables(options);
+    return 0;
+  } catch (const Error& error) {
+    platform::console_write(platform::ConsoleStream::Err, error.message() + '\n');
+    return 1;
+  }
+}

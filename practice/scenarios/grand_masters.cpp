@@ -1,0 +1,227 @@
+// Grand Masters: every command gathers a fragment, eight fragments make a goddess's wisdom, and the
+// goddesses race the trainee at the end of each year.
+#include <algorithm>
+#include <numeric>
+
+#include "core/ranges.h"
+#include "practice/career/career_view.h"
+#include "practice/career/commands.h"
+#include "practice/career/racing.h"
+#include "practice/career/trainee.h"
+#include "practice/career/training.h"
+#include "practice/career/turn.h"
+#include "practice/scenarios/scenarios.h"
+#include "practice/world/content.h"
+
+namespace velmor::practice {
+namespace {
+
+enum Goddess : int { kRed, kBlue, kYellow };
+constexpr int kGoddessCount = 3;
+constexpr int kFirstGoddessId = 9040;
+constexpr int kMaxGoddessLevel = 5;
+
+// Fragments are numbered from 1, eight to a goddess.
+constexpr int kFragmentKinds = 8;
+constexpr size_t kFragmentsPerWisdom = 8;
+constexpr int kWisdomSlot = 15;
+constexpr int goddess_of(int fragment) { return (fragment - 1) / kFragmentKinds; }
+
+class GrandMasters final : public Scenario {
+ public:
+  using Scenario::Scenario;
+
+  void begin_turn() override {
+    spirits_.offered.clear();
+    for (const Command& command : home_commands(play_)) {
+      spirits_.offered[command.id] = career_.dice.between(1, kGoddessCount * kFragmentKinds);
+    }
+  }
+
+  // Each goddess level adds two percent. Red lifts every facility, yellow those with company.
+  Yield training_bonus(int facility, const Yield& common) const override {
+    int percent = 2 * std::accumulate(spirits_.levels.begin(), spirits_.levels.end(), 0);
+    if (is_active(kRed)) percent += 30;
+    for (const Partner& partner : career_.partners) {
+      if (is_active(kYellow) && partner.facility == facility) percent += 25;
+    }
+    return common.percent(percent);
+  }
+
+  void after_training(int facility) override {
+    if (is_boosted(facility)) gather(training_command(career_, facility));
+    for (const Partner& partner : career_.partners) {
+      if (!is_active(kBlue) || partner.facility != facility) continue;
+      take_hint(play_, partner);
+      change_all_stats(career_, 2);
+    }
+  }
+
+  void after_command(int command_id) override { gather(command_id); }
+
+  int race_bonus() const override { return is_active(kRed) ? 35 : 0; }
+
+  bool allows_continue() const override {
+    return career_.screen == Screen::GoddessRaceRun || career_.turn == kLastTurn ||
+           missed_placing(play_);
+  }
+
+  bool allows_style_change() const override { return career_.style_changes == 0; }
+
+  std::optional<Screen> interlude() const override {
+    return career_.turn % kTurnsPerYear == 0 ? std::optional(Screen::GoddessRaceDue) : std::nullopt;
+  }
+
+  bool handle(std::string_view endpoint) override {
+    if (endpoint == "spirit_use") {
+      use_wisdom();
+    } else if (endpoint == "venus_race_entry") {
+      step(Screen::GoddessRaceDue, Screen::GoddessRaceEntered);
+      line_up(career_, goddess_race(career_.turn));
+    } else if (endpoint == "venus_race_start") {
+      step(Screen::GoddessRaceEntered, Screen::GoddessRaceRun);
+      run_race(play_);
+    } else if (endpoint == "venus_race_end") {
+      step(Screen::GoddessRaceRun, Screen::GoddessRaceResult);
+      award_race(play_);
+      spirits_.race_places.push_back(career_.running->place());
+      play_.call.record(Deed::GoddessRaceRun, career_.running->program_id,
+                        career_.running->place());
+    } else if (endpoint == "venus_race_out") {
+      play_.expect({Screen::GoddessRaceResult});
+      career_.running.reset();
+      end_turn(play_);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void describe(DynValue& reply) const override {
+    DynArray levels;
+    for (int goddess = 0; goddess < kGoddessCount; ++goddess) {
+      levels.push_back(DynObject{{"chara_id", kFirstGoddessId + goddess},
+                                 {"venus_level", spirits_.levels[goddess]}});
+    }
+    DynArray active;
+    if (spirits_.active_turn == career_.turn) {
+      active.push_back(DynObject{{"chara_id", kFirstGoddessId + spirits_.active_goddess},
+                                 {"begin_turn", career_.turn},
+                                 {"end_turn", career_.turn}});
+    }
+    DynArray commands;
+    for (int facility = 0; facility < kStatCount; ++facility)
+      commands.push_back(bonus_view(play_, facility));
+    DynValue data = DynObject{{"spirit_info_array", held_view()},
+                              {"venus_chara_info_array", std::move(levels)},
+                              {"venus_spirit_active_effect_info_array", std::move(active)},
+                              {"venus_chara_command_info_array", offered_view()},
+                              {"command_info_array", std::move(commands)},
+                              {"venus_race_history_array", history_view()}};
+    if (career_.screen >= Screen::GoddessRaceDue) {
+      data.set("venus_race_condition",
+               DynObject{{"program_id", goddess_race(career_.turn).program_id}});
+      if (career_.running) describe_race(play_, data);
+    }
+    reply.set("venus_data_set", std::move(data));
+  }
+
+ private:
+  bool is_active(Goddess goddess) const {
+    return spirits_.active_turn == career_.turn && spirits_.active_goddess == goddess;
+  }
+
+  // A friendship training gathers its fragment twice.
+  bool is_boosted(int facility) const {
+    return std::ranges::any_of(career_.partners, [&](const Partner& partner) {
+      return partner.facility == facility && is_friendship(play_, partner);
+    });
+  }
+
+  bool holds_wisdom() const { return spirits_.fragments.size() == kFragmentsPerWisdom; }
+
+  // The first and the fifth fragment each name a goddess; the one with more fragments appears.
+  int wisdom() const {
+    const auto support = [this](int goddess) {
+      return std::ranges::count(spirits_.fragments, goddess, goddess_of);
+    };
+    const int first = goddess_of(spirits_.fragments[0]);
+    const int fifth = goddess_of(spirits_.fragments[4]);
+    return support(fifth) > support(first) ? fifth : first;
+  }
+
+  void gather(int command_id) {
+    const int* fragment = find_in(spirits_.offered, command_id);
+    if (fragment && !holds_wisdom()) spirits_.fragments.push_back(*fragment);
+  }
+
+  void use_wisdom() {
+    play_.expect({Screen::Home});
+    require(holds_wisdom(), "no wisdom is held");
+    const int goddess = wisdom();
+    spirits_.fragments.clear();
+    spirits_.levels[goddess] = std::min(kMaxGoddessLevel, spirits_.levels[goddess] + 1);
+    spirits_.active_goddess = goddess;
+    spirits_.active_turn = career_.turn;
+    if (goddess == kRed) {
+      change_energy(career_, 50);
+      change_mood(career_, kBestMood);
+    }
+    play_.call.record(Deed::SpiritUsed, kFirstGoddessId + goddess);
+  }
+
+  void step(Screen from, Screen to) {
+    play_.expect({from});
+    career_.screen = to;
+  }
+
+  const Race& goddess_race(int turn) const {
+    return world_.race_of({.turn = turn, .race = kGoddessRaceGroup}, play_.division());
+  }
+
+  DynValue held_view() const {
+    DynArray slots;
+    for (const int fragment : spirits_.fragments) {
+      slots.push_back(DynObject{{"spirit_num", slots.size() + 1}, {"spirit_id", fragment}});
+    }
+    if (holds_wisdom()) {
+      slots.push_back(
+          DynObject{{"spirit_num", kWisdomSlot}, {"spirit_id", kFirstGoddessId + wisdom()}});
+    }
+    return slots;
+  }
+
+  DynValue offered_view() const {
+    DynArray rows;
+    for (const Command& command : home_commands(play_)) {
+      const int* fragment = find_in(spirits_.offered, command.id);
+      if (!fragment || holds_wisdom()) continue;
+      const bool boosted = command.type == CommandType::Training && is_boosted(command.facility);
+      rows.push_back(DynObject{{"command_type", static_cast<int>(command.type)},
+                               {"command_id", command.id},
+                               {"spirit_id", *fragment},
+                               {"is_boost", boosted ? 1 : 0}});
+    }
+    return rows;
+  }
+
+  DynValue history_view() const {
+    DynArray rows;
+    for (const int place : spirits_.race_places) {
+      const int number = static_cast<int>(rows.size()) + 1;
+      rows.push_back(DynObject{
+          {"race_num", number}, {"turn", number * kTurnsPerYear}, {"result_rank", place}});
+    }
+    return rows;
+  }
+
+  SpiritState& spirits_ = career_.spirits;
+};
+
+}  // namespace
+
+std::unique_ptr<Scenario> make_grand_masters(Play& play) {
+  return std::make_unique<GrandMasters>(play);
+}
+
+}  // namespace velmor::practice

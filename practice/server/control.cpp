@@ -1,0 +1,76 @@
+#include "practice/server/control.h"
+
+#include "core/json/json.h"
+#include "core/ranges.h"
+#include "core/text/numbers.h"
+#include "practice/account/wallet.h"
+
+namespace velmor::practice {
+namespace {
+
+// Replaces the planned faults.
+void plan_faults(Faults& faults, const DynValue& plan) {
+  std::vector<Fault> planned;
+  for (const DynValue& row : plan.items()) planned.push_back(Fault::from_json(row));
+  faults.clear();
+  for (Fault& fault : planned) faults.add(std::move(fault));
+}
+
+DynValue set_versions(game::ServiceConfig& config, const DynValue& versions) {
+  if (versions["app_ver"].truthy()) config.app_ver = versions["app_ver"].text();
+  if (versions["res_ver"].truthy()) config.res_ver = versions["res_ver"].text();
+  return DynObject{{"app_ver", config.app_ver}, {"res_ver", config.res_ver}};
+}
+
+// Sets what `changes` names, and answers the account's home screen.
+DynValue edit_account(Game& game, const DynValue& changes) {
+  Account* account =
+      find_in(game.state().accounts, changes["viewer_id"].as_int().value_or(kPracticeViewerId));
+  if (!account) throw value_error("no such account");
+  if (changes.contains("tp")) set_tp(*account, int_argument(changes, "tp"), game.now());
+  for (const auto& [key, field] : {std::pair{"free_carats", &Account::free_carats},
+                                   {"paid_carats", &Account::paid_carats},
+                                   {"veteran_capacity", &Account::veteran_capacity}}) {
+    if (changes.contains(key)) account->*field = int_argument(changes, key);
+  }
+  for (const auto& [id, count] : changes["items"].members()) {
+    account->items[static_cast<int>(py_int_parse(id))] = int_argument(changes["items"], id);
+  }
+  return game.call(account->viewer_id, "load", DynObject{}).data;
+}
+
+std::optional<DynValue> run(Backstage& backstage, std::string_view command, const DynValue& body) {
+  if (command == "ledger") return backstage.game.ledger().to_json();
+  if (command == "account") return edit_account(backstage.game, body);
+  if (command == "versions") return set_versions(backstage.config, body);
+  if (command == "faults") {
+    plan_faults(backstage.faults, body);
+  } else if (command == "end_sessions") {
+    backstage.gate.end_sessions();
+  } else if (command == "kill_keys") {
+    backstage.game.state().devices.clear();
+  } else {
+    return std::nullopt;
+  }
+  return DynObject{};
+}
+
+HttpAnswer json_answer(int status, const DynValue& document) {
+  return {.status = status,
+          .headers = {{"Content-Type", "application/json"}},
+          .body = json_dumps(document)};
+}
+
+}  // namespace
+
+HttpAnswer control(Backstage& backstage, std::string_view command, std::string_view body) {
+  try {
+    const auto result = run(backstage, command, body.empty() ? DynValue() : json_loads_value(body));
+    return result ? json_answer(200, *result)
+                  : json_answer(404, DynObject{{"detail", "Not Found"}});
+  } catch (const Error& error) {
+    return json_answer(400, DynObject{{"detail", error.message()}});
+  }
+}
+
+}  // namespace velmor::practice

@@ -1,0 +1,55 @@
+#include "practice/state/ledger.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace velmor::practice {
+
+std::string_view deed_name(Deed deed) {
+  static constexpr std::string_view kNames[] = {
+      "refused",         "turned_away",      "fault_injected",   "signed_up",
+      "data_linked",     "tp_spent",         "carats_spent",     "item_spent",
+      "item_bought",     "potential_raised", "stars_raised",     "veteran_locked",
+      "veteran_deleted", "parent_borrowed",  "career_started",   "career_deleted",
+      "career_finished", "skill_bought",     "skill_evolved",    "race_run",
+      "race_continued",  "sparks_rerolled",  "team_race_run",    "lesson_taken",
+      "song_learned",    "live_performed",   "shop_item_bought", "shop_item_used",
+      "spirit_used",     "goddess_race_run"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Deed::GoddessRaceRun) + 1);
+  return kNames[static_cast<size_t>(deed)];
+}
+
+std::vector<LedgerEntry> Ledger::of(Deed deed) const {
+  std::vector<LedgerEntry> found;
+  std::ranges::copy_if(entries, std::back_inserter(found),
+                       [deed](const LedgerEntry& entry) { return entry.deed == deed; });
+  return found;
+}
+
+i64 Ledger::total(Deed deed) const {
+  i64 sum = 0;
+  for (const LedgerEntry& entry : of(deed)) sum += entry.amount;
+  return sum;
+}
+
+std::vector<std::string> Ledger::refusals() const {
+  std::vector<std::string> notes;
+  for (const LedgerEntry& entry : of(Deed::Refused)) notes.push_back(entry.note);
+  return notes;
+}
+
+DynValue Ledger::to_json() const {
+  DynArray rows;
+  for (const LedgerEntry& entry : entries) {
+    rows.push_back(DynObject{{"deed", deed_name(entry.deed)},
+                             {"viewer_id", entry.viewer_id},
+                             {"career", entry.career},
+                             {"turn", entry.turn},
+                             {"subject", entry.subject},
+                             {"amount", entry.amount},
+                             {"note", entry.note}});
+  }
+  return rows;
+}
+
+}  // namespace velmor::practice

@@ -1,0 +1,73 @@
+// The record of what really happened on the server, for tests to hold a client's claims against.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "core/value/dyn_value.h"
+
+namespace velmor::practice {
+
+// With the subject and the amount of each.
+enum class Deed {
+  Refused,          // result code; the note says what was asked and why it was illegal
+  TurnedAway,       // result code; likewise, for a session, ticket, key, version or Data Link
+  FaultInjected,    // result code or HTTP status, if it has one; the note names the endpoint
+  SignedUp,         //
+  DataLinked,       //
+  TpSpent,          // -, TP
+  CaratsSpent,      // -, carats
+  ItemSpent,        // item, count
+  ItemBought,       // item, count
+  PotentialRaised,  // card, new level
+  StarsRaised,      // card, new stars
+  VeteranLocked,    // veteran, 1 or 0
+  VeteranDeleted,   // veteran
+  ParentBorrowed,   // veteran
+  CareerStarted,    // card, scenario
+  CareerDeleted,    // card
+  CareerFinished,   // new veteran, rank score; the note is "completed" or "goal missed"
+  SkillBought,      // skill, price
+  SkillEvolved,     // skill
+  RaceRun,          // program, place
+  RaceContinued,    // program, continue type
+  SparksRerolled,   //
+  TeamRaceRun,      // opponent, divisions won
+  LessonTaken,      // square
+  SongLearned,      // song
+  LivePerformed,    // -, new songs
+  ShopItemBought,   // item, price
+  ShopItemUsed,     // item, count
+  SpiritUsed,       // goddess
+  GoddessRaceRun    // program, place
+};
+// "skill_bought"
+std::string_view deed_name(Deed deed);
+
+struct LedgerEntry {
+  Deed deed = Deed::Refused;
+  i64 viewer_id = 0;
+  int career = 0;  // the number of the account's running career, and its turn
+  int turn = 0;
+  int subject = 0;
+  int amount = 0;
+  std::string note;
+
+  auto fields() { return std::tie(deed, viewer_id, career, turn, subject, amount, note); }
+};
+
+struct Ledger {
+  std::vector<LedgerEntry> entries;
+
+  std::vector<LedgerEntry> of(Deed deed) const;
+  size_t count(Deed deed) const { return of(deed).size(); }
+  i64 total(Deed deed) const;
+  // The notes of all refusals: empty for a client that kept to the rules.
+  std::vector<std::string> refusals() const;
+  // A list of objects with the members of the entries, the deed by its name.
+  DynValue to_json() const;
+};
+
+}  // namespace velmor::practice

@@ -1,0 +1,109 @@
+// The events of a career and what each of their options does.
+#include <fmt/core.h>
+
+#include "practice/world/content.h"
+
+namespace velmor::practice {
+namespace {
+
+Gain raise(int target, int amount) { return {GainKind::Raise, target, amount}; }
+Gain lower(int target, int amount) { return {GainKind::Lower, target, amount}; }
+Gain risk(int condition) { return {GainKind::RiskCondition, condition, 0}; }
+Gain all_stats(int amount) { return {GainKind::AllStats, amount, 0}; }
+
+constexpr std::string_view kErrands[] = {"Lost Ribbon",   "Early Bus",    "Borrowed Kite",
+                                         "Secret Recipe", "Rainy Picnic", "Tangled Laces",
+                                         "Library Fine"};
+constexpr std::string_view kLessonsLearned[] = {"Best Advice", "Old Notebook", "Favorite Drill",
+                                                "Proudest Day", "Hardest Loss"};
+
+std::string first_name(const World& world, int chara_id) {
+  const std::string& name = world.characters.at(chara_id).name;
+  return chara_id > 9000 ? name : name.substr(0, name.find(' '));
+}
+
+// A card tells two stories, the second only after the first.
+void add_support_stories(World& world, const SupportCard& card) {
+  const auto add = [&](int number, std::string_view title, std::vector<StoryOption> options) {
+    const int id = 800000000 + card.id * 1000 + number;
+    for (StoryOption& option : options) option.push_back({GainKind::Bond, card.chara_id, 5});
+    world.stories[id] = {.id = id,
+                         .name = fmt::format("{}'s {}", first_name(world, card.chara_id), title),
+                         .support_card_id = card.id,
+                         .options = std::move(options)};
+  };
+  const std::string_view errand = kErrands[(card.chara_id + card.rarity) % std::size(kErrands)];
+  const std::string_view lesson =
+      kLessonsLearned[(card.chara_id + card.rarity) % std::size(kLessonsLearned)];
+  if (card.kind != SupportKind::Training) {
+    const Gain unlock{GainKind::UnlockOuting, card.chara_id, 0};
+    add(1, errand,
+        {{raise(kEnergyTarget, 15), raise(kMoodTarget, 1), unlock}, {all_stats(3), unlock}});
+    add(2, lesson, {{raise(kEnergyTarget, 25)}, {{GainKind::CureAll, 0, 0}, all_stats(2)}});
+    return;
+  }
+  const int own = stat_target(card.stat);
+  const int other = stat_target((card.stat + card.id % 3 + 1) % kStatCount);
+  const int hint = card.hint_skill_ids.back();
+  const StoryOption work{raise(own, 10 + 5 * card.rarity), lower(kEnergyTarget, 5)};
+  const StoryOption idle{raise(kEnergyTarget, 10), risk(kNightOwl + card.id % 2)};
+  add(1, errand, card.id % 2 == 0 ? std::vector{work, idle} : std::vector{idle, work});
+  add(2, lesson,
+      {{raise(other, 10), raise(kSkillPointTarget, 15)},
+       {raise(own, 10),
+        {GainKind::Hint, card.rarity == 3 ? better_skill(hint) : hint, card.rarity}}});
+}
+
+void add_trainee_stories(World& world, const TraineeCard& card) {
+  const int chara_id = chara_of_card(card.id);
+  int id = 500000000 + chara_id * 1000;
+  const auto add = [&](std::string_view title, std::vector<StoryOption> options) {
+    ++id;
+    world.stories[id] = {.id = id,
+                         .name = fmt::format("{} {}", first_name(world, chara_id), title),
+                         .chara_id = chara_id,
+                         .options = std::move(options)};
+  };
+  add("Raids the Pantry", {{raise(kEnergyTarget, 10), raise(kSkillPointTarget, 5)},
+                           {raise(kEnergyTarget, 30), risk(kSlowMetabolism)}});
+  add("Cannot Sleep", {{raise(stat_target(kWit), 10), lower(kMoodTarget, 1), risk(kMigraine)},
+                       {raise(stat_target(kGuts), 10), raise(kMoodTarget, 1)}});
+  add("Meets the Press", {{raise(stat_target(kSpeed), 15)},
+                          {raise(stat_target(kStamina), 15)},
+                          {{GainKind::Condition, kCharming, 0}}});
+  add("Finds Her Stride", {{{GainKind::Hint, card.skills.front().skill_id, 2}, all_stats(3)},
+                           {{GainKind::Condition, kPracticePerfect, 0}}});
+}
+
+void add_scenario_stories(World& world, int scenario_id) {
+  int id = 400000000 + scenario_id * 1000;
+  const auto add = [&](std::string_view name, std::vector<StoryOption> options) {
+    ++id;
+    world.stories[id] = {.id = id,
+                         .name = std::string(name),
+                         .scenario_id = scenario_id,
+                         .options = std::move(options)};
+  };
+  const int hint = plain_skills_for(world, -1)[10 + 3 * scenario_id];
+  add("A Fresh Calendar", {{raise(stat_target(kPower), 15)},
+                           {raise(kEnergyTarget, 25)},
+                           {raise(kSkillPointTarget, 25)}});
+  add("One Year to Go", {{raise(kEnergyTarget, 30)}, {all_stats(8)}, {{GainKind::Hint, hint, 3}}});
+}
+
+}  // namespace
+
+void add_stories(World& world) {
+  for (const auto& [id, name] : {std::pair{kHintStory, "A Useful Tip"},
+                                 {kFailedTrainingStory, "One Lap Too Many"},
+                                 {kInheritanceStory, "Family Gifts"}}) {
+    world.stories[id] = {.id = id, .name = name, .options = {}};
+  }
+  for (const auto& [id, card] : world.supports) add_support_stories(world, card);
+  for (const auto& [id, card] : world.trainees) add_trainee_stories(world, card);
+  for (int scenario = 1; scenario <= kScenarioCount; ++scenario) {
+    add_scenario_stories(world, scenario);
+  }
+}
+
+}  // namespace velmor::practice

@@ -1,0 +1,257 @@
+#include "core/archive/compression.h"
+#include "core/text/encoding.h"
+#include "practice/account/veterans.h"
+#include "practice/state/archive.h"
+#include "practice/support/game_fixture.h"
+
+namespace velmor::practice {
+namespace {
+
+class CareerRules : public GameTest {
+ protected:
+  Career& career() { return *account.career; }
+
+  DynValue command(int type, int id) {
+    return DynObject{{"command_type", type},
+                     {"command_id", id},
+                     {"command_group_id", id},
+                     {"current_vital", career().energy}};
+  }
+
+  // A refusal must leave no trace in the account.
+  void expect_refused(std::string_view endpoint, const DynValue& arguments, int code) {
+    const DynValue before = archived(account);
+    EXPECT_EQ(ask(endpoint, arguments).code, code) << endpoint << ' ' << py_repr(arguments);
+    EXPECT_TRUE(archived(account) == before) << endpoint;
+  }
+
+  DynValue skills(std::initializer_list<int> ids) {
+    DynValue arguments;
+    for (const int id : ids)
+      arguments.slot("gain_skill_info_array").push(DynObject{{"skill_id", id}});
+    return arguments;
+  }
+};
+
+TEST_F(CareerRules, EachScenarioIsPlayedToItsEndByItsOwnMechanics) {
+  const std::map<int, std::vector<Deed>> mechanics{
+      {kUraFinale, {Deed::RaceRun, Deed::SkillBought}},
+      {kUnityCup, {Deed::TeamRaceRun}},
+      {kGrandLive, {Deed::SongLearned, Deed::LivePerformed}},
+      {kMant, {Deed::ShopItemBought, Deed::ShopItemUsed}},
+      {kGrandMasters, {Deed::SpiritUsed, Deed::GoddessRaceRun}}};
+  for (const auto& [scenario, deeds] : mechanics) {
+    ledger.entries.clear();
+    start_champion(scenario);
+    EXPECT_TRUE(player.play_out()) << scenario;
+    for (const Deed deed : deeds) EXPECT_GT(ledger.count(deed), 0) << deed_name(deed);
+    EXPECT_EQ(ledger.total(Deed::TpSpent), kCareerTp);
+    EXPECT_EQ(ledger.total(Deed::CareerFinished), account.veterans.back().rank_score);
+    EXPECT_EQ(account.veterans.back().races.back().turn, kLastTurn);
+    EXPECT_EQ(ask("load_career").data, "{}"_json);
+  }
+}
+
+TEST(CareerBalance, SensiblePlayUsuallyMeetsItsGoalsAndRandomPlayDoesNot) {
+  const auto careers_completed = [](PlayStyle style) {
+    const ManualClock clock;
+    int completed = 0;
+    for (int seed = 0; seed < 15; ++seed) {
+      Game game(seed, clock);
+      Player player(game, style);
+      player.start(seed / 3 + 1, kFirstTrainee + 100 * (seed % 14));
+      completed += player.play_out();
+    }
+    return completed;
+  };
+  EXPECT_GE(careers_completed(PlayStyle::Sensible), 11);
+  EXPECT_LE(careers_completed(PlayStyle::Random), 2);
+}
+
+TEST_F(CareerRules, TheSameSeedAndRequestsGiveTheSameCareer) {
+  Game twin(1, clock);
+  Player twin_player(twin);
+  for (Player* each : {&player, &twin_player}) {
+    each->start(kGrandLive);
+    each->play_out();
+  }
+  EXPECT_TRUE(archived(twin.state()) == archived(game.state()));
+}
+
+TEST_F(CareerRules, AStartIsCheckedBeforeAnythingIsPaid) {
+  const Lender& stranger = game.lenders().back();
+  const DynValue legal = start_arguments(game, kUnityCup);
+  const std::tuple<std::string, DynValue, int> cases[] = {
+      {"card_id", 999901, kIllegalRequest},
+      {"support_card_ids", "[30001, 30006, 30002, 30003]"_json, kIllegalRequest},
+      {"support_card_ids", "[10001, 30006, 30002, 30003, 30005]"_json, kIllegalRequest},
+      {"support_card_ids", "[30001, 30006, 30007, 30003, 30017]"_json, kIllegalRequest},
+      {"friend_support_card_info", R"({"viewer_id": 5, "support_card_id": 30011})"_json,
+       kIllegalRequest},
+      {"succession_trained_chara_id_2", legal["start_chara"]["succession_trained_chara_id_1"],
+       kIllegalRequest},
+      {"rental_succession_trained_chara",
+       DynObject{{"viewer_id", stranger.viewer_id}, {"trained_chara_id", stranger.veteran.id}},
+       kOwnerNotFollowed}};
+  for (const auto& [key, value, code] : cases) {
+    DynValue arguments = legal;
+    arguments.slot("start_chara").set(key, value);
+    expect_refused("career_start", arguments, code);
+  }
+  DynValue boastful = legal;
+  boastful.set("current_succession_rank_point", 9999);
+  expect_refused("career_start", boastful, kWrongState);
+
+  account.tp = kCareerTp - 1;
+  account.tp_counted_at = game.now();
+  expect_refused("career_start", legal, kNotEnoughTp);
+  clock.advance(600);
+  account.veteran_capacity = static_cast<int>(account.veterans.size());
+  expect_refused("career_start", legal, kVeteranBoxFull);
+  ++account.veteran_capacity;
+  EXPECT_EQ(ask("career_start", legal).data["tp_info"]["current_tp"], 0);
+  expect_refused("career_start", legal, kWrongState);
+}
+
+TEST_F(CareerRules, ATrainingGivesWhatItShowsAndCannotBeSentTwice) {
+  player.start(kUraFinale);
+  const DynValue before = ask("load_career").data;
+  const DynValue& shown =
+      before["home_info"]["command_info_array"].items().front()["params_inc_dec_info_array"];
+  DynValue request = command(1, 101);
+  request.set("current_turn", 1);
+  const DynValue after = ask("exec_command", request).data["chara_info"];
+  EXPECT_EQ(py_int(after["speed"]) - py_int(before["chara_info"]["speed"]),
+            py_int(shown.items().front()["value"]));
+  EXPECT_EQ(py_int(after["vital"]) - 100, py_int(shown.items().back()["value"]));
+  career().events.clear();
+  expect_refused("exec_command", request, kIllegalRequest);
+}
+
+TEST_F(CareerRules, OnlyWhatTheScreenOffersIsAccepted) {
+  start_champion(kUraFinale);
+  expect_refused("exec_command", command(8, 801), kIllegalRequest);
+  expect_refused("exec_command", command(1, 601), kIllegalRequest);
+  expect_refused("race_entry", R"({"program_id": 1001})"_json, kIllegalRequest);
+  expect_refused("race_start", "{}"_json, kWrongState);
+  expect_refused("live_start", "{}"_json, kWrongState);
+  expect_refused("finish_career", "{}"_json, kWrongState);
+  EXPECT_EQ(game.call(kPracticeViewerId, "load_career", DynObject{}, kMant).code, kWrongState);
+
+  player.play_until([](const Career& career) { return !career.events.empty(); });
+  expect_refused("exec_command", command(7, 701), kWrongState);
+  expect_refused("check_event",
+                 DynObject{{"event_id", career().events[0].event_id}, {"choice_number", 9}},
+                 kIllegalRequest);
+  play_to(kDebutTurn);
+  expect_refused("exec_command", command(7, 701), kIllegalRequest);
+  play_to(37);
+  expect_refused("exec_command", command(7, 701), kIllegalRequest);
+  EXPECT_EQ(ask("exec_command", command(3, 304)).code, kSuccess);
+}
+
+TEST_F(CareerRules, SkillsAreBoughtWholeOrNotAtAll) {
+  player.start(kUraFinale);
+  const std::vector<InnateSkill>& innate = game.world().trainees.at(kFirstTrainee).skills;
+  const int plain = innate[1].skill_id;
+  const int gold = better_skill(plain);
+  const int price = game.world().skills.at(plain).price;
+  career().skill_points = 2 * price - 1;
+  expect_refused("gain_skills", skills({plain, gold}), kIllegalRequest);
+  career().skill_points = 2 * price;
+  expect_refused("gain_skills", skills({gold}), kIllegalRequest);
+  expect_refused("gain_skills", skills({plain, plain}), kIllegalRequest);
+  expect_refused("gain_skills", skills({innate.back().skill_id}), kIllegalRequest);
+  EXPECT_EQ(ledger.count(Deed::SkillBought), 0);
+  EXPECT_EQ(ask("gain_skills", skills({plain, gold})).data["chara_info"]["skill_point"], 0);
+}
+
+TEST_F(CareerRules, ALostRaceIsRunAgainForAFreeContinueAndThenForClocks) {
+  player.start(kUraFinale);
+  play_to(kDebutTurn, Screen::RaceEntered);
+  career().stats.fill(1);
+  const std::string replay =
+      gzip_decompress(base64_decode_lenient(ask("race_start").data["race_scenario"].text()))
+          .value();
+  EXPECT_EQ(replay[replay.size() - 4 * (kFieldSize - career().running->gate + 1)], kFieldSize - 1);
+  expect_refused("finish_career", R"({"is_force_delete": true})"_json, kWrongState);
+
+  for (const int type : {1, 2}) {
+    EXPECT_EQ(ask("race_continue", DynObject{{"continue_type", type}}).code, kSuccess);
+    ask("race_start");
+    expect_refused("race_continue", R"({"continue_type": 1})"_json, kIllegalRequest);
+  }
+  EXPECT_EQ(ledger.total(Deed::ItemSpent), 1);
+  EXPECT_EQ(ask("race_end").data["race_reward_info"]["result_rank"], kFieldSize);
+  for (const DynValue offered = ask("race_out").data;
+       const DynValue& row : offered["race_condition_array"].items()) {
+    EXPECT_EQ(game.world().races.at(py_int(row["program_id"])).grade, kMaiden);
+  }
+}
+
+TEST_F(CareerRules, AMissedGoalEndsTheCareerButStillMakesAVeteran) {
+  start_champion(kUraFinale);
+  play_to(30);
+  career().stats.fill(1);
+  player.play_until([](const Career&) { return false; });
+  const DynValue trainee = ask("load_career").data["chara_info"];
+  EXPECT_EQ(trainee["state"], 2);
+  EXPECT_EQ(trainee["playing_state"], 5);
+  EXPECT_FALSE(player.play_out());
+  EXPECT_EQ(ledger.of(Deed::CareerFinished).at(0).note, "goal missed");
+}
+
+TEST_F(CareerRules, ASkillEvolvesAndTheChosenSparksAreKept) {
+  start_champion(kGrandMasters);
+  const Evolution& evolution = game.world().evolutions.front();
+  const DynObject evolve{{"evolve_skill_id_array", DynArray{evolution.skill_id}}};
+  player.play_until([](const Career&) { return false; });
+  std::erase(career().skills, evolution.base_skill_id);
+  expect_refused("factor_select", evolve, kIllegalRequest);
+  career().skills.push_back(evolution.base_skill_id);
+  EXPECT_EQ(
+      ask("factor_select", evolve).data["single_mode_factor_select_common"]["lottery_remain_num"],
+      1);
+
+  expect_refused("finish_career", R"({"factor_lottery_id": 2})"_json, kIllegalRequest);
+  expect_refused("spark_reroll", R"({"use_tp": 15})"_json, kWrongRerollCost);
+  const DynValue rerolled = ask("spark_reroll", R"({"use_tp": 30})"_json).data;
+  expect_refused("spark_reroll", R"({"use_tp": 30})"_json, kIllegalRequest);
+  ask("finish_career", R"({"factor_lottery_id": 2})"_json);
+  EXPECT_THAT(account.veterans.back().skills, testing::Contains(evolution.skill_id));
+  EXPECT_EQ(sparks_view(account.veterans.back().sparks),
+            rerolled["single_mode_factor_lottery_common"]["factor_select_info_array"][1]
+                    ["factor_info_array"]);
+}
+
+TEST_F(CareerRules, AScenarioRefusesWhatWasNotEarned) {
+  start_champion(kGrandLive);
+  career().live.tokens.fill(0);
+  expect_refused("master_square", DynObject{{"square_id", career().live.offered[0]}},
+                 kIllegalRequest);
+
+  account.career.reset();
+  start_champion(kGrandMasters);
+  expect_refused("spirit_use", "{}"_json, kIllegalRequest);
+  play_to(kDebutTurn, Screen::RaceEntered);
+  EXPECT_EQ(ask("running_style", R"({"running_style": 3})"_json).code, kSuccess);
+  expect_refused("running_style", R"({"running_style": 2})"_json, kStyleIsFixed);
+
+  account.career.reset();
+  start_champion(kMant);
+  expect_refused(
+      "use_items",
+      R"({"use_item_info_array": [{"item_id": 2001, "use_num": 1, "current_num": 0}]})"_json,
+      kIllegalRequest);
+
+  account.career.reset();
+  start_champion(kUnityCup);
+  play_to(24, Screen::TeamRaceDue);
+  expect_refused("team_edit",
+                 R"({"team_data_array": [{"chara_id": 1001, "distance_type": 3}]})"_json,
+                 kIllegalRequest);
+  expect_refused("team_race_start", R"({"team_race_set_id": 7})"_json, kIllegalRequest);
+}
+
+}  // namespace
+}  // namespace velmor::practice
