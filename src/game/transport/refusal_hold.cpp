@@ -18,7 +18,6 @@ constexpr Logger kLog("transport");
 constexpr double kFirstHoldSeconds = 120;
 constexpr double kLongestHoldSeconds = 3600;
 constexpr i64 kMostStrikes = 99;
-constexpr double kStopCheckSeconds = 2;
 
 }  // namespace
 
@@ -45,12 +44,6 @@ void RefusalHold::refuse_while_held(std::string_view path) const {
                   "on any account. If it keeps happening, the game may not be reachable from this "
                   "network or region (a VPN or proxy can cause it too). [HTTP 403 hold on {}]",
                   saturating_int(left / 60 + 1), path));
-}
-
-void RefusalHold::refusal_hold_wait(const std::function<bool()>& stopped) const {
-  for (double left = 0; (left = refusal_hold_left()) > 0 && !stopped();) {
-    clock_.sleep(std::min(left, kStopCheckSeconds));
-  }
 }
 
 void RefusalHold::note_refused() {

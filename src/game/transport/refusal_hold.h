@@ -2,7 +2,6 @@
 // file, so that it outlasts a restart and binds every profile of the user.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -25,8 +24,6 @@ class RefusalHold {
   double refusal_hold_left() const;
   // Throws EdgeBlocked while they are.
   void refuse_while_held(std::string_view path) const;
-  // Sleeps until the hold ends or `stopped` answers true.
-  void refusal_hold_wait(const std::function<bool()>& stopped) const;
 
   void note_refused();
   void note_answered();

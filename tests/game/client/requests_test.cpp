@@ -115,7 +115,7 @@ TEST_F(Requests, A403HoldsEveryRequestAcrossARestart) {
   EXPECT_THAT(error_of([&] { sign_in(); }), HasSubstr("[HTTP 403 hold on tool/open_session]"));
   EXPECT_EQ(server.sent(), "");
 
-  system->hold.refusal_hold_wait([] { return false; });
+  clock.advance(120);
   raw_answers.push_back({.status = 403});
   EXPECT_THAT(error_of([&] { sign_in(); }), HasSubstr("[HTTP 403 on tool/open_session]"));
   EXPECT_NEAR(system->hold.refusal_hold_left(), 240, 1);
