@@ -120,7 +120,7 @@ int race_strength(const Play& play, int division) {
   return strength * (94 + 2 * career.mood) / 100;
 }
 
-int top_rival_strength(int turn) { return 115 + 6 * turn + turn * turn / 32; }
+int top_rival_strength(int turn) { return 120 + 6 * turn + turn * turn / 42; }
 
 void line_up(Career& career, const Race& race) {
   career.running =

@@ -1,4 +1,4 @@
-// Make a New Track: races earn grade points for the goals and coins for a shop of training items.
+// Make a New Track: the goals ask for grade points, and races earn coins for a shop of items.
 #include <algorithm>
 
 #include "core/ranges.h"
@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kTurnsBetweenRestocks = 6;
 constexpr int kOffersPerRestock = 10;
-constexpr int kAllowance = 40;
+constexpr int kAllowance = 80;
+constexpr int kTrainingGradePoints = 3;
 constexpr int kSaleChance = 15;
 constexpr int kSalePercent = 80;
 constexpr int kWeightsEnergy = 4;
@@ -44,6 +45,9 @@ class Mant final : public Scenario {
       return item_of(effect.item_id).power == ItemPower::NoFailure;
     });
   }
+
+  // Enough for the goals of a trainee who trains well and never races.
+  void after_training(int) override { career_.grade_points += kTrainingGradePoints; }
 
   int race_bonus() const override { return strongest(ItemPower::RaceBonus); }
   int fan_bonus() const override { return strongest(ItemPower::FanBonus); }

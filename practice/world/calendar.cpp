@@ -39,7 +39,7 @@ GradeTerms terms_of(int grade) {
     case kG2: return {1250, 6000};
     case kG3: return {750, 4000};
     case kOpen: return {350, 2400};
-    case kPreOpen: return {0, 1200};
+    case kPreOpen: return {0, 1500};
     case kMaiden: return {0, 700};
     default: return {0, 1000};
   }
@@ -186,9 +186,9 @@ std::vector<Goal> trainee_goals(const World& world, int chara_id) {
 
 std::vector<Goal> mant_goals() {
   std::vector<Goal> goals{{.turn = kDebutTurn, .race = kDebutGroup},
-                          {.turn = 24, .kind = GoalKind::GradePoints, .target = 30},
-                          {.turn = 48, .kind = GoalKind::GradePoints, .target = 100},
-                          {.turn = 72, .kind = GoalKind::GradePoints, .target = 200}};
+                          {.turn = 24, .kind = GoalKind::GradePoints, .target = 60},
+                          {.turn = 48, .kind = GoalKind::GradePoints, .target = 110},
+                          {.turn = 72, .kind = GoalKind::GradePoints, .target = 155}};
   add_finale(goals, kFirstClimaxRoundGroup, 0);
   return goals;
 }

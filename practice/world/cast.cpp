@@ -67,6 +67,8 @@ Character make_runner(int id, std::string_view name) {
         grade_near(kFirstDistance + step, distance_aptitude(runner.division), dice);
     runner.aptitudes[kFirstStyle + step] = grade_near(step + 1, runner.style, dice);
   }
+  // Juniors run no long races, so a stayer makes her name over a medium distance.
+  if (runner.division == kLong) runner.aptitudes[distance_aptitude(kMedium)] = kGradeA - 1;
   return runner;
 }
 
