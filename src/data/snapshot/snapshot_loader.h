@@ -1,15 +1,10 @@
 // Reads the data folder into a snapshot.
 #pragma once
 
-#include <functional>
-#include <string_view>
-
+#include "core/log/line_sink.h"
 #include "data/snapshot/game_data_snapshot.h"
 
 namespace velmor::data {
-
-// Takes one line for the user.
-using LineSink = std::function<void(std::string_view line)>;
 
 // Never fails: a file that is missing or damaged gives an empty table or a built-in one, and the
 // damage that the user should hear of goes to `say`.

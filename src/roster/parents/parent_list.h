@@ -1,0 +1,23 @@
+// Keeping the "parents" list of the dashboard's data current between home reads. The caller holds
+// the lock of that data.
+#pragma once
+
+#include "roster/parents/friend_support_data.h"
+
+namespace velmor::roster {
+
+struct GuestMergeCounts {
+  size_t added = 0;
+  size_t updated = 0;
+  size_t skipped = 0;  // The account's own veterans.
+};
+
+// Adds or replaces each lender's guest parent, and sets "friends", "friendExcludeIds" and
+// "friendsLoaded". When it throws, nothing has changed.
+GuestMergeCounts guest_parents_merge(DynValue& dashboard, const FriendSupportData& roster);
+
+// These two touch only the account's own entries, and never fail.
+void parents_lock_flags_set(DynValue& dashboard, const std::vector<i64>& ids, bool locked);
+void parents_remove(DynValue& dashboard, const std::vector<i64>& ids);
+
+}  // namespace velmor::roster

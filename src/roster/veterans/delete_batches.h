@@ -1,0 +1,30 @@
+// Sending deletions to the game, and finding out which of them happened. This checks no keep rule:
+// callers go through veteran_deletion.h or auto_clean.h.
+#pragma once
+
+#include "game/api/game_api.h"
+
+namespace velmor::roster {
+
+// The most veterans that one request may name.
+inline constexpr size_t kDeleteChunkSize = 50;
+
+struct DeleteFailure {
+  i64 id = 0;
+  std::string error;
+};
+
+// Every id ends in exactly one list.
+struct DeleteBatchOutcome {
+  std::vector<i64> deleted;
+  std::vector<DeleteFailure> refused;
+  // No answer came, and the veteran is still listed or the list could not be read again.
+  std::vector<DeleteFailure> unanswered;
+  bool recheck_failed = false;
+};
+
+// A refused chunk is sent again one id at a time. An unanswered one is never sent again: the list
+// is read once more, and the veterans that are gone count as deleted.
+DeleteBatchOutcome veteran_delete_batches(game::GameApi& api, const std::vector<i64>& ids);
+
+}  // namespace velmor::roster
