@@ -1,8 +1,11 @@
 #include "platform/steam_folders.h"
 
+#include "platform/system.h"
+
 namespace velmor::platform {
 
 std::vector<Path> steam_folders(const Path& home) {
+  if (const auto named = env_lookup("VELMOR_STEAM_DIR")) return {*named};
   return {
       home / ".steam/steam",
       home / ".local/share/Steam",

@@ -42,6 +42,20 @@ class Output {
     }
   }
 
+  // Most texts are short and need no escape; for those, checking and copying are one pass.
+  bool try_put_quoted(std::string_view text) {
+    if (text.size() + 2 > buffer_.size() - used_) return false;
+    char* next = buffer_.data() + used_;
+    *next++ = '"';
+    for (const char c : text) {
+      if (!kPlainByte[static_cast<u8>(c)]) return false;
+      *next++ = c;
+    }
+    *next = '"';
+    used_ += text.size() + 2;
+    return true;
+  }
+
   template <class Integer>
   void put_integer(Integer number) {
     constexpr size_t kLongestInteger = 20;
@@ -101,6 +115,7 @@ class Writer {
   }
 
   void write(std::string_view text) {
+    if (out_.try_put_quoted(text)) return;
     out_.put('"');
     for (size_t at = 0; at < text.size();) {
       const size_t start = at;
