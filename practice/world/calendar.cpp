@@ -189,7 +189,7 @@ std::vector<Goal> mant_goals() {
                           {.turn = 24, .kind = GoalKind::GradePoints, .target = 60},
                           {.turn = 48, .kind = GoalKind::GradePoints, .target = 110},
                           {.turn = 72, .kind = GoalKind::GradePoints, .target = 155}};
-  add_finale(goals, kFirstClimaxRoundGroup, 0);
+  add_finale(goals, kFirstClimaxRoundGroup, 5);
   return goals;
 }
 
