@@ -12,17 +12,17 @@
 namespace velmor::data {
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr std::string_view kTables[] = {"numbers", "texts"};
 
 // Like master.mdb: wide rows of small integers, and texts of which a few overflow their page.
 constexpr std::string_view kContent = R"(
   CREATE TABLE numbers(id INTEGER PRIMARY KEY, a, b, c, d, e, f, g, h, i, j, k, rate REAL, tag TEXT);
-  WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400000)
+  WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 420000)
     INSERT INTO numbers SELECT x, x % 2, x % 5, x % 100, x % 1000, x * 7, -1, 0, 1, x * 100003,
                                1700000000 + x, NULL, x / 8.0, '40' || x % 10 FROM n;
   CREATE TABLE texts(id, category, "index", text);
-  WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 260000)
+  WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 270000)
     INSERT INTO texts SELECT x % 300, x % 300, x,
       '☆ ' || hex(zeroblob(CASE WHEN x % 1000 = 0 THEN 5000 ELSE x % 80 END)) FROM n;)";
 

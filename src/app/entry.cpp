@@ -5,6 +5,7 @@
 
 #include "app/server_start.h"
 #include "core/files/files.h"
+#include "core/log/product_word.h"
 #include "core/scope_exit.h"
 #include "core/sync/thread.h"
 #include "platform/system.h"
@@ -56,7 +57,7 @@ int program_run(const std::vector<std::string>& args, std::string_view payload_b
   platform::ShutdownEvent shutdown_event;
   SystemClock wall_clock;
   const auto log = std::make_shared<LogDispatcher>(wall_clock);
-  const LogSinkScope log_scope(log);
+  const LogSinkScope log_scope(product_word_log_sink(log));
   std::set_terminate(panic_log_hook);
 
   Launch launch{.command_line = command_line_read(args),

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "platform/system_call.h"
@@ -55,6 +57,21 @@ void check(const std::error_code& failure, const Path& path) {
   if (failure) throw OsError(failure.value(), path.string());
 }
 
+// Faulting a large buffer in page by page takes longer than reading a file into it, so the system
+// is asked for huge pages. It may decline.
+std::string zeroed_buffer(size_t size) {
+  constexpr size_t kHugePage = 2 << 20;
+  std::string bytes;
+  bytes.reserve(size);
+  void* start = bytes.data();
+  size_t room = size;
+  if (std::align(kHugePage, kHugePage, start, room)) {
+    ::madvise(start, room - room % kHugePage, MADV_HUGEPAGE);
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
 }  // namespace
 
 File::File(const Path& path, Mode mode) : path_(path.string()) {
@@ -95,7 +112,7 @@ std::string File::read_at(u64 offset, size_t count) const {
 std::string File::read_to_end() {
   // The size is only a hint: a file may grow meanwhile, and those under /proc report none.
   constexpr size_t kSpare = 4096;
-  std::string bytes(info().size + kSpare, '\0');
+  std::string bytes = zeroed_buffer(info().size + kSpare);
   size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);

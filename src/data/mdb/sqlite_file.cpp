@@ -23,17 +23,10 @@ constexpr size_t kSmallestPage = 512;
 constexpr size_t kLargestPage = 65536;  // written as 1
 constexpr size_t kLeastUsableSize = 480;
 
-// The columns of the schema table, which is rooted at page 1.
-enum SchemaColumn { kType, kName, kTableName, kRootPage, kSql, kSchemaColumns };
-
-std::string text_or_empty(SqliteValue& value) {
-  auto* text = std::get_if<std::string>(&value);
-  return text ? std::move(*text) : std::string();
-}
+constexpr u32 kSchemaRootPage = 1;
 
 // Undoes the two ways in which the format stores a value differently from how it reads.
-void apply_affinity(const TableDefinition& definition, i64 rowid,
-                    std::vector<SqliteValue>& values) {
+void apply_affinity(const TableDefinition& definition, i64 rowid, std::span<SqliteValue> values) {
   if (definition.rowid_alias) {
     SqliteValue& key = values[*definition.rowid_alias];
     if (std::holds_alternative<std::monostate>(key)) key = rowid;
@@ -57,13 +50,14 @@ std::string read_database_bytes(const Path& path) {
 
 SqliteFile SqliteFile::open(const Path& path) { return SqliteFile(read_database_bytes(path)); }
 
-SqliteFile::SqliteFile(std::string bytes) : bytes_(std::move(bytes)) {
+SqliteFile::SqliteFile(std::string bytes)
+    : bytes_(std::make_shared<const std::string>(std::move(bytes))) {
   read_header();
   read_schema();
 }
 
 void SqliteFile::read_header() {
-  const std::string_view file = bytes_;
+  const std::string_view file = *bytes_;
   if (file.size() < kSqliteHeaderSize || !file.starts_with(kMagic)) {
     throw_database_error("file is not a database");
   }
@@ -85,17 +79,18 @@ void SqliteFile::read_header() {
 }
 
 void SqliteFile::read_schema() {
-  sqlite_btree_walk({bytes_, page_size_, usable_size_}, 1, [&](auto, std::string_view payload) {
-    std::vector<SqliteValue> row;
-    sqlite_record_decode(encoding_, payload, "sqlite_master", row);
-    row.resize(kSchemaColumns);
-    const auto* root = std::get_if<i64>(&row[kRootPage]);
-    if (text_or_empty(row[kType]) != "table" || !root || *root <= 0) return;
+  SqliteTable schema("sqlite_master", {"type", "name", "tbl_name", "rootpage", "sql"}, bytes_);
+  sqlite_btree_walk(
+      {*bytes_, page_size_, usable_size_}, kSchemaRootPage,
+      [&](i64, std::string_view payload) { sqlite_record_decode(encoding_, payload, schema); });
+  for (const SqliteRow row : schema) {
+    const auto* root = std::get_if<i64>(&sqlite_row_get(row, "rootpage"));
+    if (sqlite_row_text(row, "type") != "table" || !root || *root <= 0) continue;
     if (*root > std::numeric_limits<u32>::max()) throw_malformed("root page");
-    tables_.push_back({.name = text_or_empty(row[kName]),
-                       .sql = text_or_empty(row[kSql]),
+    tables_.push_back({.name = sqlite_row_text(row, "name"),
+                       .sql = sqlite_row_text(row, "sql"),
                        .root_page = static_cast<u32>(*root)});
-  });
+  }
 }
 
 const SqliteSchemaEntry* SqliteFile::find_table(std::string_view name) const {
@@ -119,17 +114,11 @@ std::optional<SqliteTable> SqliteFile::read_table(std::string_view name) const {
     throw_database_error(fmt::format("table {} is a WITHOUT ROWID table", name));
   }
 
-  SqliteTable table(entry->name, definition->columns);
+  SqliteTable table(entry->name, definition->columns, bytes_);
   const auto add_row = [&](i64 rowid, std::string_view payload) {
-    std::vector<SqliteValue> values;
-    values.reserve(definition->columns.size());
-    sqlite_record_decode(encoding_, payload, name, values);
-    // A row written before a column was added is shorter than the table.
-    values.resize(definition->columns.size());
-    apply_affinity(*definition, rowid, values);
-    table.add_row(std::move(values));
+    apply_affinity(*definition, rowid, sqlite_record_decode(encoding_, payload, table));
   };
-  sqlite_btree_walk({bytes_, page_size_, usable_size_}, entry->root_page, add_row);
+  sqlite_btree_walk({*bytes_, page_size_, usable_size_}, entry->root_page, add_row);
   return table;
 }
 

@@ -5,6 +5,7 @@
 // bounds or do more work than the file's size warrants.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ class SqliteFile {
   void read_schema();
   const SqliteSchemaEntry* find_table(std::string_view name) const;
 
-  std::string bytes_;
+  std::shared_ptr<const std::string> bytes_;  // shared with the tables read from it
   size_t page_size_ = 0;
   size_t usable_size_ = 0;
   TextEncoding encoding_ = TextEncoding::Utf8;

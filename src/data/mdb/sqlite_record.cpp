@@ -52,13 +52,13 @@ std::optional<std::string> utf16_to_utf8(std::string_view bytes, bool big) {
   return text;
 }
 
-std::string decode_text(TextEncoding encoding, std::string_view bytes, std::string_view table) {
+std::string_view decode_text(TextEncoding encoding, std::string_view bytes, SqliteTable& table) {
   if (encoding == TextEncoding::Utf8) {
-    if (is_valid_utf8(bytes)) return std::string(bytes);
-  } else if (auto text = utf16_to_utf8(bytes, encoding == TextEncoding::Utf16BigEndian)) {
-    return std::move(*text);
+    if (is_valid_utf8(bytes)) return table.keep(bytes);
+  } else if (const auto text = utf16_to_utf8(bytes, encoding == TextEncoding::Utf16BigEndian)) {
+    return table.keep(*text);
   }
-  throw_database_error(fmt::format("could not decode text in table {}", table));
+  throw_database_error(fmt::format("could not decode text in table {}", table.name()));
 }
 
 u64 value_size(u64 type, std::string_view table) {
@@ -66,6 +66,15 @@ u64 value_size(u64 type, std::string_view table) {
   if (type < kFirstBlob) throw_malformed("reserved serial type");
   if (type % 2 == 0) throw_database_error(fmt::format("table {} holds a blob cell", table));
   return (type - kFirstText) / 2;
+}
+
+SqliteValue decode_value(u64 type, std::string_view bytes, TextEncoding encoding,
+                         SqliteTable& table) {
+  if (type == kNull) return {};
+  if (type < kFloat) return signed_big_endian(bytes);
+  if (type == kFloat) return std::bit_cast<double>(big_endian(bytes));
+  if (type == kZero || type == kOne) return static_cast<i64>(type - kZero);
+  return decode_text(encoding, bytes, table);
 }
 
 }  // namespace
@@ -78,30 +87,21 @@ void throw_malformed(std::string_view detail) {
   throw_database_error(fmt::format("database disk image is malformed ({})", detail));
 }
 
-void sqlite_record_decode(TextEncoding encoding, std::string_view payload, std::string_view table,
-                          std::vector<SqliteValue>& values) {
+std::span<SqliteValue> sqlite_record_decode(TextEncoding encoding, std::string_view payload,
+                                            SqliteTable& table) {
+  const std::span<SqliteValue> row = table.add_row();
   size_t header = 0;
   const u64 header_size = sqlite_varint(payload, header);
   u64 body = header_size;
-  while (header < header_size) {
+  for (size_t column = 0; header < header_size; ++column) {
     const u64 type = sqlite_varint(payload, header);
-    const u64 size = value_size(type, table);
+    const u64 size = value_size(type, table.name());
     if (body > payload.size() || size > payload.size() - body) throw_malformed("record body");
-    const std::string_view bytes(payload.data() + body, size);
+    const SqliteValue value = decode_value(type, {payload.data() + body, size}, encoding, table);
+    if (column < row.size()) row[column] = value;
     body += size;
-
-    if (type == kNull) {
-      values.emplace_back();
-    } else if (type < kFloat) {
-      values.emplace_back(signed_big_endian(bytes));
-    } else if (type == kFloat) {
-      values.emplace_back(std::bit_cast<double>(big_endian(bytes)));
-    } else if (type == kZero || type == kOne) {
-      values.emplace_back(static_cast<i64>(type - kZero));
-    } else {
-      values.emplace_back(decode_text(encoding, bytes, table));
-    }
   }
+  return row;
 }
 
 }  // namespace velmor::data

@@ -1,8 +1,8 @@
 // The encodings inside an SQLite file: big-endian integers, varints and records.
 #pragma once
 
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "data/mdb/sqlite_table.h"
 
@@ -34,8 +34,9 @@ inline u64 sqlite_varint(std::string_view bytes, size_t& position) {
   throw_malformed("varint");
 }
 
-// Appends the values of one record. The table's name is for error messages.
-void sqlite_record_decode(TextEncoding encoding, std::string_view payload, std::string_view table,
-                          std::vector<SqliteValue>& values);
+// Adds the record to the table as a row, and answers that row. A record written before a column was
+// added is shorter than the table and ends in nulls; surplus values are dropped.
+std::span<SqliteValue> sqlite_record_decode(TextEncoding encoding, std::string_view payload,
+                                            SqliteTable& table);
 
 }  // namespace velmor::data

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,8 +15,8 @@
 
 namespace velmor::data {
 
-// Null, integer, real or UTF-8 text.
-using SqliteValue = std::variant<std::monostate, i64, double, std::string>;
+// Null, integer, real or UTF-8 text. A text lives as long as its table.
+using SqliteValue = std::variant<std::monostate, i64, double, std::string_view>;
 
 class SqliteTable;
 
@@ -30,7 +31,7 @@ class SqliteTable {
   class RowIterator {
    public:
     RowIterator(const SqliteTable& table, size_t index) : table_(&table), index_(index) {}
-    SqliteRow operator*() const { return {table_, table_->rows_[index_]}; }
+    SqliteRow operator*() const { return table_->row(index_); }
     RowIterator& operator++() { return ++index_, *this; }
     bool operator==(const RowIterator&) const = default;
 
@@ -40,27 +41,37 @@ class SqliteTable {
   };
 
   SqliteTable() = default;
-  SqliteTable(std::string name, std::vector<std::string> columns);
+  // The table holds on to `source`, so that texts which lie in it need no copy.
+  SqliteTable(std::string name, std::vector<std::string> columns,
+              std::shared_ptr<const std::string> source = {});
+  SqliteTable(SqliteTable&&) = default;
+  SqliteTable& operator=(SqliteTable&&) = default;
 
-  // Takes one value per column.
-  void add_row(std::vector<SqliteValue> values) { rows_.push_back(std::move(values)); }
+  // Appends a row of nulls, for the caller to fill.
+  std::span<SqliteValue> add_row();
+  // The same text, in a place that lasts as long as the table.
+  std::string_view keep(std::string_view text);
 
   const std::string& name() const { return name_; }
   const std::vector<std::string>& columns() const { return columns_; }
-  const std::vector<std::vector<SqliteValue>>& rows() const { return rows_; }
   // Letter case matters. Of two columns with one name, the first is found.
   std::optional<size_t> column_position(std::string_view column) const;
 
-  size_t size() const { return rows_.size(); }
-  bool empty() const { return rows_.empty(); }
+  size_t size() const { return row_count_; }
+  bool empty() const { return row_count_ == 0; }
+  SqliteRow row(size_t index) const;
   RowIterator begin() const { return {*this, 0}; }
-  RowIterator end() const { return {*this, rows_.size()}; }
+  RowIterator end() const { return {*this, row_count_}; }
 
  private:
   std::string name_;
   std::vector<std::string> columns_;
   std::map<std::string, size_t, std::less<>> column_index_;
-  std::vector<std::vector<SqliteValue>> rows_;
+  // Cells and texts lie in blocks that never grow or move: a large table costs few allocations.
+  size_t row_count_ = 0;
+  std::vector<std::vector<SqliteValue>> row_blocks_;
+  std::vector<std::string> text_blocks_;
+  std::shared_ptr<const std::string> source_;
 };
 
 // Null reads as 0, a real is cut toward zero and a text is parsed. Nothing when that is impossible.

@@ -1,5 +1,6 @@
 #include "data/mdb/sqlite_file.h"
 
+#include <algorithm>
 #include <random>
 
 #include "data/support/library_rows.h"
@@ -35,8 +36,14 @@ void expect_library_rows(const Path& path) {
   const SqliteFile file = SqliteFile::open(path);
   ASSERT_FALSE(file.tables().empty());
   for (const SqliteSchemaEntry& entry : file.tables()) {
-    EXPECT_TRUE(file.read_table(entry.name)->rows() == library_rows(path, entry.name))
-        << entry.name;
+    SCOPED_TRACE(entry.name);
+    const SqliteTable ours = *file.read_table(entry.name);
+    const SqliteTable theirs = library_rows(path, entry.name);
+    EXPECT_EQ(ours.columns(), theirs.columns());
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < ours.size(); ++i) {
+      ASSERT_TRUE(std::ranges::equal(ours.row(i).values, theirs.row(i).values)) << "row " << i;
+    }
   }
 }
 
@@ -182,7 +189,7 @@ TEST(SqliteRow, ReadsCellsAsIntegers) {
   };
   for (const auto& [cell, expected] : cases) {
     SqliteTable table("t", {"a"});
-    table.add_row({cell});
+    table.add_row()[0] = cell;
     std::string outcome;
     try {
       outcome = std::to_string(sqlite_row_int(*table.begin(), "a"));

@@ -9,13 +9,13 @@
 namespace velmor::data {
 namespace {
 
-SqliteValue cell_of(sqlite3_value* cell) {
+SqliteValue cell_of(sqlite3_value* cell, SqliteTable& rows) {
   switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER: return static_cast<i64>(sqlite3_value_int64(cell));
     case SQLITE_FLOAT: return sqlite3_value_double(cell);
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
-      return std::string(text, sqlite3_value_bytes(cell));
+      return rows.keep({text, static_cast<size_t>(sqlite3_value_bytes(cell))});
     }
     default: return {};
   }
@@ -23,7 +23,7 @@ SqliteValue cell_of(sqlite3_value* cell) {
 
 }  // namespace
 
-std::vector<std::vector<SqliteValue>> library_rows(const Path& database, std::string_view table) {
+SqliteTable library_rows(const Path& database, std::string_view table) {
   sqlite3* connection = nullptr;
   sqlite3_stmt* statement = nullptr;
   const ScopeExit close([&] {
@@ -38,11 +38,12 @@ std::vector<std::vector<SqliteValue>> library_rows(const Path& database, std::st
   }
 
   const int width = sqlite3_column_count(statement);
-  std::vector<std::vector<SqliteValue>> rows;
+  std::vector<std::string> columns;
+  for (int i = 0; i < width; ++i) columns.emplace_back(sqlite3_column_name(statement, i));
+  SqliteTable rows(std::string(table), std::move(columns));
   while (sqlite3_step(statement) == SQLITE_ROW) {
-    std::vector<SqliteValue>& row = rows.emplace_back();
-    row.reserve(width);
-    for (int i = 0; i < width; ++i) row.push_back(cell_of(sqlite3_column_value(statement, i)));
+    const std::span<SqliteValue> row = rows.add_row();
+    for (int i = 0; i < width; ++i) row[i] = cell_of(sqlite3_column_value(statement, i), rows);
   }
   return rows;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "data/mdb/sqlite_table.h"
 #include "platform/files.h"
@@ -10,6 +9,6 @@
 namespace velmor::data {
 
 // Calls the library directly, so that a benchmark charges it for nothing of ours.
-std::vector<std::vector<SqliteValue>> library_rows(const Path& database, std::string_view table);
+SqliteTable library_rows(const Path& database, std::string_view table);
 
 }  // namespace velmor::data
