@@ -55,6 +55,18 @@ endforeach()
 velmor_library(velmor_e2e_support tests/e2e/support USES ${support})
 velmor_tests_of(e2e velmor_e2e_support)
 
+velmor_library(velmor_fuzz_support tests/fuzz/support USES ${support})
+velmor_tests_of(fuzz velmor_fuzz_support)
+if(VELMOR_SANITIZE MATCHES "fuzzer")
+  # Just the readers, not their whole layers: this build is slow and shares no cache.
+  file(GLOB readers CONFIGURE_DEPENDS src/data/mdb/*.cpp src/data/sqlite/*.cpp src/web/guard/*.cpp
+       src/web/http/*.cpp src/web/routing/*.cpp src/web/validation/*.cpp
+       tests/data/support/master_fixture.cpp tests/web/support/r*.cpp tests/fuzz/support/*.cpp)
+  add_executable(velmor-fuzz tools/fuzzer.cpp ${readers})
+  target_link_libraries(velmor-fuzz PRIVATE velmor_wire velmor_test_support SQLite::SQLite3)
+  target_link_options(velmor-fuzz PRIVATE -fsanitize=fuzzer)
+endif()
+
 # Each bench/*.cpp is a program of its own that prints `name value` lines; scripts/bench runs them.
 file(GLOB benchmarks CONFIGURE_DEPENDS bench/*.cpp)
 add_custom_target(benchmarks)

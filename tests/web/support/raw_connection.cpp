@@ -54,6 +54,8 @@ bool RawConnection::read_more() {
   return count > 0;
 }
 
+void RawConnection::finish_sending() const { ::shutdown(socket_, SHUT_WR); }
+
 Answer RawConnection::receive() {
   constexpr std::string_view kHeadEnd = "\r\n\r\n";
   while (!contains(received_, kHeadEnd)) {

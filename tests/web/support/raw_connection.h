@@ -14,6 +14,8 @@ class RawConnection {
   ~RawConnection();
 
   void send(std::string_view bytes) const;
+  // Tells the server that nothing more will come.
+  void finish_sending() const;
   // The next reply; status 0 when the server closes the connection first.
   Answer receive();
 
