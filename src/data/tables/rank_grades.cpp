@@ -56,6 +56,12 @@ std::optional<std::string_view> rank_grade_of_value(const DynValue& value) {
   return attempt([&] { return rank_grade_of_score(py_int_wide(value)); });
 }
 
+int rank_grade_order(std::string_view grade) {
+  const auto* band = std::ranges::find(kGradeBands, grade, &GradeBand::grade);
+  if (band == std::end(kGradeBands) && grade != kTopGrade) return -1;
+  return static_cast<int>(band - kGradeBands);
+}
+
 std::vector<RankThreshold> rank_thresholds_load(const std::filesystem::path& base) {
   try {
     const auto rows = read_json_file(data_file_path(base, file::kRankThresholds));

@@ -16,6 +16,8 @@ namespace velmor::data {
 std::string_view rank_grade_of_score(i128 score);
 // Nothing when the value is no integer; null is none.
 std::optional<std::string_view> rank_grade_of_value(const DynValue& value);
+// The grade's place from "G" (0) upwards; -1 for a text that is no grade.
+int rank_grade_order(std::string_view grade);
 
 struct RankThreshold {
   std::string label;  // the grade, numbered from its second row on: "UG", "UG1", "UG2"
