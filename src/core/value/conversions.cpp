@@ -1,6 +1,6 @@
 // Values as numbers and as texts.
 
-#include <iterator>
+#include <algorithm>
 
 #include "core/value/value.h"
 
@@ -137,5 +137,6 @@ std::string py_int_list_repr(const std::vector<i64>& numbers) { return py_repr(n
 
 fmt::format_context::iterator fmt::formatter<velmor::DynValue>::format(
     const velmor::DynValue& value, format_context& context) const {
-  return fmt::format_to(context.out(), "{}", velmor::py_str(value));
+  const std::string text = velmor::py_str(value);
+  return std::copy(text.begin(), text.end(), context.out());
 }

@@ -59,7 +59,7 @@ std::string reply_head(const Reply& reply, bool keep_alive) {
     head.append(name).append(": ").append(value).append("\r\n");
   }
   if (allows_body(reply.status)) {
-    fmt::format_to(std::back_inserter(head), "content-length: {}\r\n", reply.body.size());
+    head += fmt::format("content-length: {}\r\n", reply.body.size());
   }
   return head.append(keep_alive ? "\r\n" : "connection: close\r\n\r\n");
 }

@@ -94,9 +94,7 @@ class EchoServer {
       routes_.add(dialect, 0, {ROUTE(GET, path, read_parameters), ROUTE(POST, path, read_body)});
     }
     server_.start([this](const Request& request) {
-      Reply reply = guard_.refusal(request).value_or(routes_.answer(request));
-      if (reply.status == 500) std::abort();
-      return reply;
+      return guard_.refusal(request).value_or(routes_.answer(request));
     });
   }
 
@@ -181,8 +179,10 @@ constexpr FuzzTarget kTargets[] = {
 }  // namespace
 
 void FuzzTarget::run(std::string_view bytes) const {
-  const CapturedLog quiet;
+  const CapturedLog log;
   attempt([&] { read(bytes); });
+  // On the server's threads a bug ends up in the log.
+  must(!log.contains("RuntimeError") && !log.contains("' crashed"), "no route or thread crashes");
 }
 
 std::span<const FuzzTarget> fuzz_targets() { return kTargets; }
