@@ -72,6 +72,11 @@ std::optional<i64> game_result_code(const Error& error) {
   return game_error ? game_error->result_code() : std::nullopt;
 }
 
+std::string game_error_code_text(const Error& error) {
+  const auto code = game_error_code(error);
+  return code ? std::to_string(*code) : "no code";
+}
+
 bool is_session_lost(const Error& error) {
   return is_one_of(game_result_code(error), 201, 391, 394);
 }

@@ -61,6 +61,8 @@ bool text_has_code(std::string_view text, std::initializer_list<i64> codes);
 // The code of a GameApiError, or the game's own result code; nothing for any other error.
 std::optional<i64> game_error_code(const Error& error);
 std::optional<i64> game_result_code(const Error& error);
+// game_error_code for a log line: "205", or "no code".
+std::string game_error_code_text(const Error& error);
 
 // Whether the game answered that it no longer accepts the session: 201, 391 or 394.
 bool is_session_lost(const Error& error);

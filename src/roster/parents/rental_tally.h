@@ -1,5 +1,5 @@
 // Our own count of the careers that an account started with a borrowed parent, which the game
-// limits per day. Each account has a file of their times (accounts::account_file_path).
+// limits per day. Each account has a file of their times (accounts::rental_tally_file_path).
 #pragma once
 
 #include <atomic>
@@ -26,7 +26,7 @@ class RentalTally {
   void borrow_record(const std::filesystem::path& path);
 
  private:
-  void warn_unreadable(std::string_view reason);
+  DynArray load_noting_failure(const std::filesystem::path& path);
 
   const Clock& clock_;
   LineSink log_;

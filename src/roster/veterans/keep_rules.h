@@ -28,6 +28,9 @@ enum class ParentRule {
   Relaxed,  // Only the forebears of the player's own choices stay, and the last of a kind.
 };
 
+// The rule that the "veterans_parent_rule" setting asks for.
+ParentRule parent_rule_of(const DynValue& setting);
+
 // By the strict rule. `selected` are the veterans in use (see veterans_in_use.h).
 VeteranFlags veteran_flags_eval(const DynArray& veterans, const VeteranIds& selected);
 VeteranFlags veteran_keep_list(const DynArray& veterans, const VeteranIds& selected,

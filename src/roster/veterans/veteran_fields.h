@@ -24,8 +24,6 @@ PyItems node_factors(const DynValue& veteran, std::string_view node);
 PyItems self_factors(const DynValue& veteran);
 // The nodes of the tree that are objects, in its order.
 std::vector<const DynValue*> tree_nodes(const DynValue& veteran);
-// The sparks of all of them.
-DynArray lineage_factors(const DynValue& veteran);
 
 // The veterans by id; of two with one id, the later.
 std::map<i64, const DynValue*> instance_index(const DynArray& veterans);

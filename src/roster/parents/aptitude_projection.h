@@ -1,0 +1,16 @@
+// A trainee's aptitudes as they will be once her parents have passed their sparks on.
+#pragma once
+
+#include <map>
+
+#include "core/value/dyn_value.h"
+
+namespace velmor::roster {
+
+// The keys of aptitude_key_of -> a grade index, from 0 for the lowest.
+using AptitudeGrades = std::map<std::string, i64>;
+
+// `parents` are entries of the dashboard's list. The result has the keys of `base`.
+AptitudeGrades post_parent_aptitudes(AptitudeGrades base, const DynArray& parents);
+
+}  // namespace velmor::roster

@@ -1,0 +1,66 @@
+#include "roster/veterans/delete_batches.h"
+
+#include <algorithm>
+#include <span>
+#include <utility>
+
+#include "game/api/game_error.h"
+#include "roster/veterans/veteran_box.h"
+
+namespace velmor::roster {
+namespace {
+
+// Why no usable answer came back; nothing when the request is known not to have gone through.
+std::optional<std::string> missing_answer_text(const Error& error) {
+  const auto* failure = dynamic_cast<const game::GameApiError*>(&error);
+  if (!failure || failure->type() != game::GameApiError::Type::TransportRejected ||
+      error.message().starts_with("API error ")) {
+    return std::nullopt;
+  }
+  if (!failure->code()) return "a network error";
+  if (!error.message().starts_with("HTTP ")) return "an unreadable answer";
+  return fmt::format("HTTP {}", *failure->code());
+}
+
+void veteran_delete_chunk(game::GameApi& api, std::span<const i64> ids,
+                          DeleteBatchOutcome& outcome) {
+  try {
+    api.veteran_delete({ids.begin(), ids.end()});
+    outcome.deleted.insert(outcome.deleted.end(), ids.begin(), ids.end());
+  } catch (const Error& error) {
+    if (const auto why = missing_answer_text(error)) {
+      for (const i64 id : ids) outcome.unanswered.push_back({id, *why});
+    } else if (ids.size() == 1) {
+      outcome.refused.push_back({ids.front(), error.message()});
+    } else {
+      for (const i64& id : ids) veteran_delete_chunk(api, {&id, 1}, outcome);
+    }
+  }
+}
+
+void deletion_recheck(game::GameApi& api, DeleteBatchOutcome& outcome) {
+  const auto box = attempt([&] { return veteran_list_read(api); });
+  outcome.recheck_failed = !box;
+  if (!box) return;
+  for (DeleteFailure& doubt : std::exchange(outcome.unanswered, {})) {
+    if (box->holds(doubt.id)) {
+      outcome.unanswered.push_back(std::move(doubt));
+    } else {
+      outcome.deleted.push_back(doubt.id);
+    }
+  }
+}
+
+}  // namespace
+
+DeleteBatchOutcome veteran_delete_batches(game::GameApi& api, const std::vector<i64>& ids) {
+  DeleteBatchOutcome outcome;
+  for (size_t first = 0; first < ids.size(); first += kDeleteChunkSize) {
+    const size_t count = std::min(kDeleteChunkSize, ids.size() - first);
+    veteran_delete_chunk(api, std::span(ids).subspan(first, count), outcome);
+  }
+  if (!outcome.unanswered.empty()) deletion_recheck(api, outcome);
+  return outcome;
+}
+
+}  // namespace velmor::roster

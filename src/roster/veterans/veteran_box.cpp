@@ -1,0 +1,58 @@
+#include "roster/veterans/veteran_box.h"
+
+#include "core/ranges.h"
+#include "data/routes/career_route.h"
+
+namespace velmor::roster {
+
+const DynValue& VeteranBox::record(i64 id) const {
+  const DynValue* found = find_in(records, id);
+  return found ? *found : DynValue::null();
+}
+
+VeteranIds trained_chara_favourites(const DynValue& data) {
+  VeteranIds favourites;
+  for (const DynValue& mark : py_items(py_dict_get(data, "trained_chara_favorite_array"))) {
+    if (try_int(mark["icon_type"]) == 0) continue;
+    if (const auto id = try_int(mark.is_object() ? mark["trained_chara_id"] : mark)) {
+      favourites.insert(*id);
+    }
+  }
+  return favourites;
+}
+
+VeteranBox trained_chara_array_read(const DynValue& reply) {
+  const DynValue& data = py_dict_get(reply, "data");
+  const DynValue& veterans = data.get("trained_chara_array");
+  if (!veterans.is_array()) throw value_error("the game's answer holds no veteran list");
+  VeteranBox box{.favourites = trained_chara_favourites(data)};
+  for (const DynValue& veteran : veterans.items()) {
+    box.records[py_int_or_zero(py_dict_get(veteran, "trained_chara_id"))] = veteran;
+  }
+  box.records.erase(0);
+  return box;
+}
+
+VeteranBox veteran_list_read(game::GameApi& api) {
+  return trained_chara_array_read(api.trained_chara_list());
+}
+
+std::optional<VeteranIds> account_veteran_ids(game::GameApi& api) {
+  if (api.viewer_id() == 0) return std::nullopt;
+  return attempt([&] {
+    const VeteranBox box = veteran_list_read(api);
+    VeteranIds ids;
+    for (const auto& [id, record] : box.records) ids.insert(id);
+    return ids;
+  });
+}
+
+std::optional<std::string> veteran_chara_name(const DynValue& record, const DynValue& chara_names) {
+  const auto card_id = try_int(record["card_id"]);
+  if (!card_id) return std::nullopt;
+  const DynValue& name = chara_names[std::to_string(data::chara_id_of_card(*card_id))];
+  if (!name.truthy()) return std::nullopt;
+  return py_str(name);
+}
+
+}  // namespace velmor::roster
