@@ -34,7 +34,9 @@ i64 rarity_of(const DynValue& rarity) {
 std::vector<SupportCardRow> support_card_rows(const DynValue& supports) {
   std::vector<SupportCardRow> rows;
   for (const DynValue& card : supports.items()) {
-    const auto number = [&](std::string_view key) { return whole_number_of(card[key]).value_or(0); };
+    const auto number = [&](std::string_view key) {
+      return whole_number_of(card[key]).value_or(0);
+    };
     if (number("id") < 1) continue;
     rows.push_back({.type = card["type"].text(),
                     .id = number("id"),

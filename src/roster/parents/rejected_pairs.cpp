@@ -53,7 +53,8 @@ void rejected_parents_record(const Path& path, i64 card_id, UnorderedPair pair, 
     DynValue& entries = document.set_default(std::to_string(card_id), DynArray{});
     note_refusal(entries, ids, saturating_int(now));
     write_json_file(path, document, {.indent = 2, .line_ends = LineEnds::CrLf});
-    log(fmt::format("[REJECTED-PARENTS] recorded rejected pair {} for trainee {} ({} known-bad "
+    log(
+        fmt::format("[REJECTED-PARENTS] recorded rejected pair {} for trainee {} ({} known-bad "
                     "pair(s) for this trainee).",
                     ids, card_id, entries.size()));
   } catch (const OsError& error) {

@@ -30,9 +30,10 @@ DynArray RentalTally::load_noting_failure(const Path& path) {
     return rental_uses_load(path);
   } catch (const Error& error) {
     if (!warned_.exchange(true)) {
-      log_(fmt::format("[RENTAL] tally file unreadable ({}) - treating as 0 borrows; the counter "
-                       "may under-report until the next daily reset.",
-                       error.message()));
+      log_(
+          fmt::format("[RENTAL] tally file unreadable ({}) - treating as 0 borrows; the counter "
+                      "may under-report until the next daily reset.",
+                      error.message()));
     }
     throw;
   }

@@ -173,7 +173,8 @@ double pair_value_lookup(i64 card_id, i64 first_id, i64 second_id, const DynValu
   const DynValue& first = veterans_by_id[std::to_string(first_id)];
   const DynValue& second = veterans_by_id[std::to_string(second_id)];
   if (!first.truthy() || !second.truthy()) return 0;
-  const auto point = attempt([&] { return succession_point_of(card_id, first, second, relations); });
+  const auto point =
+      attempt([&] { return succession_point_of(card_id, first, second, relations); });
   return static_cast<double>(point.value_or(0));
 }
 

@@ -47,8 +47,8 @@ std::string deletion_failure_lines(const std::vector<DeleteFailure>& failures,
                                    std::string_view verdict = {}) {
   std::vector<std::string> lines;
   for (const auto& [id, error] : failures) {
-    lines.push_back(
-        fmt::format("#{} ({})", id, py_str_prefix(error + std::string(verdict), kLoggedErrorLength)));
+    lines.push_back(fmt::format("#{} ({})", id,
+                                py_str_prefix(error + std::string(verdict), kLoggedErrorLength)));
   }
   return join(lines, ", ");
 }

@@ -124,7 +124,8 @@ std::optional<VeteranLockReport> VeteranLockQueues::run(const Path& path, game::
   try {
     if (!settled.empty()) drop_settled(path, settled);
   } catch (const Error& error) {
-    log(fmt::format("[VETERAN-LOCK] the lock queue could not be saved ({}) - a settled entry may "
+    log(
+        fmt::format("[VETERAN-LOCK] the lock queue could not be saved ({}) - a settled entry may "
                     "be tried once more",
                     error.message()));
   }

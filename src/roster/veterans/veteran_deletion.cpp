@@ -52,10 +52,11 @@ class DeleteGuard {
 std::vector<DeleteFailure> failures_of(const DeleteBatchOutcome& outcome) {
   std::vector<DeleteFailure> failures = outcome.refused;
   for (const auto& [id, why] : outcome.unanswered) {
-    failures.push_back({id, fmt::format("no answer came back from the game ({}) {}", why,
-                                        outcome.recheck_failed
-                                            ? "- it may have gone through; check before trying again"
-                                            : "and it is still on the account - try again later")});
+    failures.push_back(
+        {id, fmt::format("no answer came back from the game ({}) {}", why,
+                         outcome.recheck_failed
+                             ? "- it may have gone through; check before trying again"
+                             : "and it is still on the account - try again later")});
   }
   return failures;
 }
