@@ -20,6 +20,7 @@ DynValue acknowledge(Call&) { return DynObject{}; }
 
 constexpr Endpoint kEndpoints[] = {{"load", load_home, Change::Nothing},
                                    {"home_notices", acknowledge, Change::Nothing},
+                                   {"story_event_info", acknowledge, Change::Nothing},
                                    {"trained_chara_list", list_veterans, Change::Nothing},
                                    {"veteran_delete", delete_veterans, Change::Anything},
                                    {"veteran_lock", lock_veterans, Change::Anything},

@@ -16,6 +16,8 @@ struct AccountSnapshot {
   DynValue trained_by_id = DynObject{};
   // The same by "(<lender>, <id>)" and by "<id>"; the last record of a key stays.
   DynValue trained_by_key = DynObject{};
+  // The id of one of the account's own -> the card ids of it and of its ancestors.
+  DynValue lineage_card_ids = DynObject{};
 };
 
 // Folds the `data` of a reply in. What the reply lacks keeps its value, and so does what was

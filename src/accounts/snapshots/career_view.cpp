@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accounts/home/card_lists.h"
 #include "core/ranges.h"
 #include "core/value/lookups.h"
 #include "core/value/value.h"
@@ -12,29 +13,14 @@ namespace {
 constexpr i64 kOwnSlots = 5;
 constexpr i64 kBorrowedSlot = 6;
 
-struct CardFacts {
-  DynValue name;
-  DynValue rarity = "?";
-  DynValue type = "?";
-};
-
-CardFacts card_facts(const DynValue& card, const data::GameDataLookup& lookup) {
-  const std::string id = py_str(card["support_card_id"]);
-  const DynValue record = lookup.support_card_info(id);
-  if (!record.truthy()) return {.name = data::placeholder_name_text(id)};
-  return {.name = py_getitem(record, "name"),
-          .rarity = py_getitem(record, "rarity"),
-          .type = data::card_type_label(py_getitem(record, "type"))};
-}
-
 DynValue own_card_entry(const DynValue& card, const data::GameDataLookup& lookup) {
-  const auto [name, rarity, type] = card_facts(card, lookup);
+  const auto [name, rarity, type] = support_card_labels(py_str(card["support_card_id"]), lookup);
   return DynObject{
       {"id", py_str(card["support_card_id"])}, {"name", name}, {"rarity", rarity}, {"type", type}};
 }
 
 DynValue borrowed_card_entry(const DynValue& card, const data::GameDataLookup& lookup) {
-  const auto [name, rarity, type] = card_facts(card, lookup);
+  const auto [name, rarity, type] = support_card_labels(py_str(card["support_card_id"]), lookup);
   return DynObject{{"viewer_id", card["owner_viewer_id"]},
                    {"support_card_id", card["support_card_id"]},
                    {"support_name", name},

@@ -18,15 +18,6 @@ DynValue gauge(const DynValue& info, std::string_view current_key, std::string_v
   return DynObject{{"current", read(current_key)}, {"max", read(max_key)}};
 }
 
-i64 fuji_unlocked_level(const DynValue& difficulties) {
-  for (const DynValue& entry : py_items(difficulties)) {
-    if (py_dict_get(entry, "difficulty_id") == kFujiDifficultyId) {
-      return py_get_int(entry, "open_difficulty_index", 1);
-    }
-  }
-  return 0;
-}
-
 // A career reply is newer than the home reply, so its trainee comes first.
 DynValue loaded_career(const DynValue& home, const DynValue& career_reply,
                        const data::GameDataLookup& lookup) {
@@ -46,17 +37,26 @@ DynValue home_snapshot_read(const DynValue& home, const DynValue& career_reply,
   const game::AccountResources& held = cached ? cached->resources : nothing_held;
   const DynValue& tp = py_or(py_dict_get(home, "tp_info"), held.tp_info);
   const DynValue& items = held_item_list(home);
-  return DynObject{
-      {"viewer_id", cached ? std::to_string(cached->viewer_id) : ""},
-      {"tp", gauge(tp, "current_tp", "max_tp")},
-      {"rp", gauge(py_or(home["rp_info"], held.rp_info), "current_rp", "max_rp")},
-      {"carrots", carat_summary(py_or(home["coin_info"], held.coin_info))},
-      {"gold", items.is_null() ? DynValue(held.item_count(kMoneyItemId))
-                               : item_list_count(items, kMoneyItemId)},
-      {"clocks", held.item_count(kClockItemId)},
-      {"fuji_unlocked_level", fuji_unlocked_level(py_or(home["single_mode_difficulty_info_array"],
-                                                        remembered["difficulty_info_array"]))},
-      {"career", loaded_career(home, career_reply, lookup)}};
+  const DynValue& difficulties =
+      py_or(home["single_mode_difficulty_info_array"], remembered["difficulty_info_array"]);
+  return DynObject{{"viewer_id", cached ? std::to_string(cached->viewer_id) : ""},
+                   {"tp", gauge(tp, "current_tp", "max_tp")},
+                   {"rp", gauge(py_or(home["rp_info"], held.rp_info), "current_rp", "max_rp")},
+                   {"carrots", carat_summary(py_or(home["coin_info"], held.coin_info))},
+                   {"gold", items.is_null() ? DynValue(held.item_count(kMoneyItemId))
+                                            : item_list_count(items, kMoneyItemId)},
+                   {"clocks", held.item_count(kClockItemId)},
+                   {"fuji_unlocked_level", showtime_level(difficulties).value_or(0)},
+                   {"career", loaded_career(home, career_reply, lookup)}};
+}
+
+std::optional<i64> showtime_level(const DynValue& difficulties) {
+  for (const DynValue& entry : py_items(difficulties)) {
+    if (py_dict_get(entry, "difficulty_id") == kFujiDifficultyId) {
+      return py_get_int(entry, "open_difficulty_index", 1);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace velmor::accounts

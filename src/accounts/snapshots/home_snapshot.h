@@ -19,4 +19,7 @@ DynValue home_snapshot_read(const DynValue& home, const DynValue& career_reply,
                             const CachedAccount* cached, const data::GameDataLookup& lookup,
                             const DynValue& remembered);
 
+// The highest open level of the Showtime event; nothing while it is not running.
+std::optional<i64> showtime_level(const DynValue& difficulties);
+
 }  // namespace velmor::accounts

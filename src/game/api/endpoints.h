@@ -27,6 +27,7 @@ inline constexpr Endpoint kDataLinkLookup{.key = "data_link_lookup", .repeatable
 inline constexpr Endpoint kDataLinkChain{"data_link_chain"};
 
 // The account.
+inline constexpr Endpoint kStoryEventInfo{.key = "story_event_info", .repeatable = true};
 inline constexpr Endpoint kTrainedCharaList{.key = "trained_chara_list", .repeatable = true};
 inline constexpr Endpoint kVeteranDelete{"veteran_delete"};
 inline constexpr Endpoint kVeteranLock{.key = "veteran_lock", .repeatable = true};

@@ -62,6 +62,14 @@ void use_carats(GameApi& api, i64 target, TpRefillOutcome& outcome) {
 
 }  // namespace
 
+DynObject tp_drink_counts(const AccountResources& resources) {
+  DynObject counts;
+  for (const TpDrink& drink : kTpDrinks) {
+    counts.set(std::to_string(drink.item_id), resources.item_count(drink.item_id));
+  }
+  return counts;
+}
+
 TpRefillOutcome tp_refill_send(GameApi& api, i64 target, std::string_view source,
                                std::optional<i64> max_drinks) {
   target = std::max<i64>(target, 0);

@@ -20,6 +20,9 @@ struct TpDrink {
 // In the order in which they are used.
 inline constexpr TpDrink kTpDrinks[] = {{32, 30}, {12, 30}, {11, 10}};
 
+// {"<item id>": the number held}, in that order.
+DynObject tp_drink_counts(const AccountResources& resources);
+
 struct TpRefillOutcome {
   DynValue tp_info;  // After the refill.
   std::string note;  // Why the carats did not reach.

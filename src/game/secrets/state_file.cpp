@@ -16,6 +16,16 @@ Error left_untouched(const Path& path, std::string_view reason) {
                                  path.filename().string(), reason)};
 }
 
+void json_file_set_aside(const Path& path, double now) {
+  const std::string stamp = format_time(utc_time_of(now), "%Y%m%d-%H%M%S");
+  const auto kept = attempt([&] { return file_keep_aside(path, "corrupt", stamp); });
+  if (!kept) throw left_untouched(path, "corrupt");
+  kLog.warn("[!] {} was not valid JSON - kept as {} and started afresh.", path.filename().string(),
+            kept->filename().string());
+}
+
+}  // namespace
+
 DynValue json_file_read_retry(const Path& path, Clock& clock) {
   for (const double pause : kRetryPauses) {
     try {
@@ -26,16 +36,6 @@ DynValue json_file_read_retry(const Path& path, Clock& clock) {
   }
   return read_json_file(path);
 }
-
-void json_file_set_aside(const Path& path, double now) {
-  const std::string stamp = format_time(utc_time_of(now), "%Y%m%d-%H%M%S");
-  const auto kept = attempt([&] { return file_keep_aside(path, "corrupt", stamp); });
-  if (!kept) throw left_untouched(path, "corrupt");
-  kLog.warn("[!] {} was not valid JSON - kept as {} and started afresh.", path.filename().string(),
-            kept->filename().string());
-}
-
-}  // namespace
 
 DynValue json_object_file_load(const Path& path) {
   DynValue document = attempt([&] { return DynValue(read_json_file(path)); }).value_or(nullptr);

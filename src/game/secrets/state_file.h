@@ -7,6 +7,10 @@
 
 namespace velmor::game {
 
+// The file's value, null when there is none. Throws when it is damaged, or stays unreadable for
+// half a second.
+DynValue json_file_read_retry(const Path& path, Clock& clock);
+
 // The file's object; an empty one when it is missing, unreadable, damaged or no object. Only for
 // content that can be had again.
 DynValue json_object_file_load(const Path& path);

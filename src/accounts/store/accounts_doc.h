@@ -1,0 +1,34 @@
+// The content of the accounts file: the saved game accounts, and which Steam account seats which.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "accounts/store/game_account.h"
+
+namespace velmor::accounts {
+
+// The first three members stay of whatever kind the file had; their readers take any.
+struct GameAccountsDoc {
+  DynValue version = 1;
+  DynValue active = "";         // A slug.
+  DynValue seat_viewer_id = 0;  // Of the seat that was recorded last.
+  DynObject seat_by_steam;      // Steam id -> the viewer id that it seats.
+  DynObject empty_seats;        // Steam id -> until when its seat counts as blank.
+  std::vector<GameAccount> accounts;
+
+  DynValue to_value() const;
+};
+
+// Repairs instead of failing. With a limit, the accounts beyond it are left out.
+GameAccountsDoc accounts_doc_normalize(const DynValue& stored,
+                                       std::optional<size_t> limit = std::nullopt);
+
+// The first account with that slug, or nullptr.
+const GameAccount* account_find_by_slug(const GameAccountsDoc& doc, std::string_view slug);
+GameAccount* account_find_by_slug(GameAccountsDoc& doc, std::string_view slug);
+
+// Empty unless it names a saved account.
+std::string active_account_slug(const GameAccountsDoc& doc);
+
+}  // namespace velmor::accounts
