@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "core/version.h"
 #include "web/operations/operations_routes.h"
+#include "web/presets/preset_routes.h"
 #include "web/settings/app_settings_routes.h"
 #include "web/settings/master_source_routes.h"
 #include "web/settings/play_settings_routes.h"
@@ -19,6 +20,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_play_settings_routes(table,
                                 {app.settings, [&app] { return app.game_data.master_mdb_path(); }});
   web::add_master_source_routes(table, {app.game_data});
+  web::add_preset_routes(table, {app.presets, app.game_data.holder()});
   web::add_profile_mode_routes(table, {app.paths.runtime_folder});
 }
 

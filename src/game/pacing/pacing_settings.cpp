@@ -8,8 +8,6 @@
 namespace velmor::game {
 namespace {
 
-constexpr double kLargestFloorSeconds = 1.5;
-
 std::optional<double> finite_float(const DynValue& value) {
   const auto number = try_float(value);
   return number && std::isfinite(*number) ? number : std::nullopt;

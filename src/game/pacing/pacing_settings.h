@@ -10,6 +10,7 @@ namespace velmor::game {
 
 inline constexpr double kLongestTurnDelay = 600;
 inline constexpr double kLargestScale = 2;
+inline constexpr double kLargestFloorSeconds = 1.5;
 inline constexpr double kLargestTurnFactor = 40;
 
 enum class DelayEngine { Dna, Legacy };

@@ -1,6 +1,7 @@
 #include "roster/presets/auto_preset_readers.h"
 
 #include "core/ranges.h"
+#include "core/text/regex.h"
 #include "core/value/value.h"
 
 namespace velmor::roster {
@@ -19,6 +20,12 @@ bool preset_is_auto_generated(const DynValue& preset) {
 std::string auto_preset_name_compose(const DynValue& base, const DynValue& number) {
   const std::string name = py_str_stripped(base) + " AUTO";
   return number.is_null() ? name : fmt::format("{} {}", name, py_int(number));
+}
+
+bool is_auto_preset_name(std::string_view name) {
+  static const Regex kAutoEnding(R"((?i) AUTO( (JP|EN|ENG))? \d+$)");
+  name = py_strip(name);
+  return kAutoEnding.search(name) || to_upper(name).ends_with(" AUTO");
 }
 
 DynArray auto_preset_trainee_ids(const DynValue& selections, const DynValue& scope,

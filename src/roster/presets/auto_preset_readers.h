@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/value/dyn_value.h"
@@ -14,6 +15,9 @@ bool preset_is_auto_generated(const DynValue& preset);
 
 // "<base> AUTO <number>", or "<base> AUTO" for a null number.
 std::string auto_preset_name_compose(const DynValue& base, const DynValue& number);
+
+// Whether the name ends as those of AUTO presets do, in any letter case.
+bool is_auto_preset_name(std::string_view name);
 
 // The card ids that `selections` name; without any, and with the scope "all", those of every
 // trainee in the synced dashboard document.
