@@ -51,6 +51,12 @@ struct TpShortfall {
 
 // What one start leaves for the steps after it.
 struct StartNote {
+  std::vector<i64> parent_ids;  // of the last start that was tried
+  // Of the last accepted start, or null: {card_id, deck, friend_card_id, deck_id}, and the fuller
+  // {source, card_id, scenario_id, preset, deck, deck_id, friend_card_id, parents,
+  // rental_trained_chara_id}.
+  DynValue run_info;
+  DynValue start_record;
   std::optional<VeteranMarker> veteran_marker;
   std::optional<TpShortfall> tp_shortfall;
   // The succession points that the game took in place of ours, by account, trainee and parents.

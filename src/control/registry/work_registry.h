@@ -10,7 +10,7 @@
 
 namespace velmor::control {
 
-enum class WorkKind { CareerLoop, IndependentTraining, Collect, BootSignIn };
+enum class WorkKind { CareerLoop, IndependentTraining, Collect, Dailies, BootSignIn };
 
 // What is running, as the asking thread sees it.
 struct WorkStatus {
