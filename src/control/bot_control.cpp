@@ -12,7 +12,7 @@ BotControl::BotControl(const career::CareerSetup& setup, WorkRegistry& work_regi
       run_state(context.run_state),
       session(context.clock),
       recorder(context, std::move(profile_name)),
- chara_list(context.game_data.holder(), career::chara_list_load) {
+      chara_list(context.game_data.holder(), career::chara_list_load) {
   career::CareerHooks& hooks = context.hooks;
   hooks.scenario_start_gate = [this](i64 scenario_id) {
     return data::gm_available_check(context.game_data.master_mdb_path(), scenario_id,

@@ -8,9 +8,9 @@
 #include "career/loop/career_system.h"
 #include "career/rotation/trainee_names.h"
 #include "control/friends/friend_hunt.h"
+#include "control/registry/work_registry.h"
 #include "control/session/career_recorder.h"
 #include "control/session/session_clock.h"
-#include "control/registry/work_registry.h"
 
 namespace velmor::control {
 

@@ -33,7 +33,9 @@ CareerRecorder::CareerRecorder(career::StartContext& context, std::string profil
     : context_(context),
       profile_name_(std::move(profile_name)),
       rank_thresholds_(context.game_data.holder(), data::rank_thresholds_load),
-history_(context.runtime_folder, context.clock, [this](i64 score) { return data::rank_label_of(score, *rank_thresholds_.current()); }),
+      history_(
+          context.runtime_folder, context.clock,
+          [this](i64 score) { return data::rank_label_of(score, *rank_thresholds_.current()); }),
       daily_fans_(context.runtime_folder) {}
 
 void CareerRecorder::record(const career::FinishedCareer& career) {
@@ -61,7 +63,8 @@ DynValue CareerRecorder::history_record_of(const career::FinishedCareer& career)
        .preset_name = career.preset_name,
        .preset = context_.presets.get_cached(career.preset_name),
        .run_info = context_.note.copy().run_info,
-       .trainee_name_of = [&](const DynValue& id) { return accounts::card_display_name(lookup, id); },
+       .trainee_name_of =
+           [&](const DynValue& id) { return accounts::card_display_name(lookup, id); },
        .rank_label_of = [this](i64 score) { return history_.rank_label_of(score); }},
       career.status);
 }
