@@ -41,6 +41,34 @@ const DynValue* best_route(const PyItems& routes, i64 chara_id, i64 scenario_id)
   return best;
 }
 
+bool is_calendar_row(const DynValue& row) { return int_member(row, "race_type") == 0; }
+
+bool demands_race(const DynValue& row) {
+  constexpr i64 kFinaleRaceType = 4;
+  constexpr i64 kSemifinal = 20002;
+  constexpr i64 kFinal = 20003;
+  if (int_member(row, "condition_type") != kNamedRaceCondition) return false;
+  if (int_member(row, "turn") < 1) return false;
+  const i64 race = int_member(row, "condition_id");
+  if (is_calendar_row(row)) return race > 0;
+  return int_member(row, "race_type") == kFinaleRaceType && is_one_of(race, kSemifinal, kFinal);
+}
+
+// By turn and sort_id.
+std::vector<DynValue> route_rows_where(const RouteTables& tables, i64 card_id, i64 scenario_id, bool (*wanted)(const DynValue& row)) {
+  const auto set_id = card_route_id(tables, card_id, scenario_id);
+  const auto* all = set_id ? find_in(tables.route_races_by_set, *set_id) : nullptr;
+  if (!all) return {};
+  std::multimap<std::pair<i64, i64>, const DynValue*> in_order;
+  for (const DynValue& row : *all) {
+    if (!wanted(row)) continue;
+    in_order.emplace(std::pair(int_member(row, "turn"), int_member(row, "sort_id")), &row);
+  }
+  std::vector<DynValue> rows;
+  for (const auto& [key, row] : in_order) rows.push_back(*row);
+  return rows;
+}
+
 bool is_alternative_race(const DynValue& row) {
   return try_int(row["determine_race_for_generate"]) == kAlternativeRaceMark;
 }
@@ -131,17 +159,11 @@ std::optional<i64> card_route_id(const RouteTables& tables, i64 card_id, i64 sce
 }
 
 std::vector<DynValue> route_race_rows(const RouteTables& tables, i64 card_id, i64 scenario_id) {
-  const auto set_id = card_route_id(tables, card_id, scenario_id);
-  const auto* all = set_id ? find_in(tables.route_races_by_set, *set_id) : nullptr;
-  if (!all) return {};
-  std::multimap<std::pair<i64, i64>, const DynValue*> in_order;
-  for (const DynValue& row : *all) {
-    if (int_member(row, "race_type") != 0) continue;
-    in_order.emplace(std::pair(int_member(row, "turn"), int_member(row, "sort_id")), &row);
-  }
-  std::vector<DynValue> rows;
-  for (const auto& [key, row] : in_order) rows.push_back(*row);
-  return rows;
+  return route_rows_where(tables, card_id, scenario_id, is_calendar_row);
+}
+
+std::vector<DynValue> route_objective_races(const RouteTables& tables, i64 card_id, i64 scenario_id) {
+  return route_rows_where(tables, card_id, scenario_id, demands_race);
 }
 
 std::optional<i64> route_row_objective(const DynValue& row) {

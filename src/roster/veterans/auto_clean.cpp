@@ -15,7 +15,7 @@ VeteranIds session_ids_of(const SessionVeterans& session, game::GameApi& api) {
   VeteranIds ids = session.trained_ids;
   if (session.baseline_ids) {
     for (const i64 id : account_veteran_ids(api).value_or(VeteranIds{})) {
-      if (!session.baseline_ids->contains(id)) ids.insert(id);
+      if (session.includes(id)) ids.insert(id);
     }
   }
   ids.erase(0);

@@ -12,6 +12,11 @@ struct SessionVeterans {
   VeteranIds trained_ids;
   // The box at the start (account_veteran_ids); whatever came since counts as trained too.
   std::optional<VeteranIds> baseline_ids;
+
+  // For a veteran that is in the box now.
+  bool includes(i64 id) const {
+    return trained_ids.contains(id) || (id != 0 && baseline_ids && !baseline_ids->contains(id));
+  }
 };
 
 // For a loop that frees veterans by a plan of its own.

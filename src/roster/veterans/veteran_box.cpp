@@ -1,5 +1,6 @@
 #include "roster/veterans/veteran_box.h"
 
+#include "accounts/home/roster_entry.h"
 #include "core/ranges.h"
 #include "data/routes/career_route.h"
 
@@ -10,22 +11,11 @@ const DynValue& VeteranBox::record(i64 id) const {
   return found ? *found : DynValue::null();
 }
 
-VeteranIds trained_chara_favourites(const DynValue& data) {
-  VeteranIds favourites;
-  for (const DynValue& mark : py_items(py_dict_get(data, "trained_chara_favorite_array"))) {
-    if (try_int(mark["icon_type"]) == 0) continue;
-    if (const auto id = try_int(mark.is_object() ? mark["trained_chara_id"] : mark)) {
-      favourites.insert(*id);
-    }
-  }
-  return favourites;
-}
-
 VeteranBox trained_chara_array_read(const DynValue& reply) {
   const DynValue& data = py_dict_get(reply, "data");
   const DynValue& veterans = data.get("trained_chara_array");
   if (!veterans.is_array()) throw value_error("the game's answer holds no veteran list");
-  VeteranBox box{.favourites = trained_chara_favourites(data)};
+  VeteranBox box{.favourites = accounts::trained_chara_favourites(data)};
   for (const DynValue& veteran : veterans.items()) {
     box.records[py_int_or_zero(py_dict_get(veteran, "trained_chara_id"))] = veteran;
   }

@@ -22,9 +22,6 @@ VeteranBox veteran_list_read(game::GameApi& api);
 // The ids in the box; nothing without a session or when the list cannot be read.
 std::optional<VeteranIds> account_veteran_ids(game::GameApi& api);
 
-// The favourites in the `data` of a list or home reply.
-VeteranIds trained_chara_favourites(const DynValue& data);
-
 // The name of the character of one of the game's records, from the table of character names.
 std::optional<std::string> veteran_chara_name(const DynValue& record, const DynValue& chara_names);
 
