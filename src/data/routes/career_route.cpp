@@ -55,7 +55,8 @@ bool demands_race(const DynValue& row) {
 }
 
 // By turn and sort_id.
-std::vector<DynValue> route_rows_where(const RouteTables& tables, i64 card_id, i64 scenario_id, bool (*wanted)(const DynValue& row)) {
+std::vector<DynValue> route_rows_where(const RouteTables& tables, i64 card_id, i64 scenario_id,
+                                       bool (*wanted)(const DynValue& row)) {
   const auto set_id = card_route_id(tables, card_id, scenario_id);
   const auto* all = set_id ? find_in(tables.route_races_by_set, *set_id) : nullptr;
   if (!all) return {};
@@ -162,7 +163,8 @@ std::vector<DynValue> route_race_rows(const RouteTables& tables, i64 card_id, i6
   return route_rows_where(tables, card_id, scenario_id, is_calendar_row);
 }
 
-std::vector<DynValue> route_objective_races(const RouteTables& tables, i64 card_id, i64 scenario_id) {
+std::vector<DynValue> route_objective_races(const RouteTables& tables, i64 card_id,
+                                            i64 scenario_id) {
   return route_rows_where(tables, card_id, scenario_id, demands_race);
 }
 

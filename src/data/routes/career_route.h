@@ -27,7 +27,8 @@ std::vector<DynValue> route_race_rows(const RouteTables& tables, i64 card_id, i6
 
 // The rows of that route that demand a race, with the last two rounds of the finale, in the same
 // order.
-std::vector<DynValue> route_objective_races(const RouteTables& tables, i64 card_id, i64 scenario_id);
+std::vector<DynValue> route_objective_races(const RouteTables& tables, i64 card_id,
+                                            i64 scenario_id);
 
 // The turn of a row that demands one named race; nothing for any other row.
 std::optional<i64> route_row_objective(const DynValue& row);

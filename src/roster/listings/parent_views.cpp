@@ -12,7 +12,8 @@
 namespace velmor::roster {
 namespace {
 
-// Nothing when no part of the text is an integer. One beyond 64 bits is a request that names nobody.
+// Nothing when no part of the text is an integer. One beyond 64 bits is a request that names
+// nobody.
 std::optional<std::vector<i64>> requested_ids(std::string_view text) {
   std::optional<std::vector<i64>> ids;
   for (const std::string_view part : split(text, ",")) {

@@ -30,9 +30,10 @@ void warn_of_paging(const DynValue& data, size_t rows) {
     }
   }
   if (keys.empty()) return;
-  kLog.warn("trained_chara_list carried unhandled paging-like fields {} with {} rows - the box may "
-            "be larger than what loaded. Report this log line.",
-            py_repr(keys), rows);
+  kLog.warn(
+      "trained_chara_list carried unhandled paging-like fields {} with {} rows - the box may "
+      "be larger than what loaded. Report this log line.",
+      py_repr(keys), rows);
 }
 
 DynValue chara_name_of(i64 card_id, const DynValue& names) {
@@ -44,7 +45,8 @@ DynValue chara_name_of(i64 card_id, const DynValue& names) {
 DynValue aptitudes_of(const DynValue& veteran) {
   if (veteran[kAptitudeKeys[0]].is_null()) return {};
   DynArray grades;
-  for (const std::string_view key : kAptitudeKeys) grades.emplace_back(py_int_or_zero(veteran[key]));
+  for (const std::string_view key : kAptitudeKeys)
+    grades.emplace_back(py_int_or_zero(veteran[key]));
   return grades;
 }
 
@@ -66,7 +68,8 @@ DynValue roster_row(const DynValue& veteran, const RosterListing& listing) {
   const i64 rank_score = py_int_or_zero(veteran["rank_score"]);
   const std::vector<i64> parent_cards = lineage_card_ids(veteran);
   DynArray parent_names;
-  for (const i64 card : parent_cards) parent_names.push_back(chara_name_of(card, listing.chara_names));
+  for (const i64 card : parent_cards)
+    parent_names.push_back(chara_name_of(card, listing.chara_names));
 
   DynObject row{{"aptitudes", aptitudes_of(veteran)},
                 {"sparks", listing.sparks_of(veteran, card_id)},

@@ -90,12 +90,14 @@ std::vector<ItemShortfall> item_shortfalls(const ItemCounts& need, const ItemCou
 PotentialPlan potential_plan_compute(const DynValue& state, const TalentUpgradeGroups& costs,
                                      const PotentialPlanOptions& options) {
   if (costs.groups.empty()) {
-    throw value_error("The Potential Level costs are not built yet - restart Velmor with the game "
-                      "installed (it reads them from the game's master.mdb).");
+    throw value_error(
+        "The Potential Level costs are not built yet - restart Velmor with the game "
+        "installed (it reads them from the game's master.mdb).");
   }
   const std::vector<TraineeLevel> trainees = trainee_levels_read(state);
   if (trainees.empty()) {
-    throw value_error("Its trainees have not been read yet - press Visit now on this account first.");
+    throw value_error(
+        "Its trainees have not been read yet - press Visit now on this account first.");
   }
   if (!state["inventory"].contains("items")) {
     throw value_error("Its items have not been read yet - press Visit now on this account first.");

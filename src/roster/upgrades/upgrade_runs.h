@@ -1,5 +1,5 @@
-// Carrying out an account's queued upgrades. A batch leaves the state file before its first request,
-// so nothing is ever paid twice; what happened is stored as "potential_results" and
+// Carrying out an account's queued upgrades. A batch leaves the state file before its first
+// request, so nothing is ever paid twice; what happened is stored as "potential_results" and
 // "star_up_results".
 #pragma once
 

@@ -36,8 +36,8 @@ DynArray star_up_steps_json(const std::vector<StarUpStep>& steps);
 std::vector<PotentialStep> potential_steps_read(const DynValue& steps);
 std::vector<StarUpStep> star_up_steps_read(const DynValue& steps);
 
-// The pieces that the trainee's next star takes, or why she cannot have it. `pieces` is nothing when
-// the account's pieces were never read.
+// The pieces that the trainee's next star takes, or why she cannot have it. `pieces` is nothing
+// when the account's pieces were never read.
 std::variant<i64, std::string> star_up_need(i64 stars, std::optional<i64> pieces);
 
 }  // namespace velmor::roster

@@ -24,7 +24,8 @@ std::optional<VeteranLockReport> run_queue(const LockSettling& settling, i64 vie
 void veteran_locks_settle(const LockSettling& settling, std::string_view safe_point) {
   const i64 viewer_id = settling.client.published_viewer_id();
   if (viewer_id == 0) return;
-  const Path path = accounts::veteran_lock_queue_file_path(settling.account_files_folder, viewer_id);
+  const Path path =
+      accounts::veteran_lock_queue_file_path(settling.account_files_folder, viewer_id);
   if (lock_queue_read(path).empty()) return;
 
   const auto report =
