@@ -2,10 +2,13 @@
 // declared in the order in which they depend on each other, and so go in the opposite one.
 #pragma once
 
+#include "accounts/account_system.h"
 #include "app/startup_paths.h"
+#include "control/signin/sign_in_host.h"
 #include "core/settings/settings_store.h"
 #include "core/sync/stop_signal.h"
 #include "core/sync/thread.h"
+#include "core/time/clock.h"
 #include "data/service/game_data_service.h"
 #include "game/wire/service_config.h"
 #include "roster/presets/preset_store.h"
@@ -32,13 +35,25 @@ class Application {
 
   const StartupPaths paths;
   const game::ServiceConfig service;
+  const i128 launch_seed;
   Clock& clock;
+  // The machine's own time; `clock` runs faster against the practice game.
+  SystemClock wall_clock;
   StopSignal stopping;
   SettingsStore settings;
   data::GameDataService game_data;
   roster::PresetStore presets;
 
+  game::GameSystem game;
+  accounts::AccountSystem accounts;
+  career::RunState run_state;
+  control::WorkRegistry work;
+  control::SignInHost sign_in;
+
   ThreadGroup threads;
+
+ private:
+  game::PaceInterrupt pace_interrupt(game::PacingArea area) const;
 };
 
 }  // namespace velmor::app

@@ -4,10 +4,13 @@
 #include "core/version.h"
 #include "web/operations/operations_routes.h"
 #include "web/presets/preset_routes.h"
+#include "web/resources/resources_routes.h"
 #include "web/settings/app_settings_routes.h"
+#include "web/settings/game_client_routes.h"
 #include "web/settings/master_source_routes.h"
 #include "web/settings/play_settings_routes.h"
 #include "web/settings/profile_mode_routes.h"
+#include "web/signin/sign_in_routes.h"
 
 namespace velmor::app {
 
@@ -19,6 +22,9 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});
   web::add_play_settings_routes(table,
                                 {app.settings, [&app] { return app.game_data.master_mdb_path(); }});
+  web::add_game_client_routes(table, {app.settings, app.game.version, app.game.pacer, app.clock});
+  web::add_sign_in_routes(table, {app.sign_in, app.paths.profile_name});
+  web::add_resources_routes(table, {app.accounts, app.work});
   web::add_master_source_routes(table, {app.game_data});
   web::add_preset_routes(table, {app.presets, app.game_data.holder()});
   web::add_profile_mode_routes(table, {app.paths.runtime_folder});

@@ -94,7 +94,7 @@ int server_start(Launch& launch) try {
   game::ServiceConfig service = game::ServiceConfig::load(base / "service.json");
   SystemClock clock(clock_rate(service));
   Application app(profile.paths, profile.settings, std::move(service), clock);
-  shipped_rules_check(profile.settings);
+  shipped_rules_check(profile.settings, app.accounts.store);
   config_seal_at_start(profile.settings, app.settings);
   old_logs_remove(base / "logs", launch.wall_clock.now());
   return server_run(launch, app);

@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <fstream>
 
@@ -23,5 +25,9 @@ u64 machine_node() {
   for (const char byte : random_bytes(kNodeBytes)) node = node << 8 | static_cast<u8>(byte);
   return node | kRandomNodeBit;
 }
+
+std::string_view platform_name() { return "linux"; }
+
+bool is_administrator() { return ::geteuid() == 0; }
 
 }  // namespace velmor::platform

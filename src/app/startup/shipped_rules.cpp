@@ -1,9 +1,11 @@
 #include "app/startup/shipped_rules.h"
 
+#include "accounts/store/game_account_store.h"
 #include "core/files/path_text.h"
 #include "core/log/log.h"
 #include "core/settings/shipped_checks.h"
 #include "core/value/value.h"
+#include "game/pacing/delay_table.h"
 
 namespace velmor::app {
 namespace {
@@ -40,10 +42,12 @@ std::optional<std::string> changed_build_refusal(const Path& program_folder,
         "Velmor again from the official releases page.",
         join(differences, "; "));
   }
+  const auto problems = delay_seal_check(game::pacing_constants(), game::kShippedDelaySeal);
+  if (!problems.empty()) return fmt::format("Velmor will not start: {}.", join(problems, "; "));
   return std::nullopt;
 }
 
-void shipped_rules_check(const LoadedSettings& loaded) {
+void shipped_rules_check(const LoadedSettings& loaded, const accounts::GameAccountStore& accounts) {
   if (!loaded.seal_warning.empty()) {
     const std::string notice = fmt::format(
         "config.json was changed outside Velmor ({}) - the shipped rules apply (its pauses and any "
@@ -59,6 +63,13 @@ void shipped_rules_check(const LoadedSettings& loaded) {
         "[!] config.json asks for shorter pauses than this build ships - ignored, the shipped ones "
         "apply: it_bank_hold_min {} -> {} min",
         py_repr(hold), py_float_repr(kBankHoldFloorMinutes));
+  }
+  const size_t cap = accounts.account_store_capacity();
+  if (const size_t count = accounts.stored_account_count(); count > cap) {
+    log_print(
+        "[!] {0} accounts are saved and Velmor runs at most {1} - the first {1} run; the other {2} "
+        "are kept but not run (delete some on the Accounts page to choose which).",
+        count, cap, count - cap);
   }
 }
 

@@ -30,6 +30,11 @@ bool GameClient::session_is_signed_in() {
   return static_cast<bool>(session);
 }
 
+bool GameClient::session_present_or_busy() {
+  const std::unique_lock lock(mutex_, std::try_to_lock);
+  return !lock || session_ != nullptr;
+}
+
 i64 GameClient::session_viewer_id_publish() {
   const Locked session = lock();
   return session_is_signed_in() ? session->identity.viewer_id : 0;

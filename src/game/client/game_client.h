@@ -45,6 +45,8 @@ class GameClient {
   // These two first sign in again when the session has expired.
   bool session_is_signed_in();
   i64 session_viewer_id_publish();
+  // Never waits: a client that another thread is using counts as signed in.
+  bool session_present_or_busy();
   // As of the last release of the lock, without waiting for it; 0 without a session.
   i64 published_viewer_id() const { return viewer_id_; }
 

@@ -96,6 +96,12 @@ void SteamStore::steam_session_update(const DynObject& updates) {
   });
 }
 
+void SteamStore::steam_session_delete() {
+  const std::lock_guard lock(file_mutex_);
+  platform::remove_file(path_);
+  kLog.info("Steam sign-in forgotten on this profile.");
+}
+
 bool SteamStore::steam_session_keep(std::string_view helper_output, std::string_view username) {
   const DynValue result = helper_result_parse(helper_output);
   if (!result["refresh_token"].truthy()) return false;

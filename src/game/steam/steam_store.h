@@ -48,6 +48,9 @@ class SteamStore {
   // Reads, edits and saves under the file's lock, unless `edit` answers false.
   void steam_session_edit(const std::function<bool(DynValue&)>& edit);
 
+  // Removes the file, and with it the account and the orphans.
+  void steam_session_delete();
+
   // Keeps the refresh token that a sign-in got before a later step failed; false without one.
   bool steam_session_keep(std::string_view helper_output, std::string_view username);
   // Fills in what is missing for this account; false when nothing is, or another one is saved.
