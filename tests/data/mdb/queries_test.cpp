@@ -1,5 +1,6 @@
 #include "data/queries/campaign_effects.h"
 #include "data/queries/master_probes.h"
+#include "data/queries/scenario_release.h"
 #include "data/queries/skill_conditions.h"
 #include "data/queries/story_events.h"
 #include "data/support/master_fixture.h"
@@ -54,6 +55,19 @@ TEST_F(QueriesTest, ProbesSurviveMissingTablesAndNeverCreateAFile) {
   EXPECT_EQ(master_version_probe(folder_ / "missing"), MasterVersionKey{});
   EXPECT_FALSE(master_mdb_is_japanese(folder_ / "missing"));
   EXPECT_FALSE(path_exists(folder_ / "missing"));
+}
+
+TEST_F(QueriesTest, GrandMastersIsRefusedOnlyWhenTheDataSaysItHasNotOpened) {
+  const auto refused = [&](const std::string& rows, i64 scenario_id = 5) {
+    const Path path = database(table_sql("single_mode_scenario(id, start_date)", rows));
+    return gm_available_check(path, scenario_id, 100).has_value();
+  };
+  EXPECT_TRUE(refused("(5, 101)"));
+  EXPECT_TRUE(refused("(4, 0)"));
+  EXPECT_FALSE(refused("(5, 100)"));
+  EXPECT_FALSE(refused("(5, null)"));
+  EXPECT_FALSE(refused("(4, 101)", 4));
+  EXPECT_EQ(gm_available_check(folder_ / "missing", 5, 100), std::nullopt);
 }
 
 TEST_F(QueriesTest, SkillsOfOneNameJoinTheirConditions) {

@@ -1,0 +1,114 @@
+#include "e2e/support/practice_setup.h"
+
+#include "app/launch.h"
+#include "core/json/json.h"
+#include "core/ranges.h"
+#include "data/routes/career_route.h"
+
+namespace velmor::e2e {
+namespace {
+
+constexpr std::string_view kOutputFile = "output.txt";
+constexpr double kLongestRunSeconds = 240;
+
+// The first two veterans that are neither the trainee's character nor each other's.
+std::vector<DynValue> parents_for(const DynValue& trainee, const DynValue& veterans) {
+  std::vector<i64> characters{data::chara_id_of_card(py_int(trainee["id"]))};
+  std::vector<DynValue> ids;
+  for (const DynValue& veteran : veterans.items()) {
+    const i64 character = data::chara_id_of_card(py_int(veteran["card_id"]));
+    if (!veteran["_is_guest"].truthy() && push_unique(characters, character)) {
+      ids.push_back(veteran["instance_id"]);
+    }
+  }
+  ids.resize(2);
+  return ids;
+}
+
+}  // namespace
+
+PracticeGameProgram::PracticeGameProgram(int seed)
+    : process_({.args = {built_program("velmor-practice"), "--home", home_ / "game", "--seed",
+                         std::to_string(seed), "--rate", std::to_string(kClockRate)}},
+               home_.write(kOutputFile, "")) {
+  if (!eventually([&] { return home_.read(kOutputFile).ends_with("ready\n"); })) {
+    throw runtime_error("the practice game did not start: " + home_.read(kOutputFile));
+  }
+}
+
+std::string PracticeGameProgram::says(std::string_view key) const {
+  const std::string output = home_.read(kOutputFile);
+  const std::string prefix = fmt::format("{} ", key);
+  for (const std::string_view line : py_splitlines(output)) {
+    if (line.starts_with(prefix)) return std::string(line.substr(prefix.size()));
+  }
+  throw key_error(std::string(key));
+}
+
+void PracticeGameProgram::install_into(VelmorProgram& velmor) const {
+  std::filesystem::copy_file(says("service_json"), velmor.folder() / "service.json");
+  std::filesystem::copy(says("node_modules"), velmor.folder() / "node_modules",
+                        std::filesystem::copy_options::recursive);
+  velmor.environment.emplace_back("VELMOR_STEAM_DIR", says("steam_folder"));
+  velmor.environment.emplace_back(app::kClockRateVariable, std::to_string(kClockRate));
+}
+
+DynValue PracticeGameProgram::control(std::string_view command, const DynValue& body) const {
+  const std::string address = says("address");
+  const web::Answer answer = web::send_over_http(
+      std::stoi(address.substr(address.rfind(':') + 1)),
+      {.method = "POST", .target = fmt::format("/control/{}", command), .body = json_dumps(body)});
+  EXPECT_EQ(answer.status, 200) << answer.body;
+  return answer.json;
+}
+
+DynArray PracticeGameProgram::deeds(std::string_view deed) const {
+  DynArray entries = control("ledger").items();
+  std::erase_if(entries, [&](const DynValue& entry) { return entry["deed"].text() != deed; });
+  return entries;
+}
+
+DynValue PracticeTest::sign_in(std::string_view steam_user) const {
+  return velmor
+      .post("/api/steam/login", {{"username", steam_user}, {"password", game.says("password")}})
+      .json;
+}
+
+testing::AssertionResult PracticeTest::start_signed_in() {
+  if (!velmor.start()) return testing::AssertionFailure() << "Velmor did not start";
+  const DynValue reply = sign_in();
+  if (reply["success"].truthy()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the sign-in failed: " << json_dumps(reply);
+}
+
+DynObject PracticeTest::run_request(const DynObject& changes) const {
+  const DynValue session = velmor.get("/api/session").json;
+  const DynValue lender = velmor.post("/api/career/friends").json["friends"][0];
+  const DynValue& trainee = session["razo"][0];
+  const DynValue& deck = session["decks"][0];
+  const std::vector<DynValue> parents = parents_for(trainee, session["parents"]);
+  DynArray cards;
+  for (const DynValue& card : deck["cards"].items()) cards.push_back(card["id"]);
+
+  DynObject request{{"preset_name", "Default"},
+                    {"card_id", trainee["id"]},
+                    {"deck_id", deck["id"]},
+                    {"support_card_ids", std::move(cards)},
+                    {"friend_viewer_id", lender["viewer_id"]},
+                    {"friend_card_id", lender["support_card_id"]},
+                    {"parent_id_1", parents[0]},
+                    {"parent_id_2", parents[1]}};
+  request.update(changes);
+  return request;
+}
+
+bool PracticeTest::run_ends() const {
+  return eventually(
+      [&] {
+        const DynValue status = runner();
+        return !status["loop_active"].truthy() && !status["runner"]["running"].truthy();
+      },
+      kLongestRunSeconds);
+}
+
+}  // namespace velmor::e2e

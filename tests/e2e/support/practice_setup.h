@@ -1,0 +1,54 @@
+// Both real programs, side by side as scripts/run sets them up.
+//
+//   class CareerTest : public PracticeTest {};
+//   TEST_F(CareerTest, Name) {
+//     ASSERT_TRUE(start_signed_in());
+//     game.plan_faults(R"([{"kind": "refuse", "endpoint": "career_start", "code": 525}])"_json);
+//     velmor.post("/api/career/run", run_request());
+#pragma once
+
+#include "e2e/support/velmor_program.h"
+
+namespace velmor::e2e {
+
+// How many times faster than real time both clocks run.
+inline constexpr int kClockRate = 2000;
+
+// Serves from its construction on; see docs/practice.md for what it can be told.
+class PracticeGameProgram {
+ public:
+  explicit PracticeGameProgram(int seed = 1);
+
+  // One of the values that it prints at its start, such as "steam_folder".
+  std::string says(std::string_view key) const;
+  // Points a Velmor that has not started yet at this game.
+  void install_into(VelmorProgram& velmor) const;
+
+  DynValue control(std::string_view command, const DynValue& body = DynObject{}) const;
+  void plan_faults(const DynValue& faults) const { control("faults", faults); }
+  // The ledger's entries of one deed, such as "career_finished".
+  DynArray deeds(std::string_view deed) const;
+
+ private:
+  TempFolder home_;
+  platform::ChildProcess process_;
+};
+
+class PracticeTest : public testing::Test {
+ protected:
+  PracticeTest() { game.install_into(velmor); }
+
+  DynValue sign_in(std::string_view steam_user = "practice") const;
+  testing::AssertionResult start_signed_in();
+
+  // A body for /api/career/run that the game accepts, made of what the dashboard shows.
+  DynObject run_request(const DynObject& changes = {}) const;
+  DynValue runner() const { return velmor.get("/api/career/runner").json; }
+  // False when the run is still going after a generous time.
+  bool run_ends() const;
+
+  PracticeGameProgram game;
+  VelmorProgram velmor;
+};
+
+}  // namespace velmor::e2e
