@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "career/start/run_request.h"
+#include "career/start/career_setup.h"
 #include "core/sync/thread.h"
 
 namespace velmor::roster {
@@ -14,17 +14,8 @@ class SkillListRebuilder;
 
 namespace velmor::career {
 
-struct CareerRunner;
 struct CareerSetup;
 struct StartContext;
-
-struct RunOptions {
-  i64 max_steps = kDefaultMaxSteps;
-  double started_at = 0;  // by the career clock
-  bool burn_clocks = false;
-  bool dev_mode = false;
-  bool save_report = false;
-};
 
 // Safe to use from any thread.
 class RunnerLauncher {

@@ -41,14 +41,11 @@ struct FinishedCareer {
 
 // A failure of a hook that answers nothing is logged, and the run goes on.
 struct CareerHooks {
-  // Why no career of this scenario may start.
-  std::function<std::optional<std::string>(i64 scenario_id)> scenario_start_gate;
   roster::AutoParentPick auto_parent_pick;
   Looping* looping = nullptr;
 
   // Whether the loop is held between two careers by a pause.
   std::function<void(bool parked)> parked;
-  std::function<void(i64 fans)> fan_accounting_note;
   std::function<void(const FinishedCareer& career)> career_report;
   std::function<void(std::string_view reason, const DynValue& status)> bot_stopped_report;
   std::function<void(std::string_view text)> needs_attention;

@@ -49,7 +49,7 @@ struct TpShortfall {
   i64 bottles = 0;
 };
 
-// What one start leaves for the steps after it.
+// What one start leaves for the steps after it. A sign-in to another account empties it.
 struct StartNote {
   std::vector<i64> parent_ids;  // of the last start that was tried
   // Of the last accepted start, or null: {card_id, deck, friend_card_id, deck_id}, and the fuller

@@ -12,8 +12,11 @@ struct CareerRunner;
 // The result codes that the steps of a turn act on.
 namespace result_code {
 inline constexpr i64 kWrongState = 102;
+inline constexpr i64 kSessionExpired = 201;
 inline constexpr i64 kRefused = 205;
 inline constexpr i64 kBusy = 208;
+inline constexpr i64 kGameUpdated = 214;
+inline constexpr i64 kSessionInvalidated = 217;
 inline constexpr i64 kAlreadyDone = 1503;
 }  // namespace result_code
 

@@ -1,0 +1,61 @@
+#include "career/loop/after_career.h"
+
+#include "accounts/home/home_refresh.h"
+#include "career/loop/setup_follow.h"
+#include "career/start/career_clock.h"
+#include "core/value/lenient.h"
+
+namespace velmor::career {
+namespace {
+
+constexpr Logger kSystemLog("system");
+
+void career_count(CareerLoop& loop, const DynValue& status) {
+  ++loop.careers_done;
+  loop.system.launcher.runner_set_session_progress(loop.careers_done, loop.run_limit);
+  kConsoleLog.info("[RUN LIMIT] Career {} of {} complete.", loop.careers_done,
+                   loop.run_limit > 0 ? std::to_string(loop.run_limit) : "unlimited");
+  // Or a later failure would take this career's veteran for the sign of another finish.
+  loop.context.note.lock()->veteran_marker.reset();
+  if (const i64 id = quiet_int(status["career_summary"]["trained_chara_id"]); id > 0) {
+    loop.system.session_veterans.lock()->trained_ids.insert(id);
+  }
+}
+
+void career_finished_report(CareerLoop& loop, const DynValue& status) {
+  StartContext& context = loop.context;
+  const DynValue* name = loop.preset.find("name");
+  call_hook("[webhook] the career report was not sent: ", context.hooks.career_report,
+            FinishedCareer{.careers_done = loop.careers_done,
+                           .run_limit = loop.run_limit,
+                           .preset_name = name ? py_str(*name) : "Unknown",
+                           .status = status});
+  loop.system.veteran_lock_queue_after(kFinishedCareerOccasion);
+  if (!attempt([&] { accounts::home_data_refresh(context.accounts, context.api.load()); })) {
+    kSystemLog.warn(
+        "the veterans list could not be refreshed after the career - Select parents shows the "
+        "sign-in list");
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> career_cycle_loop(CareerLoop& loop, const DynValue& status) {
+  const CareerHooks& hooks = loop.context.hooks;
+  career_count(loop, status);
+  career_clock_reset(loop.context.settings);
+  career_finished_report(loop, status);
+
+  std::optional<std::string> stop_text;
+  if (hooks.looping) stop_text = hooks.looping->career_finished(status);
+  const auto adopted = setup_follow(loop);
+  if (hooks.looping) {
+    const bool another_follows = !stop_text && loop.request.dev_mode && !loop.limit_reached();
+    hooks.looping->pick_next_trainee(loop.request, another_follows);
+  }
+  if (adopted) setup_follow_report(*adopted, loop.request);
+  call_hook("[SOCIAL] club/team step skipped: ", hooks.club_team_step, kFinishedCareerOccasion);
+  return stop_text;
+}
+
+}  // namespace velmor::career

@@ -1,0 +1,11 @@
+// The bookkeeping of a career that was played to its end.
+#pragma once
+
+#include "career/loop/career_loop.h"
+
+namespace velmor::career {
+
+// Counts and reports it, and takes up what the user has changed meanwhile. A text ends the run.
+std::optional<std::string> career_cycle_loop(CareerLoop& loop, const DynValue& status);
+
+}  // namespace velmor::career
