@@ -67,10 +67,10 @@ StrategyStep grand_live_turn_step(const StrategyAsk& ask) {
   ask.context.end_screen_polls.reset();
 
   if (ask.context.lessons && grand_live_decision_due(data)) {
-    if (const auto first = ask.context.lessons->first_lesson(ask.context, data, ask.preset)) {
-      return scenario_step(
-          StepAction::Lessons, turn,
-          first->empty() ? "Grand Live lessons" : "Grand Live lessons, first: " + *first);
+    if (const auto first = ask.context.lessons->next_lesson(ask.context, data, ask.preset)) {
+      return scenario_step(StepAction::Lessons, turn,
+                           first->reason.empty() ? "Grand Live lessons"
+                                                 : "Grand Live lessons, first: " + first->reason);
     }
   }
   if (playing_state == playing::kLiveReady) {

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "career/mant/item_use_plan.h"
+#include "career/mant/shop_plan.h"
 #include "career/purchases/purchase_records.h"
 #include "career/purchases/turn_record.h"
 #include "career/runner/career_runner.h"
@@ -36,9 +38,10 @@ bool state_may_be_stale(const MantTurnRecords& records) {
 }
 
 void item_phase_reload(CareerRunner& runner, DynValue& state) {
+  const MantTurnRecords plans = runner.career.mant.since_reload;
   try {
     state = career_state_load(runner, PendingEvents::Leave);
-    turn_record_note(runner, state);
+    turn_record_note(runner, state, &plans);
   } catch (const Error& error) {
     kRunnerLog.warn("Item phase reload failure: {}", error.what());
   }
@@ -48,12 +51,12 @@ void item_phase_reload(CareerRunner& runner, DynValue& state) {
 
 ItemCounts mant_shop_phase(CareerRunner& runner, DynValue& state, const DynValue& chosen_command) {
   MantTurnRecords& records = runner.career.mant.since_reload;
-  records.shop_reload_needed = false;
-  records.item_reload_needed = false;
-  records.exchange_records.clear();
-  records.item_use_records.clear();
+  records.forget_requests();
 
-  const ItemCounts counts = mant_plans_run(runner, state, chosen_command);
+  const MantSession session = mant_session_of(runner);
+  ItemCounts counts;
+  counts.bought = mant_shop_plan(session, state);
+  counts.used = item_use_plan(session, state, chosen_command, /*pre_race=*/false);
   for (const DynValue& exchange : records.exchange_records) {
     item_buy_attempt_record(runner, state, exchange);
   }

@@ -7,6 +7,10 @@ namespace velmor::career {
 
 struct CareerRunner;
 
+// The run settings with the skill settings of the preset as it is now, so that what the user edits
+// during a career counts from the next purchase on.
+DynValue preset_skill_overlay(const CareerRunner& runner);
+
 // Answers whether a purchase ran, in which case `state` is the state after it.
 bool skill_purchase_before_decision(CareerRunner& runner, DynValue& state);
 

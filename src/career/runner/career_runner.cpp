@@ -12,6 +12,7 @@ CareerRunner::CareerRunner(const RunnerServices& services)
       api(services.api),
       game_data(services.game_data),
       skill_data(services.skill_data),
+      skill_lists(services.skill_lists),
       rng(services.seed),
       files(services.runtime_folder),
       paperwork(services.runtime_folder, services.clock),

@@ -27,6 +27,7 @@ class CareerApi;
 namespace velmor::roster {
 class SkillBuyer;
 class SkillDataCache;
+class SkillListRebuilder;
 }  // namespace velmor::roster
 
 namespace velmor::career {
@@ -55,6 +56,8 @@ struct RunnerServices {
   roster::SkillDataCache& skill_data;
   Path runtime_folder;
   i128 seed = 0;
+  roster::SkillListRebuilder* skill_lists =
+      nullptr;  // without it, no skill is picked automatically
 };
 
 struct CareerRunner {
@@ -72,6 +75,7 @@ struct CareerRunner {
   game::CareerApi& api;
   const data::GameDataHolder& game_data;
   roster::SkillDataCache& skill_data;
+  roster::SkillListRebuilder* skill_lists;
   PyRandom rng;
   RunFiles files;
   PaperworkLauncher paperwork;

@@ -60,4 +60,10 @@ DynArray& detail_list_slot(DynObject& detail, std::string_view key) {
   return detail.set_default(key, {}).ensure_array();
 }
 
+void turn_detail_extend(DynObject& status, i64 turn, std::string_view key,
+                        const std::vector<std::string>& texts) {
+  DynArray& list = detail_list_slot(turn_detail_slot(status, turn), key);
+  list.insert(list.end(), texts.begin(), texts.end());
+}
+
 }  // namespace velmor::career

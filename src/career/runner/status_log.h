@@ -29,5 +29,8 @@ void turn_detail_push(DynObject& status, std::string_view action, i64 turn, std:
 DynObject& turn_detail_slot(DynObject& status, i64 turn);
 // A list of that entry, such as "items_bought", made when missing.
 DynArray& detail_list_slot(DynObject& detail, std::string_view key);
+// Appends to such a list of the turn's entry.
+void turn_detail_extend(DynObject& status, i64 turn, std::string_view key,
+                        const std::vector<std::string>& texts);
 
 }  // namespace velmor::career

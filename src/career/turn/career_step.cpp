@@ -103,15 +103,6 @@ bool clear_blocked_state(CareerRunner& runner, TurnContext& turn, StepMemory& me
   return !stop_if_still_blocked(runner, turn);
 }
 
-void note_offers(CareerRunner& runner, const TurnContext& turn) {
-  try {
-    turn_record_note(runner, turn.career_state);
-  } catch (const Error& error) {
-    kRunnerLog.debug("turn debug record failed: {}", error.what());
-  }
-  turn_commands_read(turn.career_state);
-}
-
 }  // namespace
 
 StepOutcome career_step(CareerRunner& runner, TurnContext& turn, StepMemory& memory) {
@@ -133,7 +124,8 @@ StepOutcome career_step(CareerRunner& runner, TurnContext& turn, StepMemory& mem
   if (skill_purchase_before_decision(runner, turn.career_state)) {
     turn_header_refresh(runner, turn, memory);
   }
-  note_offers(runner, turn);
+  turn_record_note_quietly(runner, turn.career_state);
+  turn_commands_read(turn.career_state);
 
   const StrategyStep decision = career_decide(runner, turn, memory);
   turn.action = decision.action;

@@ -22,10 +22,11 @@ TEST_F(GrandLiveTurn, AnEndScreenIsPolledAndReloadedBeforeItIsBelieved) {
 
 TEST_F(GrandLiveTurn, LessonsComeBeforeTheLive) {
   struct OneLesson : LessonPlanner {
-    std::optional<std::string> first_lesson(const StrategyContext&, const DynValue&,
+    std::optional<SquareChoice> next_lesson(const StrategyContext&, const DynValue&,
                                             const DynValue&) override {
-      return "a song";
+      return SquareChoice{.square_id = "1", .reason = "a song"};
     }
+    i64 hype_target() const override { return 3; }
   };
   context.lessons = std::make_shared<OneLesson>();
   trainee(R"({"playing_state": 10})"_json);
