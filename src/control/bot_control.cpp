@@ -1,7 +1,5 @@
 #include "control/bot_control.h"
 
-#include "data/queries/scenario_release.h"
-
 namespace velmor::control {
 
 BotControl::BotControl(const career::CareerSetup& setup, WorkRegistry& work_registry,
@@ -14,10 +12,6 @@ BotControl::BotControl(const career::CareerSetup& setup, WorkRegistry& work_regi
       recorder(context, std::move(profile_name)),
       chara_list(context.game_data.holder(), career::chara_list_load) {
   career::CareerHooks& hooks = context.hooks;
-  hooks.scenario_start_gate = [this](i64 scenario_id) {
-    return data::gm_available_check(context.game_data.master_mdb_path(), scenario_id,
-                                    static_cast<i64>(context.clock.now()));
-  };
   hooks.parked = [this](bool parked) { work.between_careers_parked_set(parked); };
   hooks.career_report = [this](const career::FinishedCareer& career) { recorder.record(career); };
   hooks.bot_stopped_report = [this](std::string_view, const DynValue&) {
