@@ -32,6 +32,7 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
       settings(std::move(loaded_settings)),
       game_data(paths.base_folder, data::install_context_build(), clock),
       presets(seeded_presets_folder(paths.base_folder)),
+      skill_data(game_data.holder()),
       game(game_setup(paths, service, *settings.snapshot(), game_data, launch_seed), clock),
       accounts({.game = game,
                 .settings = settings,

@@ -12,6 +12,7 @@
 #include "data/service/game_data_service.h"
 #include "game/wire/service_config.h"
 #include "roster/presets/preset_store.h"
+#include "roster/skills/skill_data.h"
 
 namespace velmor::app {
 
@@ -43,6 +44,7 @@ class Application {
   SettingsStore settings;
   data::GameDataService game_data;
   roster::PresetStore presets;
+  roster::SkillDataCache skill_data;
 
   game::GameSystem game;
   accounts::AccountSystem accounts;

@@ -3,6 +3,9 @@
 #include "app/application.h"
 #include "core/version.h"
 #include "web/operations/operations_routes.h"
+#include "web/pacing/pacing_routes.h"
+#include "web/pages/page_settings_routes.h"
+#include "web/presets/auto_preset_routes.h"
 #include "web/presets/preset_routes.h"
 #include "web/resources/resources_routes.h"
 #include "web/settings/app_settings_routes.h"
@@ -11,6 +14,7 @@
 #include "web/settings/play_settings_routes.h"
 #include "web/settings/profile_mode_routes.h"
 #include "web/signin/sign_in_routes.h"
+#include "web/skills/skill_routes.h"
 
 namespace velmor::app {
 
@@ -27,6 +31,11 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_resources_routes(table, {app.accounts, app.work});
   web::add_master_source_routes(table, {app.game_data});
   web::add_preset_routes(table, {app.presets, app.game_data.holder()});
+  web::add_auto_preset_routes(table, {app.presets, app.game_data.holder(), app.accounts.dashboard});
+  web::add_skill_routes(
+      table, {app.game_data, app.skill_data, app.presets, app.accounts.dashboard, app.settings});
+  web::add_pacing_routes(table, app.settings, app.game.pacer);
+  web::add_page_settings_routes(table, app.settings);
   web::add_profile_mode_routes(table, {app.paths.runtime_folder});
 }
 

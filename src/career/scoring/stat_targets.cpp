@@ -8,6 +8,7 @@
 #include "core/value/lookups.h"
 #include "core/value/value.h"
 #include "data/tables/scorer_data.h"
+#include "data/tables/stat_target_rows.h"
 #include "roster/presets/running_style.h"
 #include "roster/profiles/distance_targets.h"
 
@@ -71,11 +72,9 @@ std::string_view running_style_word(const DynValue& chara_info, const DynValue& 
   return kWords[style - 1];
 }
 
-// The shipped table has wit before guts.
 DynArray table_targets_read(const DynArray& row) {
   DynArray targets;
   for (const DynValue& target : row) targets.push_back(py_float_text(py_float(target)));
-  std::swap(targets[stat_index(Stat::Guts)], targets[stat_index(Stat::Wit)]);
   return targets;
 }
 
@@ -116,12 +115,9 @@ DynArray stat_targets_resolve(const data::ScorerData& tables, ScenarioKind scena
   const std::string_view distance =
       kDistanceNames[static_cast<size_t>(target_distance_pick(chara_info, preset, config, tables))];
   const std::string_view style = running_style_word(chara_info, preset);
-  const DynValue& rows = tables.stat_targets[std::to_string(scenario_number(scenario))];
-  for (const DynValue* row :
-       {&rows[fmt::format("{}|{}", distance, style)], &rows[distance],
-        &rows[fmt::format("*|{}", style)], &rows["_default"], &tables.stat_targets["_default"]}) {
-    if (row->items().size() == kStatCount) return table_targets_read(row->items());
-  }
+  const auto row =
+      data::stat_target_row(tables.stat_targets, scenario_number(scenario), distance, style);
+  if (row) return table_targets_read(*row);
   return own_targets.truthy() ? py_list(own_targets) : DynArray{1150, 750, 950, 700, 450};
 }
 
