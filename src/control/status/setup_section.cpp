@@ -102,8 +102,9 @@ DynValue ui2_setup_section(const DynValue& run_status, const DynValue& start_rec
   const i64 card_id = id_of(source["card_id"]);
   if (card_id <= 0) return nullptr;
 
-  const Ids parents = resumed ? positive_id_list(DynArray{found["parent_id_1"], found["parent_id_2"]})
-                              : positive_id_list(start_record["parents"]);
+  const Ids parents = resumed
+                          ? positive_id_list(DynArray{found["parent_id_1"], found["parent_id_2"]})
+                          : positive_id_list(start_record["parents"]);
   const Ids deck = positive_id_list(source[resumed ? "support_card_ids" : "deck"]);
   const i64 friend_card = id_of(source["friend_card_id"]);
   const auto rental_id =

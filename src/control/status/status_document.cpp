@@ -61,10 +61,10 @@ DynValue career_progress(i64 turn) {
 }
 
 DynObject ui2_borrow_gate_block(const roster::BorrowGateState& gate, const DynValue& settings) {
-  return {{"awaiting", gate.awaiting},
-          {"used", gate.used},
-          {"cap",
-           gate.cap != 0 ? gate.cap : roster::borrow_cap_setting(settings["borrow_gate"]).cap}};
+  return {
+      {"awaiting", gate.awaiting},
+      {"used", gate.used},
+      {"cap", gate.cap != 0 ? gate.cap : roster::borrow_cap_setting(settings["borrow_gate"]).cap}};
 }
 
 // The active account stands in only for an unknown id.

@@ -140,11 +140,11 @@ DynObject ui2_prefs_read(const DynObject& settings) {
 }
 
 void add_page_settings_routes(RouteTable& table, SettingsStore& settings) {
-  table.add(Dialect::Automation, Context{settings},
-            {ROUTE(GET, "/api/ui2/prefs", ui2_get_prefs),
-             ROUTE(POST, "/api/ui2/prefs", ui2_set_prefs),
-             ROUTE(GET, "/api/ui2/dailies", ui2_get_dailies),
-             ROUTE(POST, "/api/ui2/dailies", ui2_set_dailies)});
+  table.add(
+      Dialect::Automation, Context{settings},
+      {ROUTE(GET, "/api/ui2/prefs", ui2_get_prefs), ROUTE(POST, "/api/ui2/prefs", ui2_set_prefs),
+       ROUTE(GET, "/api/ui2/dailies", ui2_get_dailies),
+       ROUTE(POST, "/api/ui2/dailies", ui2_set_dailies)});
 }
 
 }  // namespace velmor::web

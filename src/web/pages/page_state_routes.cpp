@@ -36,10 +36,10 @@ DynObject ui2_scenarios() {
 }  // namespace
 
 void add_page_state_routes(RouteTable& table, const control::BotControl& bot) {
-  table.add(Dialect::Automation, Context{bot},
-            {ROUTE(GET, "/api/ui2/status", ui2_status),
-             ROUTE(GET, "/api/ui2/setupdata", ui2_setupdata),
-             ROUTE(GET, "/api/ui2/scenarios", ui2_scenarios)});
+  table.add(
+      Dialect::Automation, Context{bot},
+      {ROUTE(GET, "/api/ui2/status", ui2_status), ROUTE(GET, "/api/ui2/setupdata", ui2_setupdata),
+       ROUTE(GET, "/api/ui2/scenarios", ui2_scenarios)});
 }
 
 }  // namespace velmor::web

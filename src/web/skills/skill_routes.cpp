@@ -33,7 +33,9 @@ DynValue skill_categories_load(const data::GameDataService& game_data) {
 
 struct Context : SkillRouteSources {
   explicit Context(const SkillRouteSources& sources)
-      : SkillRouteSources(sources), categories(game_data.holder(), [this](const Path&) { return skill_categories_load(game_data); }) {}
+      : SkillRouteSources(sources), categories(game_data.holder(), [this](const Path&) {
+          return skill_categories_load(game_data);
+        }) {}
 
   data::SnapshotCache<DynValue> categories;
 };
@@ -217,14 +219,14 @@ DynObject suggest_skill_buy_list(Context& context, const RouteCall& call) {
 }  // namespace
 
 void add_skill_routes(RouteTable& table, const SkillRouteSources& sources) {
-  table.add_shared(Dialect::Data, std::make_shared<Context>(sources),
-                   {ROUTE(GET, "/api/skills", get_skills),
-                    ROUTE(GET, "/api/skills/kinds", get_skill_kinds),
-                    ROUTE(GET, "/api/skills/categories", get_skill_categories),
-                    ROUTE(GET, "/api/skills/pick-for-rank", pick_skills_for_rank),
-                    ROUTE(GET, "/api/skills/suggest-buy-list", suggest_skill_buy_list),
-                    ROUTE(GET, "/api/training/factors", get_training_factors),
-                    ROUTE(GET, "/api/rank-thresholds", get_rank_thresholds)});
+  table.add_shared(
+      Dialect::Data, std::make_shared<Context>(sources),
+      {ROUTE(GET, "/api/skills", get_skills), ROUTE(GET, "/api/skills/kinds", get_skill_kinds),
+       ROUTE(GET, "/api/skills/categories", get_skill_categories),
+       ROUTE(GET, "/api/skills/pick-for-rank", pick_skills_for_rank),
+       ROUTE(GET, "/api/skills/suggest-buy-list", suggest_skill_buy_list),
+       ROUTE(GET, "/api/training/factors", get_training_factors),
+       ROUTE(GET, "/api/rank-thresholds", get_rank_thresholds)});
 }
 
 }  // namespace velmor::web

@@ -55,9 +55,9 @@ TEST(LastErrorCard, CutsLongErrorsAndExplainsAFullBox) {
   EXPECT_EQ(last_error_card("", DynObject{}), DynValue());
   EXPECT_EQ(last_error_card(std::string(1000, 'x'), DynObject{})["message"].text().size(), 400);
   for (const bool auto_delete : {false, true}) {
-    const DynValue card = last_error_card(
-        "2511: Max Capacity or full",
-        DynObject{{"veterans_auto_delete_session_on_full", auto_delete}});
+    const DynValue card =
+        last_error_card("2511: Max Capacity or full",
+                        DynObject{{"veterans_auto_delete_session_on_full", auto_delete}});
     EXPECT_EQ(card["kind"], "box_full");
     EXPECT_EQ(card["message"].text().size(), auto_delete ? 113 : 147);
   }

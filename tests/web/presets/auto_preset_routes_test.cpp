@@ -84,7 +84,8 @@ TEST_F(AutoPresetRoutes, GenerateAPresetThatReOptimizeFindsAgain) {
 TEST_F(AutoPresetRoutes, SkipWhatCannotBeBuiltAndSpareHandMadePresets) {
   const DynValue mine = presets.put(R"({"name": "ace two auto 2", "auto_generated": 1})"_json);
   const DynValue skipped = post("auto-generate", R"({"scenario_id": 2, "selections": [7,
-      {"card_id": 5}, {"card_id": 100201, "distance": " Long "}, {"card_id": 100101}]})")["skipped"];
+      {"card_id": 5}, {"card_id": 100201, "distance": " Long "}, {"card_id": 100101}]})")
+      ["skipped"];
   EXPECT_EQ(skipped[0]["reason"], "not an owned voz");
   EXPECT_THAT(skipped[1]["reason"].text(), testing::StartsWith("no in-game deck named for LONG -"));
   EXPECT_EQ(skipped[2]["reason"],

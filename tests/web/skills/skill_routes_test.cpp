@@ -61,7 +61,7 @@ TEST_F(SkillRoutes, AnEmptySkillListIsRebuiltOrExplained) {
 TEST_F(SkillRoutes, ThePlanHeedsItsQuery) {
   presets.put(R"({"name": "Fast"})"_json);
   const DynValue plan = get("skills/pick-for-rank?preset=fast&min_per_sp=0&limit=2");
-  ASSERT_EQ(plan["buy_list"].size(), 2);
+  ASSERT_EQ(plan["pick"].size(), 2);
   EXPECT_EQ(plan["auto"]["on"], true);
 
   const DynValue& best = plan["buy_list"][0];
