@@ -20,9 +20,9 @@ void add_cards(Account& account, const World& world, Dice& dice) {
     account.supports[id] = dice.below(kMaxLimitBreak + 1);
 
   // No deck shows a trainee, so each fits them all.
-  account.decks = {{1, {"All-round", {30001, 30006, 30002, 30003, 30005}}},
-                   {2, {"With a pal", {30001, 30006, 30007, 30003, 30016}}},
-                   {3, {"With a group", {30001, 30011, 30007, 30008, 30017}}}};
+  account.decks = {{1, {"Mile and medium", {30001, 30006, 30002, 30003, 30005}}},
+                   {2, {"Long, with a pal", {30001, 30006, 30007, 30003, 30016}}},
+                   {3, {"Sprint, with a group", {30001, 30011, 30007, 30008, 30017}}}};
   for (const auto& [id, deck] : account.decks) {
     for (const int card_id : deck.card_ids) account.supports[card_id] = 3;
   }
