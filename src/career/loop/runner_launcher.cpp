@@ -43,7 +43,8 @@ RunnerLauncher::RunnerLauncher(StartContext& context, const CareerSetup& setup)
                                                             .game_data = context.game_data.holder(),
                                                             .skill_data = setup.skill_data,
                                                             .runtime_folder = setup.runtime_folder,
-                                                            .seed = setup.seed})) {}
+                                                            .seed = setup.seed,
+                                                            .skill_lists = skill_lists_.get()})) {}
 
 RunnerLauncher::~RunnerLauncher() = default;
 

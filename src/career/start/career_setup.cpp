@@ -1,5 +1,6 @@
 #include "career/start/career_setup.h"
 
+#include "career/grand_live/lesson_pick.h"
 #include "career/runner/career_runner.h"
 #include "career/start/filler_races.h"
 #include "core/value/lenient.h"
@@ -36,6 +37,9 @@ void mant_defaults_fill(DynValue& config) {
 
 StrategyContext strategy_for(ScenarioKind scenario, const data::GameDataSnapshot& data) {
   StrategyContext strategy{.scenario_kind = scenario, .lesson_engine = true};
+  if (scenario == ScenarioKind::GrandLive) {
+    strategy.lessons = grand_live_planner_load(data.base_folder);
+  }
   for (const auto& [card_id, card] : data.support_card_charas) {
     if (const auto id = parse_plain_int(card_id)) strategy.support_card_charas[*id] = card.chara;
   }
