@@ -89,13 +89,19 @@ DynValue load_home(Call& call) {
 
 DynValue raise_potential(Call& call) {
   OwnedTrainee& trainee = trainee_to_raise(call);
-  const int level = trainee.talent_level + 1;
-  require(call.number("talent_level") == trainee.talent_level &&
-              call.number("new_talent_level") == level && level <= kMaxTalentLevel,
-          "that is not her next Potential Level");
-  require(items_held(call.account, kMoney) >= talent_money_cost(level), "not enough money");
-  spend_item(call, kTrainingShoes, talent_shoes_cost(level));
-  spend_item(call, kMoney, talent_money_cost(level));
+  const int level = call.number("new_talent_level");
+  require(call.number("talent_level") == trainee.talent_level && level > trainee.talent_level &&
+              level <= kMaxTalentLevel,
+          "that is not a Potential Level above hers");
+  int shoes = 0;
+  int money = 0;
+  for (int gained = trainee.talent_level + 1; gained <= level; ++gained) {
+    shoes += talent_shoes_cost(gained);
+    money += talent_money_cost(gained);
+  }
+  require(items_held(call.account, kMoney) >= money, "not enough money");
+  spend_item(call, kTrainingShoes, shoes);
+  spend_item(call, kMoney, money);
   trainee.talent_level = level;
   call.record(Deed::PotentialRaised, call.number("card_id"), level);
   return DynObject{{"card_data", trainee_view(call.number("card_id"), trainee)},

@@ -412,14 +412,14 @@ class MasterBuilder {
                                      {"talent_level", level},
                                      {"item_category_1", item_category(kTrainingShoes)},
                                      {"item_id_1", kTrainingShoes},
-                                     {"item_num_1", talent_shoes_cost(level)},
-                                     {"item_category_2", item_category(kMoney)},
-                                     {"item_id_2", kMoney},
-                                     {"item_num_2", talent_money_cost(level)}});
+                                     {"item_num_1", talent_shoes_cost(level)}});
     }
   }
 
-  static int item_category(int item_id) { return item_id == kMoney ? 91 : 20; }
+  static int item_category(int item_id) {
+    if (item_id == kTrainingShoes) return 11;  // plain items, which pay for Potential Levels
+    return item_id == kMoney ? 91 : 20;
+  }
 
   void add_service_tables() {
     for (int id = 1; id <= kScenarioCount; ++id) {

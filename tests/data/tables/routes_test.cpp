@@ -44,6 +44,18 @@ class RoutesTest : public testing::Test {
   CapturedLog log_;
 };
 
+TEST_F(RoutesTest, ObjectiveRacesIncludeTheLastTwoRoundsOfTheFinale) {
+  base_.write("data/single_mode_route_race.json", R"([
+    {"id": 1, "race_set_id": 20, "turn": 78, "condition_type": 1, "condition_id": 20003, "race_type": 4},
+    {"id": 2, "race_set_id": 20, "turn": 74, "condition_type": 1, "condition_id": 20001, "race_type": 4},
+    {"id": 3, "race_set_id": 20, "turn": 13, "condition_type": 3, "condition_id": 1},
+    {"id": 4, "race_set_id": 20, "turn": 0, "condition_type": 1, "condition_id": 1},
+    {"id": 5, "race_set_id": 20, "turn": 13, "condition_type": 1, "condition_id": 1}])");
+  DynArray ids;
+  for (const DynValue& row : route_objective_races(load(), 100101, 2)) ids.push_back(row["id"]);
+  EXPECT_EQ(DynValue(ids), "[5, 1]"_json);
+}
+
 TEST_F(RoutesTest, AScenarioWithoutItsOwnRouteTakesTheBestBaseRouteExceptMant) {
   EXPECT_EQ(card_route_id(load(), 100101, 3), 40);
   EXPECT_EQ(card_route_id(load(), 100101, 1), 20);
