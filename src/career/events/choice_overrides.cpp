@@ -13,6 +13,7 @@
 #include "core/ranges.h"
 #include "core/value/lenient.h"
 #include "core/value/value.h"
+#include "core/value/whole_number.h"
 
 namespace velmor::career {
 namespace {
@@ -127,8 +128,8 @@ BondEffects bond_effects(const DynArray& reward_rows, i64 key, i64 answer) {
   BondEffects effects{.answer = answer};
   for (const DynValue* row : option_rows_select(reward_rows, key)) {
     for (const DynValue& gain : (*row)["gain_param_array"].items()) {
-      const auto kind = static_cast<GainKind>(exact_int_of_value(gain["display_id"]).value_or(0));
-      const bool falls = exact_int_of_value(gain["effect_value_1"]).value_or(0) < 0;
+      const auto kind = static_cast<GainKind>(whole_number_of(gain["display_id"]).value_or(0));
+      const bool falls = whole_number_of(gain["effect_value_1"]).value_or(0) < 0;
       effects.costs_bond |= kind == GainKind::BondLoss ||
                             (is_one_of(kind, GainKind::Bond, GainKind::OtherBond) && falls);
       effects.unlocks_outing |= kind == GainKind::UnlockOuting;

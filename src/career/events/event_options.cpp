@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/value/value.h"
+#include "core/value/whole_number.h"
 
 namespace velmor::career {
 namespace {
@@ -13,12 +14,8 @@ constexpr double kLargestWholeFloat = 9e18;
 
 }  // namespace
 
-std::optional<i64> exact_int_of_value(const DynValue& value) {
-  return value.is_string() ? parse_plain_int(str_trim(value.text())) : value.as_int();
-}
-
 std::optional<i64> int_of_value(const DynValue& value) {
-  if (!value.is_float()) return exact_int_of_value(value);
+  if (!value.is_float()) return whole_number_of(value);
   const double number = *value.as_number();
   if (number != std::trunc(number) || std::abs(number) >= kLargestWholeFloat) return std::nullopt;
   return static_cast<i64>(number);

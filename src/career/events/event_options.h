@@ -42,8 +42,6 @@ enum class GainKind : i64 {
 // A target of Raise and Lower, beside the stats, energy and skill points.
 inline constexpr i64 kMoodTarget = 20;
 
-// An integer or a text of one.
-std::optional<i64> exact_int_of_value(const DynValue& value);
 // Likewise, and a float without a fraction.
 std::optional<i64> int_of_value(const DynValue& value);
 // A finite number or a text of one.

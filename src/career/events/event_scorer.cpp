@@ -7,6 +7,7 @@
 #include "career/state/conditions.h"
 #include "core/ranges.h"
 #include "core/value/value.h"
+#include "core/value/whole_number.h"
 
 namespace velmor::career {
 namespace {
@@ -62,7 +63,7 @@ class Gain {
  private:
   i64 integer(std::string_view key) const {
     if (gain_[key].is_null()) return 0;
-    if (const std::optional<i64> value = exact_int_of_value(gain_[key])) return *value;
+    if (const std::optional<i64> value = whole_number_of(gain_[key])) return *value;
     throw value_error(fmt::format("{} is not an integer", key));
   }
 

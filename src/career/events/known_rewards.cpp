@@ -7,6 +7,7 @@
 #include "career/events/outcome_table.h"
 #include "career/state/stats.h"
 #include "core/value/value.h"
+#include "core/value/whole_number.h"
 
 namespace velmor::career {
 namespace {
@@ -46,7 +47,7 @@ void add_hints(const DynEntry& answer, DynArray& gains) {
   using Hint = std::pair<i64, double>;
   std::vector<Hint> hints;
   for (const auto& [key, level] : answer.value["gained_skill_hints"].members()) {
-    const std::optional<i64> skill = exact_int_of_value(key);
+    const std::optional<i64> skill = whole_number_of(key);
     if (!skill)
       throw value_error(fmt::format("details[{}] has a non-numeric skill id", answer.key));
     hints.emplace_back(*skill, number_of_value(level).value_or(1));
@@ -83,7 +84,7 @@ DynArray rows_of_details(const DynObject& details) {
   std::vector<const DynEntry*> answers;
   for (const DynEntry& answer : details) answers.push_back(&answer);
   std::ranges::stable_sort(answers, {}, [](const DynEntry* answer) {
-    const std::optional<i64> number = exact_int_of_value(answer->key);
+    const std::optional<i64> number = whole_number_of(answer->key);
     return std::pair(!number, number);
   });
 
@@ -91,7 +92,7 @@ DynArray rows_of_details(const DynObject& details) {
   for (const DynEntry* answer : answers) {
     DynArray gains = gains_of_answer(*answer);
     if (gains.empty()) continue;
-    const std::optional<i64> number = exact_int_of_value(answer->key);
+    const std::optional<i64> number = whole_number_of(answer->key);
     rows.push_back(DynObject{{"select_index", number ? DynValue(*number) : DynValue(answer->key)},
                              {"gain_param_array", std::move(gains)}});
   }

@@ -4,6 +4,7 @@
 
 #include "career/events/event_options.h"
 #include "core/value/value.h"
+#include "core/value/whole_number.h"
 
 namespace velmor::career {
 namespace {
@@ -26,7 +27,7 @@ bool has_outcomes(const DynValue& record) { return !record["outcomes"].members()
 
 bool marks_fit(const DynValue& record, size_t option_count) {
   return std::ranges::none_of(record["outcomes"].members(), [&](const DynEntry& mark) {
-    return exact_int_of_value(mark.key) > static_cast<i64>(option_count);
+    return whole_number_of(mark.key) > static_cast<i64>(option_count);
   });
 }
 

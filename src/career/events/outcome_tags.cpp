@@ -7,6 +7,7 @@
 #include "career/state/stats.h"
 #include "core/text/unicode.h"
 #include "core/value/value.h"
+#include "core/value/whole_number.h"
 
 namespace velmor::career {
 namespace {
@@ -152,8 +153,8 @@ std::optional<std::string_view> measure_of_target(i64 target) {
 }
 
 std::optional<std::string> kind_of_gain(const DynValue& gain) {
-  const auto kind = static_cast<GainKind>(exact_int_of_value(gain["display_id"]).value_or(0));
-  const i64 subject = exact_int_of_value(gain["effect_value_0"]).value_or(0);
+  const auto kind = static_cast<GainKind>(whole_number_of(gain["display_id"]).value_or(0));
+  const i64 subject = whole_number_of(gain["effect_value_0"]).value_or(0);
   switch (kind) {
     case GainKind::Raise:
     case GainKind::Lower: {

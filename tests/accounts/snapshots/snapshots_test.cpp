@@ -23,7 +23,8 @@ TEST(HomeSnapshot, FillsGapsFromTheCacheAndRecognisesTheRunningDeck) {
   CachedAccount cached{.viewer_id = 7,
                        .resources = {.coin_info = R"({"fcoin": 120, "coin": 30})"_json,
                                      .items = {{kMoneyItemId, 5}, {kClockItemId, 2}}}};
-  const DynValue card = home_snapshot_read(R"({
+  const DynValue card = home_snapshot_read(
+      R"({
       "idle_single_mode_load_info": {"single_mode_chara_light": {"support_card_array": [
         {"position": 1, "support_card_id": 2}, {"position": 6, "support_card_id": 9, "owner_viewer_id": 4},
         {"position": 2, "support_card_id": 1}]}},

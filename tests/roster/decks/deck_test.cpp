@@ -45,9 +45,13 @@ TEST(LenderPick, PrefersLimitBreaksThenTheLowerViewerId) {
 
 TEST(LenderPick, AsksForPoolsUntilTheCardIsOfferedOrTheBudgetIsSpent) {
   i64 pools = 0;
-  const PoolSearch search{
-      .fetch = [&]() -> DynValue { return ++pools == 2 ? throw runtime_error("no answer") : pools; },
-      .entries = [](const DynValue& pool) { return DynArray{DynObject{{"support_card_id", pool}}}; }};
+  const PoolSearch search{.fetch = [&]() -> DynValue {
+                            return ++pools == 2 ? throw runtime_error("no answer") : pools;
+                          },
+                          .entries =
+                              [](const DynValue& pool) {
+                                return DynArray{DynObject{{"support_card_id", pool}}};
+                              }};
   const PoolSearchResult spent = reroll_until_offered(9, 2, search);
   EXPECT_EQ(spent.attempts, 2);
   EXPECT_EQ(spent.pool, 1);

@@ -46,7 +46,8 @@ TEST(VeteranDetail, SumsTheSparksOfTheWholeFamily) {
 TEST(ParentViews, OfferOnlyUnprotectedVeteransAndLabelTheOthers) {
   const DynArray box{sample_veteran(1, 9000), sample_veteran(2, 5000), sample_veteran(3, 4000),
                      sample_veteran(4, 0),    sample_veteran(5, 9500), sample_veteran(6, 20000)};
-  EXPECT_EQ(auto_cull_candidates(box, {3}, 9500, ParentRule::Strict)["instance_ids"], "[2, 1]"_json);
+  EXPECT_EQ(auto_cull_candidates(box, {3}, 9500, ParentRule::Strict)["instance_ids"],
+            "[2, 1]"_json);
   EXPECT_EQ(auto_cull_candidates(std::nullopt, {}, 1, ParentRule::Strict)["success"], false);
 
   EXPECT_EQ(parent_summaries(box, {}, "a, ,")["total"], 6);
@@ -62,12 +63,16 @@ TEST(ProfileChoices, AnEditMayNameOnlyWhatTheAccountOwns) {
       "veterans": [{"instance_id": "abc", "trained_chara_id": 7}, {"instance_id": 9, "trained_chara_id": 8}],
       "trainees": [{"card_id": 100102, "rarity": 3}, {"card_id": 100202, "rarity": 2}]})"_json;
   const std::tuple<const char*, const char*, i64, bool> cases[] = {
-      {"parent", "trained_chara_id", 7, true},          {"parent", "trained_chara_id", 8, false},
-      {"main", "card_id", 100202, true},                {"main", "card_id", 100102, false},
-      {"support_card", "support_card_id", 30021, true}, {"support_card", "support_card_id", 1, false},
+      {"parent", "trained_chara_id", 7, true},
+      {"parent", "trained_chara_id", 8, false},
+      {"main", "card_id", 100202, true},
+      {"main", "card_id", 100102, false},
+      {"support_card", "support_card_id", 30021, true},
+      {"support_card", "support_card_id", 1, false},
       {"comment", "text", 1, true}};
   for (const auto& [field, key, id, passes] : cases) {
-    const DynObject action{{"kind", "profile_set"}, {"args", DynObject{{"field", field}, {key, id}}}};
+    const DynObject action{{"kind", "profile_set"},
+                           {"args", DynObject{{"field", field}, {key, id}}}};
     EXPECT_EQ(!profile_edit_owned_check(state, action), passes) << field << " " << id;
   }
 }

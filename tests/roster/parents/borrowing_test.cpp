@@ -88,7 +88,9 @@ TEST_F(Borrowing, ARefusedPairIsRememberedPerTraineeInEitherOrder) {
 
   const auto replacement = [&](i64 first, i64 second) {
     return replacement_pair_pick(
-        [&](auto&&) { return DynObject{{"parent_id_1", first}, {"parent_id_2", second}}; },
+        [&](auto&&) {
+          return DynObject{{"parent_id_1", first}, {"parent_id_2", second}};
+        },
         {.refused_pairs = {{7, 12}}}, log.sink);
   };
   EXPECT_EQ(replacement(12, 8), (std::pair<i64, i64>(12, 8)));

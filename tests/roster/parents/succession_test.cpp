@@ -47,10 +47,10 @@ TEST(AptitudeProjection, SparksRaiseAGradeUpToA) {
   const auto parent = [](DynArray sparks) {
     return sample_veteran(1, 1, {{"tree", own_sparks(std::move(sparks))}});
   };
-  const DynArray parents{
-      parent({spark("Short", "aptitude", 3), spark("Long", "aptitude", 3), spark("Dirt", "stat", 3)}),
-      parent({spark(" Sprint ", "aptitude", 0), spark("Turf", "aptitude", 18),
-              spark("Mile", "aptitude", 9)})};
+  const DynArray parents{parent({spark("Short", "aptitude", 3), spark("Long", "aptitude", 3),
+                                 spark("Dirt", "stat", 3)}),
+                         parent({spark(" Sprint ", "aptitude", 0), spark("Turf", "aptitude", 18),
+                                 spark("Mile", "aptitude", 9)})};
   EXPECT_EQ(post_parent_aptitudes(
                 {{"sprint", 1}, {"long", 1}, {"dirt", 1}, {"turf", 1}, {"mile", 6}}, parents),
             (AptitudeGrades{{"sprint", 3}, {"long", 2}, {"dirt", 1}, {"turf", 5}, {"mile", 7}}));

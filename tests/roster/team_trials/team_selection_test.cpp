@@ -15,10 +15,9 @@ DynValue runner(i64 id, i64 card_id, i64 rank_score, const DynObject& grades = {
 }
 
 TEST(TeamTrials, PointsAreTheRankScoreScaledByAptitudes) {
-  const DynArray veterans{runner(1, 100101, 1'000'000,
-                                 {{"proper_distance_long", 8},
-                                  {"proper_ground_turf", 7},
-                                  {"proper_running_style_sashi", 6}})};
+  const DynArray veterans{runner(
+      1, 100101, 1'000'000,
+      {{"proper_distance_long", 8}, {"proper_ground_turf", 7}, {"proper_running_style_sashi", 6}})};
   const DynValue team = R"([{"trained_chara_id": 1, "distance_type": 4, "running_style": 3},
                             {"trained_chara_id": 1, "distance_type": 6, "running_style": 3},
                             {"trained_chara_id": 0, "distance_type": 1, "running_style": 1}])"_json;
@@ -57,7 +56,8 @@ TEST(TeamTrials, NoOtherLineUpScoresMore) {
     i128 best = 0;
     do {
       i128 total = 0;
-      for (i64 race = 1; race <= kTeamRaces; ++race) total += team_runner_score(order[race], race, 1);
+      for (i64 race = 1; race <= kTeamRaces; ++race)
+        total += team_runner_score(order[race], race, 1);
       best = std::max(best, total);
     } while (std::ranges::next_permutation(order, {}, &TeamCandidate::trained_chara_id).found);
     EXPECT_TRUE(team_trials_team_choose(veterans, 1).total_points == best) << round;

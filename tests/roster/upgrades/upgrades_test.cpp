@@ -78,12 +78,9 @@ TEST_F(Upgrades, ThePracticeGameAcceptsAWholePlanAndItRunsOnlyOnce) {
 
 TEST_F(Upgrades, AStaleStepIsSkippedAndARefusalStopsTheRest) {
   game.account().trainees.at(100101).talent_level = 3;
-  queue.potential_batch_queue({{9, 1, 2},
-                               {100101, 1, 2},
-                               {100101, 3, 4, {{11, 30}}},
-                               {100101, 3, 4},
-                               {100101, 3, 4}},
-                              clock.now());
+  queue.potential_batch_queue(
+      {{9, 1, 2}, {100101, 1, 2}, {100101, 3, 4, {{11, 30}}}, {100101, 3, 4}, {100101, 3, 4}},
+      clock.now());
   api.refuse("potential_level_up", 205);
   EXPECT_TRUE(run().potential.value().stopped_at_refusal);
   EXPECT_EQ(messages("potential_results"), R"(["skipped - the account no longer has this trainee",
@@ -102,9 +99,10 @@ TEST_F(Upgrades, AStarUpIsPaidFromWhatEarlierStepsLeftAndShowsInTheState) {
   EXPECT_EQ(queue.star_up_batch_merge({{100101, 2, 3, 100}, {100101, 3, 4, 200}}, 0).size(), 2);
 
   EXPECT_EQ(run().star_up.value().raised, 1);
-  EXPECT_THAT(log.lines,
-              ElementsAre("[STAR-UP] card 100101: 2 -> 3 stars ok (100 pieces spent, 20 left)",
-                          "[STAR-UP] card 100101: 3 -> 4 stars skipped (Needs 200 pieces (20 held))"));
+  EXPECT_THAT(
+      log.lines,
+      ElementsAre("[STAR-UP] card 100101: 2 -> 3 stars ok (100 pieces spent, 20 left)",
+                  "[STAR-UP] card 100101: 3 -> 4 stars skipped (Needs 200 pieces (20 held))"));
   const DynValue state = states.account_state_read("main");
   EXPECT_EQ(state["trainees"][0]["rarity"], 3);
   EXPECT_EQ(state["pieces"]["100101"], 20);

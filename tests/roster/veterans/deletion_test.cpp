@@ -23,8 +23,9 @@ class Deletion : public testing::Test {
   void list(std::initializer_list<i64> ids, DynObject extra = {}) {
     DynArray records;
     for (const i64 id : ids) {
-      records.push_back(DynObject{
-          {"trained_chara_id", id}, {"card_id", id == 1 ? DynValue(100101) : "?"}, {"is_locked", id == 6}});
+      records.push_back(DynObject{{"trained_chara_id", id},
+                                  {"card_id", id == 1 ? DynValue(100101) : "?"},
+                                  {"is_locked", id == 6}});
     }
     extra.set("trained_chara_array", records);
     api.reply("trained_chara_list", extra);

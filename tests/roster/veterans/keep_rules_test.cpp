@@ -30,10 +30,9 @@ TEST(RankScoreStats, TheThresholdIsTheUpperQuartileButNeverBelowA) {
 }
 
 TEST(VeteranEvaluation, WeighsRankAndSparks) {
-  const DynObject best{
-      {"tree", own_sparks({spark("Speed", "stat", 3), spark("Turf", "aptitude", 3),
-                           spark("Flare", "unique", 3), spark("A", "skill", 3),
-                           spark("B", "skill", 3), spark("Cup", "race", 15)})}};
+  const DynObject best{{"tree", own_sparks({spark("Speed", "stat", 3), spark("Turf", "aptitude", 3),
+                                            spark("Flare", "unique", 3), spark("A", "skill", 3),
+                                            spark("B", "skill", 3), spark("Cup", "race", 15)})}};
   const std::tuple<DynValue, i64, std::string_view, bool> cases[] = {
       {sample_veteran(1, 17500), 50, "solid parent", false},
       {sample_veteran(1, 17500, best), 100, "solid parent", false},
@@ -82,9 +81,10 @@ TEST(KeepRules, TheRelaxedRuleFreesOnlyParentsThatNobodyNeeds) {
                      child_of(4, {5, 6}),
                      sample_veteran(5, 100, {{"card_id", "100201"}}),
                      sample_veteran(6, 100, {{"tree", own_sparks({spark("Wit", "stat", 3)})}})};
-  EXPECT_EQ(veteran_keep_list(box, {}, ParentRule::Relaxed),
-            (VeteranFlags{
-                {1, Locked}, {2, UsedAsParent}, {3, UsedAsParent}, {5, UsedAsParent}, {6, ThreeStar}}));
+  EXPECT_EQ(
+      veteran_keep_list(box, {}, ParentRule::Relaxed),
+      (VeteranFlags{
+          {1, Locked}, {2, UsedAsParent}, {3, UsedAsParent}, {5, UsedAsParent}, {6, ThreeStar}}));
   EXPECT_EQ(veteran_keep_counts(box, {}).strict, 6);
   EXPECT_EQ(parent_rule_of(" Strict "), ParentRule::Strict);
 
@@ -110,7 +110,8 @@ TEST(CleanupPlan, TakesTheWeakestAndPrefersThisSessionsVeterans) {
 }
 
 TEST(VeteransInUse, GathersEverySavedChoiceButNoBorrowedParent) {
-  const DynValue selection = R"({"veterans": [{"instance_id": 5}, {"instance_id": 6, "is_rental": true},
+  const DynValue selection =
+      R"({"veterans": [{"instance_id": 5}, {"instance_id": 6, "is_rental": true},
                                               {"instance_id": 7, "viewer_id": 123}]})"_json;
   const DynValue settings = R"({"selection": {"veterans": [{"instance_id": "8"}]},
       "last_run_request": {"parent_id_1": 9, "parent_id_2": "abc", "backup_parent_id": 10},

@@ -41,7 +41,8 @@ TEST_F(Locks, OnlyWhatMustChangeIsSentAndARefusalStopsTheRest) {
 
   EXPECT_EQ(veteran_lock_run(api, {1, 99}, true, 0, log.sink).reply["detail"],
             "nothing to lock - 1 already locked, 1 not on the account");
-  EXPECT_EQ(veteran_lock_run(api, {1, 0}, true, 0, log.sink).reply["detail"], "Invalid veteran ids");
+  EXPECT_EQ(veteran_lock_run(api, {1, 0}, true, 0, log.sink).reply["detail"],
+            "Invalid veteran ids");
 }
 
 TEST_F(Locks, ARunSettlesTheQueueButSparesARequestMadeMeanwhile) {
@@ -92,7 +93,8 @@ TEST_F(Locks, ASafePointSendsTheQueueOfTheSignedInAccount) {
   std::vector<i64> marked;
   const LockSettling settling{queues, harness.system->client, folder.path(),
                               [&](const std::vector<i64>& ids, bool) { marked = ids; }, log.sink};
-  queues.record(accounts::veteran_lock_queue_file_path(folder.path(), harness.kViewerId), {7}, true);
+  queues.record(accounts::veteran_lock_queue_file_path(folder.path(), harness.kViewerId), {7},
+                true);
   veteran_locks_settle(settling, "nothing");
   harness.sign_in();
   veteran_locks_settle(settling, "a finished career");
