@@ -42,7 +42,7 @@ enum class GainKind : i64 {
 // A target of Raise and Lower, beside the stats, energy and skill points.
 inline constexpr i64 kMoodTarget = 20;
 
-// Likewise, and a float without a fraction.
+// An integer, a text of one, or a float without a fraction.
 std::optional<i64> int_of_value(const DynValue& value);
 // A finite number or a text of one.
 std::optional<double> number_of_value(const DynValue& value);
