@@ -11,19 +11,25 @@ bool grants_skill_points(const Lesson& lesson) {
   return lesson.gain.kind == GainKind::Raise && lesson.gain.subject == kSkillPointTarget;
 }
 
+// Lessons are worded otherwise than the rewards of events.
+std::string bonus_text(const World& world, const Lesson& lesson) {
+  if (grants_skill_points(lesson)) return fmt::format("Skill Pt +{}", lesson.gain.amount);
+  if (lesson.gain.kind != GainKind::Hint) return gain_text(world, lesson.gain);
+  return fmt::format("Skill Hint Lv +{} ({})", lesson.gain.amount,
+                     world.skills.at(lesson.gain.subject).name);
+}
+
 DynValue square_record(const World& world, const Lesson& lesson) {
   DynObject cost;
   for (int token = 0; token < kTokenCount; ++token) {
     if (lesson.cost[token] > 0) cost.set(kTokenKeys[token], lesson.cost[token]);
   }
-  const bool skill_points = grants_skill_points(lesson);
   return DynObject{
       {"name_en", lesson.name},
       {"square_type", static_cast<int>(lesson.kind)},
       {"token_cost", std::move(cost)},
-      {"immediate_bonus_en", skill_points ? fmt::format("Skill Pt +{}", lesson.gain.amount)
-                                          : gain_text(world, lesson.gain)},
-      {"grants_sp", skill_points},
+      {"immediate_bonus_en", bonus_text(world, lesson)},
+      {"grants_sp", grants_skill_points(lesson)},
       {"adds_song_live_id", lesson.song_id != 0 ? DynValue(lesson.song_id) : DynValue()}};
 }
 
