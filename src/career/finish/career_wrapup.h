@@ -1,11 +1,12 @@
-// What follows every career on the runner's thread, however it ended.
+// Closing a career for the dashboard and the run files, however it ended.
 #pragma once
 
 namespace velmor::career {
 
 struct CareerRunner;
 
-// Writes the run's times and history entry, hands the log to the paperwork and clears "running".
+// Runs once after every career: applies the rules that waited for its end, notes its times, hands
+// its log to the paperwork, and last of all turns "running" off. Failures are only logged.
 void career_wrapup(CareerRunner& runner);
 
 }  // namespace velmor::career

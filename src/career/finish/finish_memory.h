@@ -7,7 +7,8 @@ namespace velmor::career {
 
 struct FinishMemory {
   DynValue final_skill_point;
-  DynValue final_evaluations = DynObject{};
+  DynValue final_evaluations = DynObject{};  // deck position -> bond
+  DynValue hooked_run_id;                    // the run that the session statistics have counted
 };
 
 }  // namespace velmor::career

@@ -5,7 +5,9 @@
 
 namespace velmor::career {
 
-// The trainee's place, or 99 when the replay cannot be read. Never fails.
+inline constexpr i64 kUnreadableRank = 99;
+
+// The trainee's place, or kUnreadableRank when the replay cannot be read. Never fails.
 i64 race_start_read(const DynValue& reply);
 
 }  // namespace velmor::career

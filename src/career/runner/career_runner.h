@@ -89,6 +89,7 @@ struct CareerRunner {
   std::optional<double> last_relogin_at;
   FiredStopRules fired_stop_rules;
   i64 evolution_refusals = 0;
+  ClockStops clock_stops;
 
   CareerState career;
 };

@@ -11,6 +11,7 @@ namespace velmor::career {
 // The values of chara_info.playing_state that the strategy acts on.
 namespace playing {
 inline constexpr i64 kChoosing = 1;
+inline constexpr i64 kRaceEntered = 2;
 inline constexpr i64 kRaceRunning = 3;
 inline constexpr i64 kEnded = 5;  // also shown for a moment after some actions
 inline constexpr i64 kTeamRaceReady = 7;

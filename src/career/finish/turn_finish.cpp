@@ -1,0 +1,164 @@
+#include "career/finish/turn_finish.h"
+
+#include "career/events/event_settling.h"
+#include "career/finish/end_reports.h"
+#include "career/finish/factor_selection.h"
+#include "career/finish/finish_hooks.h"
+#include "career/finish/spark_reroll.h"
+#include "career/purchases/skill_purchase.h"
+#include "career/racing/race_target.h"
+#include "career/runner/career_error.h"
+#include "career/runner/career_runner.h"
+#include "career/runner/status_log.h"
+#include "career/state/reply_readers.h"
+#include "career/turn/step_recovery.h"
+#include "core/value/lenient.h"
+#include "core/value/value.h"
+#include "game/api/career_api.h"
+#include "game/api/game_error.h"
+
+namespace velmor::career {
+namespace {
+
+constexpr i64 kLastTurn = 78;
+constexpr int kEventsAtTheEnd = 50;
+// With more points than this left over, the last purchase is tried once more.
+constexpr i64 kSkillPointsWorthARetry = 200;
+constexpr i64 kSessionLost = 201;
+
+// Whether the failure may only mean that the game has closed the race or the career already.
+bool may_be_closed(const Error& error) {
+  const auto* refusal = dynamic_cast<const game::GameApiError*>(&error);
+  if (!refusal) return !is_user_stop(error);
+  return refusal->type() == game::GameApiError::Type::RuntimeError ||
+         career_error_has_code(error, {result_code::kWrongState, kSessionLost});
+}
+
+void note_failed_career(CareerRunner& runner, const DynValue& chara_info, std::string_view reason) {
+  const bool ended = quiet_int(chara_info["playing_state"]) == playing::kEnded;
+  if (!contains(reason, "goal failed") && (!ended || contains(reason, "finished"))) return;
+  const std::string text = career_failure_text(runner, chara_info);
+  kRunnerLog.warn("{}", text);
+  turn_detail_log(runner, "career_failed", quiet_int(chara_info["turn"]), text);
+}
+
+void clear_active_race(CareerRunner& runner, DynValue& state, i64 turn) {
+  const i64 playing_state = py_int_or_zero(reply_chara_info(state).get("playing_state"));
+  if (!state["data"]["race_start_info"].truthy() || !playing::is_race(playing_state)) return;
+  turn_detail_log(runner, "race_out", turn, "clearing active race");
+  try {
+    state = runner.api.race_out(turn);
+  } catch (const Error& error) {
+    if (!may_be_closed(error)) throw;
+    turn_detail_log(runner, "race_out_reconciled", turn,
+                    fmt::format("graceful exit: {}", error.what()));
+  }
+}
+
+// The last events may still give skill points. Answers the trainee as she ends the career.
+DynValue spend_late_skill_points(CareerRunner& runner, DynValue& state) {
+  DynValue chara_info = reply_chara_info(state);
+  if (py_int_or_zero(chara_info.get("skill_point")) <= kSkillPointsWorthARetry) return chara_info;
+  kRunnerLog.warn("SP still high ({}), retrying final purchase...", chara_info["skill_point"]);
+  state = skill_purchase_buy(runner, state, true);
+  return py_or(reply_chara_info(state), chara_info);
+}
+
+DynValue evaluations_by_target(const DynValue& chara_info) {
+  DynObject evaluations;
+  for (const DynValue& row : py_items(chara_info["evaluation_info_array"])) {
+    if (!py_dict_get(row, "target_id").truthy()) continue;
+    evaluations.set(std::to_string(py_int(row["target_id"])), py_int_or_zero(row["evaluation"]));
+  }
+  return evaluations;
+}
+
+// The finish reply shows neither of these.
+void keep_final_numbers(FinishMemory& finish, const DynValue& chara_info) {
+  finish.final_skill_point = py_int_or_zero(chara_info.get("skill_point"));
+  attempt([&] { finish.final_evaluations = evaluations_by_target(chara_info); });
+}
+
+void report_completion(RunState& run_state) {
+  run_state.update({{"last_action", "finish"}, {"finished", true}});
+}
+
+void finish_accepted(CareerRunner& runner, const DynValue& reply, i64 turn) {
+  if (reply.get("data").contains("single_mode_finish_common") ||
+      post_finish_liveness_check(runner) != LivenessVerdict::Alive) {
+    career_finish_handle(runner, reply);
+    return report_completion(runner.run_state);
+  }
+  const std::string text = fmt::format(
+      "finish at turn {} returned no finish payload and the career is still active - resuming it",
+      turn);
+  turn_detail_log(runner, "finish_rejected", turn, text);
+  kRunnerLog.warn("{}", text);
+  runner.run_state.update({{"last_error", text}, {"finished", false}});
+}
+
+// Finds out what has become of the career. Answers false when the game doesn't tell.
+bool reconcile_refused_finish(CareerRunner& runner, const Error& refusal, i64 turn) {
+  LivenessVerdict verdict = post_finish_liveness_check(runner);
+  if (verdict == LivenessVerdict::Unknown && mid_career_relogin(runner)) {
+    verdict = post_finish_liveness_check(runner);
+  }
+  switch (verdict) {
+    case LivenessVerdict::Finished:
+      turn_detail_log(runner, "finish_reconciled", turn,
+                      fmt::format("graceful exit: {}", refusal.what()));
+      report_completion(runner.run_state);
+      return true;
+    case LivenessVerdict::Alive:
+      turn_detail_log(
+          runner, "finish_rejected", turn,
+          fmt::format("career is still active - not counting it finished ({})", refusal.what()));
+      kRunnerLog.warn(
+          "finish_career was refused and the career is still active - resuming instead of "
+          "reporting a completion.");
+      runner.run_state.update(
+          {{"last_error", "Career end was misdetected - the career is still active. Resuming it."},
+           {"finished", false}});
+      return true;
+    case LivenessVerdict::Unknown: break;
+  }
+  turn_detail_log(runner, "finish_unverified", turn,
+                  fmt::format("the finish was refused and the career could not be read back - not "
+                              "counting it finished ({})",
+                              refusal.what()));
+  kRunnerLog.warn(
+      "finish_career was refused and the career state could not be read back - leaving it to the "
+      "resume check instead of reporting a completion.");
+  return false;
+}
+
+void career_end_factors(CareerRunner& runner, DynValue& state, i64 turn) {
+  const DynValue selection = select_factors(runner, reply_chara_info(state), turn);
+  const i64 kept_sparks = choose_spark_set(runner, selection, turn);
+  try {
+    state = runner.api.finish_career(turn, false, kept_sparks);
+  } catch (const Error& error) {
+    if (!may_be_closed(error) || !reconcile_refused_finish(runner, error, turn)) throw;
+    return;
+  }
+  finish_accepted(runner, state, turn);
+}
+
+}  // namespace
+
+StepOutcome turn_finish(CareerRunner& runner, TurnContext& turn, const StrategyStep& decision) {
+  DynValue& state = turn.career_state;
+  const i64 last_turn = py_int_or_zero(py_dict_get(decision.args, "current_turn", kLastTurn));
+  note_failed_career(runner, turn.turn_info(), decision.reason);
+
+  state = skill_purchase_buy(runner, state, true);
+  clear_active_race(runner, state, last_turn);
+  state = pending_events_settle(runner, state, kEventsAtTheEnd);
+  keep_final_numbers(runner.career.finish, spend_late_skill_points(runner, state));
+  career_end_skill_report(runner, state);
+
+  career_end_factors(runner, state, last_turn);
+  return StepOutcome::Stop;
+}
+
+}  // namespace velmor::career
