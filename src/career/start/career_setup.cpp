@@ -43,9 +43,6 @@ StrategyContext strategy_for(ScenarioKind scenario, const data::GameDataSnapshot
   for (const auto& [card_id, card] : data.support_card_charas) {
     if (const auto id = parse_plain_int(card_id)) strategy.support_card_charas[*id] = card.chara;
   }
-  if (scenario == ScenarioKind::GrandLive) {
-    strategy.lessons = grand_live_planner_load(data.base_folder);
-  }
   return strategy;
 }
 
