@@ -1,4 +1,4 @@
-# The payload: assets/ and the dashboard's npm libraries, sealed into one blob inside the program.
+# The payload: assets/ and the dashboard's npm libraries and fonts, sealed into one blob inside the program.
 
 velmor_program(velmor-pack tools/pack_payload.cpp velmor_payload)
 
@@ -10,12 +10,19 @@ add_custom_command(
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   COMMENT "Installing the npm packages")
 
+set(vendor public/ui2/vendor)
+set(fonts node_modules/@fontsource-variable)
+
 # <name in the payload>=<file or folder in the checkout>
 set(payload_contents
     public=assets/public
-    public/vendor/alpine.min.js=node_modules/alpinejs/dist/cdn.min.js
-    public/vendor/uplot.min.js=node_modules/uplot/dist/uPlot.iife.min.js
-    public/vendor/uplot.min.css=node_modules/uplot/dist/uPlot.min.css
+    ${vendor}/alpine.js=node_modules/alpinejs/dist/module.esm.min.js
+    ${vendor}/uplot.js=node_modules/uplot/dist/uPlot.esm.js
+    ${vendor}/uplot.css=node_modules/uplot/dist/uPlot.min.css
+    ${vendor}/figtree.woff2=${fonts}/figtree/files/figtree-latin-wght-normal.woff2
+    ${vendor}/figtree-licence.txt=${fonts}/figtree/LICENSE
+    ${vendor}/fraunces.woff2=${fonts}/fraunces/files/fraunces-latin-wght-normal.woff2
+    ${vendor}/fraunces-licence.txt=${fonts}/fraunces/LICENSE
     data=assets/data
     data/shipped_presets=assets/presets
     node/sign_in.js=assets/steam/sign_in.js

@@ -19,10 +19,8 @@ constexpr HelpTopic kTopics[] = {
      "or 0.0.0.0. Velmor's error names those lines."},
     {"Velmor won't let me sign in",
      "Sign-in goes through the Steam account that owns the game; the game itself need not be open. "
-     "Sign in once under Settings > Game access, or with Steam sign-in on the Accounts page. Every "
-     "other account needs its Data Link password saved on it, and Check password asks the game "
-     "without moving anything. On the first launch Windows SmartScreen may block Velmor: choose "
-     "More info, then Run anyway."},
+     "Sign in once on the Dashboard. Every other account needs its Data Link password saved on the "
+     "Accounts page, where Verify asks the game without moving anything."},
     {"Windows says \"unknown publisher\" / won't open the app",
      "Velmor is code-signed under its maker's name, but not through a paid certificate authority, "
      "so SmartScreen does not know it yet. Choose More info, then Run anyway. This is expected and "
@@ -36,22 +34,19 @@ constexpr HelpTopic kTopics[] = {
      "career. With a borrowed parent, set one of your own as the backup, and Velmor swaps her in "
      "by itself."},
     {"My TP or RP is empty",
-     "Turn on Restore TP when empty on the account's Training tab: it can use drinks, carats or "
-     "both, drinks first. RP refills by itself, and by default Team Trials waits for a full bar."},
+     "Turn on Restore TP when empty on a preset's Spending tab: it can use drinks, carats or both, "
+     "drinks first. The Accounts page refills TP by hand. RP refills by itself."},
     {"The bot looks stuck or isn't doing anything",
-     "The Logs page says when Velmor is waiting: for a busy server, in a break, or between runs. "
-     "Every action is paced to look human, so a career takes several minutes by design. Settings "
-     "has a diagnostics readout of what each background worker is doing. If a run is truly frozen, "
-     "stop it and start it again."},
+     "The Logs page says when Velmor is waiting: for a busy server, for TP, or between careers. "
+     "Every action is paced to look human, so a career takes several minutes by design. If a run "
+     "is truly frozen, stop it and start it again."},
     {"An update won't apply",
      "Use Settings > Updates > Check for updates, or the updater script in the program folder. "
      "Both keep your login, presets, config and data. If a file is locked, close Velmor fully "
      "first."},
     {"I changed a setting and nothing changed",
-     "Check which panel you changed and what reads it. Most often it is the Scenario panel: it has "
-     "a tab for each scenario, but the next career runs only one. The others still save, and apply "
-     "once their scenario is chosen. The Speed box applies at once, even mid-career; most other "
-     "training settings apply from the next career start."},
+     "Check that the preset you changed is the one chosen in Setup. The pace applies at once, even "
+     "mid-career; most of a preset applies from the next career start."},
     {"Can Velmor run on a schedule, or take breaks?",
      "Yes, under Accounts > Training > Schedule: run windows, a daily session cap and a run limit. "
      "It is off until you switch it on, and it follows your account's own daily reset, not the "
@@ -61,16 +56,14 @@ constexpr HelpTopic kTopics[] = {
      "training type on an account's Training tab. A switch on that tab resumes a session that a "
      "restart interrupted."},
     {"How do I stop Velmor deleting a trained voz I care about?",
-     "Favourite or lock her in the game: the Veterans page then shows a shield, and the server "
-     "itself refuses the delete. Five more rules protect a veteran by themselves: she is in a Team "
-     "Trials or Champions Meeting roster, is a parent of the running career, has another veteran "
-     "bred from her, is the last copy of her card, or is the best-scoring owner of a 3-star spark. "
-     "The Veterans page lists all seven and explains the keep score."},
+     "Lock her on the Veterans page, or favourite her in the game: the server itself then refuses "
+     "the delete. Five more rules protect a veteran by themselves: she is in a Team Trials or "
+     "Champions Meeting roster, is a parent of the running career, has another veteran bred from "
+     "her, is the last copy of her card, or is the best-scoring owner of a 3-star spark."},
     {"Velmor keeps entering races I did not pick",
-     "Two settings add races, both on the Racing panel's Options tab. Fan-goal protection is on by "
-     "default: it enters a race only when your schedule cannot reach a fan checkpoint before its "
-     "deadline, and stops once the goal is met. Plan fillers at career start is off by default: it "
-     "works out a filler plan from the trainee's aptitudes as each career begins."},
+     "Besides the races that the career demands, Protect fan goals on a preset's Races tab adds "
+     "some. It is on by default: it enters a race only when your schedule cannot reach a fan "
+     "checkpoint before its deadline, and stops once the goal is met."},
     {"Can Velmor pick my deck, or find someone to borrow from?",
      "It can suggest a deck from your run history, or from card effect data alone. Nothing is "
      "written until you press Apply or Save as new deck, which puts the five cards you own, never "
@@ -78,10 +71,10 @@ constexpr HelpTopic kTopics[] = {
      "and borrows the sixth support from a friend. Finding who lends a card right now needs your "
      "own Plovana API key (plovana_api_key in the config)."},
     {"Can I tell Velmor what I want out of story events?",
-     "Yes. On an account's Training tab, the Events panel's Preferred outcomes tab holds an "
-     "ordered list of outcomes you want and of outcomes to avoid. It applies to every event "
-     "without a pick of its own, even one never seen before, since most of it is read from the "
-     "reward data that the game sends. A pick for one event always wins."},
+     "Yes. A preset's Events tab holds an ordered list of outcomes you want and of outcomes to "
+     "avoid. It applies to every event without a pick of its own, even one never seen before, "
+     "since most of it is read from the reward data that the game sends. A pick for one event "
+     "always wins."},
     {"Is this safe? Can I get banned?",
      "Automating the game is against its Terms of Service and carries real risk to your account. "
      "Pacing does not make automation undetectable. Use Velmor in moderation and at your own "

@@ -1,0 +1,35 @@
+// Starts the dashboard: the stores that all pages share, then one Alpine component for each page.
+import Alpine from '/ui2-asset/vendor/alpine.js';
+import { installUi } from '/ui.js';
+import { inlineViews } from '/ui2-asset/lib/views.js';
+import { live } from '/ui2-asset/stores/live.js';
+import { lineUp } from '/ui2-asset/stores/line-up.js';
+import { shell } from '/ui2-asset/stores/shell.js';
+import { accounts, accountImport, rerollerImport } from '/ui2-asset/pages/accounts.js';
+import { dashboard, tpRefill } from '/ui2-asset/pages/dashboard.js';
+import { catalogue, help } from '/ui2-asset/pages/help.js';
+import { history } from '/ui2-asset/pages/history.js';
+import { logs } from '/ui2-asset/pages/logs.js';
+import { masterData } from '/ui2-asset/pages/master-data.js';
+import { presets } from '/ui2-asset/pages/presets.js';
+import { eventPicks, eventPriorities } from '/ui2-asset/pages/presets/events.js';
+import { raceCalendar } from '/ui2-asset/pages/presets/races.js';
+import { skillLists } from '/ui2-asset/pages/presets/skills.js';
+import { stopRules } from '/ui2-asset/pages/presets/stop-rules.js';
+import { statTargets } from '/ui2-asset/pages/presets/targets.js';
+import { settings } from '/ui2-asset/pages/settings.js';
+import { signIn } from '/ui2-asset/pages/sign-in.js';
+import { veterans } from '/ui2-asset/pages/veterans.js';
+
+const STORES = { live, lineUp, shell };
+const COMPONENTS = {
+  accountImport, accounts, catalogue, dashboard, eventPicks, eventPriorities, help, history, logs,
+  masterData, presets, raceCalendar, rerollerImport, settings, signIn, skillLists, statTargets,
+  stopRules, tpRefill, veterans,
+};
+
+await inlineViews(document);
+installUi(Alpine);
+for (const [name, store] of Object.entries(STORES)) Alpine.store(name, store);
+for (const [name, component] of Object.entries(COMPONENTS)) Alpine.data(name, component);
+Alpine.start();

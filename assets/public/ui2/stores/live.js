@@ -1,0 +1,76 @@
+// What the program is doing now, asked for once a second, and the controls of a run.
+import { get, poll, post, Refusal } from '../lib/api.js';
+import { act } from '../lib/feedback.js';
+
+const POLL_MS = 1000;
+const PATIENCE_MS = 15000;
+
+const getInTime = (path) => get(path, null, { signal: AbortSignal.timeout(PATIENCE_MS) });
+
+// The account's cards and veterans are read again whenever this changes.
+const sessionStamp = (status) => [status.account?.viewer_id, status.running, status.runs.completed].join();
+
+export const live = {
+  online: true,
+  busy: false,
+  status: null,
+  run: null,
+  session: null,
+  stamp: '',
+  build: '',
+  refreshes: 0,
+
+  init() { poll(() => this.refresh(), POLL_MS); },
+
+  get running() { return Boolean(this.status?.running); },
+  get runner() { return this.run?.runner ?? {}; },
+  get deeds() { return this.runner.action_history ?? []; },
+  get wallet() { return this.session && (this.run?.account ?? this.session.account); },
+
+  get state() {
+    if (!this.online) return { label: 'Not answering', tone: 'bad' };
+    if (!this.running) return { label: this.session ? 'Idle' : 'Signed out' };
+    if (this.runner.stop_requested) return { label: 'Stopping', tone: 'warn' };
+    if (!this.runner.pause_requested) return { label: this.status.state_label, tone: 'good' };
+    return { label: this.run.parked ? 'Paused' : 'Pausing', tone: 'warn' };
+  },
+
+  async refresh() {
+    const ticket = ++this.refreshes;
+    try {
+      const [status, run] = await Promise.all(['/api/ui2/status', '/api/career/runner'].map(getInTime));
+      if (ticket !== this.refreshes) return;
+      if (!this.online || !this.build) await this.followBuild();
+      Object.assign(this, { status, run, online: true });
+      await this.followSession();
+    } catch (error) {
+      this.online = error instanceof Refusal;
+    }
+  },
+
+  // The program may have come back as another version, with other pages.
+  async followBuild() {
+    const { build } = await get('/api/ui2/build');
+    if (this.build && build !== this.build) location.reload();
+    this.build = build;
+  },
+
+  async followSession() {
+    const stamp = this.status.signed_in ? sessionStamp(this.status) : '';
+    if (stamp !== this.stamp) this.session = stamp ? await get('/api/session') : null;
+    this.stamp = stamp;
+  },
+
+  // After anything that changed what the account holds.
+  reloadSession() {
+    this.stamp = 'stale';
+    return this.refresh();
+  },
+
+  command(path, body) {
+    return act(this, async () => {
+      await post(`/api/career/${path}`, body);
+      await this.refresh();
+    });
+  },
+};

@@ -1,0 +1,185 @@
+// One user's first evening with the dashboard. Each test goes on where the one before it ended.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, test } from 'node:test';
+import { DESKTOP, launchBrowser, openPage, PHONE, settled, usabilityFaults } from './support/browser.js';
+import { Program } from './support/program.js';
+
+// Slow enough that a career cannot end before the test has paused it.
+const CLOCK_RATE = 25;
+const CAREER_MS = 300_000;
+const MARKUP = '<img src=x onerror=alert(1)>';
+
+const program = new Program();
+const faults = [];
+let browser;
+let page;
+
+const button = (name) => page.getByRole('button', { name, exact: true });
+const link = (name) => page.getByRole('navigation').getByRole('link', { name });
+const state = (label) => page.locator('.wallet').getByText(label, { exact: true });
+const dialog = () => page.getByRole('dialog');
+
+async function visit(name) {
+  await link(name).click();
+  await settled(page, name);
+}
+
+async function typeSignIn(user, password) {
+  await page.getByLabel('Steam account name').fill(user);
+  await page.getByLabel('Password').fill(password);
+}
+
+// Does something to a preset, and waits until the program has stored it.
+async function saved(action) {
+  const isSave = (reply) => reply.url().endsWith('/api/presets') && reply.request().method() === 'POST';
+  await Promise.all([page.waitForResponse(isSave), action()]);
+}
+
+before(async () => {
+  await program.start(CLOCK_RATE);
+  browser = await launchBrowser();
+  page = await openPage(browser, program.address, faults);
+});
+
+afterEach(() => assert.deepEqual(faults.splice(0), []));
+
+after(async () => {
+  await browser?.close();
+  await program.remove();
+});
+
+test('a newcomer plays a career in four clicks and a pause', async () => {
+  await typeSignIn('practice', 'practice-password');
+  assert.deepEqual(await usabilityFaults(page), []);
+  await button('Sign in').click();
+  await page.getByText('Next career').waitFor();
+  const trainee = await page.locator('main h2').first().innerText();
+  await button('Run').click();
+
+  await page.getByText('Last decision').waitFor();
+  await button('Pause').click();
+  await state('Paused').waitFor();
+  const turn = Number(await page.getByRole('progressbar').getAttribute('aria-valuenow'));
+  assert.ok(turn > 0 && turn < 78, `paused at turn ${turn}`);
+  await button('Resume').click();
+
+  await link('History').click();
+  const row = page.getByRole('region', { name: 'Past careers' }).getByRole('row').filter({ hasText: trainee });
+  await row.waitFor({ timeout: CAREER_MS });
+  assert.match(await row.locator('.grade').innerText(), /^[A-GSU]/);
+  await state('Idle').waitFor();
+});
+
+test('a clash of characters shows before Run', async () => {
+  await visit('Setup');
+  const chosen = await page.getByRole('group', { name: 'Trainee' }).locator('label:has(:checked) strong').innerText();
+  await page.getByRole('group', { name: 'Trainee' }).getByRole('radio', { name: 'Clashes' }).first().check();
+  await page.getByText('One character appears twice').first().waitFor();
+  assert.ok(await button('Run').isDisabled());
+
+  await page.getByRole('radio', { name: chosen }).first().check();
+  assert.ok(await button('Run').isEnabled());
+});
+
+test('a preset made by keyboard keeps its changes over a reload', async () => {
+  await link('Presets').press('Enter');
+  await button('New preset').press('Enter');
+  await dialog().getByLabel('Name').fill('Sprinter');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('.preset-picker')?.value === 'Sprinter');
+
+  await page.getByLabel('Highest chance of failure').fill('12');
+  await saved(() => page.keyboard.press('Tab'));
+  await button('Races').press('Enter');
+  await saved(() => page.getByLabel('Early Jul').selectOption({ index: 1 }));
+
+  await page.reload();
+  assert.equal(await page.getByLabel('Highest chance of failure').inputValue(), '12');
+  await button('Races').click();
+  await page.getByText('1 race booked').waitFor();
+});
+
+test('nothing spends carats or deletes until the user has agreed', async () => {
+  await button('Spending').click();
+  const restoreTp = page.getByLabel('Restore TP when empty');
+  await restoreTp.selectOption({ label: 'With carats' });
+  await dialog().getByRole('button', { name: 'Cancel' }).click();
+  await page.reload();
+  await button('Spending').click();
+  assert.equal(await restoreTp.inputValue(), '0');
+
+  await visit('Veterans');
+  const veterans = await page.locator('.veteran').count();
+  await page.getByRole('button', { name: /^Delete/, disabled: false }).last().click();
+  await dialog().waitFor();
+  await page.keyboard.press('Escape');
+  await page.reload();
+  await settled(page, 'Veterans');
+  assert.equal(await page.locator('.veteran').count(), veterans);
+});
+
+test('every page is usable, wide and light as well as narrow and dark', async () => {
+  const found = [];
+  const check = async (place) => found.push(...(await usabilityFaults(page)).map((fault) => `${place}: ${fault}`));
+
+  for (const [viewport, colorScheme] of [[PHONE, 'dark'], [DESKTOP, 'light']]) {
+    await page.setViewportSize(viewport);
+    await page.emulateMedia({ colorScheme });
+    for (const name of await page.getByRole('navigation').getByRole('link').allInnerTexts()) {
+      await visit(name.trim());
+      await check(`${name}, ${colorScheme}`);
+    }
+    await visit('Presets');
+    for (const tab of await page.getByRole('group', { name: 'Parts of the preset' }).getByRole('button').all()) {
+      await tab.click();
+      await settled(page, 'Presets');
+      await check(`${await tab.innerText()}, ${colorScheme}`);
+    }
+  }
+  assert.deepEqual(found, []);
+});
+
+test('a name that looks like markup shows as text', async () => {
+  await page.route(/\/api\/(ui2\/status|session|accounts|run-history|veterans\/list)$/, async (route) => {
+    const renamed = (key, value) => (['name', 'label', 'trainee'].includes(key) && typeof value === 'string' ? MARKUP : value);
+    await route.fulfill({ json: JSON.parse(await (await route.fetch()).text(), renamed) });
+  });
+  await page.reload();
+  for (const name of ['Dashboard', 'Setup', 'Veterans', 'History', 'Accounts']) {
+    await visit(name);
+    await page.getByRole('main').getByText(MARKUP).first().waitFor();
+    assert.equal(await page.locator('img[onerror]').count(), 0);
+  }
+  assert.equal(await page.locator('.trainer').innerText(), MARKUP);
+  await page.unrouteAll({ behavior: 'wait' });
+});
+
+test('the page says when the program is gone, and recovers by itself', async () => {
+  await visit('Dashboard');
+  await program.stop();
+  const notice = page.getByText('Check that it is still running');
+  await notice.waitFor();
+  await program.start(CLOCK_RATE);
+  await notice.waitFor({ state: 'hidden' });
+  await state('Idle').waitFor();
+
+  // Chromium itself reports each connection that failed meanwhile.
+  assert.deepEqual(faults.splice(0).filter((fault) => !fault.includes('net::ERR_')), []);
+});
+
+test('the sign-in explains a wrong password and asks for a Steam Guard code', async () => {
+  await visit('Accounts');
+  await button('Forget Steam sign-in').click();
+  await dialog().getByRole('button', { name: 'Forget it' }).click();
+  await page.getByRole('link', { name: 'Sign in with Steam' }).click();
+
+  await typeSignIn('guarded', 'wrong');
+  await button('Sign in').click();
+  await page.getByRole('alert').filter({ hasText: /password/i }).waitFor();
+
+  await typeSignIn('guarded', 'practice-password');
+  await button('Sign in').click();
+  await page.getByLabel('Steam Guard code').fill('PR4CT');
+  await page.keyboard.press('Enter');
+  await settled(page, 'Dashboard');
+});
