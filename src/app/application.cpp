@@ -2,18 +2,11 @@
 
 #include "app/game_setup.h"
 #include "app/startup/sign_in_start.h"
+#include "control/run/run_steering.h"
 #include "data/files/file_names.h"
 
 namespace velmor::app {
 namespace {
-
-void load_game_data(data::GameDataService& game_data) {
-  platform::create_folders(data::public_data_folder(game_data.base_folder()));
-  game_data.load();
-  if (const std::string error = game_data.current()->route_tables_error; !error.empty()) {
-    throw runtime_error("race planner tables: " + error);
-  }
-}
 
 Path seeded_presets_folder(const Path& base) {
   const Path folder = data::data_folder(base) / "presets";
@@ -30,7 +23,7 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
       launch_seed(launch_seed_draw()),
       clock(application_clock),
       settings(std::move(loaded_settings)),
-      game_data(paths.base_folder, data::install_context_build(), clock),
+      game_data(paths.base_folder, clock),
       presets(seeded_presets_folder(paths.base_folder)),
       skill_data(game_data.holder()),
       game(game_setup(paths, service, *settings.snapshot(), game_data, launch_seed), clock),
@@ -41,10 +34,18 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
                 .on_unknown_card = [this] { game_data.watch().nudge(); }}),
       run_state(career::SessionStatsStore(paths.runtime_folder, clock.now())),
       work(run_state),
+bot({.accounts = accounts, .game_data = game_data, .presets = presets, .skill_data = skill_data, .run_state = run_state, .runtime_folder = paths.runtime_folder, .seed = launch_seed}, work, paths.profile_name),
       sign_in{accounts, work, run_state, wall_clock, stopping} {
-  load_game_data(game_data);
-  game.pacer.interrupt_source_set([this](game::PacingArea area) { return pace_interrupt(area); });
+  connect_services();
+}
+
+void Application::connect_services() {
+  game.pacer.interrupt_source_set([this](game::PacingArea area) {
+    return stopping.raised() ? game::PaceInterrupt::Stop : control::pace_interrupt_of(bot, area);
+  });
   game.trace.turn_source_set([this] { return run_state.get("turn"); });
+  sign_in.stop_work = [this] { bot.careers.request_stop(); };
+  sign_in.on_session_reset = [this](bool new_account) { control::run_session_reset(bot, new_account); };
 }
 
 Application::~Application() {
@@ -57,21 +58,19 @@ void Application::start() {
   boot_sign_in_start(*this);
 }
 
-void Application::request_stop() { stopping.raise(); }
+void Application::request_stop() {
+  control::run_stop_for_exit(bot);
+ stopping.raise(); }
 
-bool Application::join() { return threads.join_all(); }
-
-bool Application::busy() const {
-  return run_state.running() || work.is_registered(control::WorkKind::CareerLoop);
+bool Application::join() {
+  // A Run that was being answered when the stop came has taken it back.
+  bot.careers.request_stop();
+  const bool run_ended_well = bot.careers.join();
+  return threads.join_all() && run_ended_well;
 }
 
-// A run's stop request outlives the run, and must not refuse the dashboard's own requests then.
-game::PaceInterrupt Application::pace_interrupt(game::PacingArea area) const {
-  using enum game::PaceInterrupt;
-  if (stopping.raised()) return Stop;
-  if (area != game::PacingArea::Career || !busy()) return None;
-  if (run_state.stop_requested()) return Stop;
-  return run_state.pause_requested() ? Pause : None;
+bool Application::busy() const {
+return bot.run_active();
 }
 
 }  // namespace velmor::app

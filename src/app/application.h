@@ -3,13 +3,14 @@
 #pragma once
 
 #include "accounts/account_system.h"
+#include "app/loaded_game_data.h"
 #include "app/startup_paths.h"
+#include "control/bot_control.h"
 #include "control/signin/sign_in_host.h"
 #include "core/settings/settings_store.h"
 #include "core/sync/stop_signal.h"
 #include "core/sync/thread.h"
 #include "core/time/clock.h"
-#include "data/service/game_data_service.h"
 #include "game/wire/service_config.h"
 #include "roster/presets/preset_store.h"
 #include "roster/skills/skill_data.h"
@@ -42,7 +43,7 @@ class Application {
   SystemClock wall_clock;
   StopSignal stopping;
   SettingsStore settings;
-  data::GameDataService game_data;
+  LoadedGameData game_data;
   roster::PresetStore presets;
   roster::SkillDataCache skill_data;
 
@@ -50,12 +51,13 @@ class Application {
   accounts::AccountSystem accounts;
   career::RunState run_state;
   control::WorkRegistry work;
+  control::BotControl bot;
   control::SignInHost sign_in;
 
   ThreadGroup threads;
 
  private:
-  game::PaceInterrupt pace_interrupt(game::PacingArea area) const;
+  void connect_services();
 };
 
 }  // namespace velmor::app

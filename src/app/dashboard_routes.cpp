@@ -2,9 +2,12 @@
 
 #include "app/application.h"
 #include "core/version.h"
+#include "web/career/career_routes.h"
+#include "web/history/history_routes.h"
 #include "web/operations/operations_routes.h"
 #include "web/pacing/pacing_routes.h"
 #include "web/pages/page_settings_routes.h"
+#include "web/pages/page_state_routes.h"
 #include "web/presets/auto_preset_routes.h"
 #include "web/presets/preset_routes.h"
 #include "web/resources/resources_routes.h"
@@ -22,13 +25,16 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_operations_routes(table, {.version = std::string(kProgramVersion),
                                      .program_folder = app.paths.base_folder,
                                      .debug_log = facts.debug_log,
-                                     .career_running = [&app] { return app.busy(); }});
+                                     .career_running = [&app] { return app.run_state.running(); }});
   web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});
   web::add_play_settings_routes(table,
                                 {app.settings, [&app] { return app.game_data.master_mdb_path(); }});
   web::add_game_client_routes(table, {app.settings, app.game.version, app.game.pacer, app.clock});
   web::add_sign_in_routes(table, {app.sign_in, app.paths.profile_name});
   web::add_resources_routes(table, {app.accounts, app.work});
+  web::add_career_routes(table, app.bot);
+  web::add_runner_routes(table, app.bot);
+  web::add_history_routes(table, {app.bot.recorder.history(), app.run_state, career::RunFiles(app.paths.runtime_folder), app.clock});
   web::add_master_source_routes(table, {app.game_data});
   web::add_preset_routes(table, {app.presets, app.game_data.holder()});
   web::add_auto_preset_routes(table, {app.presets, app.game_data.holder(), app.accounts.dashboard});
@@ -36,6 +42,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
       table, {app.game_data, app.skill_data, app.presets, app.accounts.dashboard, app.settings});
   web::add_pacing_routes(table, app.settings, app.game.pacer);
   web::add_page_settings_routes(table, app.settings);
+  web::add_page_state_routes(table, app.bot);
   web::add_profile_mode_routes(table, {app.paths.runtime_folder});
 }
 

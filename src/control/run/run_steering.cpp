@@ -45,17 +45,21 @@ void burn_clocks_note(BotControl& bot, bool burn_clocks) {
                            "burn_clocks set to " + py_str(burn_clocks), time);
 }
 
-void run_session_reset(BotControl& bot) {
+void run_session_reset(BotControl& bot, bool new_account) {
+  bot.context.note.store({});
+  if (!new_account) return;
   bot.session.reset();
   bot.careers.session_veterans.store({});
   bot.careers.borrow_gate.store({});
-  bot.context.note.store({});
 }
 
-game::PaceInterrupt pace_interrupt_of(const career::RunState& run_state, game::PacingArea area) {
-  if (area != game::PacingArea::Career) return game::PaceInterrupt::None;
-  if (run_state.stop_requested()) return game::PaceInterrupt::Stop;
-  return run_state.pause_requested() ? game::PaceInterrupt::Pause : game::PaceInterrupt::None;
+// The requests outlive their run, and must not refuse the dashboard's own calls then.
+game::PaceInterrupt pace_interrupt_of(const BotControl& bot, game::PacingArea area) {
+  using enum game::PaceInterrupt;
+  if (area != game::PacingArea::Career) return None;
+  if (!bot.run_active() && !bot.work.career_is_starting()) return None;
+  if (bot.run_state.stop_requested()) return Stop;
+  return bot.run_state.pause_requested() ? Pause : None;
 }
 
 }  // namespace velmor::control

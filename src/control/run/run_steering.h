@@ -1,12 +1,7 @@
 // What the user, an account switch or the program's exit can do to a run that is under way.
 #pragma once
 
-#include "core/value/dyn_value.h"
 #include "game/pacing/pacer.h"
-
-namespace velmor::career {
-class RunState;
-}
 
 namespace velmor::control {
 
@@ -22,10 +17,10 @@ void run_stop_for_exit(BotControl& bot);
 // Whether lost races may be tried again with clocks, from now on.
 void burn_clocks_note(BotControl& bot, bool burn_clocks);
 
-// Forgets the last run's times, veterans, notes and borrow gate, for a sign-in to another account.
-void run_session_reset(BotControl& bot);
+// Forgets what the last start noted; for a new account the run's times, veterans and borrow gate too.
+void run_session_reset(BotControl& bot, bool new_account);
 
 // A stop or a pause of the run cuts only the career's own waits short.
-game::PaceInterrupt pace_interrupt_of(const career::RunState& run_state, game::PacingArea area);
+game::PaceInterrupt pace_interrupt_of(const BotControl& bot, game::PacingArea area);
 
 }  // namespace velmor::control

@@ -4,6 +4,7 @@
 
 #include "core/files/read_for_rewrite.h"
 #include "core/time/date_time.h"
+#include "core/log/log.h"
 #include "core/value/floats.h"
 #include "core/value/value.h"
 
@@ -46,8 +47,11 @@ i64 RentalTally::count(const Path& path) {
       entries, [&](const DynValue& entry) { return tally_at_or_after(entry, day_start); });
 }
 
-i64 RentalTally::borrows_today(const Path& path) {
-  return attempt([&] { return count(path); }).value_or(0);
+i64 RentalTally::borrows_today(const Path& path) try {
+  return count(path);
+} catch (const Error& error) {
+  Logger("rental").warn("the rental tally could not be read: {}", error.message());
+  return 0;
 }
 
 void RentalTally::borrow_record(const Path& path) {

@@ -20,7 +20,7 @@ class RentalTally {
 
   // The borrows of this game day. Throws for an entry that is no number.
   i64 count(const std::filesystem::path& path);
-  // Likewise, with 0 in place of an error.
+  // Likewise, with a warning and 0 in place of an error.
   i64 borrows_today(const std::filesystem::path& path);
   // Notes a borrow now. A failure goes to the log.
   void borrow_record(const std::filesystem::path& path);

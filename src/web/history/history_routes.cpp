@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "career/records/run_files.h"
 #include "career/runner/run_state.h"
 #include "core/files/files.h"
 #include "core/json/json.h"

@@ -2,13 +2,14 @@
 // decisions of the latest career.
 #pragma once
 
+#include "career/records/run_files.h"
+
 namespace velmor {
 class Clock;
 }
 namespace velmor::career {
-class RunFiles;
 class RunState;
-}  // namespace velmor::career
+}
 namespace velmor::services {
 class RunHistoryStore;
 }
@@ -20,7 +21,7 @@ class RouteTable;
 struct HistoryRoutesContext {
   const services::RunHistoryStore& history;
   const career::RunState& run_state;
-  const career::RunFiles& run_files;
+  career::RunFiles run_files;
   const Clock& clock;
 };
 
