@@ -34,7 +34,14 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
                 .on_unknown_card = [this] { game_data.watch().nudge(); }}),
       run_state(career::SessionStatsStore(paths.runtime_folder, clock.now())),
       work(run_state),
-bot({.accounts = accounts, .game_data = game_data, .presets = presets, .skill_data = skill_data, .run_state = run_state, .runtime_folder = paths.runtime_folder, .seed = launch_seed}, work, paths.profile_name),
+      bot({.accounts = accounts,
+           .game_data = game_data,
+           .presets = presets,
+           .skill_data = skill_data,
+           .run_state = run_state,
+           .runtime_folder = paths.runtime_folder,
+           .seed = launch_seed},
+          work, paths.profile_name),
       sign_in{accounts, work, run_state, wall_clock, stopping} {
   connect_services();
 }
@@ -45,7 +52,9 @@ void Application::connect_services() {
   });
   game.trace.turn_source_set([this] { return run_state.get("turn"); });
   sign_in.stop_work = [this] { bot.careers.request_stop(); };
-  sign_in.on_session_reset = [this](bool new_account) { control::run_session_reset(bot, new_account); };
+  sign_in.on_session_reset = [this](bool new_account) {
+    control::run_session_reset(bot, new_account);
+  };
 }
 
 Application::~Application() {
@@ -60,7 +69,8 @@ void Application::start() {
 
 void Application::request_stop() {
   control::run_stop_for_exit(bot);
- stopping.raise(); }
+  stopping.raise();
+}
 
 bool Application::join() {
   // A Run that was being answered when the stop came has taken it back.
@@ -69,8 +79,6 @@ bool Application::join() {
   return threads.join_all() && run_ended_well;
 }
 
-bool Application::busy() const {
-return bot.run_active();
-}
+bool Application::busy() const { return bot.run_active(); }
 
 }  // namespace velmor::app

@@ -34,7 +34,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_resources_routes(table, {app.accounts, app.work});
   web::add_career_routes(table, app.bot);
   web::add_runner_routes(table, app.bot);
-  web::add_history_routes(table, {app.bot.recorder.history(), app.run_state, career::RunFiles(app.paths.runtime_folder), app.clock});
+  web::add_history_routes(table, {app.bot.recorder.history(), app.run_state,
+                                  career::RunFiles(app.paths.runtime_folder), app.clock});
   web::add_master_source_routes(table, {app.game_data});
   web::add_preset_routes(table, {app.presets, app.game_data.holder()});
   web::add_auto_preset_routes(table, {app.presets, app.game_data.holder(), app.accounts.dashboard});

@@ -17,7 +17,8 @@ void run_stop_for_exit(BotControl& bot);
 // Whether lost races may be tried again with clocks, from now on.
 void burn_clocks_note(BotControl& bot, bool burn_clocks);
 
-// Forgets what the last start noted; for a new account the run's times, veterans and borrow gate too.
+// Forgets what the last start noted; for a new account the run's times, veterans and borrow gate
+// too.
 void run_session_reset(BotControl& bot, bool new_account);
 
 // A stop or a pause of the run cuts only the career's own waits short.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/files/read_for_rewrite.h"
-#include "core/time/date_time.h"
 #include "core/log/log.h"
+#include "core/time/date_time.h"
 #include "core/value/floats.h"
 #include "core/value/value.h"
 
