@@ -61,6 +61,12 @@ int skill_strength(const Play& play, int division) {
   return grades / 50;
 }
 
+int fans_earned(const Play& play) {
+  const Running& running = *play.career.running;
+  const int bonus = play.deck_effect(SupportEffect::FanBonus) / 2 + play.scenario->fan_bonus();
+  return play.world.races.at(running.program_id).fans_for(running.place()) * (100 + bonus) / 100;
+}
+
 // Racing turn after turn wears her out.
 void tire(Career& career) {
   change_energy(career, -kRaceEnergy);
@@ -148,8 +154,7 @@ void award_race(Play& play) {
   Running& running = *career.running;
   const Race& race = play.world.races.at(running.program_id);
   const int place = running.place();
-  const int fan_bonus = play.deck_effect(SupportEffect::FanBonus) / 2 + play.scenario->fan_bonus();
-  running.fans_gained = race.fans_for(place) * (100 + fan_bonus) / 100;
+  running.fans_gained = fans_earned(play);
   career.fans += running.fans_gained;
 
   const int bonus = play.deck_effect(SupportEffect::RaceBonus) + play.scenario->race_bonus();
@@ -216,7 +221,7 @@ DynValue start_race(Call& call) {
 
 DynValue continue_race(Call& call) {
   Play play(call);
-  play.expect({Screen::RaceRun, Screen::GoddessRaceRun});
+  play.expect({Screen::RaceRun, Screen::RaceResult, Screen::GoddessRaceRun});
   Career& career = play.career;
   require(career.running->place() > 1 && play.scenario->allows_continue(),
           "this result cannot be run again");
@@ -227,8 +232,9 @@ DynValue continue_race(Call& call) {
   if (type == kClockContinue) spend_item(call, kAlarmClock, 1);
   call.record(Deed::RaceContinued, career.running->program_id, type);
   career.running->places.clear();
+  career.running->fans_gained = 0;
   career.screen =
-      career.screen == Screen::RaceRun ? Screen::RaceEntered : Screen::GoddessRaceEntered;
+      career.screen == Screen::GoddessRaceRun ? Screen::GoddessRaceEntered : Screen::RaceEntered;
   DynValue reply = career_view(play);
   reply.set("user_item", items_view(call.account));
   return reply;
@@ -237,16 +243,8 @@ DynValue continue_race(Call& call) {
 DynValue end_race(Call& call) {
   Play play(call);
   play.expect({Screen::RaceRun});
-  Career& career = play.career;
-  const Race& race = play.world.races.at(career.running->program_id);
-  const int place = career.running->place();
-  award_race(play);
-  career.history.push_back({career.turn, race.program_id, place});
-  career.grade_points += grade_points(race.grade, place);
-  if (!play.race_goal()) tire(career);
-  play.scenario->after_race(place);
-  call.record(Deed::RaceRun, race.program_id, place);
-  career.screen = Screen::RaceResult;
+  play.career.running->fans_gained = fans_earned(play);
+  play.career.screen = Screen::RaceResult;
   return career_view(play);
 }
 
@@ -256,10 +254,20 @@ DynValue show_race_reward(Call& call) {
   return career_view(play);
 }
 
+// The result counts only now, since a continue may undo it until the race is left.
 DynValue leave_race(Call& call) {
   Play play(call);
   play.expect({Screen::RaceResult});
-  play.career.running.reset();
+  Career& career = play.career;
+  const Race& race = play.world.races.at(career.running->program_id);
+  const int place = career.running->place();
+  award_race(play);
+  career.history.push_back({career.turn, race.program_id, place});
+  career.grade_points += grade_points(race.grade, place);
+  if (!play.race_goal()) tire(career);
+  play.scenario->after_race(place);
+  call.record(Deed::RaceRun, race.program_id, place);
+  career.running.reset();
   end_command(play, kRaceCommand);
   return career_view(play);
 }
