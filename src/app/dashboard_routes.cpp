@@ -38,7 +38,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                                   career::RunFiles(app.paths.runtime_folder), app.clock});
   web::add_master_source_routes(table, {app.game_data});
   web::add_preset_routes(table, {app.presets, app.game_data.holder()});
-  web::add_auto_preset_routes(table, {app.presets, app.game_data.holder(), app.accounts.dashboard, app.bot.context.hooks.auto_parent_pick});
+  web::add_auto_preset_routes(table, {app.presets, app.game_data.holder(), app.accounts.dashboard,
+                                      app.bot.context.hooks.auto_parent_pick});
   web::add_skill_routes(
       table, {app.game_data, app.skill_data, app.presets, app.accounts.dashboard, app.settings});
   web::add_pacing_routes(table, app.settings, app.game.pacer);
