@@ -19,13 +19,14 @@ import { stopRules } from '/ui2-asset/pages/presets/stop-rules.js';
 import { statTargets } from '/ui2-asset/pages/presets/targets.js';
 import { settings } from '/ui2-asset/pages/settings.js';
 import { signIn } from '/ui2-asset/pages/sign-in.js';
+import { traineeProfile } from '/ui2-asset/pages/trainee-profile.js';
 import { veterans } from '/ui2-asset/pages/veterans.js';
 
 const STORES = { live, lineUp, shell };
 const COMPONENTS = {
   accountImport, accounts, catalogue, dashboard, eventPicks, eventPriorities, help, history, logs,
   masterData, presets, raceCalendar, rerollerImport, settings, signIn, skillLists, statTargets,
-  stopRules, tpRefill, veterans,
+  stopRules, tpRefill, traineeProfile, veterans,
 };
 
 await inlineViews(document);

@@ -10,6 +10,9 @@ export const SCENARIOS = ['URA Finale', 'Unity Cup', 'Grand Live', 'Make a New T
 const MOODS = ['Awful', 'Bad', 'Normal', 'Good', 'Great'];
 const MONTHS = 'Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec'.split(' ');
 
+// The actions that use up a turn.
+export const DEEDS = ['train', 'race', 'rest', 'recreation', 'medic'];
+
 export const characterOf = (cardId) => Math.floor(cardId / 100);
 export const moodName = (motivation) => MOODS[motivation - 1] ?? '';
 export const scenarioName = (id) => SCENARIOS[id - 1] ?? '';
@@ -25,12 +28,19 @@ export function turnDate(turn) {
   return year ? `${year} year, ${period(turn)}` : 'Finale';
 }
 
+// The runner puts a race's ids before its name.
+export const raceName = (label) => label.replace(/^[\d ]+/, '') || 'a race';
+
+function raceText(label, place) {
+  if (!place) return `Entered ${raceName(label)}`;
+  return `${['Won', '2nd in', '3rd in'][place - 1] ?? `${place}th in`} ${raceName(label)}`;
+}
+
 // What a row of the runner's action history did.
-export function deedText({ action, facility }) {
+export function deedText({ action, facility, place }) {
   if (action === 'train') return `Trained ${facility}`;
-  if (action === 'race') return facility ? `Raced: ${facility}` : 'Raced';
-  const deeds = { rest: 'Rested', recreation: 'Went out', medic: 'Went to the infirmary' };
-  return deeds[action] ?? action.charAt(0).toUpperCase() + action.slice(1).replaceAll('_', ' ');
+  if (action === 'race') return raceText(facility, place);
+  return { rest: 'Rested', recreation: 'Went out', medic: 'Went to the infirmary' }[action];
 }
 
 // The colour that stands for such a row.

@@ -19,7 +19,7 @@ function options(element, { xName, series, points = false }) {
     width: element.clientWidth,
     height: HEIGHT,
     cursor: { y: false, drag: { x: false } },
-    scales: { x: { time: false, range: (_plot, min, max) => [min - 0.5, max + 0.5] } },
+    scales: { x: { time: false, range: (_plot, min, max) => [Math.max(min, 1) - 0.5, max + 0.5] } },
     axes: [
       { ...axis, size: 28, grid: { show: false } },
       { ...axis, size: 52, grid: { stroke: colour('line'), width: 1 } },

@@ -1,14 +1,20 @@
 // The Dashboard: the next career, or the one being played.
-import { post } from '../lib/api.js';
+import { get, post } from '../lib/api.js';
 import { act, ask, toast } from '../lib/feedback.js';
 import { capital, count, line } from '../lib/format.js';
 import { CAREER_TP, CAREER_TURNS, deedColour, deedText, scenarioName, STATS } from '../lib/game.js';
+import { remote } from '../lib/remote.js';
 
 const USUAL_STAT_CAP = 1200;
-const TURN_DEEDS = ['train', 'race', 'rest', 'recreation', 'medic'];
 
 export const dashboard = () => ({
+  lastRun: remote(async () => (await get('/api/run-history', { limit: 1 })).runs[0], null),
   busy: false,
+
+  init() {
+    this.lastRun.load();
+    this.$watch('live.stamp', () => this.lastRun.load());
+  },
 
   get live() { return this.$store.live; },
   get paused() { return Boolean(this.live.runner.pause_requested); },
@@ -36,7 +42,7 @@ export const dashboard = () => ({
     return limit === 1 ? 'Now training' : `Career ${completed + 1}${limit ? ` of ${limit}` : ''}`;
   },
 
-  get result() { return this.live.runner.finished ? this.live.runner.career_summary : null; },
+  get result() { return this.live.runner.finished && !this.live.running ? this.lastRun.data : null; },
 
   get trainee() {
     const card = this.live.status.career?.card_id ?? this.result?.card_id ?? this.live.wallet?.career?.card_id;
@@ -44,20 +50,14 @@ export const dashboard = () => ({
     return { card, name: name ?? 'Getting ready' };
   },
 
-  // The deed that used up each turn.
-  get deedsByTurn() {
-    const deeds = this.live.deeds.filter(({ action, turn }) => turn > 0 && TURN_DEEDS.includes(action));
-    return new Map(deeds.map((deed) => [deed.turn, deed]));
-  },
-
-  get latest() { return [...this.deedsByTurn.values()].at(-1); },
+  get latest() { return this.live.deeds.at(-1); },
   get stats() { return this.live.runner.last_state_snapshot?.stats ?? this.latest?.stats ?? {}; },
   get reasons() { return this.latest?.reasoning ?? []; },
 
   statShare(stat) { return this.stats[stat] / (this.stats.caps?.[stat] ?? USUAL_STAT_CAP); },
 
   get course() {
-    const deeds = this.deedsByTurn;
+    const deeds = new Map(this.live.deeds.map((deed) => [deed.turn, deed]));
     return Array.from({ length: CAREER_TURNS }, (_, i) => {
       const deed = deeds.get(i + 1);
       if (!deed) return { past: i + 1 < this.turn };
@@ -65,21 +65,23 @@ export const dashboard = () => ({
     });
   },
 
+  // The last turn on which trainings were weighed: a race that the career demands leaves no choice.
+  get weighed() { return this.live.deeds.findLast(({ scores }) => scores.length); },
+
   get scores() {
-    const { latest } = this;
-    const scores = Object.entries(this.live.runner.turn_details?.[latest?.turn]?.training_eval ?? {});
+    const { scores = [], action, facility } = this.weighed ?? {};
     const best = Math.max(1, ...scores.map(([, score]) => score));
     return scores.map(([name, score]) => ({
       name,
       score,
       share: Math.max(score, 0) / best,
       colour: deedColour({ action: 'train', facility: name }),
-      picked: latest.action === 'train' && name.toLowerCase() === latest.facility.toLowerCase(),
+      picked: action === 'train' && name === facility,
     }));
   },
 
   get growth() {
-    const deeds = [...this.deedsByTurn.values()];
+    const { deeds } = this.live;
     return {
       xName: 'Turn',
       x: deeds.map(({ turn }) => turn),

@@ -8,12 +8,12 @@ const NOT_OFFERED = /Independent Training|schedule, or|update won't|unknown publ
 
 const FEATURES_BY_PAGE = {
   dashboard: ['Run a career'],
-  setup: ['Auto Restart', 'Alarm clocks', 'Parent selection', 'Choose a deck', 'Borrowed support', 'Unity Cup team race'],
+  setup: ['Auto Restart', 'Alarm clocks', 'Parent selection', 'Choose a deck', 'Borrowed support', 'Per-character profiles'],
   presets: [
     'Stop at a turn', 'Abandon a wedged career', 'Training engine', 'Stat priority and targets',
     'Failure and risk limits', 'Energy, rest, mood and summer', 'Race schedule', 'Fan-goal protection',
     'Past results re-order races', 'Running style', 'Skill buying', 'Event choices', 'Preferred outcomes',
-    'Learn refused pairings',
+    'Learn refused pairings', 'Unity Cup team race',
   ],
   veterans: ['Veteran roster'],
   history: ['Run history and trends'],

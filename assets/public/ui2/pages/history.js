@@ -1,7 +1,7 @@
 // History: past careers, the bests among them, and the decisions of the latest.
 import { get } from '../lib/api.js';
-import { count, line, number } from '../lib/format.js';
-import { STATS } from '../lib/game.js';
+import { capital, count, line, number } from '../lib/format.js';
+import { raceName, STATS } from '../lib/game.js';
 import { remote } from '../lib/remote.js';
 
 const PAGE_SIZE = 20;
@@ -46,6 +46,8 @@ export const history = () => ({
     const values = this.runs.data.map((run) => run.rank_score).reverse();
     return { xName: 'Career', x: values.map((_, i) => i + 1), series: [{ name: 'Rank score', colour: 'accent', values }], points: true };
   },
+
+  decision: ({ action, reason }) => (action === 'race' ? `Entered ${raceName(reason)}.` : capital(reason || action)),
 
   scoreLine({ training_eval: scores }) {
     return line(...Object.entries(scores ?? {}).map(([name, score]) => `${name} ${number(score)}`));

@@ -104,7 +104,7 @@ export const presets = () => ({
       const made = [...reply.created, ...reply.updated];
       if (!made.length) throw new Error(`No preset was made: ${reply.skipped[0]?.reason}`);
       toast(`Generated ${count(made.length, 'preset')}. Choose it in Setup to play with it.`);
-      return made[0].name;
+      return made[0].preset;
     });
   },
 });

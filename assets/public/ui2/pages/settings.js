@@ -4,13 +4,8 @@ import { act, toast } from '../lib/feedback.js';
 import { amount, choice, fieldEditing, readPath, toggle, words } from '../lib/fields.js';
 import { remote } from '../lib/remote.js';
 
-function minutesOfHold({ paused_until }) {
-  const minutes = Math.ceil((paused_until - Date.now() / 1000) / 60);
-  return { resume_in_minutes: minutes > 0 ? minutes : null };
-}
-
-// A route is read at its `source` or else its `path`, and through its `view`. `rest` gives the
-// members that it wants sent along with a changed one.
+// A route's reply is read through its `view`. `rest` gives the members that it wants sent along
+// with a changed one.
 const ROUTES = {
   time: { path: '/api/settings/career-time' },
   turns: {
@@ -19,7 +14,7 @@ const ROUTES = {
     rest: (delay) => delay,
   },
   requests: { path: '/api/settings/pacing', rest: ({ engine, scale, min_floor_sec }) => ({ engine, scale, min_floor_sec }) },
-  hold: { path: '/api/settings/throttle-pause', source: '/api/settings/pacing', view: minutesOfHold },
+  hold: { path: '/api/settings/throttle-pause', writeOnly: true },
   scope: { path: '/api/settings/speed-scope', rest: ({ career, dailies, social, other }) => ({ career, dailies, social, other }) },
   veterans: { path: '/api/settings/veterans' },
   borrowing: { path: '/api/career/borrow-gate', rest: ({ enabled, cap }) => ({ enabled, cap }) },
@@ -38,7 +33,7 @@ const GROUPS = [
     amount('requests.scale', 'Pause between requests', { hint: '1 is the pace of a person, 0.5 half of that.', fallback: 1, min: 0, max: 2, step: 'any' }),
     amount('requests.min_floor_sec', 'Shortest pause between requests', { hint: 'In seconds.', fallback: 0, min: 0, max: 1.5, step: 0.05 }),
     choice('requests.engine', 'Rhythm', [['dna', 'This account\'s own'], ['legacy', 'Plain']]),
-    amount('hold.resume_in_minutes', 'Hold all requests', { hint: 'For this many minutes from now.', fallback: 0, min: 0, max: 1440, blank: 'Off' }),
+    amount('hold.resume_in_minutes', 'Hold all requests', { hint: 'For this many minutes from now. 0 lets them go again.', fallback: 0, min: 0, max: 1440, blank: 'Minutes' }),
     toggle('scope.career', 'Use this pace in careers', { hint: 'Otherwise they keep the standard pace.' }),
     toggle('scope.other', 'Use this pace for everything else', { hint: 'Signing in, and managing veterans.' }),
   ] },
@@ -65,8 +60,8 @@ const GROUPS = [
 ];
 
 async function fetchSettings() {
-  return Object.fromEntries(await Promise.all(Object.entries(ROUTES).map(async ([name, { path, source = path, view }]) => {
-    const reply = await get(source);
+  return Object.fromEntries(await Promise.all(Object.entries(ROUTES).map(async ([name, { path, view, writeOnly }]) => {
+    const reply = writeOnly ? {} : await get(path);
     return [name, view?.(reply) ?? reply];
   })));
 }

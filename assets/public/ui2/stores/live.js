@@ -1,6 +1,7 @@
 // What the program is doing now, asked for once a second, and the controls of a run.
 import { get, poll, post, Refusal } from '../lib/api.js';
 import { act } from '../lib/feedback.js';
+import { DEEDS } from '../lib/game.js';
 
 const POLL_MS = 1000;
 const PATIENCE_MS = 15000;
@@ -10,11 +11,21 @@ const getInTime = (path) => get(path, null, { signal: AbortSignal.timeout(PATIEN
 // The account's cards and veterans are read again whenever this changes.
 const sessionStamp = (status) => [status.account?.viewer_id, status.running, status.runs.completed].join();
 
+// What was done on each turn, with the place in its race and the scores of its trainings.
+function deedsOf({ action_history: rows, turn_details: details }) {
+  const deeds = rows.filter(({ action, turn }) => turn > 0 && DEEDS.includes(action)).map((row) => {
+    const { place, training_eval } = details[row.turn] ?? {};
+    return { ...row, place, scores: Object.entries(training_eval ?? {}) };
+  });
+  return [...new Map(deeds.map((deed) => [deed.turn, deed])).values()];
+}
+
 export const live = {
   online: true,
   busy: false,
   status: null,
   run: null,
+  deeds: [],
   session: null,
   stamp: '',
   build: '',
@@ -24,7 +35,6 @@ export const live = {
 
   get running() { return Boolean(this.status?.running); },
   get runner() { return this.run?.runner ?? {}; },
-  get deeds() { return this.runner.action_history ?? []; },
   get wallet() { return this.session && (this.run?.account ?? this.session.account); },
 
   get state() {
@@ -41,7 +51,7 @@ export const live = {
       const [status, run] = await Promise.all(['/api/ui2/status', '/api/career/runner'].map(getInTime));
       if (ticket !== this.refreshes) return;
       if (!this.online || !this.build) await this.followBuild();
-      Object.assign(this, { status, run, online: true });
+      Object.assign(this, { status, run, deeds: deedsOf(run.runner), online: true });
       await this.followSession();
     } catch (error) {
       this.online = error instanceof Refusal;

@@ -18,6 +18,8 @@ export const FIELDS_BY_TAB = {
     toggle('adapt_running_style', 'Change a style that suits her badly', { fallback: true }),
     toggle('force_goal_races', 'Protect fan goals', { hint: 'Enters extra races when a goal would be missed.', fallback: true }),
     toggle('use_race_intelligence', 'Prefer races that went well before'),
+    choice('unity_config.opponent_policy', 'Unity Cup opponent', [['', 'The first offered'], ['safe', 'A safe one'], ['aggressive', 'A strong one']],
+      { hint: 'The Logic Based engine picks its own.' }),
   ],
   'Skills': [
     amount('learn_skill_threshold', 'Buy once she has this many skill points', { fallback: 444, min: 1 }),
