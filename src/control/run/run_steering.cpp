@@ -28,7 +28,9 @@ void run_stop(BotControl& bot) {
 
 bool run_stop_and_wait(BotControl& bot, double seconds) {
   bot.careers.request_stop();
-  return bot.context.slot.wait_until_idle(bot.context.clock, seconds);
+  // Threads take real time to end, however fast the game's clock runs.
+  SystemClock wall_clock;
+  return bot.context.slot.wait_until_idle(wall_clock, seconds);
 }
 
 void run_stop_for_exit(BotControl& bot) {
