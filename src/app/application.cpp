@@ -3,6 +3,7 @@
 #include "app/game_setup.h"
 #include "app/startup/sign_in_start.h"
 #include "control/run/run_steering.h"
+#include "core/time/date_time.h"
 #include "data/files/file_names.h"
 
 namespace velmor::app {
@@ -50,6 +51,9 @@ void Application::connect_services() {
   game.pacer.interrupt_source_set([this](game::PacingArea area) {
     return stopping.raised() ? game::PaceInterrupt::Stop : control::pace_interrupt_of(bot, area);
   });
+  accounts.dashboard_notice = [this](std::string_view text) {
+    work.account_action_log(text, "info", format_time(local_time_of(clock.now()), "%H:%M:%S"));
+  };
   game.trace.turn_source_set([this] { return run_state.get("turn"); });
   sign_in.stop_work = [this] { bot.careers.request_stop(); };
   sign_in.on_session_reset = [this](bool new_account) {

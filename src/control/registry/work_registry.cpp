@@ -106,11 +106,12 @@ bool WorkRegistry::account_action_busy() const {
   return state->action["running"].truthy() || state->action["auth_ready"].truthy();
 }
 
-bool WorkRegistry::account_action_begin(std::string_view mode, std::string_view slug, double now) {
+std::optional<u64> WorkRegistry::account_action_begin(std::string_view mode, std::string_view slug,
+                                                      double now) {
   auto state = state_.lock();
-  if (state->action["running"].truthy()) return false;
+  if (state->action["running"].truthy()) return std::nullopt;
   state->action.update(action_status(true, mode, slug, "queued", now));
-  return true;
+  return ++state->action_id;
 }
 
 void WorkRegistry::account_action_update(const DynObject& members) {
@@ -130,10 +131,11 @@ void WorkRegistry::account_action_fail(std::string_view phase, std::string_view 
   account_action_update({{"running", false}, {"phase", phase}, {"error", error}});
 }
 
-void WorkRegistry::account_action_close(std::string_view default_error) {
+void WorkRegistry::account_action_close(u64 id, std::string_view default_error) {
   auto state = state_.lock();
   DynObject& action = state->action;
-  if (!action["running"].truthy()) return;
+  // Once an action has reported its end, the status may already be the next one's.
+  if (id != state->action_id || !action["running"].truthy()) return;
   action.update(
       {{"running", false}, {"phase", ""}, {"error", py_or(action["error"], default_error)}});
 }

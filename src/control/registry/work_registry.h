@@ -73,13 +73,13 @@ class WorkRegistry {
   bool account_action_running() const;
   // Running, or waiting for its sign-in to be taken over.
   bool account_action_busy() const;
-  // False while another is running.
-  bool account_action_begin(std::string_view mode, std::string_view slug, double now);
+  // Answers the id of the action; nothing while another is running.
+  std::optional<u64> account_action_begin(std::string_view mode, std::string_view slug, double now);
   void account_action_update(const DynObject& members);
   void account_action_log(std::string_view detail, std::string_view level, std::string_view time);
   void account_action_fail(std::string_view phase, std::string_view error);
   // For every way out of an action: one that has not reported its end fails with `default_error`.
-  void account_action_close(std::string_view default_error);
+  void account_action_close(u64 id, std::string_view default_error);
 
  private:
   friend class WorkRegistration;
@@ -100,6 +100,7 @@ class WorkRegistry {
     u64 next_id = 0;
     bool parked_between_careers = false;
     DynObject action;
+    u64 action_id = 0;
 
     bool has(WorkKind kind) const;
   };

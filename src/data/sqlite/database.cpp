@@ -124,6 +124,12 @@ std::string Statement::text(int column) const {
                                       column_name(column), utf8_lossy(text)));
 }
 
+std::string Statement::bytes(int column) const {
+  const auto* start = static_cast<const char*>(sqlite3_column_blob(statement_.get(), column));
+  if (!start) return "";
+  return {start, static_cast<size_t>(sqlite3_column_bytes(statement_.get(), column))};
+}
+
 DynValue Statement::value(int column) const {
   switch (type(column)) {
     case SqlType::Integer: return integer(column);

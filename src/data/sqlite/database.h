@@ -37,6 +37,9 @@ class Statement {
   double real(int column) const;
   std::string text(int column) const;
 
+  // The cell as it is stored, unchecked; a number as its text.
+  std::string bytes(int column) const;
+
   // Any cell but a blob. An infinite real becomes null.
   DynValue value(int column) const;
 

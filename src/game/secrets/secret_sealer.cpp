@@ -44,11 +44,15 @@ std::string SecretSealer::stored_secret_open(std::string_view stored) const {
   return dpapi_value_open(stored).value_or("");
 }
 
+std::optional<std::string> SecretSealer::bytes_open(std::string_view sealed) const {
+  return attempt([&] { return seal_.open(sealed, entropy_); });
+}
+
 std::optional<std::string> SecretSealer::dpapi_value_open(std::string_view stored) const {
   if (!is_sealed_secret(stored)) return std::nullopt;
-  const auto plain = attempt([&] {
-    return seal_.open(base64_decode_text(stored.substr(kSealedPrefix.size())), entropy_);
-  });
+  const auto sealed =
+      attempt([&] { return base64_decode_text(stored.substr(kSealedPrefix.size())); });
+  const auto plain = sealed ? bytes_open(*sealed) : std::nullopt;
   return plain && is_valid_utf8(*plain) ? plain : std::nullopt;
 }
 

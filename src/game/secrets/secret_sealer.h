@@ -28,6 +28,8 @@ class SecretSealer {
   std::string stored_secret_open(std::string_view stored) const;
   // Nothing unless the value is a sealed one that opens.
   std::optional<std::string> dpapi_value_open(std::string_view stored) const;
+  // Likewise for the sealed bytes themselves, which may open to anything.
+  std::optional<std::string> bytes_open(std::string_view sealed) const;
 
  private:
   UserSeal seal_;
