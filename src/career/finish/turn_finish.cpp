@@ -24,17 +24,17 @@ constexpr i64 kLastTurn = 78;
 constexpr int kEventsAtTheEnd = 50;
 // With more points than this left over, the last purchase is tried once more.
 constexpr i64 kSkillPointsWorthARetry = 200;
-constexpr i64 kSessionLost = 201;
 
 // Whether the failure may only mean that the game has closed the race or the career already.
 bool may_be_closed(const Error& error) {
   const auto* refusal = dynamic_cast<const game::GameApiError*>(&error);
   if (!refusal) return !is_user_stop(error);
   return refusal->type() == game::GameApiError::Type::RuntimeError ||
-         career_error_has_code(error, {result_code::kWrongState, kSessionLost});
+         career_error_has_code(error, {result_code::kWrongState, result_code::kSessionExpired});
 }
 
 void note_failed_career(CareerRunner& runner, const DynValue& chara_info, std::string_view reason) {
+  if (quiet_int(chara_info["state"]) == kCareerCompleteState) return;
   const bool ended = quiet_int(chara_info["playing_state"]) == playing::kEnded;
   if (!contains(reason, "goal failed") && (!ended || contains(reason, "finished"))) return;
   const std::string text = career_failure_text(runner, chara_info);

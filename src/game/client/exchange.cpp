@@ -83,7 +83,7 @@ HttpAnswer post(GameSession& session, Endpoint endpoint, const HttpCall& call) {
       if (retries >= retry_budget(error, endpoint)) {
         throw GameApiError(
             Type::TransportRejected,
-            fmt::format("network error on {}: {}", session.path(endpoint), error.what()));
+            fmt::format("Network error on {}: {}", session.path(endpoint), error.what()));
       }
     }
     clock.sleep(kNetworkRetrySeconds);

@@ -14,6 +14,7 @@ PracticeData::PracticeData() {
   }
   platform::create_folders(public_data_folder(base));
   build = service.generate();
+  service.watch().note_current();
 }
 
 }  // namespace velmor::data

@@ -83,7 +83,7 @@ TEST_F(Requests, ANewDataVersionIsAdoptedAndKeptForTheNextStart) {
 TEST_F(Requests, ALostReplyIsAskedForAgainOnlyWhenThatIsHarmless) {
   const EngineError reset(56, "Failure when receiving data from the peer (56) - reset");
   server.fail("race_end", reset);
-  EXPECT_THAT(race_end_error(), StartsWith("TransportRejected: network error on"));
+  EXPECT_THAT(race_end_error(), StartsWith("TransportRejected: Network error on"));
   EXPECT_TRUE(log.contains("HTTP/2 connection problem on single_mode_free/race_end"));
 
   server.fail("load_career", reset);

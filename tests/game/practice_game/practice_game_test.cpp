@@ -119,7 +119,7 @@ TEST_F(PracticeGame, ARequestWhoseReplyIsLostIsNotSentAgain) {
   game_sign_in();
   inject({.endpoint = "friend_follow", .kind = FaultKind::LoseReply});
   EXPECT_THAT(error_of([&] { LiveAccountApi(system->client).follow_user(1); }),
-              StartsWith("TransportRejected: network error"));
+              StartsWith("TransportRejected: Network error"));
 }
 
 TEST_F(PracticeGame, ANewcomersBlankSeatTakesASavedAccount) {
