@@ -1,5 +1,7 @@
 #include "control/bot_control.h"
 
+#include "control/veterans/veteran_views.h"
+
 namespace velmor::control {
 
 BotControl::BotControl(const career::CareerSetup& setup, WorkRegistry& work_registry,
@@ -12,6 +14,9 @@ BotControl::BotControl(const career::CareerSetup& setup, WorkRegistry& work_regi
       recorder(context, std::move(profile_name)),
       chara_list(context.game_data.holder(), career::chara_list_load) {
   career::CareerHooks& hooks = context.hooks;
+  hooks.auto_parent_pick = [this](const roster::ReplacementRequest& request) {
+    return auto_parent_pick_call(*this, request);
+  };
   hooks.parked = [this](bool parked) { work.between_careers_parked_set(parked); };
   hooks.career_report = [this](const career::FinishedCareer& career) { recorder.record(career); };
   hooks.bot_stopped_report = [this](std::string_view, const DynValue&) {

@@ -26,7 +26,7 @@ DynValue selection_or_default(const DynValue& settings);
 // Safe to use from any thread.
 class DashboardState {
  public:
-  // Never hold it together with the game client's lock.
+  // Never wait for the game client's lock while holding it.
   Guarded<HomeCache>::Access<HomeCache> lock() { return cache_.lock(); }
   Guarded<HomeCache>::Access<const HomeCache> lock() const { return cache_.lock(); }
   HomeCache copy() const { return cache_.copy(); }

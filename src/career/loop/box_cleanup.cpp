@@ -45,8 +45,7 @@ DynArray own_parents_list(StartContext& context) {
 
 }  // namespace
 
-roster::VeteranIds in_use_veteran_ids(StartContext& context) {
-  const i64 viewer_id = context.api.viewer_id();
+roster::VeteranIds chosen_veteran_ids(StartContext& context, i64 viewer_id) {
   const SettingsSnapshot settings = context.settings.snapshot();
   DynValue named = context.note.lock()->parent_ids;
 
@@ -60,8 +59,12 @@ roster::VeteranIds in_use_veteran_ids(StartContext& context) {
     if (const i64 id = quiet_int(member["trained_chara_id"]); id > 0) named.push(id);
   }
 
-  roster::VeteranIds ids = roster::protected_veteran_ids(
-      context.accounts.dashboard.selection_snapshot(), *settings, named);
+  return roster::protected_veteran_ids(context.accounts.dashboard.selection_snapshot(), *settings, named);
+}
+
+roster::VeteranIds in_use_veteran_ids(StartContext& context) {
+  const i64 viewer_id = context.api.viewer_id();
+  roster::VeteranIds ids = chosen_veteran_ids(context, viewer_id);
   ids.merge(roster::lock_queue_pending_locks(
       accounts::veteran_lock_queue_file_path(context.runtime_folder, viewer_id)));
   return ids;

@@ -11,8 +11,11 @@ namespace velmor::career {
 class CareerSystem;
 struct StartContext;
 
-// The veterans that a saved choice, the profile, the rotation, the Team Trials team or a queued
-// lock still names. Throws when one of these cannot be read: nothing may be deleted then.
+// The veterans that a saved choice, the profile, the rotation or the Team Trials team still names.
+// Throws when one of these cannot be read. It does not wait for the game client.
+roster::VeteranIds chosen_veteran_ids(StartContext& context, i64 viewer_id);
+// Those of the signed-in account, and the ones waiting to be locked. When it throws, nothing may be
+// deleted.
 roster::VeteranIds in_use_veteran_ids(StartContext& context);
 
 // It throws only before anything is deleted.

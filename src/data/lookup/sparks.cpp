@@ -82,9 +82,7 @@ DynValue derived_spark(const FactorId& parts, const GameDataLookup& lookup) {
                       group <= kLastStatGroup ? "stat" : "aptitude");
 }
 
-auto category_rank(const DynValue& spark) {
-  return std::ranges::find(kCategoryOrder, spark["category"].text());
-}
+size_t category_rank(const DynValue& spark) { return spark_category_rank(spark["category"]); }
 
 }  // namespace
 
@@ -110,6 +108,10 @@ DynArray spark_listing(const DynValue& factor_ids, const GameDataLookup& lookup)
   for (const DynValue& spark : sparks) py_require_hashable(spark["category"]);
   std::ranges::stable_sort(sparks, {}, category_rank);
   return sparks;
+}
+
+size_t spark_category_rank(const DynValue& category) {
+  return std::ranges::find(kCategoryOrder, category.text()) - kCategoryOrder.begin();
 }
 
 }  // namespace velmor::data

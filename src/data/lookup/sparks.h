@@ -12,4 +12,7 @@ DynArray veteran_factor_ids(const DynValue& record);
 // lacks is named from its id.
 DynArray spark_listing(const DynValue& factor_ids, const GameDataLookup& lookup);
 
+// Where a category stands in such a list: blue first, and an unknown one last.
+size_t spark_category_rank(const DynValue& category);
+
 }  // namespace velmor::data

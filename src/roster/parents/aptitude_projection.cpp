@@ -10,10 +10,9 @@ namespace {
 
 constexpr i64 kHighestGrade = 7;
 
-// The first star raises a grade, and every third after it one more, up to four.
-i64 grade_gain(double stars) { return (std::clamp<i64>(saturating_int(stars), 0, 10) + 2) / 3; }
-
 }  // namespace
+
+i64 grade_gain(i64 stars) { return (std::clamp<i64>(stars, 0, 10) + 2) / 3; }
 
 AptitudeGrades post_parent_aptitudes(AptitudeGrades base, const DynArray& parents) {
   StarTotals totals;
@@ -22,7 +21,9 @@ AptitudeGrades post_parent_aptitudes(AptitudeGrades base, const DynArray& parent
       totals[key] += stars;
     }
   }
-  for (auto& [key, grade] : base) grade = std::min(grade + grade_gain(totals[key]), kHighestGrade);
+  for (auto& [key, grade] : base) {
+ grade = std::min(grade + grade_gain(saturating_int(totals[key])), kHighestGrade);
+}
   return base;
 }
 

@@ -72,6 +72,15 @@ GuestMergeCounts guest_parents_merge(DynValue& dashboard, const FriendSupportDat
   return counts;
 }
 
+std::optional<DynArray> own_parents_of(const DynValue& dashboard) {
+  if (!dashboard.truthy()) return std::nullopt;
+  DynArray own;
+  for (const DynValue& entry : py_items(dashboard.get("parents"))) {
+    if (!py_dict_get(entry, "_is_guest").truthy()) own.push_back(entry);
+  }
+  return own;
+}
+
 void parents_lock_flags_set(DynValue& dashboard, const std::vector<i64>& ids, bool locked) {
   DynArray* parents = parents_of(dashboard);
   if (!parents) return;

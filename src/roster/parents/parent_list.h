@@ -16,6 +16,9 @@ struct GuestMergeCounts {
 // "friendsLoaded". When it throws, nothing has changed.
 GuestMergeCounts guest_parents_merge(DynValue& dashboard, const FriendSupportData& roster);
 
+// The account's own entries, without the guests; nothing before the dashboard's data is loaded.
+std::optional<DynArray> own_parents_of(const DynValue& dashboard);
+
 // These two touch only the account's own entries, and never fail.
 void parents_lock_flags_set(DynValue& dashboard, const std::vector<i64>& ids, bool locked);
 void parents_remove(DynValue& dashboard, const std::vector<i64>& ids);

@@ -85,13 +85,14 @@ VeteranIds lock_queue_pending_locks(const Path& path) {
   }
 }
 
-void VeteranLockQueues::record(const Path& path, const VeteranIds& ids, bool lock) {
+size_t VeteranLockQueues::record(const Path& path, const VeteranIds& ids, bool lock) {
   const std::lock_guard held(files_mutex_);
   LockQueue queue = read_for_rewrite(path, clock_.now(), lock_queue_load);
   for (const i64 id : ids) {
     if (id > 0) queue[id] = lock;
   }
   lock_queue_write(path, queue);
+  return queue.size();
 }
 
 void VeteranLockQueues::forget(const Path& path, const VeteranIds& ids) {

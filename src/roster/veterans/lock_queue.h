@@ -28,7 +28,8 @@ class VeteranLockQueues {
   explicit VeteranLockQueues(const Clock& clock) : clock_(clock) {}
 
   // The last request for an id wins. A damaged file is set aside first; an unreadable one throws.
-  void record(const std::filesystem::path& path, const VeteranIds& ids, bool lock);
+  // Answers how many veterans are waiting now.
+  size_t record(const std::filesystem::path& path, const VeteranIds& ids, bool lock);
   // After veterans were locked or unlocked directly, so that no older request undoes it.
   void forget(const std::filesystem::path& path, const VeteranIds& ids);
 

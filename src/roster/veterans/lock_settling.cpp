@@ -21,19 +21,20 @@ std::optional<VeteranLockReport> run_queue(const LockSettling& settling, i64 vie
 
 }  // namespace
 
-void veteran_locks_settle(const LockSettling& settling, std::string_view safe_point) {
+std::optional<VeteranLockReport> veteran_locks_settle(const LockSettling& settling, std::string_view safe_point) {
   const i64 viewer_id = settling.client.published_viewer_id();
-  if (viewer_id == 0) return;
+  if (viewer_id == 0) return std::nullopt;
   const Path path =
       accounts::veteran_lock_queue_file_path(settling.account_files_folder, viewer_id);
-  if (lock_queue_read(path).empty()) return;
+  if (lock_queue_read(path).empty()) return std::nullopt;
 
-  const auto report =
+  auto report =
       attempt([&] { return run_queue(settling, viewer_id, path); }).value_or(std::nullopt);
-  if (!report) return;
+  if (!report) return std::nullopt;
   if (!report->locked.empty()) settling.mark_locked(report->locked, true);
   if (!report->unlocked.empty()) settling.mark_locked(report->unlocked, false);
   if (const auto line = veteran_lock_summary(*report, safe_point)) settling.log(*line);
+  return report;
 }
 
 }  // namespace velmor::roster

@@ -15,8 +15,8 @@ struct LockSettling {
   LineSink log;
 };
 
-// Does nothing without a session or a waiting request, and never fails. `safe_point` follows the
-// word "after" in the log.
-void veteran_locks_settle(const LockSettling& settling, std::string_view safe_point);
+// Does nothing, and reports nothing, without a session or a waiting request. It never fails.
+// `safe_point` follows the word "after" in the log.
+std::optional<VeteranLockReport> veteran_locks_settle(const LockSettling& settling, std::string_view safe_point);
 
 }  // namespace velmor::roster
