@@ -8,6 +8,7 @@
 #include "web/pacing/pacing_routes.h"
 #include "web/pages/page_settings_routes.h"
 #include "web/pages/page_state_routes.h"
+#include "web/parents/parent_routes.h"
 #include "web/presets/auto_preset_routes.h"
 #include "web/presets/preset_routes.h"
 #include "web/resources/resources_routes.h"
@@ -18,6 +19,7 @@
 #include "web/settings/profile_mode_routes.h"
 #include "web/signin/sign_in_routes.h"
 #include "web/skills/skill_routes.h"
+#include "web/veterans/veteran_routes.h"
 
 namespace velmor::app {
 
@@ -36,6 +38,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_runner_routes(table, app.bot);
   web::add_history_routes(table, {app.bot.recorder.history(), app.run_state,
                                   career::RunFiles(app.paths.runtime_folder), app.clock});
+  web::add_parent_routes(table, app.bot);
+  web::add_veteran_routes(table, app.bot);
   web::add_master_source_routes(table, {app.game_data});
   web::add_preset_routes(table, {app.presets, app.game_data.holder()});
   web::add_auto_preset_routes(table, {app.presets, app.game_data.holder(), app.accounts.dashboard,

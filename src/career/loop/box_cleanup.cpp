@@ -59,7 +59,8 @@ roster::VeteranIds chosen_veteran_ids(StartContext& context, i64 viewer_id) {
     if (const i64 id = quiet_int(member["trained_chara_id"]); id > 0) named.push(id);
   }
 
-  return roster::protected_veteran_ids(context.accounts.dashboard.selection_snapshot(), *settings, named);
+  return roster::protected_veteran_ids(context.accounts.dashboard.selection_snapshot(), *settings,
+                                       named);
 }
 
 roster::VeteranIds in_use_veteran_ids(StartContext& context) {

@@ -62,15 +62,16 @@ struct FlushedLocks {
 
 std::optional<FlushedLocks> queued_locks_flush(BotControl& bot, std::string_view safe_point) {
   std::string summary;
-  const auto report = roster::veteran_locks_settle(
-      {.queues = bot.careers.lock_queues,
-       .client = client_of(bot),
-       .account_files_folder = bot.context.runtime_folder,
-       .mark_locked = std::bind_front(lock_marks_apply, std::ref(bot)),
-       .log = [&](std::string_view line) { summary = line; }},
-      safe_point);
+  const auto report =
+      roster::veteran_locks_settle({.queues = bot.careers.lock_queues,
+                                    .client = client_of(bot),
+                                    .account_files_folder = bot.context.runtime_folder,
+                                    .mark_locked = std::bind_front(lock_marks_apply, std::ref(bot)),
+                                    .log = [&](std::string_view line) { summary = line; }},
+                                   safe_point);
   if (!report) return std::nullopt;
-  if (!summary.empty()) kLog.log(report->waiting.empty() ? LogLevel::Info : LogLevel::Warning, summary);
+  if (!summary.empty())
+    kLog.log(report->waiting.empty() ? LogLevel::Info : LogLevel::Warning, summary);
   return FlushedLocks{report->waiting, std::move(summary)};
 }
 
@@ -112,7 +113,8 @@ std::optional<std::vector<i64>> queueable_ids(const DynArray& values) {
 
 std::string queued_text(size_t count, bool lock) {
   const std::string subject = count == 1 ? "1 veteran" : fmt::format("{} veterans", count);
-  if (!lock) return fmt::format("Queued - {} will be unlocked as soon as this career ends.", subject);
+  if (!lock)
+    return fmt::format("Queued - {} will be unlocked as soon as this career ends.", subject);
   return fmt::format(
       "Queued - {} will be protected as soon as this career ends. Until then no delete can take "
       "{}.",
@@ -134,7 +136,8 @@ DynValue veteran_lock_queue(BotControl& bot, const DynArray& values, bool lock) 
   const std::string_view verb = lock ? "lock" : "unlock";
   const auto path = lock_queue_path(bot);
   if (!path) {
-    return veteran_refusal(bot.work.work_refusal_text(lock ? "locking veterans" : "unlocking veterans"));
+    return veteran_refusal(
+        bot.work.work_refusal_text(lock ? "locking veterans" : "unlocking veterans"));
   }
   const auto ids = queueable_ids(values);
   if (!ids) return veteran_refusal(roster::kInvalidVeteranIds);
@@ -144,8 +147,9 @@ DynValue veteran_lock_queue(BotControl& bot, const DynArray& values, bool lock) 
   try {
     waiting = bot.careers.lock_queues.record(*path, {ids->begin(), ids->end()}, lock);
   } catch (const Error& error) {
-    return veteran_refusal(fmt::format(
-        "The {} could not be queued ({}) - try again once this career ends.", verb, error.message()));
+    return veteran_refusal(
+        fmt::format("The {} could not be queued ({}) - try again once this career ends.", verb,
+                    error.message()));
   }
   kLog.info(
       "[VETERAN-LOCK] {} of {} veteran(s) {} queued: a run holds the session - it is applied at "
@@ -209,7 +213,8 @@ DynValue veterans_lock(BotControl& bot, const DynArray& ids, bool lock, i64 icon
 
 DynValue veterans_delete(BotControl& bot, const DynArray& ids) {
   if (!client_of(bot).session_present_or_busy()) return veteran_refusal(kNotLoggedIn);
-  if (!session_is_free(bot)) return veteran_refusal(bot.work.work_refusal_text("deleting veterans"));
+  if (!session_is_free(bot))
+    return veteran_refusal(bot.work.work_refusal_text("deleting veterans"));
 
   const roster::VeteranIds waiting = lock_queue_locked_ids(bot);
   std::vector<i64> held;

@@ -1,5 +1,5 @@
-// Listing, locking and deleting the signed-in account's veterans in the game, as the dashboard asks.
-// Each answers the dashboard's reply; a refusal is {"success": false, "detail"}.
+// Listing, locking and deleting the signed-in account's veterans in the game, as the dashboard
+// asks. Each answers the dashboard's reply; a refusal is {"success": false, "detail"}.
 #pragma once
 
 #include "core/value/dyn_value.h"

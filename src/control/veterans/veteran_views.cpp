@@ -1,7 +1,7 @@
 #include "control/veterans/veteran_views.h"
 
-#include "career/loop/box_cleanup.h"
 #include "accounts/state/account_files.h"
+#include "career/loop/box_cleanup.h"
 #include "control/bot_control.h"
 #include "roster/parents/auto_parent_pick.h"
 #include "roster/parents/parent_list.h"

@@ -59,8 +59,8 @@ bool is_subpar(const DynValue& veteran) {
          (!rank_missing(veteran) && veteran_rank_score(veteran) < kRankScoreOfA);
 }
 
-std::vector<i64> cull_ids(const DynArray& veterans, const VeteranFlags& kept, const CullQuery& query,
-                          double now) {
+std::vector<i64> cull_ids(const DynArray& veterans, const VeteranFlags& kept,
+                          const CullQuery& query, double now) {
   const RankScoreStats stats = rank_score_stats(veterans);
   std::vector<i64> ids;
   if (query.mode == "auto") {
@@ -111,23 +111,25 @@ DynValue protect_reason(const DynValue& veteran, const VeteranFlags& kept,
   return reason ? DynValue(keep_label(*reason)) : DynValue();
 }
 
-DynValue score_row(const DynValue& veteran, const RankScoreStats& stats, const DynValue& protection) {
+DynValue score_row(const DynValue& veteran, const RankScoreStats& stats,
+                   const DynValue& protection) {
   const i64 rank_score = veteran_rank_score(veteran);
   const VeteranEvaluation evaluation = veteran_evaluate(veteran, stats);
-  return DynObject{{"instance_id", veteran_instance_id(veteran)},
-                   {"card_id", veteran["card_id"]},
-                   {"name", py_or(veteran["name"], "Unknown")},
-                   {"rank_score", rank_score},
-                   {"rank_label", rank_missing(veteran) ? "-" : data::rank_grade_of_score(rank_score)},
-                   {"score", evaluation.score},
-                   {"reason", evaluation.reason},
-                   {"hard", evaluation.hard},
-                   {"shielded", rank_meets_threshold(veteran, stats)},
-                   {"fav", veteran["is_saved"].truthy()},
-                   {"locked", veteran["is_locked"].truthy()},
-                   {"protected", !protection.is_null()},
-                   {"protect_reason", protection},
-                   {"create_date", py_or(veteran["create_date"], 0)}};
+  return DynObject{
+      {"instance_id", veteran_instance_id(veteran)},
+      {"card_id", veteran["card_id"]},
+      {"name", py_or(veteran["name"], "Unknown")},
+      {"rank_score", rank_score},
+      {"rank_label", rank_missing(veteran) ? "-" : data::rank_grade_of_score(rank_score)},
+      {"score", evaluation.score},
+      {"reason", evaluation.reason},
+      {"hard", evaluation.hard},
+      {"shielded", rank_meets_threshold(veteran, stats)},
+      {"fav", veteran["is_saved"].truthy()},
+      {"locked", veteran["is_locked"].truthy()},
+      {"protected", !protection.is_null()},
+      {"protect_reason", protection},
+      {"create_date", py_or(veteran["create_date"], 0)}};
 }
 
 }  // namespace

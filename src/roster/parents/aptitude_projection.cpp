@@ -22,8 +22,8 @@ AptitudeGrades post_parent_aptitudes(AptitudeGrades base, const DynArray& parent
     }
   }
   for (auto& [key, grade] : base) {
- grade = std::min(grade + grade_gain(saturating_int(totals[key])), kHighestGrade);
-}
+    grade = std::min(grade + grade_gain(saturating_int(totals[key])), kHighestGrade);
+  }
   return base;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/ranges.h"
 #include "core/value/floats.h"
+#include "core/value/value.h"
 #include "data/snapshot/game_data_snapshot.h"
 #include "data/tables/card_aptitudes.h"
 #include "roster/parents/pair_score.h"
@@ -89,8 +90,9 @@ class PairSearch {
     }
     const double affinity = pair_value_lookup(request_.card_id, first.id, second.id,
                                               host_.veterans_by_id, host_.game_data.succession);
-    pairs_.push_back({&first, &second, affinity,
-                      pair_score_with_blue_penalty({first.figures, second.figures, affinity}, weak_)});
+    pairs_.push_back(
+        {&first, &second, affinity,
+         pair_score_with_blue_penalty({first.figures, second.figures, affinity}, weak_)});
   }
 
   DynValue pair_candidate_json(const PairCandidate& pair) const {

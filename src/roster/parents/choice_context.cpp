@@ -97,7 +97,8 @@ std::set<AptitudeIndex> needed_aptitudes(const DynValue& preset, const DynValue&
     const DynValue& race = race_map.get("program").get(py_str(program_id));
     if (race.get("ground") == 1) needs.insert(AptitudeIndex::Turf);
     if (race["ground"] == 2) needs.insert(AptitudeIndex::Dirt);
-    if (const i64 metres = py_int_or_zero(race["distance"])) needs.insert(distance_aptitude_of(metres));
+    if (const i64 metres = py_int_or_zero(race["distance"]))
+      needs.insert(distance_aptitude_of(metres));
   }
   return needs;
 }
@@ -123,7 +124,8 @@ SparkWeights stat_priority_read(const DynValue& preset) {
   const DynValue usual = DynArray{"speed", "stamina", "power", "wit", "guts"};
   SparkWeights weights;
   double weight = kFirstWeight;
-  for (const DynValue& stat : py_items(py_or(preset.get(kScoringBlock).get("stat_priority"), usual))) {
+  for (const DynValue& stat :
+       py_items(py_or(preset.get(kScoringBlock).get("stat_priority"), usual))) {
     weight_list_set(weights, py_str_capitalize(py_str(stat)), weight);
     weight = std::max(weight - kStep, kStep);
   }
@@ -135,8 +137,8 @@ SparkWeights stat_priority_read(const DynValue& preset) {
 std::optional<AptitudeIndex> aptitude_index_of(std::string_view name) {
   using enum AptitudeIndex;
   constexpr std::pair<std::string_view, AptitudeIndex> kSparks[] = {
-      {"Turf", Turf},        {"Dirt", Dirt},         {"Short", Sprint},    {"Sprint", Sprint},
-      {"Mile", Mile},        {"Medium", Medium},     {"Long", Long},       {"Front Runner", Front},
+      {"Turf", Turf},        {"Dirt", Dirt},        {"Short", Sprint},  {"Sprint", Sprint},
+      {"Mile", Mile},        {"Medium", Medium},    {"Long", Long},     {"Front Runner", Front},
       {"Pace Chaser", Pace}, {"Late Surger", Late}, {"End Closer", End}};
   for (const auto& [known, index] : kSparks) {
     if (name == known) return index;

@@ -143,7 +143,8 @@ std::string headline(const PairFigures& figures, const WeakDistances& weak) {
 
 std::string blue_weakness_line(const ParentPair& pair) {
   std::vector<std::string> weaknesses;
-  for (const auto& [label, parent] : {std::pair("P1", &pair.first), std::pair("P2", &pair.second)}) {
+  for (const auto& [label, parent] :
+       {std::pair("P1", &pair.first), std::pair("P2", &pair.second)}) {
     if (parent->blue_weakness_penalty <= 0) continue;
     weaknesses.push_back(fmt::format("{} weak blue sparks (self {}★) −{:.0f}", label,
                                      saturating_int(parent->best_blue_stars),

@@ -8,7 +8,8 @@
 namespace velmor::roster {
 namespace {
 
-std::optional<std::string_view> key_in(std::span<const std::pair<std::string_view, std::string_view>> keys, std::string_view name) {
+std::optional<std::string_view> key_in(
+    std::span<const std::pair<std::string_view, std::string_view>> keys, std::string_view name) {
   for (const auto& [known, key] : keys) {
     if (name == known) return key;
   }
@@ -25,8 +26,11 @@ std::optional<std::string_view> aptitude_key_of(std::string_view name) {
 }
 
 std::optional<std::string_view> stat_key_of(std::string_view name) {
-  constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
-      {"Speed", "speed"}, {"Stamina", "stamina"}, {"Power", "power"}, {"Guts", "guts"}, {"Wit", "wiz"}};
+  constexpr std::pair<std::string_view, std::string_view> kKeys[] = {{"Speed", "speed"},
+                                                                     {"Stamina", "stamina"},
+                                                                     {"Power", "power"},
+                                                                     {"Guts", "guts"},
+                                                                     {"Wit", "wiz"}};
   return key_in(kKeys, name);
 }
 

@@ -75,7 +75,8 @@ void spark_add(ScoredCandidate& candidate, const DynValue& factor) {
   if (!is_one_of(category, "stat", "aptitude", "race", "skill", "unique", "scenario")) return;
   py_require_hashable(name);
   if (category != "aptitude") {
-    factor_total_add(category == "stat" ? candidate.blue_totals : candidate.skill_totals, name, stars);
+    factor_total_add(category == "stat" ? candidate.blue_totals : candidate.skill_totals, name,
+                     stars);
   } else if (const auto index = aptitude_index_of(name.text())) {
     candidate.red_totals[*index] += stars;
   }
@@ -187,8 +188,9 @@ std::vector<RankedPair> parent_pair_pick(const std::vector<ScoredCandidate>& sho
       if (!can_pair(*a, *b)) continue;
       const double affinity = pair_value_lookup(card_id, a->id(), b->id(), host.veterans_by_id,
                                                 host.game_data.succession);
-      pairs.push_back({py_round(pair_spark_score(*a, *b, context) + affinity * kPerAffinityPoint, 1),
-                       {parent_summary(*a->veteran), parent_summary(*b->veteran)}});
+      pairs.push_back(
+          {py_round(pair_spark_score(*a, *b, context) + affinity * kPerAffinityPoint, 1),
+           {parent_summary(*a->veteran), parent_summary(*b->veteran)}});
     }
   }
   std::ranges::stable_sort(pairs, std::greater{}, &RankedPair::score);

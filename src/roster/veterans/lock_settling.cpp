@@ -21,7 +21,8 @@ std::optional<VeteranLockReport> run_queue(const LockSettling& settling, i64 vie
 
 }  // namespace
 
-std::optional<VeteranLockReport> veteran_locks_settle(const LockSettling& settling, std::string_view safe_point) {
+std::optional<VeteranLockReport> veteran_locks_settle(const LockSettling& settling,
+                                                      std::string_view safe_point) {
   const i64 viewer_id = settling.client.published_viewer_id();
   if (viewer_id == 0) return std::nullopt;
   const Path path =

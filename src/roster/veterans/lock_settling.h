@@ -17,6 +17,7 @@ struct LockSettling {
 
 // Does nothing, and reports nothing, without a session or a waiting request. It never fails.
 // `safe_point` follows the word "after" in the log.
-std::optional<VeteranLockReport> veteran_locks_settle(const LockSettling& settling, std::string_view safe_point);
+std::optional<VeteranLockReport> veteran_locks_settle(const LockSettling& settling,
+                                                      std::string_view safe_point);
 
 }  // namespace velmor::roster

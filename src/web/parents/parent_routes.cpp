@@ -12,8 +12,10 @@ struct Context {
   control::BotControl& bot;
 };
 
-const RequestModel kCullQuery{
-    {"threshold", kInt, 0}, {"max_age_hours", kInt, 0}, {"rank_min", kInt, 0}, {"mode", kText, "auto"}};
+const RequestModel kCullQuery{{"threshold", kInt, 0},
+                              {"max_age_hours", kInt, 0},
+                              {"rank_min", kInt, 0},
+                              {"mode", kText, "auto"}};
 const RequestModel kScoresQuery{{"threshold", kInt, 0}};
 
 struct HeldRoster {
@@ -23,7 +25,8 @@ struct HeldRoster {
 
 HeldRoster held_roster(control::BotControl& bot) {
   HeldRoster held{control::own_parent_rows(bot), {}};
-  if (held.veterans && !held.veterans->empty()) held.protected_ids = control::protected_veteran_ids(bot);
+  if (held.veterans && !held.veterans->empty())
+    held.protected_ids = control::protected_veteran_ids(bot);
   return held;
 }
 
@@ -34,7 +37,8 @@ Reply get_parent_summaries(const Context& context, const RouteCall& call) {
     return roster::parent_summaries(veterans, protected_ids, ids);
   } catch (const Error&) {
     // The plain listing, which has a total, does not say who is protected.
-    const DynValue listing = roster::parent_summaries(control::own_parent_rows(context.bot), {}, ids);
+    const DynValue listing =
+        roster::parent_summaries(control::own_parent_rows(context.bot), {}, ids);
     if (!listing.contains("total")) throw;
     return listing;
   }
