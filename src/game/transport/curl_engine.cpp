@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "core/files/files.h"
 #include "core/log/log.h"
@@ -163,8 +164,10 @@ std::optional<Path> curl_library_find(const Path& folder) {
     i64 modified;
     std::string name;
     Path path;
-
-    auto operator<=>(const Candidate&) const = default;
+  };
+  // The newest file wins; among files of one age, the name that sorts last.
+  const auto older = [](const Candidate& a, const Candidate& b) {
+    return std::tie(a.modified, a.name) < std::tie(b.modified, b.name);
   };
   if (!is_folder(folder)) return std::nullopt;
 
@@ -178,7 +181,7 @@ std::optional<Path> curl_library_find(const Path& folder) {
     }
   }
   if (candidates.empty()) return std::nullopt;
-  const Path newest = std::ranges::max(candidates).path;
+  const Path newest = std::ranges::max(candidates, older).path;
   if (candidates.size() > 1) {
     kLog.warn("{} libcurl DLLs in {}; loading the newest, {}", candidates.size(), folder.string(),
               newest.filename().string());
