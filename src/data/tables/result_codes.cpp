@@ -24,9 +24,10 @@ bool result_code_is_maintenance(const ResultCodeTable& table, i64 code) {
   if (std::ranges::none_of(table, [](const auto& entry) { return entry.second.truthy(); })) {
     return (code >= 901 && code <= 961) || is_one_of(code, 101, 965, 967, 991);
   }
+  // The title must say so exactly, but for the case of its letters.
   const DynValue* texts = find_in(table, code);
-  return texts && is_one_of(to_lower(py_strip((*texts)["title"].text())), "under maintenance",
-                            "feature maintenance");
+  return texts &&
+         is_one_of(to_lower((*texts)["title"].text()), "under maintenance", "feature maintenance");
 }
 
 }  // namespace velmor::data
