@@ -36,6 +36,10 @@ int type_rank(const DynValue& value) {
   return value.is_array() ? 3 : 4;
 }
 
+i64 whole_member_or_zero(const DynValue& record, std::string_view key) {
+  return record[key].as_int().value_or(0);
+}
+
 }  // namespace
 
 const DynValue& py_dict_get(const DynValue& value, std::string_view key) {
@@ -150,6 +154,15 @@ void py_sort(DynArray& values) {
   std::stable_sort(values.begin(), values.end(),
                    [&](const DynValue& a, const DynValue& b) { return py_order(a, b, error) < 0; });
   if (error) throw *error;
+}
+
+bool level_points_name_order(const DynValue& a, const DynValue& b, std::optional<Error>& error) {
+  for (const std::string_view key : {"level", "points"}) {
+    const i64 first = whole_member_or_zero(a, key);
+    const i64 second = whole_member_or_zero(b, key);
+    if (first != second) return first > second;
+  }
+  return py_order(a["name"], b["name"], error) < 0;
 }
 
 }  // namespace velmor

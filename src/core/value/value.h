@@ -99,6 +99,10 @@ inline PyItems py_items(DynValue&& value) { return PyItems(std::move(value)); }
 std::weak_ordering py_order(const DynValue& a, const DynValue& b, std::optional<Error>& error);
 // sorted(values): stable, by py_order; throws the TypeError afterwards.
 void py_sort(DynArray& values);
+// For a stable sort of records: the higher integer "level" first, then the higher "points", then
+// the "name" by py_order, which may leave its TypeError in `error`. A missing or fractional
+// number counts as 0.
+bool level_points_name_order(const DynValue& a, const DynValue& b, std::optional<Error>& error);
 
 }  // namespace velmor
 

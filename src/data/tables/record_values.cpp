@@ -1,5 +1,7 @@
 #include "data/tables/record_values.h"
 
+#include <algorithm>
+
 #include "core/ranges.h"
 #include "core/value/value.h"
 #include "data/routes/career_route.h"
@@ -44,6 +46,14 @@ const DynValue& love_point_value(const DynValue& record) {
     if (!record[key].is_null()) return record[key];
   }
   return DynValue::null();
+}
+
+void bond_rows_sort(DynArray& rows) {
+  std::optional<Error> error;
+  std::ranges::stable_sort(rows, [&](const DynValue& a, const DynValue& b) {
+    return level_points_name_order(a, b, error);
+  });
+  if (error) throw *error;
 }
 
 DynValue display_name(const DynValue& value) {

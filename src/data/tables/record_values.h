@@ -32,6 +32,10 @@ DynValue card_label(const DynValue& card_id, const DynValue& labels);
 // The bond points of a record, under whichever name the game gave them; null without any.
 const DynValue& love_point_value(const DynValue& record);
 
+// The rows of the bond page: the highest level first, then the most points, then by name. Names
+// that cannot be compared still leave the rows sorted, and then throw TypeError.
+void bond_rows_sort(DynArray& rows);
+
 // An object's "name" (or the empty text); any other value as it is.
 DynValue display_name(const DynValue& value);
 // The distinct truthy display names of an object's members, sorted.

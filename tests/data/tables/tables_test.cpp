@@ -2,6 +2,7 @@
 #include "data/tables/daily_races.h"
 #include "data/tables/race_tables.h"
 #include "data/tables/record_values.h"
+#include "data/tables/result_codes.h"
 #include "data/tables/succession.h"
 #include "data/tables/support_cards.h"
 #include "support/support.h"
@@ -101,6 +102,34 @@ TEST(RecordValues, FindCardsAndNames) {
   EXPECT_EQ(
       DynValue(distinct_sorted_names(R"({"1": "b", "2": {"name": "a"}, "3": "b", "4": {}})"_json)),
       R"(["a", "b"])"_json);
+}
+
+TEST(RecordValues, SortBondRowsByLevelPointsAndName) {
+  DynArray rows = R"([{"level": 2, "name": "c"}, {"level": 5, "points": 10, "name": "b"},
+    {"level": 5, "points": 30}, {"level": 5.9, "points": 10, "name": "a"},
+    {"level": 5, "points": 10, "name": "a"}, {"level": 5, "points": 30, "name": "x"}])"_json
+                      .items();
+  EXPECT_THAT(error_of([&] { bond_rows_sort(rows); }),
+              testing::StartsWith("TypeError: '<' not supported between instances of"));
+  EXPECT_EQ(DynValue(rows), R"([{"level": 5, "points": 30, "name": "x"}, {"level": 5, "points": 30},
+    {"level": 5, "points": 10, "name": "a"}, {"level": 5, "points": 10, "name": "b"},
+    {"level": 2, "name": "c"}, {"level": 5.9, "points": 10, "name": "a"}])"_json);
+}
+
+TEST(ResultCodes, MaintenanceByExactTitleElseByTheBuiltInCodes) {
+  const ResultCodeTable none;
+  for (const auto& [code, maintenance] :
+       {std::pair(960, true), {967, true}, {101, true}, {962, false}, {966, false}, {100, false}}) {
+    EXPECT_EQ(result_code_is_maintenance(none, code), maintenance) << code;
+  }
+  const ResultCodeTable texts{{1, R"({"title": "Under MAINTENANCE"})"_json},
+                              {2, R"({"title": "under maintenance "})"_json},
+                              {3, R"({"title": "Feature maintenance!"})"_json},
+                              {4, R"({"title": 7})"_json}};
+  for (const auto& [code, maintenance] :
+       {std::pair(1, true), {2, false}, {3, false}, {4, false}, {960, false}}) {
+    EXPECT_EQ(result_code_is_maintenance(texts, code), maintenance) << code;
+  }
 }
 
 }  // namespace
