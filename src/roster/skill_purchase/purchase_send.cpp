@@ -4,20 +4,43 @@
 
 #include "core/json/json.h"
 #include "core/ranges.h"
+#include "core/text/text.h"
 #include "core/value/lenient.h"
 #include "roster/skills/career_skills.h"
 
 namespace velmor::roster {
 namespace {
 
+// The skills of the entry that the shop does not sell, added to `not_on_sale`; whether there were
+// any.
+bool note_not_on_sale(const SkillEntry& entry, const SkillIds& shop,
+                      std::vector<i64>& not_on_sale) {
+  const size_t before = not_on_sale.size();
+  for (const i64 id : skill_ids_of(entry)) {
+    if (!shop.contains(id)) push_unique(not_on_sale, id);
+  }
+  return not_on_sale.size() > before;
+}
+
+void log_not_on_sale(const SkillTable& table, const std::vector<i64>& ids) {
+  if (ids.empty()) return;
+  std::vector<std::string> names;
+  for (const i64 id : ids) names.push_back(skill_name_or_id(table, id));
+  kPurchaseSendLog.error(
+      "[SkillBuyer] Not sending {} (the batch purchase): not in this career's skill shop - a "
+      "skill is bought only once the shop sells it.",
+      join(names, ", "));
+}
+
 // Marks every entry of the plan, and answers those that may be sent.
-SkillEntries preflight(SkillEntries& plan, const SkillIds& shop, i64 points) {
-  const auto on_sale = [&](i64 id) { return shop.contains(id); };
+SkillEntries preflight(SkillEntries& plan, const SkillTable& table, const SkillIds& shop,
+                       i64 points) {
+  std::vector<i64> not_on_sale;
   SkillEntries passed;
   for (SkillEntry& entry : plan) {
     if (entry.skill_id < 1) {
       entry.preflight_error = "invalid_skill";
-    } else if (!std::ranges::all_of(skill_ids_of(entry), on_sale)) {
+    } else if (note_not_on_sale(entry, shop, not_on_sale)) {
       entry.preflight_error = "not_purchasable";
     } else if (entry.cost > points) {
       entry.preflight_error = "unaffordable";
@@ -27,6 +50,7 @@ SkillEntries preflight(SkillEntries& plan, const SkillIds& shop, i64 points) {
       passed.push_back(entry);
     }
   }
+  log_not_on_sale(table, not_on_sale);
   return passed;
 }
 
@@ -107,7 +131,8 @@ SendEnd gain_skills_send(PurchasePass& pass, SkillEntries plan) {
   }
 
   const i64 points = quiet_int(pass.trainee()["skill_point"]);
-  const SkillEntries passed = preflight(plan, skill_shop_set(pass.skills, pass.trainee()), points);
+  const SkillEntries passed =
+      preflight(plan, pass.skills.table, skill_shop_set(pass.skills, pass.trainee()), points);
   if (passed.empty()) {
     pass.memory.last_outcome =
         DynObject{{"skip", "preflight_failed"}, {"turn", pass.turn}, {"points", points}};
