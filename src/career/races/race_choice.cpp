@@ -72,12 +72,14 @@ void explain_skipped_races(const RaceTurn& turn, const std::vector<i64>& skipped
     } else if (turn.state.is_excluded(turn.number, program)) {
       kLog.info("Scheduled race {} was refused by the game earlier this turn - skipping it.",
                 label);
-    } else {
+    } else if (const i64 need = race_fans_needed(turn.race_map, program);
+               need > 0 && turn.fans() < need) {
       kLog.warn(
           "Scheduled race {} needs {} fans and the trainee has {}, so the game would refuse the "
           "entry - skipping it. Schedule an earlier race to build fans first.",
-          label, with_thousands(race_fans_needed(turn.race_map, program)),
-          with_thousands(turn.fans()));
+          label, with_thousands(need), with_thousands(turn.fans()));
+    } else {
+      kLog.info("Scheduled race {} can't be entered on turn {} - skipping it.", label, turn.number);
     }
   }
 }

@@ -13,6 +13,14 @@ PyItems home_command_list(const DynValue& data) {
   return py_items(data.get("home_info").get("command_info_array"));
 }
 
+// The script language's `name in value`, which the stored rows are written for.
+bool holds(const DynValue& value, std::string_view name) {
+  if (value.is_object()) return value.contains(name);
+  if (value.is_string()) return value.text().find(name) != std::string_view::npos;
+  if (value.is_array()) return contains(value.items(), DynValue(name));
+  throw type_error(fmt::format("argument of type '{}' is not iterable", value.type_name()));
+}
+
 }  // namespace
 
 bool race_command_enabled(const DynValue& data) {
@@ -48,9 +56,9 @@ std::vector<i64> offered_race_programs(const DynValue& data) {
 std::vector<RivalRace> rival_races(const DynValue& data) {
   std::vector<RivalRace> races;
   for (const DynValue& row : py_items(data.get("free_data_set").get("rival_race_info_array"))) {
-    if (!row.contains("program_id") || !row.contains("chara_id")) continue;
-    const RivalRace race{.program_id = py_int(row["program_id"]),
-                         .chara_id = py_int(row["chara_id"])};
+    if (!holds(row, "program_id") || !holds(row, "chara_id")) continue;
+    const RivalRace race{.program_id = py_int(py_getitem(row, "program_id")),
+                         .chara_id = py_int(py_getitem(row, "chara_id"))};
     const auto listed = std::ranges::find(races, race.program_id, &RivalRace::program_id);
     if (listed == races.end()) {
       races.push_back(race);

@@ -190,6 +190,18 @@ TEST_F(Races, RivalsAndThePolicyReorderTheSchedule) {
   trainee_.set("scenario_id", 4);
   EXPECT_EQ(chosen(30, {Stakes, Derby, Oaks}), Stakes);
   EXPECT_EQ(logged("AI race policy loaded (2 programs)"), 1);
+
+  // A rival row is tested for its members the way the stored rows expect.
+  extra_ = R"({"free_data_set": {"rival_race_info_array": [["program_id"], "chara_id",
+      {"program_id": 3}, {"program_id": "4", "chara_id": 9}]}})"_json;
+  EXPECT_EQ(chosen(30, {Stakes, Derby, Oaks}), Stakes);
+  for (const auto& [row, error] :
+       {std::pair(R"(5)", "TypeError: argument of type 'int' is not iterable"),
+        {R"("program_id chara_id")", "TypeError: string indices must be integers, not 'str'"}}) {
+    extra_.slot("free_data_set")
+        .set("rival_race_info_array", DynArray{operator""_json(row, std::strlen(row))});
+    EXPECT_EQ(error_of([&] { chosen(30, {Stakes, Derby, Oaks}); }), error) << row;
+  }
 }
 
 TEST_F(Races, ARaceThatWasOftenLostMovesDown) {

@@ -124,6 +124,55 @@ TEST_F(Scoring, RiskPassesUpToTheLimitAndCanDiscountTheScore) {
   EXPECT_TRUE(score().fail_ok);
 }
 
+// The figures that the scorer's own documentation works out, one row each.
+TEST_F(Scoring, TheDocumentedFiguresComeOutExactly) {
+  struct Row {
+    const char* trainee;
+    const char* config;
+    std::initializer_list<std::pair<int, double>> gains;
+    i64 failure_rate;
+    std::string (*shown)(const TrainingCandidate&);
+    const char* expected;
+  };
+  const auto energy = [](const TrainingCandidate& c) { return py_str(c.nrg); };
+  const auto gate = [](const TrainingCandidate& c) { return c.gate.value_or("none"); };
+  const auto passes = [](const TrainingCandidate& c) {
+    return std::string(c.fail_ok ? "pass" : "fail");
+  };
+  const auto skill_points = [](const TrainingCandidate& c) { return py_str(DynValue(*c.sp_val)); };
+  const auto ev = [](const TrainingCandidate& c) { return py_str(DynValue(*c.ev_factor)); };
+  const Row rows[] = {
+      {R"({"vital": 90})", "{}", {{1, 26}, {10, 30}}, 0, energy, "10"},
+      {R"({"vital": 50})", "{}", {{1, 26}, {10, -20.5}}, 0, energy, "-20.5"},
+      {R"({"vital": 10})", "{}", {{1, 26}, {10, -30}}, 0, energy, "-10"},
+      {R"({"skill_point": 1200})",
+       R"({"sp_weight": 1})",
+       {{1, 26}, {30, 10}},
+       0,
+       skill_points,
+       "1.5"},
+      // From the senior year on, the buffer also leaves room for the finale races still ahead.
+      {R"({"turn": 75, "speed": 1050})", "{}", {{1, 26}}, 0, gate, "buffer (1050/1070 eff-cap)"},
+      {R"({"turn": 79, "speed": 1050})", "{}", {{1, 26}}, 0, gate, "none"},
+      {R"({"turn": 48, "speed": 1050})", "{}", {{1, 26}}, 0, gate, "none"},
+      {R"({"turn": 50, "speed": 1200})", "{}", {{1, 26}}, 0, gate, "capped (1200/1200)"},
+      {"{}", R"({"max_failure_chance": 20.0})", {{1, 26}}, 20, passes, "pass"},
+      {"{}", R"({"max_failure_chance": 20.0})", {{1, 26}}, 21, passes, "fail"},
+      {"{}", R"({"risky_training": true})", {{1, 25}}, 30, passes, "pass"},
+      {"{}", R"({"risky_training": true})", {{1, 19}}, 30, passes, "fail"},
+      {"{}", R"({"fail_mode": "EV"})", {{1, 26}}, 20, ev, "0.72"},
+      {"{}", R"({"fail_mode": "EV"})", {{1, 26}}, 150, ev, "0.0"},
+  };
+  for (const Row& row : rows) {
+    trainee(operator""_json(row.trainee, std::strlen(row.trainee)));
+    config(operator""_json(row.config, std::strlen(row.config)));
+    command(101).set("params_inc_dec_info_array", gain_rows(row.gains));
+    command(101).set("failure_rate", row.failure_rate);
+    EXPECT_EQ(row.shown(score()), row.expected) << row.trainee << " " << row.config;
+    trainee(R"({"turn": 30, "vital": 80, "speed": 400, "skill_point": 0})"_json);
+  }
+}
+
 TEST_F(Scoring, EnergyCountsOnlyBetweenEmptyAndFull) {
   trainee(R"({"vital": 98})"_json);
   EXPECT_EQ(py_str(score(106).nrg), "2");
