@@ -22,6 +22,20 @@ void career_count(CareerLoop& loop, const DynValue& status) {
   }
 }
 
+// The fans that the finished career earned, from its summary, or else from the last reading of
+// them. Nothing is booked here: the session's own tally took them when the career ended. A count
+// that is no number is worth a line, though, since the history then shows the career without its
+// fans.
+void fan_accounting(const DynValue& status) {
+  const DynValue& summary = status["career_summary"];
+  const bool from_summary = summary.is_object() && summary.truthy() && summary["fans"].truthy();
+  try {
+    py_int_or_zero(from_summary ? summary["fans"] : status["last_fans"]);
+  } catch (const Error& error) {
+    kConsoleLog.info("[SESSION] fan accounting failed: {}", error.message());
+  }
+}
+
 void career_finished_report(CareerLoop& loop, const DynValue& status) {
   StartContext& context = loop.context;
   const DynValue* name = loop.preset.find("name");
@@ -44,6 +58,7 @@ std::optional<std::string> career_cycle_loop(CareerLoop& loop, const DynValue& s
   const CareerHooks& hooks = loop.context.hooks;
   career_count(loop, status);
   career_clock_reset(loop.context.settings);
+  fan_accounting(status);
   career_finished_report(loop, status);
 
   std::optional<std::string> stop_text;
