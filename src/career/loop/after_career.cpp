@@ -12,7 +12,7 @@ constexpr Logger kSystemLog("system");
 
 void career_count(CareerLoop& loop, const DynValue& status) {
   ++loop.careers_done;
-  loop.system.launcher.runner_set_session_progress(loop.careers_done, loop.run_limit);
+  loop.system.launcher.run_progress_set(loop.careers_done, loop.run_limit);
   kConsoleLog.info("[RUN LIMIT] Career {} of {} complete.", loop.careers_done,
                    loop.run_limit > 0 ? std::to_string(loop.run_limit) : "unlimited");
   // Or a later failure would take this career's veteran for the sign of another finish.
