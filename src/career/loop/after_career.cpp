@@ -12,13 +12,27 @@ constexpr Logger kSystemLog("system");
 
 void career_count(CareerLoop& loop, const DynValue& status) {
   ++loop.careers_done;
-  loop.system.launcher.runner_set_session_progress(loop.careers_done, loop.run_limit);
+  loop.system.launcher.run_progress_set(loop.careers_done, loop.run_limit);
   kConsoleLog.info("[RUN LIMIT] Career {} of {} complete.", loop.careers_done,
                    loop.run_limit > 0 ? std::to_string(loop.run_limit) : "unlimited");
   // Or a later failure would take this career's veteran for the sign of another finish.
   loop.context.note.lock()->veteran_marker.reset();
   if (const i64 id = quiet_int(status["career_summary"]["trained_chara_id"]); id > 0) {
     loop.system.session_veterans.lock()->trained_ids.insert(id);
+  }
+}
+
+// The fans that the finished career earned, from its summary, or else from the last reading of
+// them. Nothing is booked here: the session's own tally took them when the career ended. A count
+// that is no number is worth a line, though, since the history then shows the career without its
+// fans.
+void fan_accounting(const DynValue& status) {
+  const DynValue& summary = status["career_summary"];
+  const bool from_summary = summary.is_object() && summary.truthy() && summary["fans"].truthy();
+  try {
+    py_int_or_zero(from_summary ? summary["fans"] : status["last_fans"]);
+  } catch (const Error& error) {
+    kConsoleLog.info("[SESSION] fan accounting failed: {}", error.message());
   }
 }
 
@@ -44,6 +58,7 @@ std::optional<std::string> career_cycle_loop(CareerLoop& loop, const DynValue& s
   const CareerHooks& hooks = loop.context.hooks;
   career_count(loop, status);
   career_clock_reset(loop.context.settings);
+  fan_accounting(status);
   career_finished_report(loop, status);
 
   std::optional<std::string> stop_text;

@@ -26,7 +26,7 @@ void loop_begin(CareerLoop& loop) {
   loop.setup = setup_of_request(loop.request);
   loop.setup.overlay(setup_selection_read(loop.context.settings.get("selection")));
   loop.run_limit = loop.request.dev_run_limit;
-  loop.system.launcher.runner_set_session_progress(0, loop.run_limit);
+  loop.system.launcher.run_progress_set(0, loop.run_limit);
   if (auto known_veterans = roster::account_veteran_ids(loop.context.api)) {
     loop.system.session_veterans.lock()->baseline_ids = std::move(known_veterans);
   }

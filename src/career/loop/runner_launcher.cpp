@@ -102,7 +102,7 @@ void RunnerLauncher::runner_set_end(std::string_view text) {
   context_.run_state.update({{"last_error", text}, {"finished", false}});
 }
 
-void RunnerLauncher::runner_set_session_progress(i64 runs_completed, i64 run_limit) {
+void RunnerLauncher::run_progress_set(i64 runs_completed, i64 run_limit) {
   const auto shared = context_.run_state.lock();
   shared->session_runs_completed = runs_completed;
   shared->session_run_limit = run_limit;

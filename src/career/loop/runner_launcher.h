@@ -33,7 +33,7 @@ class RunnerLauncher {
   DynValue runner_status_at_now() const;
   // Leaves why the run ends as the status's "last_error".
   void runner_set_end(std::string_view text);
-  void runner_set_session_progress(i64 runs_completed, i64 run_limit);
+  void run_progress_set(i64 runs_completed, i64 run_limit);
   void runner_note_discarded();
 
  private:

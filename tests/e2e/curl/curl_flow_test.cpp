@@ -1,0 +1,151 @@
+// The walk-through of docs/careers.md: scripts/run with the built programs, and nothing but curl.
+#include <iostream>
+#include <optional>
+#include <set>
+
+#include "core/json/json.h"
+#include "core/text/regex.h"
+#include "data/routes/career_route.h"
+#include "platform/process.h"
+#include "support/support.h"
+#include "web/http/http_server.h"
+
+namespace velmor {
+namespace {
+
+using testing::Ge;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr std::string_view kRate = "2000";
+constexpr double kCurlSeconds = 60;
+constexpr double kCareerSeconds = 240;
+constexpr i64 kCareerTp = 30;
+constexpr i64 kCareersOnOneCharge = 10;
+
+// Both programs as a user starts them, stopped the way Ctrl+C stops them.
+class RunScript {
+ public:
+  RunScript()
+      : process_({.args = {"scripts/run", "--home", (home_ / "home").string(), "--rate",
+                           std::string(kRate), "--port", std::to_string(web::HttpServer(0).port()),
+                           "--no-browser"},
+                  .env = {{"VELMOR_BIN", built_program("velmor").parent_path().string()}}},
+                 home_.write("output.txt", "")) {}
+  ~RunScript() {
+    process_.ask_to_stop();
+    if (!process_.wait_for(30)) process_.kill();
+  }
+
+  // The dashboard's port once Velmor says where it serves.
+  std::optional<int> port() const {
+    static const Regex kAddress(R"(Access the Web UI at: http://127\.0\.0\.1:(\d+)\s)");
+    const auto address = kAddress.search(output());
+    if (!address) return std::nullopt;
+    return static_cast<int>(py_int_parse((*address)[1]));
+  }
+  std::string output() const { return home_.read("output.txt"); }
+
+ private:
+  TempFolder home_;
+  platform::ChildProcess process_;
+};
+
+// Two veterans of the account, each of another character than the trainee and than each other.
+DynArray two_parents_for(const DynValue& trainee, const DynValue& veterans) {
+  std::set<i64> characters{data::chara_id_of_card(py_int(trainee["id"]))};
+  DynArray ids;
+  for (const DynValue& veteran : veterans.items()) {
+    const i64 character = data::chara_id_of_card(py_int(veteran["card_id"]));
+    if (ids.size() < 2 && !veteran["_is_guest"].truthy() && characters.insert(character).second) {
+      ids.push_back(veteran["instance_id"]);
+    }
+  }
+  return ids;
+}
+
+class CurlFlow : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::find_program("curl")) << "curl is not installed";
+    ASSERT_TRUE(eventually([&] { return (port_ = programs_.port()).has_value(); }, 60))
+        << programs_.output();
+  }
+  void TearDown() override {
+    if (HasFailure()) std::cerr << programs_.output();
+  }
+
+  DynValue get(std::string_view route) const { return curl(route, {}); }
+  DynValue post(std::string_view route, std::string_view body) const {
+    return curl(route, {"-H", "Content-Type: application/json", "-d", std::string(body)});
+  }
+
+ private:
+  DynValue curl(std::string_view route, std::vector<std::string> options) const {
+    std::vector<std::string> args{"curl", "-sS", "--fail-with-body",
+                                  fmt::format("http://127.0.0.1:{}/api/{}", *port_, route)};
+    args.insert(args.end(), options.begin(), options.end());
+    const platform::ChildOutput answer = platform::run_captured({.args = args}, "", kCurlSeconds);
+    EXPECT_EQ(answer.exit_code, 0) << route << ": " << answer.err << answer.out;
+    return try_json_loads(answer.out).value_or(DynValue());
+  }
+
+  RunScript programs_;
+  std::optional<int> port_;
+};
+
+TEST_F(CurlFlow, PlaysACareerThatTheHistoryThenShows) {
+  ASSERT_EQ(post("steam/login",
+                 R"({"username": "practice", "password": "practice-password"})")["success"],
+            true);
+  const DynValue session = get("session");
+  ASSERT_EQ(session["success"], true) << json_dumps(session);
+  EXPECT_THAT(py_int(session["account"]["tp"]["current"]), Ge(kCareerTp * kCareersOnOneCharge));
+
+  const DynValue lender = post("career/friends", "{}")["friends"][0];
+  ASSERT_TRUE(lender["viewer_id"].truthy());
+  ASSERT_EQ(post("presets", R"({"preset": {"name": "Mine"}})")["success"], true);
+
+  const DynValue& trainee = session["razo"][0];
+  const DynValue& deck = session["decks"][0];
+  DynArray cards;
+  for (const DynValue& card : deck["cards"].items()) cards.push_back(card["id"]);
+  const DynArray parents = two_parents_for(trainee, session["parents"]);
+  ASSERT_EQ(parents.size(), 2u) << json_dumps(session["parents"]);
+  const DynValue request = DynObject{{"preset_name", "Mine"},
+                                     {"card_id", trainee["id"]},
+                                     {"deck_id", deck["id"]},
+                                     {"support_card_ids", std::move(cards)},
+                                     {"friend_viewer_id", lender["viewer_id"]},
+                                     {"friend_card_id", lender["support_card_id"]},
+                                     {"parent_id_1", parents[0]},
+                                     {"parent_id_2", parents[1]}};
+  const DynValue started = post("career/run", json_dumps(request));
+  ASSERT_EQ(started["success"], true) << json_dumps(started);
+
+  std::set<i64> turns;
+  DynValue runner;
+  ASSERT_TRUE(eventually(
+      [&] {
+        runner = get("career/runner");
+        if (runner["runner"]["turn"].truthy()) turns.insert(py_int(runner["runner"]["turn"]));
+        return !runner["loop_active"].truthy() && !runner["runner"]["running"].truthy();
+      },
+      kCareerSeconds));
+  EXPECT_EQ(runner["runner"]["finished"], true) << json_dumps(runner);
+  EXPECT_THAT(turns.size(), Ge(3u));
+
+  const DynValue trace = get("career/decision-trace/latest");
+  EXPECT_EQ(trace["run_id"], runner["runner"]["run_id"]);
+  ASSERT_THAT(trace["rows"].items(), Not(IsEmpty()));
+  EXPECT_TRUE(trace["rows"][0]["reason"].truthy()) << json_dumps(trace["rows"][0]);
+
+  const DynValue history = get("run-history");
+  EXPECT_EQ(history["count"], 1);
+  EXPECT_EQ(history["runs"][0]["preset"], "Mine");
+  EXPECT_EQ(history["runs"][0]["card_id"], py_int(trainee["id"]));
+  EXPECT_THAT(py_str(history["runs"][0]["grade"]), Not(IsEmpty()));
+}
+
+}  // namespace
+}  // namespace velmor
