@@ -149,5 +149,23 @@ TEST_F(SignIn, ARefusalOfTheNetworkHoldsAcrossARestart) {
   EXPECT_EQ(session_after_restart()["signin_problem"]["cause"], "GAME_BLOCKED");
 }
 
+TEST_F(SignIn, AnUnreadableSignInReplyFailsCleanlyAndLeavesTheDeviceAsItWas) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.stop(), 0);
+  const Path saved = game::auth_state_path(runtime_folder());
+  const DynValue device = game::saved_session_fields(saved, sealer());
+
+  for (const char* kind : {"truncate", "garbage"}) {
+    game.plan_faults(
+        DynArray{DynObject{{"kind", kind}, {"endpoint", "session_start"}, {"times", -1}}});
+    const DynValue refused = session_after_restart();
+    EXPECT_EQ(refused["success"], false) << kind;
+    EXPECT_THAT(json_dumps(refused), HasSubstr("undecodable reply")) << kind;
+    EXPECT_EQ(game::saved_session_fields(saved, sealer()), device) << kind;
+  }
+  game.plan_faults(DynArray{});
+  EXPECT_EQ(session_after_restart()["account"]["viewer_id"], std::to_string(kOwnId));
+}
+
 }  // namespace
 }  // namespace velmor::e2e
