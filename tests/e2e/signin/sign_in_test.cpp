@@ -125,6 +125,16 @@ TEST_F(SignIn, SteamsAnswersReachTheUser) {
   EXPECT_EQ(log_in("throttled", kPassword)["throttled"], true);
 }
 
+TEST_F(SignIn, ARefusedSavedSessionGivesWayToTheSavedPassword) {
+  ASSERT_TRUE(velmor.start());
+  const DynValue first =
+      velmor.post("/api/steam/login", {{"username", "expired"}, {"password", kPassword}}).json;
+  ASSERT_EQ(first["success"], true) << json_dumps(first);
+
+  EXPECT_EQ(session_after_restart()["account"]["viewer_id"], "410000000005");
+  EXPECT_THAT(velmor.output(), HasSubstr("the saved Steam session was refused"));
+}
+
 TEST_F(SignIn, TpIsRefilledAlsoAfterTheSessionHasExpired) {
   ASSERT_TRUE(start_signed_in());
   EXPECT_EQ(refill()["detail"], "TP is already full.");
