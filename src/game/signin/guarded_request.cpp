@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/scope_exit.h"
+#include "core/text/text.h"
 #include "core/value/value.h"
 #include "game/api/error_help.h"
 #include "game/client/request_send.h"
@@ -16,6 +17,28 @@ namespace {
 
 using Type = GameApiError::Type;
 
+// The sign-in's device fields need the graphics adapter and the system's product name; when they
+// cannot be read, nothing is sent.
+std::optional<std::string> hardware_failure_text(std::string_view text) {
+  if (!contains(text, "Failed to fetch GPU info") &&
+      !contains(text, "Failed to fetch system product name")) {
+    return std::nullopt;
+  }
+  const std::string_view detail = text.substr(text.find("Failed to fetch"));
+  const char* hint =
+      contains(text, "Wine/Proton")
+          ? "This is not a driver problem: Wine has not recorded a graphics adapter in this "
+            "prefix. "
+            "Run winecfg once in the same prefix, then try again; if it keeps happening, post this "
+            "message on the Discord."
+          : "Restart the PC and try again; if it keeps happening, post this message on the "
+            "Discord.";
+  return fmt::format(
+      "Velmor could not read this PC's hardware details, which the game's sign-in needs ({}). "
+      "Nothing was sent to the game. {}",
+      detail, hint);
+}
+
 GameApiError signin_error_explain(const GameSession& session, std::string_view path,
                                   const GameApiError& error) {
   const std::string_view text = error.message();
@@ -26,6 +49,7 @@ GameApiError signin_error_explain(const GameSession& session, std::string_view p
             status};
   }
   if (error.type() != Type::TransportRejected || error.code()) return error;
+  if (auto message = hardware_failure_text(text)) return {Type::TransportRejected, *message};
 
   const size_t colon = text.find(": ");
   const auto detail = colon == std::string_view::npos ? text : text.substr(colon + 2);

@@ -125,6 +125,16 @@ TEST_F(SignIn, SteamsAnswersReachTheUser) {
   EXPECT_EQ(log_in("throttled", kPassword)["throttled"], true);
 }
 
+TEST_F(SignIn, ARefusedSavedSessionGivesWayToTheSavedPassword) {
+  ASSERT_TRUE(velmor.start());
+  const DynValue first =
+      velmor.post("/api/steam/login", {{"username", "expired"}, {"password", kPassword}}).json;
+  ASSERT_EQ(first["success"], true) << json_dumps(first);
+
+  EXPECT_EQ(session_after_restart()["account"]["viewer_id"], "410000000005");
+  EXPECT_THAT(velmor.output(), HasSubstr("the saved Steam session was refused"));
+}
+
 TEST_F(SignIn, TpIsRefilledAlsoAfterTheSessionHasExpired) {
   ASSERT_TRUE(start_signed_in());
   EXPECT_EQ(refill()["detail"], "TP is already full.");
@@ -147,6 +157,24 @@ TEST_F(SignIn, ARefusalOfTheNetworkHoldsAcrossARestart) {
   ASSERT_TRUE(velmor.start());
   EXPECT_EQ(sign_in()["success"], false);
   EXPECT_EQ(session_after_restart()["signin_problem"]["cause"], "GAME_BLOCKED");
+}
+
+TEST_F(SignIn, AnUnreadableSignInReplyFailsCleanlyAndLeavesTheDeviceAsItWas) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.stop(), 0);
+  const Path saved = game::auth_state_path(runtime_folder());
+  const DynValue device = game::saved_session_fields(saved, sealer());
+
+  for (const char* kind : {"truncate", "garbage"}) {
+    game.plan_faults(
+        DynArray{DynObject{{"kind", kind}, {"endpoint", "session_start"}, {"times", -1}}});
+    const DynValue refused = session_after_restart();
+    EXPECT_EQ(refused["success"], false) << kind;
+    EXPECT_THAT(json_dumps(refused), HasSubstr("undecodable reply")) << kind;
+    EXPECT_EQ(game::saved_session_fields(saved, sealer()), device) << kind;
+  }
+  game.plan_faults(DynArray{});
+  EXPECT_EQ(session_after_restart()["account"]["viewer_id"], std::to_string(kOwnId));
 }
 
 }  // namespace

@@ -102,6 +102,27 @@ TEST_F(SignIn, RepeatsAFailedRoundWhereThatCanHelp) {
   }
 }
 
+TEST_F(SignIn, AnUnreadableHardwareDetailIsExplainedAndSendsNothing) {
+  sign_in();
+  const struct {
+    std::string engine_text;
+    std::string hint;
+  } cases[] = {
+      {"device probe: Failed to fetch GPU info under Wine/Proton", "Run winecfg once"},
+      {"Failed to fetch system product name", "Restart the PC and try again"},
+  };
+  for (const auto& [engine_text, hint] : cases) {
+    // Every round of the sign-in meets it.
+    for (int round = 0; round < 3; ++round)
+      server.fail("session_start", EngineError(0, engine_text));
+    const std::string outcome = try_sign_in();
+    EXPECT_THAT(outcome, HasSubstr("hardware details, which the game's sign-in needs (Failed to "
+                                   "fetch"));
+    EXPECT_THAT(outcome, HasSubstr(hint));
+    EXPECT_THAT(outcome, Not(HasSubstr("device probe")));
+  }
+}
+
 TEST_F(SignIn, AChangedViewerIdIsAdoptedAndSaved) {
   sign_in();
   reply_headers.set("viewer_id", kOtherViewerId);
