@@ -33,15 +33,16 @@ TEST_F(Operations, HealthTellsWhetherACareerRuns) {
 TEST_F(Operations, HelpMergesTheGamesTextsWithOurs) {
   program.write("data/result_codes.json",
                 R"({"201": {"title": "Theirs"}, "930": {"title": "Other"}, "100000": {}, "x": {},
-                    "7": {"title": " Under Maintenance "}})");
+                    "7": {"title": "Under Maintenance"}, "8": {"title": "Under Maintenance "}})");
   EXPECT_EQ(help_code(201)["title"], "Theirs");
   EXPECT_NE(help_code(201)["velmor"], "");
   EXPECT_EQ(help_code(7)["maintenance"], true);
+  EXPECT_EQ(help_code(8)["maintenance"], false);
   EXPECT_EQ(help_code(930)["maintenance"], false);
   EXPECT_EQ(help_code(100000), nullptr);
 
   const Answer help = client.get("/api/help/errors");
-  EXPECT_EQ(help.json["codes"].size(), 22);
+  EXPECT_EQ(help.json["codes"].size(), 23);
   EXPECT_EQ(help.json["functions"][0]["items"][0]["name"], "Run a career");
   EXPECT_THAT(help.body, testing::Not(testing::HasSubstr("{doing}")));
 }
