@@ -23,14 +23,15 @@ constexpr double kCareerSeconds = 240;
 constexpr i64 kCareerTp = 30;
 constexpr i64 kCareersOnOneCharge = 10;
 
-// Both programs as a user starts them, stopped the way Ctrl+C stops them.
+// Both programs as a user starts them; stopping the script stops both.
 class RunScript {
  public:
   RunScript()
       : process_({.args = {"scripts/run", "--home", (home_ / "home").string(), "--rate",
                            std::string(kRate), "--port", std::to_string(web::HttpServer(0).port()),
                            "--no-browser"},
-                  .env = {{"VELMOR_BIN", built_program("velmor").parent_path().string()}}},
+                  .env = {{"HOME", home_.path().string()},
+                          {"VELMOR_BIN", built_program("velmor").parent_path().string()}}},
                  home_.write("output.txt", "")) {}
   ~RunScript() {
     process_.ask_to_stop();
