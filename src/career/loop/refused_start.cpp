@@ -14,12 +14,6 @@ namespace {
 
 constexpr i64 kMaxActiveResumes = 3;
 
-bool mentions_code_102(std::string_view detail) {
-  const std::string text = ascii_lower(detail);
-  return (contains(text, "error 102") || contains(text, "result_code: 102")) &&
-         game::text_has_code(text, {102});
-}
-
 // No retry can cure these.
 bool is_hard_refusal(std::string_view detail) {
   constexpr std::string_view kWordings[] = {"Max Capacity or full", "daily rental limit",
@@ -145,6 +139,19 @@ StartOutcome failed_start_count(CareerLoop& loop, StartAttemptState& attempts,
 }
 
 }  // namespace
+
+bool mentions_code_102(std::string_view detail) {
+  const std::string text = ascii_lower(detail);
+  // Only where the code ends: "error 1020" is another code.
+  const auto names_it = [&](std::string_view wording) {
+    for (size_t at = text.find(wording); at != std::string::npos; at = text.find(wording, at + 1)) {
+      const size_t after = at + wording.size();
+      if (after == text.size() || !is_ascii_digits(text.substr(after, 1))) return true;
+    }
+    return false;
+  };
+  return names_it("error 102") || names_it("result_code: 102");
+}
 
 StartOutcome career_resume(CareerLoop& loop, StartAttemptState& attempts, const DynValue& answer) {
   const std::string detail = py_str_or_empty(answer["detail"]);

@@ -5,6 +5,9 @@
 
 namespace velmor::career {
 
+// Whether a refusal's text names the game's "wrong state" code, after "error " or "result_code: ".
+bool mentions_code_102(std::string_view detail);
+
 // `answer` is career_start's.
 StartOutcome career_resume(CareerLoop& loop, StartAttemptState& attempts, const DynValue& answer);
 
