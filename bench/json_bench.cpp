@@ -11,6 +11,8 @@ namespace velmor {
 namespace {
 
 constexpr int kRounds = 40;
+// Python and we take turns, so that a spell of a busy machine slows both alike.
+constexpr int kTurns = 3;
 
 // Like ours, each of its timings leaves out freeing the result.
 constexpr std::string_view kPython = R"(
@@ -71,12 +73,20 @@ int main() {
   for (i64 id = 1; id <= 2000; ++id) reply.slot("trained_chara_array").push(veteran(id, random));
   const std::string text = json_dumps(reply);
 
-  const auto python =
-      platform::run_captured({.args = {"python3", "-c", std::string(kPython)}}, text, 120);
-  const auto python_seconds = py_str_split(python.out);
-  const double read = best_seconds([&] { return json_loads_value(text); });
-  const double write = best_seconds([&] { return json_dumps(reply); });
+  double python_read = 1e9;
+  double python_write = 1e9;
+  double read = 1e9;
+  double write = 1e9;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    const auto python =
+        platform::run_captured({.args = {"python3", "-c", std::string(kPython)}}, text, 120);
+    const auto python_seconds = py_str_split(python.out);
+    python_read = std::min(python_read, py_float_parse(python_seconds.at(0)));
+    python_write = std::min(python_write, py_float_parse(python_seconds.at(1)));
+    read = std::min(read, best_seconds([&] { return json_loads_value(text); }));
+    write = std::min(write, best_seconds([&] { return json_dumps(reply); }));
+  }
   fmt::print("json_reply_mb {:.2f}\n", static_cast<double>(text.size()) / 1e6);
-  fmt::print("json_read_vs_python {:.2f}\n", py_float_parse(python_seconds.at(0)) / read);
-  fmt::print("json_write_vs_python {:.2f}\n", py_float_parse(python_seconds.at(1)) / write);
+  fmt::print("json_read_vs_python {:.2f}\n", python_read / read);
+  fmt::print("json_write_vs_python {:.2f}\n", python_write / write);
 }
