@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/release_verify.h"
 #include "app/server_start.h"
 #include "core/files/files.h"
 #include "core/log/product_word.h"
@@ -54,6 +55,10 @@ CommandLine command_line_read(const std::vector<std::string>& args) {
 }
 
 int program_run(const std::vector<std::string>& args, std::string_view payload_blob) {
+  // Checks a download and ends: no console set-up, no log, no payload.
+  if (args.size() >= 2 && args[1] == kVerifyUpdateOption) {
+    return release_verify({args.begin() + 2, args.end()}, ReleaseCheck());
+  }
   platform::ShutdownEvent shutdown_event;
   SystemClock wall_clock;
   const auto log = std::make_shared<LogDispatcher>(wall_clock);

@@ -1,6 +1,8 @@
 #include "web/http/http_server.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -30,6 +32,7 @@ using Acceptor = asio::basic_socket_acceptor<asio::ip::tcp, Executor>;
 using Stream = boost::beast::basic_stream<asio::ip::tcp, Executor>;
 using Socket = Stream::socket_type;
 using Parser = http::request_parser<http::string_body>;
+using Instant = std::chrono::steady_clock::time_point;
 
 constexpr Logger kLog("http");
 
@@ -88,8 +91,19 @@ class Connection {
   // May be called from any thread. A request that is being answered still gets its reply.
   void stop() { events_.stop(); }
 
+  // From now on the connection waits for its client: for a request, or to hang up after the last.
+  void mark_waiting() { waiting_since_ = Instant::clock::now().time_since_epoch().count(); }
+
+  // When the connection began to wait for its client, which it may do forever; nothing while it
+  // is answering. May be read from any thread.
+  std::optional<Instant> waiting_since() const {
+    const i64 since = waiting_since_.load();
+    return since == kAnswering ? std::nullopt : std::optional(Instant(Instant::duration(since)));
+  }
+
  private:
   using Step = void (Connection::*)(const ErrorCode&);
+  static constexpr i64 kAnswering = -1;
 
   // All operations complete through this one type, which keeps the library's templates few.
   struct Continuation {
@@ -135,6 +149,7 @@ class Connection {
   void on_body(const ErrorCode& error) {
     if (error && !is_malformed(error)) return;
 
+    waiting_since_ = kAnswering;
     take_request();
     if (error == http::error::body_limit) {
       request_.body_fault = BodyFault{413, "length limit exceeded"};
@@ -165,6 +180,7 @@ class Connection {
   }
 
   void refuse(int status, std::string text) {
+    waiting_since_ = kAnswering;
     keep_alive_ = false;
     send(text_reply(status, std::move(text)));
   }
@@ -189,6 +205,7 @@ class Connection {
     outgoing_ = {};
     sending_ = false;
     if (error || stopping_) return;
+    mark_waiting();
     if (keep_alive_) return read_head();
 
     ErrorCode shutdown_error;
@@ -212,6 +229,7 @@ class Connection {
   bool sending_ = false;
   bool stopping_ = false;
   std::array<std::string, 2> outgoing_;
+  std::atomic<i64> waiting_since_ = kAnswering;
 };
 
 Acceptor listen_on_loopback(asio::io_context& network, int port) {
@@ -234,8 +252,8 @@ class HttpServer::Impl {
     listener_.join();
     ErrorCode ignored;
     acceptor_.close(ignored);
-    for (const auto& open : connections_) {
-      if (const auto connection = open.lock()) connection->stop();
+    for (const Admitted& open : connections_) {
+      if (const auto connection = open.connection.lock()) connection->stop();
     }
     threads_.join_all();
   }
@@ -266,13 +284,41 @@ class HttpServer::Impl {
   }
 
   void admit(std::shared_ptr<Connection> connection) {
-    std::erase_if(connections_, [](const auto& open) { return open.expired(); });
-    if (connections_.size() >= limits_.connections) return;
-    connections_.push_back(connection);
+    std::erase_if(connections_, [](const Admitted& open) { return open.connection.expired(); });
+    const auto open =
+        static_cast<size_t>(std::ranges::count(connections_, false, &Admitted::closing));
+    if (open >= limits_.connections && !make_room()) return;
+    connection->mark_waiting();
+    connections_.push_back({connection});
     // The thread lets go of the connection as it ends, which closes the socket.
     threads_.start("velmor-http", [connection = std::move(connection)]() mutable {
       std::exchange(connection, nullptr)->serve();
     });
+  }
+
+  struct Admitted {
+    std::weak_ptr<Connection> connection;
+    // Closed to make room, and about to end.
+    bool closing = false;
+  };
+
+  // Closes the connection that has waited longest for its client, so that a page can still reach
+  // the server when many clients went quiet. Connections that are answering are left alone.
+  bool make_room() {
+    Admitted* longest = nullptr;
+    std::optional<Instant> longest_since;
+    for (Admitted& open : connections_) {
+      const auto connection = open.connection.lock();
+      const auto since = connection && !open.closing ? connection->waiting_since() : std::nullopt;
+      if (since && (!longest_since || *since < *longest_since)) {
+        longest = &open;
+        longest_since = since;
+      }
+    }
+    if (!longest) return false;
+    longest->closing = true;
+    if (const auto connection = longest->connection.lock()) connection->stop();
+    return true;
   }
 
   ServerLimits limits_;
@@ -281,7 +327,7 @@ class HttpServer::Impl {
   Acceptor acceptor_;
   asio::steady_timer retry_timer_{events_};
   std::shared_ptr<Connection> next_;
-  std::vector<std::weak_ptr<Connection>> connections_;
+  std::vector<Admitted> connections_;
   ThreadGroup threads_;
   Thread listener_;
 };

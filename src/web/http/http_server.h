@@ -14,7 +14,9 @@ struct ServerLimits {
   size_t body_bytes = size_t{2} << 20;
   // For a request's head, for its body and for a reply, each in real time.
   double transfer_seconds = 30;
-  // Any further one is closed at once. Each takes four of the process's file handles.
+  // At this many, the connection that has waited longest for its client is closed to make room
+  // for a new one; when all are answering, the new one is closed at once. Each takes four of the
+  // process's file handles.
   size_t connections = 128;
 };
 

@@ -102,11 +102,30 @@ TEST_F(Server, SlowRoutesHoldUpNobodyElse) {
   EXPECT_EQ(status_of("/"), 200);
 }
 
-TEST_F(Server, TurnsAwayConnectionsBeyondItsLimitUntilOneEnds) {
+TEST_F(Server, MakesRoomForANewClientByClosingTheLongestQuiet) {
+  start({.connections = 3});
+  RawConnection quiet(port()), half_head(port()), slow(port());
+  half_head.send("GET / HT");
+  slow.send("GET /slow HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(eventually([&] { return waiting == 1; }));
+
+  EXPECT_EQ(status_of("/"), 200);
+  EXPECT_EQ(quiet.receive().status, 0);
+  RawConnection later(port());
+  EXPECT_EQ(status_of("/"), 200);
+  EXPECT_EQ(half_head.receive().status, 0);
+  release.raise();
+  EXPECT_EQ(slow.receive().body, "/slow");
+}
+
+TEST_F(Server, TurnsAwayConnectionsWhileAllAreAnswering) {
   start({.connections = 1});
-  std::optional<RawConnection> first(port());
+  RawConnection slow(port());
+  slow.send("GET /slow HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(eventually([&] { return waiting == 1; }));
   EXPECT_EQ(status_of("/"), 0);
-  first.reset();
+  release.raise();
+  EXPECT_EQ(slow.receive().body, "/slow");
   EXPECT_TRUE(eventually([&] { return status_of("/") == 200; }));
 }
 
