@@ -12,6 +12,7 @@ namespace {
 using Type = GameApiError::Type;
 
 constexpr i64 kHttpForbidden = 403;
+constexpr i64 kHttpOk = 200;
 
 const char* type_name(Type type) {
   switch (type) {
@@ -79,6 +80,11 @@ std::string game_error_code_text(const Error& error) {
 
 bool is_session_lost(const Error& error) {
   return is_one_of(game_result_code(error), 201, 391, 394);
+}
+
+bool is_unreadable_answer(const GameApiError& error) {
+  return error.type() == Type::TransportRejected && error.code() == kHttpOk &&
+         error.message().starts_with("undecodable reply");
 }
 
 }  // namespace velmor::game

@@ -66,5 +66,7 @@ std::string game_error_code_text(const Error& error);
 
 // Whether the game answered that it no longer accepts the session: 201, 391 or 394.
 bool is_session_lost(const Error& error);
+// Whether the game answered, so that it acted on the request, but the answer could not be read.
+bool is_unreadable_answer(const GameApiError& error);
 
 }  // namespace velmor::game

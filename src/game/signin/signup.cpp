@@ -72,14 +72,25 @@ void game_signup(GameSession& session) {
             ++state.signups_this_sign_in, session.app_ver, state.signup_reason);
   guarded_request_send(session, endpoint::kSignupPrepare, DynObject{});
   session.services.clock.sleep(kSignupPauseSeconds);
-  const DynValue reply = guarded_request_send(session, endpoint::kSignup,
-                                              DynObject{{"error_code", 0},
-                                                        {"error_message", ""},
-                                                        {"attestation_type", 0},
-                                                        {"optin_user_birth", 199801},
-                                                        {"dma_state", 0},
-                                                        {"country", "Canada"},
-                                                        {"credential", ""}});
+  DynValue reply;
+  try {
+    reply = guarded_request_send(session, endpoint::kSignup,
+                                 DynObject{{"error_code", 0},
+                                           {"error_message", ""},
+                                           {"attestation_type", 0},
+                                           {"optin_user_birth", 199801},
+                                           {"dma_state", 0},
+                                           {"country", "Canada"},
+                                           {"credential", ""}});
+  } catch (const GameApiError& error) {
+    // The game answered, so it opened an account even though the answer cannot be read: another
+    // signup would be a second one on this Steam account, and must be guarded as such.
+    if (is_unreadable_answer(error)) {
+      kLog.warn("the game opened an account whose answer could not be read - counted as a signup");
+      SignupRecords(session).note_signup(state.signup_reason, session.app_ver);
+    }
+    throw;
+  }
   take_issued_identity(session.identity, reply["data"]);
   SignupRecords(session).note_signup(state.signup_reason, session.app_ver);
 }

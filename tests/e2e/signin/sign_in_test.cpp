@@ -50,12 +50,16 @@ class SignIn : public PracticeTest {
     return session();
   }
 
-  void make_linked_account_active(const std::string& link_password) {
+  void make_account_active(const std::string& slug, i64 viewer_id,
+                           const std::string& link_password) {
     SystemClock clock;
     accounts::GameAccountStore store(runtime_folder(), sealer(), clock);
     store.account_upsert(
-        {.transfer_password = link_password, .name = "alt", .viewer_id = kLinkedId});
-    store.active_set("alt");
+        {.transfer_password = link_password, .name = slug, .viewer_id = viewer_id});
+    store.active_set(slug);
+  }
+  void make_linked_account_active(const std::string& link_password) {
+    make_account_active("alt", kLinkedId, link_password);
   }
 
   DynValue refill(const DynObject& request = {}) const {
@@ -133,6 +137,17 @@ TEST_F(SignIn, ARefusedSavedSessionGivesWayToTheSavedPassword) {
 
   EXPECT_EQ(session_after_restart()["account"]["viewer_id"], "410000000005");
   EXPECT_THAT(velmor.output(), HasSubstr("the saved Steam session was refused"));
+}
+
+TEST_F(SignIn, ASignupWhoseAnswerWasCutShortIsNotSentAgainWithoutAWayBack) {
+  game.plan_faults(DynArray{DynObject{{"kind", "truncate"}, {"endpoint", "signup"}}});
+  ASSERT_TRUE(velmor.start());
+  EXPECT_THAT(sign_in()["detail"].text(), HasSubstr("undecodable reply"));
+  EXPECT_THAT(session_after_restart()["signin_problem"]["message"].text(),
+              HasSubstr("won't send another signup without a way back"));
+
+  make_account_active("main", kOwnId, kLinkPassword);
+  EXPECT_EQ(session_after_restart()["account"]["viewer_id"], std::to_string(kOwnId));
 }
 
 TEST_F(SignIn, TpIsRefilledAlsoAfterTheSessionHasExpired) {

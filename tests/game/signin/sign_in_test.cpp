@@ -150,6 +150,17 @@ TEST_F(SignIn, ADeadKeyGetsOneHealUntilItsDeviceHasSignedIn) {
   EXPECT_NE(device(SeatSlot::Kept), before);
 }
 
+TEST_F(SignIn, ASignupWhoseAnswerCannotBeReadCountsAsSent) {
+  server.fail("signup", GarbledReply());
+  EXPECT_THAT(try_sign_in(), StartsWith("TransportRejected: undecodable reply"));
+  EXPECT_THAT(try_sign_in(), HasSubstr("won't send another signup without a way back"));
+  EXPECT_EQ(server.sent(), "");
+
+  save_linkable_account();
+  EXPECT_EQ(try_sign_in(), "no error");
+  EXPECT_EQ(system->client.lock()->identity.viewer_id, kOtherViewerId);
+}
+
 TEST_F(SignIn, ARecoverySignupNeedsAWayBackAndGoesOutOnceInSixHours) {
   sign_in();
   platform::remove_file(saved_sign_in());

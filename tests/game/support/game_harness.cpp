@@ -76,6 +76,8 @@ HttpAnswer GameHarness::serve(const HttpCall& call) {
     reply = server.answer(route.value().key, request.arguments);
   } catch (const GameApiError& refusal) {
     reply.slot("data_headers").set("result_code", refusal.code());
+  } catch (const GarbledReply&) {
+    return {.status = 200, .body = "cut short"};
   }
   reply.slot("data_headers").ensure_object().update(reply_headers);
   return {.status = 200, .body = reply_seal(request.udid, reply)};

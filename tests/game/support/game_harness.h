@@ -37,6 +37,9 @@ struct FakeSeatAccounts : SeatAccounts {
   int refusals = 0;
 };
 
+// A scripted answer that throws it comes back as bytes that are no reply.
+struct GarbledReply {};
+
 class GameHarness {
  public:
   static constexpr i64 kViewerId = 111122223333;
