@@ -20,7 +20,7 @@ std::string rewards_line(const DynValue& claims, i64 carats, i64 presents, i64 m
   if (const DynArray* errors = claims["errors"].as_array(); errors && !errors->empty()) {
     std::vector<std::string> texts;
     for (const DynValue& error : *errors) texts.push_back(py_str(error));
-    return "rewards: " + fmt::format("{}", fmt::join(texts, "; "));
+    return "rewards: " + join(texts, "; ");
   }
   return claims["total_claimed"].truthy() ? rewards_text(carats, presents, missions) : "";
 }
@@ -35,7 +35,7 @@ std::string rewards_text(i64 carats, i64 presents, i64 missions) {
   if (missions != 0) {
     parts.push_back(fmt::format("{} Mission reward{}", missions, missions == 1 ? "" : "s"));
   }
-  return parts.empty() ? "nothing waiting" : fmt::format("{}", fmt::join(parts, ", "));
+  return parts.empty() ? "nothing waiting" : join(parts, ", ");
 }
 
 void home_claims_summary(ActivityLog& activity, std::string_view slug, bool succeeded,

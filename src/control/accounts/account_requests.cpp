@@ -39,26 +39,15 @@ std::string without_trailing_stops(std::string text) {
   return text;
 }
 
-// The Data Link lookup, on the program's session when it has one, else on a session of its own
-// that replaces nothing. Answers the lookup, or the text of why it could not be asked; throws the
-// game's refusal.
+// The Data Link lookup, or the text of why the game could not be asked; throws the game's refusal.
 std::variant<game::DataLinkLookup, std::string> data_link_check(SignInHost& host, i64 viewer_id,
                                                                 std::string_view password) {
-  game::GameClient& client = host.accounts.game.client;
-  if (client.session_is_signed_in()) {
-    if (const auto session = client.lock()) {
-      return game::get_by_transition_code(*session, viewer_id, password);
-    }
-  }
-  if (host.work.is_registered(WorkKind::BootSignIn)) return std::string(kStillSigningInText);
-  std::unique_ptr<game::GameSession> fresh;
-  try {
-    fresh = game::sign_in_flow(host.accounts.sign_in_context()).session;
-  } catch (const Error& error) {
-    return fmt::format("Checking asks the game, and Velmor could not sign in to it ({}).",
-                       without_trailing_stops(error.message()));
-  }
-  return game::get_by_transition_code(*fresh, viewer_id, password);
+  std::optional<game::DataLinkLookup> found;
+  const auto why = with_checking_session(host, [&](game::GameSession& session) {
+    found = game::get_by_transition_code(session, viewer_id, password);
+  });
+  if (why) return *why;
+  return *found;
 }
 
 DynValue account_view(SignInHost& host, const GameAccount& account) {
@@ -104,6 +93,27 @@ std::vector<std::string> visit_candidates(const accounts::GameAccountStore& stor
 }
 
 }  // namespace
+
+std::optional<std::string> with_checking_session(
+    SignInHost& host, const std::function<void(game::GameSession& session)>& work) {
+  game::GameClient& client = host.accounts.game.client;
+  if (client.session_is_signed_in()) {
+    if (const auto session = client.lock()) {
+      work(*session);
+      return std::nullopt;
+    }
+  }
+  if (host.work.is_registered(WorkKind::BootSignIn)) return std::string(kStillSigningInText);
+  std::unique_ptr<game::GameSession> fresh;
+  try {
+    fresh = game::sign_in_flow(host.accounts.sign_in_context()).session;
+  } catch (const Error& error) {
+    return fmt::format("Checking asks the game, and Velmor could not sign in to it ({}).",
+                       without_trailing_stops(error.message()));
+  }
+  work(*fresh);
+  return std::nullopt;
+}
 
 DynObject account_visit_status(const DynValue& status) {
   const DynArray log = py_list(py_or(status["log"], DynArray{}));

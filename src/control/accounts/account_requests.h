@@ -14,6 +14,11 @@ inline constexpr std::string_view kJobAlreadyRunningText =
 // Stands for "keep the saved password".
 inline constexpr std::string_view kPasswordMask = "***";
 
+// Runs `work` on a session that may ask the game about Data Links: the program's own, under the
+// client's lock, or else a fresh one that replaces nothing. Answers why there is none.
+std::optional<std::string> with_checking_session(
+    SignInHost& host, const std::function<void(game::GameSession& session)>& work);
+
 // {running, mode, slug, phase, error, detail, results, log}, with the newest few log lines.
 // Throws TypeError for results or a log that is no list.
 DynObject account_visit_status(const DynValue& status);

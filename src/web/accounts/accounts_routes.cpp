@@ -4,6 +4,7 @@
 
 #include "accounts/activity/activity_feed.h"
 #include "accounts/store/game_account.h"
+#include "control/accounts/account_imports.h"
 #include "control/accounts/account_requests.h"
 #include "core/log/log.h"
 #include "core/value/value.h"
@@ -23,6 +24,10 @@ const RequestModel kSaveRequest{{"slug", kText, ""},
                                 {"viewer_id", kInt, 0},
                                 {"transfer_password", kText, std::string(control::kPasswordMask)},
                                 {"verify", kBool, false}};
+const RequestModel kImportRequest{{"text", kAny, ""}, {"verify", kBool, false}};
+const RequestModel kScanRequest{{"folder", kText, ""}};
+const RequestModel kSolvaneImportRequest{
+    {"folder", kText, ""}, {"keys", kList, DynArray{}}, {"verify", kBool, true}};
 const RequestModel kVisitRequest{
     {"slug", kText, ""}, {"slugs", kList, DynArray{}}, {"all", kBool, false}};
 
@@ -101,6 +106,28 @@ Reply claim_account(AccountsRoutesContext& context, const RouteCall& call) {
   return accounts_reply([&] { return control::account_visit(context.jobs, request, true); });
 }
 
+Reply import_accounts(AccountsRoutesContext& context, const RouteCall& call) {
+  const Fields body = call.body(kImportRequest);
+  // Anything but a text counts as nothing pasted.
+  const std::string text = body["text"].is_string() ? body["text"].text() : "";
+  return accounts_reply([&] {
+    return control::accounts_import_request(context.jobs.host, text, body.flag("verify"));
+  });
+}
+
+Reply scan_solvane_accounts(AccountsRoutesContext& context, const RouteCall& call) {
+  const std::string folder = call.body(kScanRequest).text("folder");
+  return accounts_reply([&] { return control::solvane_scan(context.jobs.host, folder); });
+}
+
+Reply import_solvane_accounts(AccountsRoutesContext& context, const RouteCall& call) {
+  const Fields body = call.body(kSolvaneImportRequest);
+  return accounts_reply([&] {
+    return control::solvane_import_request(context.jobs.host, body.text("folder"),
+                                           body["keys"].items(), body.flag("verify"));
+  });
+}
+
 i64 activity_limit(i64 asked) {
   return asked == 0 ? kDefaultActivityRows : std::clamp<i64>(asked, 1, kMostActivityRows);
 }
@@ -160,7 +187,10 @@ void add_accounts_routes(RouteTable& table, AccountsRoutesContext context) {
              ROUTE(POST, "/api/accounts/switch", switch_account),
              ROUTE(POST, "/api/accounts/reach", reach_account),
              ROUTE(POST, "/api/accounts/visit", visit_account),
-             ROUTE(POST, "/api/accounts/claim", claim_account)});
+             ROUTE(POST, "/api/accounts/claim", claim_account),
+             ROUTE(POST, "/api/accounts/import", import_accounts),
+             ROUTE(POST, "/api/solvane/scan", scan_solvane_accounts),
+             ROUTE(POST, "/api/solvane/import", import_solvane_accounts)});
 }
 
 }  // namespace velmor::web

@@ -4,6 +4,7 @@
 #include "accounts/support/account_harness.h"
 #include "control/accounts/account_job.h"
 #include "core/text/encoding.h"
+#include "data/sqlite/database.h"
 #include "web/support/route_client.h"
 
 namespace velmor::web {
@@ -269,6 +270,65 @@ TEST_F(AccountsRoutes, TheSnapshotAndActivityOfAnAccountAreRead) {
   system.activity.account_activity_append("home", {.kind = "visit", .title = "Visit completed"});
   EXPECT_EQ(client.get("/api/accounts/activity?slug=home&limit=0").json["rows"].size(), 1);
   EXPECT_EQ(client.get("/api/accounts/activity?slug=home&limit=abc").status, 422);
+}
+
+TEST_F(AccountsRoutes, PastedLinesAreReadByTheirSeparatorsAndEachGetsAResult) {
+  EXPECT_EQ(client.post("/api/accounts/import", {{"text", "\n# none\n"}}).json["detail"],
+            "Paste one account per line: label (optional), Trainer ID, Data Link password.");
+  const DynValue reply =
+      client
+          .post("/api/accounts/import", {{"text",
+                                          "Main, 123 456 789, pw 1\n\n# a comment\n"
+                                          "444455556666 pw2\n12345 nope\n222233334444"}})
+          .json;
+  EXPECT_EQ(reply["detail"], "2 accounts added, 2 not.");
+  EXPECT_EQ(reply["results"][0]["label"], "Main");
+  EXPECT_EQ(reply["results"][1]["viewer_id"], kOtherId);
+  EXPECT_EQ(reply["results"][2]["error"], "no Trainer ID (9-12 digits) on this line");
+  EXPECT_EQ(reply["results"][3]["error"], "no Data Link password after the Trainer ID");
+  EXPECT_EQ(system.store.transfer_password_plain("Main"), "pw 1");
+  EXPECT_EQ(system.store.find_by_viewer(123456789)["label"], "Main");
+
+  // With the check, the game names each account; without a session there is nobody to ask.
+  work.account_action_update({});
+  const auto guard = work.work_register(control::WorkKind::BootSignIn);
+  EXPECT_EQ(client.post("/api/accounts/import", {{"text", "333344445555 pw"}, {"verify", true}})
+                .json["detail"],
+            "Velmor is still signing in from launch - give it a few seconds. Or untick the check.");
+}
+
+TEST_F(AccountsRoutes, TheRerollersAccountsAreScannedAndTheGoodOnesImported) {
+  TempFolder reroller;
+  data::Database(reroller / "reroller.sqlite", data::Database::Mode::Create)
+      .execute(
+          "CREATE TABLE accounts (viewer_id, name, transfer_password);"
+          "CREATE TABLE secured_accounts (region, viewer_id, status, transfer_password);"
+          "INSERT INTO accounts VALUES (555566667777, 'Gone', 'pw'), (987654321, 'Bare', '  '),"
+          "  (123456789, 'Rolled', 'pw');"
+          "INSERT INTO secured_accounts VALUES ('global', 555566667777, 'discarded', NULL);");
+  const std::string folder = "\" " + reroller.path().string() + " \"";
+  const DynValue scan = client.post("/api/solvane/scan", {{"folder", folder}}).json;
+  EXPECT_EQ(scan["found"], true);
+  EXPECT_EQ(scan["discarded"], 1);
+  ASSERT_EQ(scan["accounts"].size(), 2);
+  EXPECT_EQ(scan["accounts"][0]["key"], "global:123456789");
+  EXPECT_EQ(scan["accounts"][0]["importable"], true);
+  EXPECT_EQ(scan["accounts"][1]["why"], "Solvane has no Data Link password saved for it");
+
+  EXPECT_EQ(client.post("/api/solvane/import", {{"folder", folder}, {"keys", DynArray{5}}})
+                .json["detail"],
+            "Pick at least one account.");
+  const DynValue imported =
+      client
+          .post("/api/solvane/import",
+                {{"folder", folder},
+                 {"keys", R"(["global:123456789", "global:555566667777", "global:1"])"_json},
+                 {"verify", false}})
+          .json;
+  EXPECT_EQ(imported["detail"], "1 account added, 1 not.");
+  EXPECT_EQ(imported["results"][1]["error"], "Solvane discarded this account");
+  EXPECT_EQ(client.post("/api/solvane/scan", {{"folder", folder}}).json["accounts"][0]["why"],
+            "already added as 'Rolled'");
 }
 
 TEST(HumanPause, StaysBetweenThreeAndTwentySeconds) {
