@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <variant>
 
+#include "accounts/activity/account_card_facts.h"
 #include "accounts/signin/active_account.h"
 #include "accounts/store/account_view.h"
 #include "accounts/store/data_link_state.h"
+#include "core/log/log.h"
 #include "core/settings/settings_store.h"
 #include "core/value/value.h"
 #include "game/signin/data_link.h"
@@ -15,6 +17,8 @@ namespace velmor::control {
 namespace {
 
 using accounts::GameAccount;
+
+constexpr Logger kLog("accounts");
 
 // The dashboard shows the newest of the job's log lines.
 constexpr size_t kStatusLogLines = 14;
@@ -131,9 +135,22 @@ DynObject account_visit_status(const DynValue& status) {
           {"log", DynArray(log.begin() + static_cast<std::ptrdiff_t>(first), log.end())}};
 }
 
-DynObject accounts_listing(SignInHost& host) {
-  accounts::GameAccountStore& store = host.accounts.store;
+DynObject accounts_listing(SignInHost& host, std::span<const DynValue> career_records) {
+  accounts::AccountSystem& system = host.accounts;
+  accounts::GameAccountStore& store = system.store;
   DynArray views = accounts_view(host);
+  try {
+    const SettingsSnapshot settings = system.settings.snapshot();
+    accounts::account_card_facts_build(views, {.store = store,
+                                               .activity = system.activity,
+                                               .states = system.states,
+                                               .settings = *settings,
+                                               .active_slug = store.active_slug_read(),
+                                               .career_records = career_records,
+                                               .now = system.clock.now()});
+  } catch (const Error& error) {
+    kLog.debug("account card facts skipped: {}", error.message());
+  }
   const i64 session_viewer_id = session_viewer_id_sync(host.accounts.game.client);
   const DynValue notice = accounts::data_link_state(store, session_viewer_id);
   for (DynValue& view : views) {

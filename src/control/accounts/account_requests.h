@@ -3,6 +3,8 @@
 // one throws is a fault of the program, not of the request.
 #pragma once
 
+#include <span>
+
 #include "control/accounts/account_job.h"
 
 namespace velmor::control {
@@ -25,7 +27,7 @@ DynObject account_visit_status(const DynValue& status);
 
 // The whole accounts page: {success, active_slug, seat_viewer_id, attention, session_viewer_id,
 // accounts, cap, over_cap, op}.
-DynObject accounts_listing(SignInHost& host);
+DynObject accounts_listing(SignInHost& host, std::span<const DynValue> career_records);
 
 struct AccountSaveBody {
   std::string slug;

@@ -49,7 +49,10 @@ std::string no_such_account_text(std::string_view slug) {
 }
 
 Reply list_accounts(AccountsRoutesContext& context) {
-  return accounts_reply([&] { return control::accounts_listing(context.jobs.host); });
+  return accounts_reply([&] {
+    const DynArray records = context.career_records ? context.career_records() : DynArray{};
+    return control::accounts_listing(context.jobs.host, records);
+  });
 }
 
 Reply account_status(AccountsRoutesContext& context) {

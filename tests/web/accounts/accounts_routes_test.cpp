@@ -28,7 +28,7 @@ struct AccountsRoutes : testing::Test, accounts::AccountHarness {
       game.server.reply_always(key);
     }
     game.server.reply_always("data_link_lookup", R"({"name": "Other"})"_json);
-    add_accounts_routes(client.table, {jobs, {}});
+    add_accounts_routes(client.table, {jobs, [this] { return career_records; }});
   }
 
   // "home" holds the session and is active; "other" is reached by Data Link.
@@ -64,6 +64,7 @@ struct AccountsRoutes : testing::Test, accounts::AccountHarness {
   control::SignInHost host{system, work, run, game.clock, stopping};
   ThreadGroup threads;
   control::AccountJobs jobs{host, threads};
+  DynArray career_records;
   RouteClient client;
 };
 
@@ -86,6 +87,31 @@ TEST_F(AccountsRoutes, TheListingShowsWhyTheSessionIsNotOnTheActiveAccount) {
   EXPECT_EQ(listing["accounts"][0]["reach"], "");
   EXPECT_EQ(listing["accounts"][1]["reach"], "NOT_MOVED");
   EXPECT_THAT(client.get("/api/accounts").body, Not(HasSubstr("other-pw")));
+}
+
+TEST_F(AccountsRoutes, EachCardCountsWhatItsAccountDidToday) {
+  save_two_accounts();
+  settings.set("selection", R"({"trainee": {"name": "Swift"}})"_json);
+  settings.set("ui2", R"({"training_mode": "independent", "it_focus": "12"})"_json);
+  career_records = R"([
+    {"ts": "2025-06-15T15:05:00Z", "account": "home", "fans": 1200},
+    {"ts": "2025-06-15T15:06:00Z", "account": "home", "fans": 300, "mode": "independent"},
+    {"ts": "2025-06-14T15:05:00Z", "account": "home", "fans": 9000}])"_json.items();
+  system.activity.account_activity_append(
+      "other", {.kind = "visit", .title = "Visit completed", .detail = R"({"carats": 50})"_json});
+  system.states.account_state_write("other", R"({"team_rank": "A", "team_eval": "7"})"_json);
+
+  const DynValue accounts = client.get("/api/accounts").json["accounts"];
+  EXPECT_EQ(accounts[0]["card"], R"({"trainee": "Swift", "mode": "independent", "it_focus": 12,
+    "dailies_on": null, "today": {"fans": 1500, "careers": 1, "its": 1, "claims": 0, "carats": 0,
+    "presents": 0, "missions": 0, "dailies": 0}})"_json);
+  EXPECT_EQ(accounts[1]["card"]["today"]["carats"], 50);
+  EXPECT_EQ(accounts[1]["card"]["mode"], "algorithmic");
+  EXPECT_EQ(accounts[1]["card"]["team_eval"], 7);
+
+  career_records = R"([{"ts": "2025-06-15T15:05:00Z", "account": ["x"]}])"_json.items();
+  EXPECT_FALSE(client.get("/api/accounts").json["accounts"][0].contains("card"));
+  EXPECT_TRUE(log.contains("account card facts skipped: unhashable type: 'list'"));
 }
 
 TEST_F(AccountsRoutes, TheStatusShowsTheNewestLogLinesAndABrokenStatusIsAFault) {
