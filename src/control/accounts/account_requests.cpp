@@ -152,7 +152,7 @@ DynObject accounts_listing(SignInHost& host, std::span<const DynValue> career_re
     kLog.debug("account card facts skipped: {}", error.message());
   }
   const i64 session_viewer_id = session_viewer_id_sync(host.accounts.game.client);
-  const DynValue notice = accounts::data_link_state(store, session_viewer_id);
+  const DynValue notice = accounts::datalink_notice_build(system, session_viewer_id);
   for (DynValue& view : views) {
     if (!view.is_object()) continue;
     const i64 viewer_id = try_int(py_or(view["viewer_id"], 0)).value_or(0);
@@ -392,7 +392,7 @@ DynObject account_reach_request(AccountJobs& jobs) {
   const std::string label = py_str(active["label"]);
 
   const i64 viewer_id = session_viewer_id_sync(host.accounts.game.client);
-  if (viewer_id != 0 && !accounts::data_link_state(store, viewer_id).truthy()) {
+  if (viewer_id != 0 && !accounts::datalink_notice_build(host.accounts, viewer_id).truthy()) {
     return {{"success", true},
             {"moving", false},
             {"detail", fmt::format("Velmor is already signed in to {}.", label)}};

@@ -89,6 +89,17 @@ TEST_F(AccountsRoutes, TheListingShowsWhyTheSessionIsNotOnTheActiveAccount) {
   EXPECT_THAT(client.get("/api/accounts").body, Not(HasSubstr("other-pw")));
 }
 
+TEST_F(AccountsRoutes, AFullStoreIsTheNoticeWhenNoAccountIsActive) {
+  for (i64 id = 1; id <= static_cast<i64>(accounts::kAccountCap); ++id) {
+    system.store.account_upsert({.viewer_id = id});
+  }
+  open_session();
+  const DynValue notice = client.get("/api/accounts").json["attention"];
+  EXPECT_EQ(notice["cause"], "ACCOUNTS_FULL");
+  EXPECT_THAT(notice["message"].text(), StartsWith("12 accounts are saved - remove one to add"));
+  EXPECT_EQ(notice["accounts_full"], notice["message"]);
+}
+
 TEST_F(AccountsRoutes, EachCardCountsWhatItsAccountDidToday) {
   save_two_accounts();
   settings.set("selection", R"({"trainee": {"name": "Swift"}})"_json);
