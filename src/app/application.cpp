@@ -2,6 +2,7 @@
 
 #include "app/game_setup.h"
 #include "app/startup/sign_in_start.h"
+#include "control/run/borrow_answers.h"
 #include "control/run/run_steering.h"
 #include "core/time/date_time.h"
 #include "data/files/file_names.h"
@@ -56,6 +57,7 @@ void Application::connect_services() {
   };
   game.trace.turn_source_set([this] { return run_state.get("turn"); });
   sign_in.stop_work = [this] { bot.careers.request_stop(); };
+  account_jobs.on_switched_away = [this] { control::borrow_gate_clear(bot); };
   sign_in.on_session_reset = [this](bool new_account) {
     control::run_session_reset(bot, new_account);
   };

@@ -5,6 +5,7 @@
 #include "accounts/account_system.h"
 #include "app/loaded_game_data.h"
 #include "app/startup_paths.h"
+#include "control/accounts/account_job.h"
 #include "control/bot_control.h"
 #include "control/signin/sign_in_host.h"
 #include "core/settings/settings_store.h"
@@ -55,6 +56,7 @@ class Application {
   control::SignInHost sign_in;
 
   ThreadGroup threads;
+  control::AccountJobs account_jobs{sign_in, threads};
 
  private:
   void connect_services();

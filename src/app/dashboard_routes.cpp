@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "core/version.h"
+#include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
 #include "web/history/history_routes.h"
 #include "web/operations/operations_routes.h"
@@ -34,6 +35,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_game_client_routes(table, {app.settings, app.game.version, app.game.pacer, app.clock});
   web::add_sign_in_routes(table, {app.sign_in, app.paths.profile_name});
   web::add_resources_routes(table, {app.accounts, app.work});
+  web::add_accounts_routes(
+      table, {app.account_jobs, [&app] { return app.bot.recorder.history().career_runs_read(); }});
   web::add_career_routes(table, app.bot);
   web::add_runner_routes(table, app.bot);
   web::add_history_routes(table, {app.bot.recorder.history(), app.run_state,

@@ -216,6 +216,34 @@ std::string user_info_name(const DynValue& reply) {
   return py_str_or_empty(reply["data"]["user_info"]["name"]);
 }
 
+DynValue datalink_notice_build(const AccountSystem& system, i64 viewer_id) {
+  if (viewer_id == 0) return nullptr;
+  const std::string full = store_full_text(system, viewer_id);
+  DynValue notice = data_link_state(system.store, viewer_id);
+  if (notice.is_null()) {
+    if (full.empty() || !system.store.account_store_active().is_null()) return nullptr;
+    return DynObject{{"cause", "ACCOUNTS_FULL"},
+                     {"message", full},
+                     {"detail", full},
+                     {"accounts_full", full},
+                     {"active_slug", ""},
+                     {"active_label", ""},
+                     {"active_has_password", false},
+                     {"session_slug", ""},
+                     {"session_label", unsaved_account_label(system, viewer_id)},
+                     {"session_viewer_id", viewer_id},
+                     {"session_holds_seat", system.store.seat_viewer_id_read() == viewer_id}};
+  }
+  if (!full.empty()) notice.set("message", full + " " + notice["message"].text());
+  DynObject& members = notice.ensure_object();
+  DynObject ordered;
+  for (auto& [key, value] : members) {
+    ordered.set(key, std::move(value));
+    if (key == "detail") ordered.set("accounts_full", full);
+  }
+  return ordered;
+}
+
 std::optional<std::string> signed_in_start_block_reason(AccountSystem& system) {
   const i64 viewer_id = system.game.client.session_viewer_id_publish();
   DynValue state = data_link_state(system.store, viewer_id);

@@ -42,6 +42,10 @@ void character_rotation_off(AccountSystem& system, bool save);
 // The trainer name in the reply of an account load.
 std::string user_info_name(const DynValue& reply);
 
+// Why the session is not on the active account, for the dashboard: the Data Link state, with
+// "accounts_full" when the session's account cannot be saved; null when nothing is amiss.
+DynValue datalink_notice_build(const AccountSystem& system, i64 viewer_id);
+
 // Why no run may start: the signed-in account is not the active one.
 std::optional<std::string> signed_in_start_block_reason(AccountSystem& system);
 
