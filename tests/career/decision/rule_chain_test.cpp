@@ -1,3 +1,4 @@
+#include "career/state/conditions.h"
 #include "career/support/turn_board.h"
 #include "core/json/json.h"
 
@@ -113,6 +114,31 @@ TEST_F(Rules, AListedConditionIsCuredWhileEnergyIsLow) {
   EXPECT_EQ(sent(), 801);
   trainee(R"({"vital": 86})"_json);
   EXPECT_EQ(sent(), 101);
+}
+
+TEST(CureCondition, ReadsThePresetsNamesAsTheStoredPresetsSpellThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"cure_asap_conditions": "Night Owl, Migraine", "effects": [5]})", "true"},
+      {R"({"cure_asap_conditions": ["SlowMetabolism"], "effects": [4]})", "true"},
+      {R"({"cure_asap_conditions": ["Slow Metabolism"], "effects": ["4"]})", "true"},
+      {R"({"cure_asap_conditions": [["Night Owl"]], "effects": [1]})", "false"},
+      {R"({"cure_asap_conditions": [["Migraine"]], "effects": [5]})", "true"},
+      {R"({"cure_asap_conditions": "Migraine", "effects": ["x", null, 7, 0]})", "false"},
+      {R"({"cure_asap_conditions": ",", "effects": [1, 2, 3]})", "false"},
+      {R"({"cure_asap_conditions": [4], "effects": [4]})",
+       "TypeError: 'int' object is not iterable"},
+      {R"({"cure_asap_conditions": [[1]], "effects": [4]})",
+       "AttributeError: 'int' object has no attribute 'isalnum'"},
+      {R"({"effects": 5})", "TypeError: 'int' object is not iterable"},
+  };
+  for (const auto& [text, expected] : cases) {
+    DynValue preset = operator""_json(text, std::strlen(text));
+    const DynValue chara_info = DynObject{{"chara_effect_id_array", preset["effects"]}};
+    std::string answer;
+    const std::string error =
+        error_of([&] { answer = cure_condition_check(chara_info, preset) ? "true" : "false"; });
+    EXPECT_EQ(error == "no error" ? answer : error, expected) << text;
+  }
 }
 
 TEST_F(Rules, AProfileHintIsComparedButChangesNothing) {
