@@ -1,5 +1,7 @@
+#include "career/decision/gl_engine.h"
 #include "career/decision/learned_player.h"
 #include "career/decision/lesson_planner.h"
+#include "career/scoring/rank_points.h"
 #include "career/support/turn_board.h"
 
 namespace velmor::career {
@@ -44,6 +46,39 @@ TEST_F(GrandLiveTurn, TheEnginePricesEnergyInTurnsOfTraining) {
 
   trainee(R"({"vital": 20})"_json);
   EXPECT_EQ(sent(), 701);
+}
+
+TEST(GlEngine, PricesATurnByTheBestTrainingsOfRecentTurns) {
+  const DynValue rest = command_entry(kRestCommandType, kRestCommandId);
+  const DynValue pal = command_entry(kOutingCommandType, kPalOutingCommandId);
+  DynValue speed = command_entry(kTrainingCommandType, 101);
+  speed.set("params_inc_dec_info_array", gain_rows({{1, 10}}));
+  std::optional<GlEngineMemory> memory;
+  const auto decide = [&](i64 turn, const DynArray& commands) {
+    const DynValue chara_info = DynObject{{"turn", turn}, {"vital", 60}, {"motivation", 5}};
+    return gl_engine_decide(chara_info, commands, memory);
+  };
+
+  // With nothing to train, a turn is worth 100.
+  ASSERT_TRUE(decide(10, {rest, pal}));
+  EXPECT_EQ(memory->reference, 100);
+  EXPECT_TRUE(memory->pal_outing_seen);
+  EXPECT_FALSE(decide(10, {speed}));  // no choice to make, and nothing learned
+
+  // Asked again in the same turn, the worth stays; the next turn moves it a fifth of the way.
+  decide(10, {rest, speed});
+  EXPECT_EQ(memory->reference, 100);
+  decide(11, {rest, speed});
+  // On turn 11 Speed should stand at 308, so a gain from nothing weighs 1.6.
+  const double best = 1.6 * static_cast<double>(stat_rank_points(10));
+  EXPECT_EQ(memory->reference, 0.8 * 100 + 0.2 * best);
+  EXPECT_TRUE(memory->pal_outing_seen);
+
+  // A turn counter that goes back is a new career.
+  decide(5, {rest, speed});
+  EXPECT_EQ(memory->reference, 0.8 * best + 0.2 * best);
+  EXPECT_FALSE(memory->pal_outing_seen);
+  EXPECT_EQ(memory->last_turn, 5);
 }
 
 TEST_F(GrandLiveTurn, CampIsNotSpentRestingWhenThereIsAPal) {
