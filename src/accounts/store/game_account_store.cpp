@@ -250,13 +250,14 @@ void GameAccountStore::note_signed_in(std::string_view slug, std::string_view tr
 }
 
 bool GameAccountStore::save_overlay(std::string_view slug, const DynValue& settings) {
-  bool saved = false;
-  logging_failure("save_overlay", [&] {
-    saved = change_account(slug, [&](GameAccount& account) {
+  try {
+    return change_account(slug, [&](GameAccount& account) {
       account.set("overlay", account_settings_capture(settings));
     });
-  });
-  return saved;
+  } catch (const Error& error) {
+    kLog.warn("game_accounts.save_overlay failed: {}", error.message());
+    throw;
+  }
 }
 
 std::optional<game::SeatAccount> GameAccountStore::active_account() {

@@ -59,7 +59,8 @@ class GameAccountStore final : public game::SeatAccounts {
 
   // Notes, which only log a failure.
   void note_signed_in(std::string_view slug, std::string_view trainer_name, i64 viewer_id = 0);
-  // Keeps the account's own members of the settings; answers whether it did.
+  // Keeps the account's own members of the settings; answers whether the account is there. A store
+  // that cannot be read or written throws GameAccountError, since those settings would be lost.
   bool save_overlay(std::string_view slug, const DynValue& settings);
 
   std::optional<game::SeatAccount> active_account() override;

@@ -241,6 +241,7 @@ void Job::switch_to(const std::string& slug, bool force) {
       }
     }
     const std::string previous = accounts_.store.active_slug_read();
+    // An account that is gone has nothing to keep; a store that fails would lose its settings.
     if (!previous.empty() && previous != slug) {
       accounts_.store.save_overlay(previous, *accounts_.settings.snapshot());
     }

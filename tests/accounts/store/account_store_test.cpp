@@ -77,6 +77,20 @@ TEST_F(AccountStore, ADamagedFileIsKeptAsideAndAnUnreadableOneLeftAlone) {
   EXPECT_TRUE(log.contains("game_accounts.note_empty_seat failed"));
 }
 
+TEST_F(AccountStore, AnOverlayFailsLoudlyWhenTheStoreDoesAndQuietlyWhenTheAccountIsGone) {
+  add("Main", 1);
+  const DynValue settings = R"({"daily_race_focus": "jupiter", "port": 8080})"_json;
+  EXPECT_TRUE(store.save_overlay("Main", settings));
+  EXPECT_EQ(store.account_overlay_read("Main"), R"({"daily_race_focus": "jupiter"})"_json);
+  EXPECT_FALSE(store.save_overlay("Gone", settings));
+
+  platform::remove_file(folder / "game_accounts.json");
+  platform::create_folders(folder / "game_accounts.json");
+  EXPECT_THAT(error_of([&] { store.save_overlay("Main", settings); }),
+              HasSubstr("GameAccountError: The saved accounts could not be read"));
+  EXPECT_TRUE(log.contains("game_accounts.save_overlay failed"));
+}
+
 TEST_F(AccountStore, ThreeRefusalsStopTheDataLinkUntilThePasswordIsSavedAgain) {
   add("Main", 1);
   store.note_datalink_refused("Main");
