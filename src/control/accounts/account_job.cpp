@@ -273,9 +273,13 @@ void Job::switch_to(const std::string& slug, bool force) {
       throw AccountJobError("could not save the active account: " + error.message());
     }
     if (previous != slug) {
-      accounts_.settings.commit([&](DynObject& settings) {
+      // The session is on the new account now, so its settings follow even when config.json
+      // cannot be written; the save logs that.
+      accounts_.settings.update([&](DynObject& settings) {
         account_overlay_apply(settings, accounts_.store.account_overlay_read(slug));
       });
+      accounts::character_rotation_off(accounts_, /*save=*/false);
+      accounts_.settings.save();
       if (jobs_.on_switched_away) jobs_.on_switched_away();
     }
     selection_refresh();

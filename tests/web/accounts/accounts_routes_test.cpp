@@ -241,6 +241,22 @@ TEST_F(AccountsRoutes, ASwitchToAnAccountWithoutAWayInFailsAndKeepsTheSession) {
   EXPECT_EQ(system.store.active_slug_read(), "home");
 }
 
+TEST_F(AccountsRoutes, ASwitchKeepsTheSettingsOfEachAccountApart) {
+  save_two_accounts();
+  open_session();
+  settings.set("daily_race_focus", "jupiter");
+  system.store.save_overlay(
+      "other", R"({"selection": {"trainee": 1}, "account_rotation": {"enabled": true}})"_json);
+
+  data_link_to(kOtherId);
+  client.post("/api/accounts/switch", {{"slug", "other"}});
+  EXPECT_EQ(job_end()["phase"], "done");
+  EXPECT_EQ(settings.get("daily_race_focus"), nullptr);
+  EXPECT_EQ(settings.get("selection"), R"({"trainee": 1})"_json);
+  EXPECT_EQ(settings.get("account_rotation")["enabled"], false);
+  EXPECT_EQ(system.store.account_overlay_read("home"), R"({"daily_race_focus": "jupiter"})"_json);
+}
+
 TEST_F(AccountsRoutes, AReachOfTheAccountThatHoldsTheSessionHasNothingToDo) {
   EXPECT_EQ(client.post("/api/accounts/reach").json["detail"],
             "There is no active account to move to.");
