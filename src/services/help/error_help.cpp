@@ -35,11 +35,12 @@ DynArray known_codes(const data::ResultCodeTable& table) {
   for (const auto& [code, texts] : all) {
     if (code > kHighestListedCode) break;
     const game::GameErrorHelp* help = game::game_error_help(code);
-    rows.push_back(DynObject{{"code", code},
-                             {"title", py_str_or_empty(texts["title"])},
-                             {"body", py_str_or_empty(texts["body"])},
-                             {"maintenance", data::result_code_is_maintenance(table, code)},
-                             {"velmor", help ? help->fix : ""}});
+    rows.push_back(DynObject{
+        {"code", code},
+        {"title", py_str_or_empty(texts["title"])},
+        {"body", py_str_or_empty(texts["body"])},
+        {"maintenance", data::result_code_is_maintenance(table, code, data::TitleSpaces::Stripped)},
+        {"velmor", help ? help->fix : ""}});
   }
   return rows;
 }

@@ -33,7 +33,7 @@ TEST_F(Operations, HealthTellsWhetherACareerRuns) {
 TEST_F(Operations, HelpMergesTheGamesTextsWithOurs) {
   program.write("data/result_codes.json",
                 R"({"201": {"title": "Theirs"}, "930": {"title": "Other"}, "100000": {}, "x": {},
-                    "7": {"title": "Under Maintenance"}, "8": {"title": "Under Maintenance "}})");
+                    "7": {"title": " Under Maintenance "}, "8": {"title": "Under Maintenance!"}})");
   EXPECT_EQ(help_code(201)["title"], "Theirs");
   EXPECT_NE(help_code(201)["velmor"], "");
   EXPECT_EQ(help_code(7)["maintenance"], true);
