@@ -55,6 +55,19 @@ struct JobSession {
   DynValue load_reply;
 };
 
+void account_job_set(SignInHost& host, std::string_view key, DynValue value) {
+  host.work.account_action_update({{key, std::move(value)}});
+}
+
+void account_job_phase(SignInHost& host, std::string_view text) {
+  account_job_set(host, "phase", text);
+  signin_console_line(host, text);
+}
+
+void account_job_finish(SignInHost& host, std::string_view phase, std::string_view error) {
+  host.work.account_action_update({{"running", false}, {"phase", phase}, {"error", error}});
+}
+
 class Job {
  public:
   Job(AccountJobs& jobs)
@@ -68,12 +81,9 @@ class Job {
   void visit(const std::vector<std::string>& slugs, bool collect);
 
  private:
-  void phase(std::string_view text) {
-    host_.work.account_action_update({{"phase", text}});
-    signin_console_line(host_, text);
-  }
+  void phase(std::string_view text) { account_job_phase(host_, text); }
   void finish(std::string_view phase, std::string_view error) {
-    host_.work.account_action_update({{"running", false}, {"phase", phase}, {"error", error}});
+    account_job_finish(host_, phase, error);
   }
   void fail(std::string_view slug, const Error& error);
 
@@ -101,7 +111,7 @@ class Job {
   std::string home_claims(VisitState& visit, const GameAccount& account, std::string_view slug,
                           std::string_view label, size_t position, DynValue& collected);
   void visit_one(VisitState& visit, const GameAccount& account, size_t position, DynArray& results);
-  void visit_run(const std::vector<std::string>& slugs, bool collect, DynArray& results);
+  void account_visit_run(const std::vector<std::string>& slugs, bool collect, DynArray& results);
 
   AccountJobs& jobs_;
   SignInHost& host_;
@@ -370,7 +380,7 @@ void Job::visit_one(VisitState& visit, const GameAccount& listed, size_t positio
     signin_console_line(host_, fmt::format("{}: removed while the visit ran - skipped.", label));
     return;
   }
-  host_.work.account_action_update({{"slug", slug}});
+  account_job_set(host_, "slug", slug);
   DynValue collected;
   try {
     const std::string trainer_name = home_claims(visit, account, slug, label, position, collected);
@@ -389,10 +399,11 @@ void Job::visit_one(VisitState& visit, const GameAccount& listed, size_t positio
     accounts::home_claims_summary(accounts_.activity, slug, false, nullptr, text);
     signin_console_line(host_, fmt::format("{}: {}", label, text), "error");
   }
-  host_.work.account_action_update({{"results", results}});
+  account_job_set(host_, "results", results);
 }
 
-void Job::visit_run(const std::vector<std::string>& slugs, bool collect, DynArray& results) {
+void Job::account_visit_run(const std::vector<std::string>& slugs, bool collect,
+                            DynArray& results) {
   const bool signed_in = client_.session_is_signed_in();
   const i64 start_viewer_id = signed_in ? client_.session_viewer_id_publish() : 0;
   accounts::VisitPlan plan = accounts::visit_plan(accounts_.store, slugs, start_viewer_id);
@@ -456,8 +467,8 @@ void Job::visit_run(const std::vector<std::string>& slugs, bool collect, DynArra
 void Job::visit(const std::vector<std::string>& slugs, bool collect) {
   DynArray results;
   try {
-    visit_run(slugs, collect, results);
-    host_.work.account_action_update({{"results", results}});
+    account_visit_run(slugs, collect, results);
+    account_job_set(host_, "results", results);
     finish("done", "");
     const auto up_to_date = std::ranges::count_if(results, [](const DynValue& result) {
       return result.is_object() && result["ok"].truthy();
@@ -466,7 +477,7 @@ void Job::visit(const std::vector<std::string>& slugs, bool collect) {
         host_, fmt::format("Visited {} account(s), {} up to date.", results.size(), up_to_date));
   } catch (const Error& error) {
     own_session_keep();
-    host_.work.account_action_update({{"results", results}});
+    account_job_set(host_, "results", results);
     finish("", error.message());
     signin_console_line(host_, error.message(), "error");
   }
