@@ -20,6 +20,7 @@
 #include "game/signin/session_heal.h"
 #include "game/signin/sign_in_flow.h"
 #include "roster/parents/friend_support_data.h"
+#include "roster/upgrades/upgrade_runs.h"
 
 namespace velmor::control {
 namespace {
@@ -110,6 +111,12 @@ class Job {
   DynValue visited_home_load(game::GameClient& client);
   std::string home_claims(VisitState& visit, const GameAccount& account, std::string_view slug,
                           std::string_view label, size_t position, DynValue& collected);
+  // The home data, friends and snapshot of an account that the visit has reached.
+  void visited_snapshot_write(game::GameClient& client, std::string_view slug,
+                              const DynValue& home_reply);
+  // The Potential Level and Star up batches queued for the account.
+  void upgrade_batches_run(game::GameClient& client, std::string_view slug, std::string_view label,
+                           const DynValue& home_reply);
   void visit_one(VisitState& visit, const GameAccount& account, size_t position, DynArray& results);
   void account_visit_run(const std::vector<std::string>& slugs, bool collect, DynArray& results);
 
@@ -353,11 +360,20 @@ std::string Job::home_claims(VisitState& visit, const GameAccount& account, std:
     }
   }
 
+  visited_snapshot_write(client, slug, home_reply);
+  upgrade_batches_run(client, slug, label, home_reply);
+  if (jobs_.chores) jobs_.chores->queued_work_run(client, slug, progress);
+  return trainer_name;
+}
+
+void Job::visited_snapshot_write(game::GameClient& client, std::string_view slug,
+                                 const DynValue& home_reply) {
   const auto session = client.lock();
   if (!session) throw game::not_logged_in();
   const accounts::HomeDataContext context{accounts_.lookup(), accounts_.master_mdb_path()};
   const DynValue home = accounts::home_data_build(
       *session, home_reply, accounts_.dashboard.selection_snapshot(), context);
+  // Without the friends the snapshot keeps the ones it had.
   std::optional<DynArray> friends;
   attempt([&] {
     const DynValue reply =
@@ -367,8 +383,21 @@ std::string Job::home_claims(VisitState& visit, const GameAccount& account, std:
   });
   accounts::account_snapshot_store(accounts_, *session, home_reply, home, friends,
                                    std::string(slug));
-  if (jobs_.chores) jobs_.chores->queued_work_run(client, slug, progress);
-  return trainer_name;
+}
+
+void Job::upgrade_batches_run(game::GameClient& client, std::string_view slug,
+                              std::string_view label, const DynValue& home_reply) {
+  game::LiveAccountApi api(client);
+  const auto line = [&](std::string_view text) {
+    signin_console_line(host_, fmt::format("{}: {}", label, text));
+  };
+  const roster::BatchOutcome outcome = roster::upgrade_batches_run({.states = accounts_.states,
+                                                                    .slug = std::string(slug),
+                                                                    .home = home_reply,
+                                                                    .now = accounts_.clock.now(),
+                                                                    .api = api,
+                                                                    .log = line});
+  for (const std::string& summary : roster::batch_outcome_lines(outcome)) line(summary);
 }
 
 void Job::visit_one(VisitState& visit, const GameAccount& listed, size_t position,

@@ -5,6 +5,7 @@
 #include "control/accounts/account_job.h"
 #include "core/text/encoding.h"
 #include "data/sqlite/database.h"
+#include "roster/upgrades/upgrade_queue.h"
 #include "web/support/route_client.h"
 
 namespace velmor::web {
@@ -283,6 +284,7 @@ TEST_F(AccountsRoutes, AVisitStartsAtHomeAndComesBackThere) {
 
   data_link_to(kOtherId);
   data_link_to(kHomeId);
+  roster::UpgradeQueue(system.states, "other").potential_batch_queue({{9, 1, 2}}, 0);
   EXPECT_EQ(client.post("/api/accounts/visit", {{"slugs", R"(["other", "home", "home"])"_json}})
                 .json["detail"],
             "Visiting 2 account(s) - watch the status for progress.");
@@ -295,6 +297,9 @@ TEST_F(AccountsRoutes, AVisitStartsAtHomeAndComesBackThere) {
   EXPECT_EQ(system.store.account_by_slug("other")["name"], "Other");
   EXPECT_EQ(system.activity.activity_log_tail("other", 1)[0]["title"], "Visit completed");
   EXPECT_TRUE(system.states.account_state_exists("other"));
+  EXPECT_THAT(
+      system.states.account_state_read("other")["potential_results"]["steps"][0]["message"].text(),
+      HasSubstr("no longer has this trainee"));
 }
 
 TEST_F(AccountsRoutes, AVisitedAccountThatFailsDoesNotEndTheVisit) {
