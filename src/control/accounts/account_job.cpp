@@ -99,6 +99,8 @@ class Job {
   // After a failure, a session of the job's own is not thrown away while the client has none.
   void own_session_keep();
   void bot_stop();
+  // Waits like a person between two accounts; a stop cuts it short.
+  void human_pause();
 
   // A visit.
   struct VisitState {
@@ -193,6 +195,11 @@ void Job::fail(std::string_view slug, const Error& error) {
   if (!slug.empty()) accounts_.store.note_error(slug, message);
   finish("", message);
   signin_console_line(host_, message, "error");
+}
+
+void Job::human_pause() {
+  const double seconds = human_pause_seconds(*jobs_.random.lock());
+  host_.wall_clock.wait(host_.stopping, seconds);
 }
 
 // The reach.
@@ -339,7 +346,7 @@ std::string Job::home_claims(VisitState& visit, const GameAccount& account, std:
     const std::string password = accounts_.store.transfer_password_plain(slug);
     if (password.empty()) throw AccountJobError("no Data Link password saved", "NO_PASSWORD");
     if (position != 0 || visit.linked) {
-      host_.wall_clock.wait(host_.stopping, human_pause_seconds(*jobs_.random.lock()));
+      human_pause();
     }
     phase(fmt::format("Data Link into {}", label));
     const auto session = client.lock();
@@ -485,7 +492,7 @@ void Job::account_visit_run(const std::vector<std::string>& slugs, bool collect,
   if (session_.own->identity.viewer_id == home_viewer_id) {
     home_load();
   } else {
-    host_.wall_clock.wait(host_.stopping, human_pause_seconds(*jobs_.random.lock()));
+    human_pause();
     const std::string label = accounts::account_label_get(plan.home);
     phase(fmt::format("returning to {}", label));
     data_link_into(plan.home, label);
