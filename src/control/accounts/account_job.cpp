@@ -9,6 +9,7 @@
 #include "accounts/signin/active_account.h"
 #include "accounts/store/data_link_state.h"
 #include "core/log/log.h"
+#include "core/scope_exit.h"
 #include "core/settings/account_overlay.h"
 #include "core/settings/settings_store.h"
 #include "core/time/clock.h"
@@ -459,10 +460,20 @@ void Job::account_visit_run(const std::vector<std::string>& slugs, bool collect,
     visit.own_client->session_install(std::move(session_.own));
     visit.client = &*visit.own_client;
   }
+  // A visit that fails half-way leaves its session to the job, which keeps it for the program.
+  const ScopeExit session_back([&] {
+    if (visit.own_client && !session_.own)
+      session_.own = visit.own_client->session_install(nullptr);
+  });
   if (plan.home.is_null()) {
     const i64 viewer_id = visit.client->session_viewer_id_publish();
     plan.home = accounts::account_store_add_signed_in(accounts_, viewer_id,
                                                       accounts::user_info_name(visit.start_reply));
+    // Without a saved home there is no coming back.
+    if (plan.home["unsaved"].truthy()) {
+      const std::string why = accounts::store_full_text(accounts_, viewer_id);
+      throw AccountJobError(why.empty() ? "the account store is full" : why);
+    }
     plan = accounts::visit_plan(accounts_.store, slugs, viewer_id);
     if (plan.refusal) throw AccountJobError(std::move(*plan.refusal), "STRANDS_ACCOUNT");
   }

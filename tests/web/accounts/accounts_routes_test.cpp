@@ -55,7 +55,11 @@ struct AccountsRoutes : testing::Test, accounts::AccountHarness {
     threads.join_all();
     return client.get("/api/accounts/status").json["op"];
   }
-  i64 session_viewer_id() { return game.system->client.published_viewer_id(); }
+  // 0 without a session.
+  i64 session_viewer_id() {
+    const auto session = game.system->client.lock();
+    return session ? session->identity.viewer_id : 0;
+  }
 
   CapturedLog log;
   TempFolder state_folder;
@@ -300,6 +304,29 @@ TEST_F(AccountsRoutes, AVisitStartsAtHomeAndComesBackThere) {
   EXPECT_THAT(
       system.states.account_state_read("other")["potential_results"]["steps"][0]["message"].text(),
       HasSubstr("no longer has this trainee"));
+}
+
+TEST_F(AccountsRoutes, AVisitThatCannotComeBackKeepsTheSessionItHas) {
+  save_two_accounts();
+  data_link_to(kOtherId);
+  game.server.refuse("data_link_chain", 1801);
+  client.post("/api/accounts/visit", {{"slugs", R"(["other"])"_json}});
+  const DynValue op = job_end();
+  EXPECT_EQ(op["running"], false);
+  EXPECT_NE(op["error"], "");
+  EXPECT_EQ(op["results"][0]["ok"], true);
+  EXPECT_EQ(session_viewer_id(), kOtherId);
+}
+
+TEST_F(AccountsRoutes, AVisitWithNoHomeToComeBackToKeepsItsSignIn) {
+  for (i64 id = 1; id <= static_cast<i64>(accounts::kAccountCap); ++id) {
+    system.store.account_upsert({.transfer_password = "pw", .viewer_id = id});
+  }
+  client.post("/api/accounts/visit", {{"slug", "Trainer_1"}});
+  const DynValue op = job_end();
+  EXPECT_THAT(op["error"].text(), StartsWith("12 accounts are saved"));
+  EXPECT_EQ(op["results"], DynArray{});
+  EXPECT_EQ(session_viewer_id(), kHomeId);
 }
 
 TEST_F(AccountsRoutes, AVisitedAccountThatFailsDoesNotEndTheVisit) {
