@@ -1,5 +1,7 @@
 #include "accounts/home/story_event.h"
 
+#include <limits>
+
 #include "core/files/files.h"
 #include "core/log/log.h"
 #include "core/value/value.h"
@@ -52,7 +54,13 @@ std::optional<DynValue> story_event_read(game::GameSession& session, const Path&
   const DynValue given_id = running_event_id(session);
   if (!given_id.truthy()) return std::nullopt;
   try {
-    const i64 id = py_int(given_id);
+    const i128 wide_id = py_int_wide(given_id);
+    if (!path_exists(master_mdb)) return std::nullopt;
+    if (wide_id > std::numeric_limits<i64>::max() || wide_id < std::numeric_limits<i64>::min()) {
+      kLog.info("Error reading master.mdb: Python int too large to convert to SQLite INTEGER");
+      return std::nullopt;
+    }
+    const auto id = static_cast<i64>(wide_id);
     const auto dates = story_event_dates(master_mdb, id);
     if (!dates) return std::nullopt;
     DynObject event{{"event_id", id}};

@@ -24,8 +24,15 @@ constexpr size_t kShortestTrainerId = 9;
 constexpr size_t kLongestTrainerId = 12;
 constexpr std::string_view kFieldSeparators = "\t,;|";
 
-DynObject import_refusal(std::string_view detail) {
+DynObject accounts_import_refusal(std::string_view detail) {
   return {{"success", false}, {"results", DynArray{}}, {"created", DynArray{}}, {"detail", detail}};
+}
+
+// The trainer name that the game gives for the pair, or the empty text; throws its refusal.
+std::string datalink_owner_check(game::GameSession& session, i64 viewer_id,
+                                 std::string_view password) {
+  const DynValue name = game::get_by_transition_code(session, viewer_id, password).name;
+  return name.truthy() ? py_str(name) : std::string();
 }
 
 // "2 accounts added, 1 not."
@@ -44,11 +51,10 @@ DynObject account_reach_check(SignInHost& host, const std::vector<ImportEntry>& 
     const auto why = with_checking_session(host, [&](game::GameSession& session) {
       outcome = accounts::accounts_import_apply(
           store, entries, rejections, [&](i64 viewer_id, std::string_view password) {
-            const DynValue name = game::get_by_transition_code(session, viewer_id, password).name;
-            return name.truthy() ? py_str(name) : std::string();
+            return datalink_owner_check(session, viewer_id, password);
           });
     });
-    if (why) return import_refusal(*why + " Or untick the check.");
+    if (why) return accounts_import_refusal(*why + " Or untick the check.");
   } else {
     outcome = accounts::accounts_import_apply(store, entries, rejections);
   }
@@ -213,7 +219,7 @@ DynObject scan_row(const RerollerAccount& account, const std::optional<std::stri
 }  // namespace
 
 DynObject accounts_import_request(SignInHost& host, std::string_view text, bool verify) {
-  if (host.work.account_action_running()) return import_refusal(kAccountJobBusyText);
+  if (host.work.account_action_running()) return accounts_import_refusal(kAccountJobBusyText);
   std::vector<ImportEntry> entries;
   std::vector<ImportRejection> rejections;
   u64 number = 0;
@@ -224,13 +230,13 @@ DynObject accounts_import_request(SignInHost& host, std::string_view text, bool 
     pasted_line_read(line, number, entries, rejections);
   }
   if (entries.empty() && rejections.empty()) {
-    return import_refusal(
+    return accounts_import_refusal(
         "Paste one account per line: label (optional), Trainer ID, Data Link password.");
   }
   return account_reach_check(host, entries, rejections, verify);
 }
 
-DynObject solvane_scan(SignInHost& host, std::string_view folder) {
+DynObject solvane_scan_build(SignInHost& host, std::string_view folder) {
   const accounts::RerollerImport found = reroller_read(host, folder);
   const auto saved = saved_viewer_slugs(host.accounts.store);
   const accounts::PulledCardNames names(host.accounts.game_data.current());
@@ -278,16 +284,17 @@ DynObject solvane_scan(SignInHost& host, std::string_view folder) {
 
 DynObject solvane_import_request(SignInHost& host, std::string_view folder, const DynArray& keys,
                                  bool verify) {
-  if (host.work.account_action_running()) return import_refusal(kAccountJobBusyText);
+  if (host.work.account_action_running()) return accounts_import_refusal(kAccountJobBusyText);
   std::vector<std::string> picked_keys;
   for (const DynValue& key : keys) {
     if (key.is_string()) picked_keys.push_back(key.text());
   }
-  if (picked_keys.empty()) return import_refusal("Pick at least one account.");
+  if (picked_keys.empty()) return accounts_import_refusal("Pick at least one account.");
 
   const accounts::RerollerImport found = reroller_read(host, folder);
-  if (!found.file) return import_refusal("Solvane's accounts weren't found - look for them again.");
-  if (found.problem) return import_refusal(sibling_name_rewrite(*found.problem));
+  if (!found.file)
+    return accounts_import_refusal("Solvane's accounts weren't found - look for them again.");
+  if (found.problem) return accounts_import_refusal(sibling_name_rewrite(*found.problem));
 
   std::vector<const RerollerAccount*> picked;
   for (const RerollerAccount& account : found.accounts) {
@@ -296,7 +303,7 @@ DynObject solvane_import_request(SignInHost& host, std::string_view folder, cons
     }
   }
   if (picked.empty()) {
-    return import_refusal(
+    return accounts_import_refusal(
         "None of the picked accounts is in Solvane's list any more - look again.");
   }
   const auto saved = saved_viewer_slugs(host.accounts.store);

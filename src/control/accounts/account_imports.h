@@ -13,7 +13,7 @@ DynObject accounts_import_request(SignInHost& host, std::string_view text, bool 
 
 // What the reroller has, and which of its accounts can be taken over. `folder` may name another
 // place than the usual ones.
-DynObject solvane_scan(SignInHost& host, std::string_view folder);
+DynObject solvane_scan_build(SignInHost& host, std::string_view folder);
 // Imports the accounts of the scan whose "key" is among `keys`.
 DynObject solvane_import_request(SignInHost& host, std::string_view folder, const DynArray& keys,
                                  bool verify);

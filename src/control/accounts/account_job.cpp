@@ -9,6 +9,7 @@
 #include "accounts/signin/active_account.h"
 #include "accounts/store/data_link_state.h"
 #include "core/log/log.h"
+#include "core/scope_exit.h"
 #include "core/settings/account_overlay.h"
 #include "core/settings/settings_store.h"
 #include "core/time/clock.h"
@@ -20,6 +21,7 @@
 #include "game/signin/session_heal.h"
 #include "game/signin/sign_in_flow.h"
 #include "roster/parents/friend_support_data.h"
+#include "roster/upgrades/upgrade_runs.h"
 
 namespace velmor::control {
 namespace {
@@ -55,6 +57,19 @@ struct JobSession {
   DynValue load_reply;
 };
 
+void account_job_set(SignInHost& host, std::string_view key, DynValue value) {
+  host.work.account_action_update({{key, std::move(value)}});
+}
+
+void account_job_phase(SignInHost& host, std::string_view text) {
+  account_job_set(host, "phase", text);
+  signin_console_line(host, text);
+}
+
+void account_job_finish(SignInHost& host, std::string_view phase, std::string_view error) {
+  host.work.account_action_update({{"running", false}, {"phase", phase}, {"error", error}});
+}
+
 class Job {
  public:
   Job(AccountJobs& jobs)
@@ -68,12 +83,9 @@ class Job {
   void visit(const std::vector<std::string>& slugs, bool collect);
 
  private:
-  void phase(std::string_view text) {
-    host_.work.account_action_update({{"phase", text}});
-    signin_console_line(host_, text);
-  }
+  void phase(std::string_view text) { account_job_phase(host_, text); }
   void finish(std::string_view phase, std::string_view error) {
-    host_.work.account_action_update({{"running", false}, {"phase", phase}, {"error", error}});
+    account_job_finish(host_, phase, error);
   }
   void fail(std::string_view slug, const Error& error);
 
@@ -88,6 +100,8 @@ class Job {
   // After a failure, a session of the job's own is not thrown away while the client has none.
   void own_session_keep();
   void bot_stop();
+  // Waits like a person between two accounts; a stop cuts it short.
+  void human_pause();
 
   // A visit.
   struct VisitState {
@@ -100,8 +114,14 @@ class Job {
   DynValue visited_home_load(game::GameClient& client);
   std::string home_claims(VisitState& visit, const GameAccount& account, std::string_view slug,
                           std::string_view label, size_t position, DynValue& collected);
+  // The home data, friends and snapshot of an account that the visit has reached.
+  void visited_snapshot_write(game::GameClient& client, std::string_view slug,
+                              const DynValue& home_reply);
+  // The Potential Level and Star up batches queued for the account.
+  void upgrade_batches_run(game::GameClient& client, std::string_view slug, std::string_view label,
+                           const DynValue& home_reply);
   void visit_one(VisitState& visit, const GameAccount& account, size_t position, DynArray& results);
-  void visit_run(const std::vector<std::string>& slugs, bool collect, DynArray& results);
+  void account_visit_run(const std::vector<std::string>& slugs, bool collect, DynArray& results);
 
   AccountJobs& jobs_;
   SignInHost& host_;
@@ -176,6 +196,11 @@ void Job::fail(std::string_view slug, const Error& error) {
   if (!slug.empty()) accounts_.store.note_error(slug, message);
   finish("", message);
   signin_console_line(host_, message, "error");
+}
+
+void Job::human_pause() {
+  const double seconds = human_pause_seconds(*jobs_.random.lock());
+  host_.wall_clock.wait(host_.stopping, seconds);
 }
 
 // The reach.
@@ -322,7 +347,7 @@ std::string Job::home_claims(VisitState& visit, const GameAccount& account, std:
     const std::string password = accounts_.store.transfer_password_plain(slug);
     if (password.empty()) throw AccountJobError("no Data Link password saved", "NO_PASSWORD");
     if (position != 0 || visit.linked) {
-      host_.wall_clock.wait(host_.stopping, human_pause_seconds(*jobs_.random.lock()));
+      human_pause();
     }
     phase(fmt::format("Data Link into {}", label));
     const auto session = client.lock();
@@ -343,11 +368,20 @@ std::string Job::home_claims(VisitState& visit, const GameAccount& account, std:
     }
   }
 
+  visited_snapshot_write(client, slug, home_reply);
+  upgrade_batches_run(client, slug, label, home_reply);
+  if (jobs_.chores) jobs_.chores->queued_work_run(client, slug, progress);
+  return trainer_name;
+}
+
+void Job::visited_snapshot_write(game::GameClient& client, std::string_view slug,
+                                 const DynValue& home_reply) {
   const auto session = client.lock();
   if (!session) throw game::not_logged_in();
   const accounts::HomeDataContext context{accounts_.lookup(), accounts_.master_mdb_path()};
   const DynValue home = accounts::home_data_build(
       *session, home_reply, accounts_.dashboard.selection_snapshot(), context);
+  // Without the friends the snapshot keeps the ones it had.
   std::optional<DynArray> friends;
   attempt([&] {
     const DynValue reply =
@@ -357,8 +391,21 @@ std::string Job::home_claims(VisitState& visit, const GameAccount& account, std:
   });
   accounts::account_snapshot_store(accounts_, *session, home_reply, home, friends,
                                    std::string(slug));
-  if (jobs_.chores) jobs_.chores->queued_work_run(client, slug, progress);
-  return trainer_name;
+}
+
+void Job::upgrade_batches_run(game::GameClient& client, std::string_view slug,
+                              std::string_view label, const DynValue& home_reply) {
+  game::LiveAccountApi api(client);
+  const auto line = [&](std::string_view text) {
+    signin_console_line(host_, fmt::format("{}: {}", label, text));
+  };
+  const roster::BatchOutcome outcome = roster::upgrade_batches_run({.states = accounts_.states,
+                                                                    .slug = std::string(slug),
+                                                                    .home = home_reply,
+                                                                    .now = accounts_.clock.now(),
+                                                                    .api = api,
+                                                                    .log = line});
+  for (const std::string& summary : roster::batch_outcome_lines(outcome)) line(summary);
 }
 
 void Job::visit_one(VisitState& visit, const GameAccount& listed, size_t position,
@@ -370,7 +417,7 @@ void Job::visit_one(VisitState& visit, const GameAccount& listed, size_t positio
     signin_console_line(host_, fmt::format("{}: removed while the visit ran - skipped.", label));
     return;
   }
-  host_.work.account_action_update({{"slug", slug}});
+  account_job_set(host_, "slug", slug);
   DynValue collected;
   try {
     const std::string trainer_name = home_claims(visit, account, slug, label, position, collected);
@@ -389,10 +436,11 @@ void Job::visit_one(VisitState& visit, const GameAccount& listed, size_t positio
     accounts::home_claims_summary(accounts_.activity, slug, false, nullptr, text);
     signin_console_line(host_, fmt::format("{}: {}", label, text), "error");
   }
-  host_.work.account_action_update({{"results", results}});
+  account_job_set(host_, "results", results);
 }
 
-void Job::visit_run(const std::vector<std::string>& slugs, bool collect, DynArray& results) {
+void Job::account_visit_run(const std::vector<std::string>& slugs, bool collect,
+                            DynArray& results) {
   const bool signed_in = client_.session_is_signed_in();
   const i64 start_viewer_id = signed_in ? client_.session_viewer_id_publish() : 0;
   accounts::VisitPlan plan = accounts::visit_plan(accounts_.store, slugs, start_viewer_id);
@@ -412,10 +460,20 @@ void Job::visit_run(const std::vector<std::string>& slugs, bool collect, DynArra
     visit.own_client->session_install(std::move(session_.own));
     visit.client = &*visit.own_client;
   }
+  // A visit that fails half-way leaves its session to the job, which keeps it for the program.
+  const ScopeExit session_back([&] {
+    if (visit.own_client && !session_.own)
+      session_.own = visit.own_client->session_install(nullptr);
+  });
   if (plan.home.is_null()) {
     const i64 viewer_id = visit.client->session_viewer_id_publish();
     plan.home = accounts::account_store_add_signed_in(accounts_, viewer_id,
                                                       accounts::user_info_name(visit.start_reply));
+    // Without a saved home there is no coming back.
+    if (plan.home["unsaved"].truthy()) {
+      const std::string why = accounts::store_full_text(accounts_, viewer_id);
+      throw AccountJobError(why.empty() ? "the account store is full" : why);
+    }
     plan = accounts::visit_plan(accounts_.store, slugs, viewer_id);
     if (plan.refusal) throw AccountJobError(std::move(*plan.refusal), "STRANDS_ACCOUNT");
   }
@@ -445,7 +503,7 @@ void Job::visit_run(const std::vector<std::string>& slugs, bool collect, DynArra
   if (session_.own->identity.viewer_id == home_viewer_id) {
     home_load();
   } else {
-    host_.wall_clock.wait(host_.stopping, human_pause_seconds(*jobs_.random.lock()));
+    human_pause();
     const std::string label = accounts::account_label_get(plan.home);
     phase(fmt::format("returning to {}", label));
     data_link_into(plan.home, label);
@@ -456,8 +514,8 @@ void Job::visit_run(const std::vector<std::string>& slugs, bool collect, DynArra
 void Job::visit(const std::vector<std::string>& slugs, bool collect) {
   DynArray results;
   try {
-    visit_run(slugs, collect, results);
-    host_.work.account_action_update({{"results", results}});
+    account_visit_run(slugs, collect, results);
+    account_job_set(host_, "results", results);
     finish("done", "");
     const auto up_to_date = std::ranges::count_if(results, [](const DynValue& result) {
       return result.is_object() && result["ok"].truthy();
@@ -466,7 +524,7 @@ void Job::visit(const std::vector<std::string>& slugs, bool collect) {
         host_, fmt::format("Visited {} account(s), {} up to date.", results.size(), up_to_date));
   } catch (const Error& error) {
     own_session_keep();
-    host_.work.account_action_update({{"results", results}});
+    account_job_set(host_, "results", results);
     finish("", error.message());
     signin_console_line(host_, error.message(), "error");
   }

@@ -44,7 +44,7 @@ class VisitChores {
   // again afterwards, "home"; null when nothing ran. Never throws for a failed claim.
   virtual DynValue claims_run(game::GameClient& client, std::string_view slug, bool collect,
                               const ChoreProgress& progress) = 0;
-  // The social actions, roster batches and event run queued for the account. Never throws.
+  // The social actions and the event run queued for the account. Never throws.
   virtual void queued_work_run(game::GameClient& client, std::string_view slug,
                                const ChoreProgress& progress) = 0;
 };

@@ -70,6 +70,10 @@ bool waits_for_this_password(SignInHost& host, std::string_view slug) {
   return !host.work.is_registered(WorkKind::BootSignIn) && !runner_busy(host.work);
 }
 
+DynObject account_save_refusal(const DynValue& verified, std::string_view detail) {
+  return {{"success", false}, {"account", nullptr}, {"verified", verified}, {"detail", detail}};
+}
+
 std::vector<std::string> visit_candidates(const accounts::GameAccountStore& store,
                                           const AccountVisitRequest& request) {
   std::vector<std::string> texts;
@@ -176,11 +180,7 @@ DynObject accounts_listing(SignInHost& host, std::span<const DynValue> career_re
 DynObject account_save_request(AccountJobs& jobs, const AccountSaveBody& body) {
   SignInHost& host = jobs.host;
   accounts::GameAccountStore& store = host.accounts.store;
-  const auto save_refusal = [](const DynValue& verified, std::string_view detail) {
-    return DynObject{
-        {"success", false}, {"account", nullptr}, {"verified", verified}, {"detail", detail}};
-  };
-  if (host.work.account_action_running()) return save_refusal(nullptr, kAccountJobBusyText);
+  if (host.work.account_action_running()) return account_save_refusal(nullptr, kAccountJobBusyText);
 
   const bool new_password = body.transfer_password != kPasswordMask;
   DynValue verified;
@@ -189,16 +189,17 @@ DynObject account_save_request(AccountJobs& jobs, const AccountSaveBody& body) {
     std::string password = body.transfer_password;
     if (!new_password && !body.slug.empty()) password = store.transfer_password_plain(body.slug);
     if (password.empty() || password == kPasswordMask) {
-      return save_refusal(nullptr, "Enter the account's Data Link password to verify it.");
+      return account_save_refusal(nullptr, "Enter the account's Data Link password to verify it.");
     }
     try {
       auto checked = data_link_check(host, body.viewer_id, password);
-      if (const auto* why = std::get_if<std::string>(&checked)) return save_refusal(nullptr, *why);
+      if (const auto* why = std::get_if<std::string>(&checked))
+        return account_save_refusal(nullptr, *why);
       const DynValue& name = std::get<game::DataLinkLookup>(checked).name;
       verified = DynObject{{"name", name.truthy() ? name : DynValue("")}};
       if (name.truthy()) trainer_name = py_str(name);
     } catch (const Error& error) {
-      return save_refusal(nullptr, error.message());
+      return account_save_refusal(nullptr, error.message());
     }
   }
 
@@ -212,7 +213,7 @@ DynObject account_save_request(AccountJobs& jobs, const AccountSaveBody& body) {
          .viewer_id = body.viewer_id,
          .trainer_name = trainer_name});
   } catch (const accounts::GameAccountError& error) {
-    return save_refusal(verified, error.message());
+    return account_save_refusal(verified, error.message());
   }
   const std::string slug = py_str_or_empty(saved["slug"]);
   if (new_password) {

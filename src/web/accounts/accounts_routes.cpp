@@ -73,21 +73,30 @@ Reply save_account(AccountsRoutesContext& context, const RouteCall& call) {
   return accounts_reply([&] { return control::account_save_request(context.jobs, save); });
 }
 
+struct SlugBody {
+  std::string slug;
+  bool force = false;
+};
+
+SlugBody accounts_slug_body(const RouteCall& call) {
+  const Fields body = call.body(kSlugRequest);
+  return {body.text("slug"), body.flag("force")};
+}
+
 Reply delete_account(AccountsRoutesContext& context, const RouteCall& call) {
-  const std::string slug = call.body(kSlugRequest).text("slug");
+  const std::string slug = accounts_slug_body(call).slug;
   return accounts_reply([&] { return control::account_delete_request(context.jobs.host, slug); });
 }
 
 Reply verify_account(AccountsRoutesContext& context, const RouteCall& call) {
-  const std::string slug = call.body(kSlugRequest).text("slug");
+  const std::string slug = accounts_slug_body(call).slug;
   return accounts_reply([&] { return control::account_verify(context.jobs.host, slug); });
 }
 
 Reply switch_account(AccountsRoutesContext& context, const RouteCall& call) {
-  const Fields body = call.body(kSlugRequest);
-  return accounts_reply([&] {
-    return control::account_switch_request(context.jobs, body.text("slug"), body.flag("force"));
-  });
+  const SlugBody body = accounts_slug_body(call);
+  return accounts_reply(
+      [&] { return control::account_switch_request(context.jobs, body.slug, body.force); });
 }
 
 Reply reach_account(AccountsRoutesContext& context) {
@@ -120,7 +129,7 @@ Reply import_accounts(AccountsRoutesContext& context, const RouteCall& call) {
 
 Reply scan_solvane_accounts(AccountsRoutesContext& context, const RouteCall& call) {
   const std::string folder = call.body(kScanRequest).text("folder");
-  return accounts_reply([&] { return control::solvane_scan(context.jobs.host, folder); });
+  return accounts_reply([&] { return control::solvane_scan_build(context.jobs.host, folder); });
 }
 
 Reply import_solvane_accounts(AccountsRoutesContext& context, const RouteCall& call) {

@@ -58,6 +58,13 @@ TEST_F(HomeData, SurvivesRefusedSideRequestsButNotAMalformedLoad) {
   EXPECT_TRUE(log.contains("No active story event running"));
   EXPECT_TRUE(log.contains("Failed to fetch trained_chara_list"));
 
+  game.folder.write("master.mdb", "");
+  game.server.reply("story_event_info", R"({"story_event_id": 18446744073709551615})"_json);
+  game.server.refuse("trained_chara_list", 102);
+  home_data_refresh(system, R"({"data": []})"_json);
+  EXPECT_TRUE(
+      log.contains("Error reading master.mdb: Python int too large to convert to SQLite INTEGER"));
+
   game.server.reply("story_event_info");
   EXPECT_EQ(error_of([&] { home_data_refresh(system, R"({"data": {"card_list": [5]}})"_json); }),
             "AttributeError: 'int' object has no attribute 'get'");

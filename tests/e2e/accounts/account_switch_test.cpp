@@ -1,4 +1,5 @@
 // Moving between saved accounts through the real program and the practice game.
+#include "core/files/files.h"
 #include "core/value/value.h"
 #include "e2e/support/practice_setup.h"
 
@@ -66,6 +67,17 @@ TEST_F(AccountSwitch, SwitchesToASavedAccountAndVisitsTheOtherOne) {
   EXPECT_EQ(visited["results"][1]["ok"], true) << py_str(visited["results"][1]);
   EXPECT_EQ(session_viewer_id(), std::to_string(kLinkedId));
   EXPECT_EQ(velmor.get("/api/accounts/snapshot?slug=" + own).json["has_state"], true);
+
+  // The Data Link password went through every step, and is kept nowhere in the clear.
+  std::string readable = velmor.output() + py_str(velmor.get("/api/accounts").json);
+  ASSERT_EQ(velmor.stop(), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
+    if (entry.is_regular_file() && entry.path() != velmor.file() &&
+        !contains(entry.path().string(), "node_modules")) {
+      readable += read_file_bytes(entry.path());
+    }
+  }
+  EXPECT_FALSE(contains(readable, kLinkPassword));
 }
 
 }  // namespace

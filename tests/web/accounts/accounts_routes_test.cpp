@@ -5,6 +5,7 @@
 #include "control/accounts/account_job.h"
 #include "core/text/encoding.h"
 #include "data/sqlite/database.h"
+#include "roster/upgrades/upgrade_queue.h"
 #include "web/support/route_client.h"
 
 namespace velmor::web {
@@ -54,7 +55,11 @@ struct AccountsRoutes : testing::Test, accounts::AccountHarness {
     threads.join_all();
     return client.get("/api/accounts/status").json["op"];
   }
-  i64 session_viewer_id() { return game.system->client.published_viewer_id(); }
+  // 0 without a session.
+  i64 session_viewer_id() {
+    const auto session = game.system->client.lock();
+    return session ? session->identity.viewer_id : 0;
+  }
 
   CapturedLog log;
   TempFolder state_folder;
@@ -283,6 +288,7 @@ TEST_F(AccountsRoutes, AVisitStartsAtHomeAndComesBackThere) {
 
   data_link_to(kOtherId);
   data_link_to(kHomeId);
+  roster::UpgradeQueue(system.states, "other").potential_batch_queue({{9, 1, 2}}, 0);
   EXPECT_EQ(client.post("/api/accounts/visit", {{"slugs", R"(["other", "home", "home"])"_json}})
                 .json["detail"],
             "Visiting 2 account(s) - watch the status for progress.");
@@ -295,6 +301,32 @@ TEST_F(AccountsRoutes, AVisitStartsAtHomeAndComesBackThere) {
   EXPECT_EQ(system.store.account_by_slug("other")["name"], "Other");
   EXPECT_EQ(system.activity.activity_log_tail("other", 1)[0]["title"], "Visit completed");
   EXPECT_TRUE(system.states.account_state_exists("other"));
+  EXPECT_THAT(
+      system.states.account_state_read("other")["potential_results"]["steps"][0]["message"].text(),
+      HasSubstr("no longer has this trainee"));
+}
+
+TEST_F(AccountsRoutes, AVisitThatCannotComeBackKeepsTheSessionItHas) {
+  save_two_accounts();
+  data_link_to(kOtherId);
+  game.server.refuse("data_link_chain", 1801);
+  client.post("/api/accounts/visit", {{"slugs", R"(["other"])"_json}});
+  const DynValue op = job_end();
+  EXPECT_EQ(op["running"], false);
+  EXPECT_NE(op["error"], "");
+  EXPECT_EQ(op["results"][0]["ok"], true);
+  EXPECT_EQ(session_viewer_id(), kOtherId);
+}
+
+TEST_F(AccountsRoutes, AVisitWithNoHomeToComeBackToKeepsItsSignIn) {
+  for (i64 id = 1; id <= static_cast<i64>(accounts::kAccountCap); ++id) {
+    system.store.account_upsert({.transfer_password = "pw", .viewer_id = id});
+  }
+  client.post("/api/accounts/visit", {{"slug", "Trainer_1"}});
+  const DynValue op = job_end();
+  EXPECT_THAT(op["error"].text(), StartsWith("12 accounts are saved"));
+  EXPECT_EQ(op["results"], DynArray{});
+  EXPECT_EQ(session_viewer_id(), kHomeId);
 }
 
 TEST_F(AccountsRoutes, AVisitedAccountThatFailsDoesNotEndTheVisit) {
