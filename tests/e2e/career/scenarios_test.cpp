@@ -1,4 +1,9 @@
 // Each scenario played to its finish by the real program, with the scenario's own mechanics.
+#include <filesystem>
+
+#include "core/files/files.h"
+#include "core/json/json.h"
+#include "core/text/text.h"
 #include "e2e/support/practice_setup.h"
 
 namespace velmor::e2e {
@@ -19,6 +24,21 @@ struct ScenarioCase {
 class ScenarioRun : public PracticeTest, public testing::WithParamInterface<ScenarioCase> {
  protected:
   void SetUp() override { ASSERT_TRUE(start_signed_in()); }
+
+  // The last row of the results file, once there is one.
+  DynValue results_row() const {
+    DynValue row;
+    eventually([&] {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
+        if (entry.path().filename() != "career_results.jsonl") continue;
+        const std::string text = read_text_file(entry.path());
+        const auto lines = py_splitlines(text);
+        if (!lines.empty()) row = json_loads_value(lines.back());
+      }
+      return row.truthy();
+    });
+    return row;
+  }
 };
 
 TEST_P(ScenarioRun, PlaysToTheFinishByItsOwnMechanics) {
@@ -46,7 +66,15 @@ TEST_P(ScenarioRun, PlaysToTheFinishByItsOwnMechanics) {
   ASSERT_THAT(runs.items(), SizeIs(1));
   EXPECT_EQ(runs[0]["rank_score"], finished[0]["amount"]);
   EXPECT_EQ(runs[0]["scenario_id"], scenario.scenario_id);
-  EXPECT_EQ(runner()["session"]["careers"], 1);
+  const DynValue status = runner();
+  EXPECT_EQ(status["session"]["careers"], 1);
+
+  // The results row, written after the career by a thread of its own, names the run and its rank.
+  const DynValue row = results_row();
+  EXPECT_EQ(row["run_id"], status["runner"]["run_id"]);
+  EXPECT_EQ(row["rank_score"], finished[0]["amount"]);
+  EXPECT_GT(py_int(row["rank_id"]), 0);
+  EXPECT_EQ(row["scenario_id"], scenario.scenario_id);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFive, ScenarioRun,
