@@ -122,6 +122,34 @@ TEST_F(CareerRun, APauseHoldsItAndAStopLeavesTheCareerForLater) {
   expect_careers_recorded(1);
 }
 
+TEST_F(CareerRun, ATargetTurnAndAStopRuleEachEndTheRunWhereTheySay) {
+  const DynObject presets[] = {
+      {{"name", "Turn 20"}, {"stop_on_turn", 20}},
+      {{"name", "Fast"},
+       {"stop_when", R"([{"then": "now", "on": "stat", "what": "speed", "value": 550}])"_json}}};
+  for (const DynObject& preset : presets) {
+    ASSERT_EQ(velmor.post("/api/presets", {{"preset", preset}}).json["success"], true);
+  }
+
+  ASSERT_EQ(post("run", run_request({{"preset_name", "Turn 20"}}))["success"], true);
+  ASSERT_TRUE(run_ends());
+  DynValue status = runner()["runner"];
+  EXPECT_EQ(status["turn"], 20);
+  EXPECT_EQ(status["target_turn_reached"], true);
+
+  ASSERT_EQ(post("run", run_request({{"preset_name", "Fast"}}))["success"], true);
+  ASSERT_TRUE(run_ends());
+  status = runner()["runner"];
+  EXPECT_EQ(status["stop_rule"]["then"], "now");
+  EXPECT_GT(py_int(status["turn"]), 20);
+  EXPECT_LT(py_int(status["turn"]), 78);
+  EXPECT_GE(py_int(status["stop_view"]["stats"]["speed"]), 550) << py_repr(status["stop_view"]);
+
+  EXPECT_THAT(game.deeds("career_finished"), IsEmpty());
+  EXPECT_THAT(game.deeds("career_started"), SizeIs(1));
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
+}
+
 TEST_F(CareerRun, OnlyAPausedCareerCanBeDeleted) {
   ASSERT_NO_FATAL_FAILURE(run_slowly_to_turn(2, run_request()));
   EXPECT_EQ(post("delete")["detail"], "Pause or stop the career first, then delete it.");
