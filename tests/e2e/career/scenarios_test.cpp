@@ -3,6 +3,7 @@
 
 #include "core/files/files.h"
 #include "core/json/json.h"
+#include "core/ranges.h"
 #include "core/text/text.h"
 #include "e2e/support/practice_setup.h"
 
@@ -86,6 +87,44 @@ INSTANTIATE_TEST_SUITE_P(AllFive, ScenarioRun,
                          [](const auto& info) {
                            return fmt::format("Scenario{}", info.param.scenario_id);
                          });
+
+// One game and one program, played outside a test of their own.
+class Play : public PracticeTest {
+ public:
+  void TestBody() override {}
+
+  // What the game saw and what the program decided, without the times.
+  std::pair<DynArray, DynArray> career(int scenario_id) {
+    EXPECT_TRUE(start_signed_in());
+    velmor.post("/api/settings/scenario", {{"scenario_id", scenario_id}});
+    EXPECT_EQ(velmor.post("/api/career/run", run_request()).json["success"], true);
+    EXPECT_TRUE(run_ends());
+
+    DynArray deeds = game.control("ledger").items();
+    DynArray decisions = velmor.get("/api/career/decision-trace/latest").json["rows"].items();
+    for (DynValue& row : decisions) row = without_times(row);
+    return {std::move(deeds), std::move(decisions)};
+  }
+
+ private:
+  static DynValue without_times(const DynValue& row) {
+    DynObject kept;
+    for (const auto& [key, value] : row.members()) {
+      if (!is_one_of(key, "ts", "elapsed_ms", "run_id")) kept.set(key, value);
+    }
+    return kept;
+  }
+};
+
+TEST(CareerDecisions, TheSameSeedGivesTheSameDecisions) {
+  for (const int scenario_id : {1, 5}) {
+    const auto first = Play().career(scenario_id);
+    const auto second = Play().career(scenario_id);
+    ASSERT_FALSE(first.second.empty());
+    EXPECT_EQ(first.first, second.first) << scenario_id;
+    EXPECT_EQ(first.second, second.second) << scenario_id;
+  }
+}
 
 }  // namespace
 }  // namespace velmor::e2e
