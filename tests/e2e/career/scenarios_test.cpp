@@ -88,6 +88,28 @@ INSTANTIATE_TEST_SUITE_P(AllFive, ScenarioRun,
                            return fmt::format("Scenario{}", info.param.scenario_id);
                          });
 
+TEST_P(ScenarioRun, RidesOutABusyGameAndLostRepliesToTheFinish) {
+  ASSERT_EQ(velmor.post("/api/settings/scenario", {{"scenario_id", GetParam().scenario_id}})
+                .json["scenario_id"],
+            GetParam().scenario_id);
+  game.plan_faults(R"([
+    {"kind": "refuse", "endpoint": "exec_command", "code": 208, "percent": 10, "times": -1},
+    {"kind": "lose_reply", "endpoint": "exec_command", "percent": 5, "times": -1},
+    {"kind": "refuse", "endpoint": "race_start", "code": 208, "percent": 10, "times": -1},
+    {"kind": "lose_reply", "endpoint": "race_end", "percent": 10, "times": -1},
+    {"kind": "lose_reply", "endpoint": "check_event", "percent": 5, "times": -1},
+    {"kind": "lose_reply", "endpoint": "gain_skills", "percent": 20, "times": -1},
+    {"kind": "lose_reply", "endpoint": "race_out", "percent": 10, "times": -1},
+    {"kind": "refuse", "endpoint": "load_career", "code": 208, "percent": 5, "times": -1}])"_json);
+  const DynValue answer = velmor.post("/api/career/run", run_request()).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer["detail"]);
+  ASSERT_TRUE(run_ends());
+
+  EXPECT_THAT(game.deeds("fault_injected"), Not(IsEmpty()));
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1)) << py_str(runner()["runner"]["last_error"]);
+  EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
+}
+
 // One game and one program, played outside a test of their own.
 class Play : public PracticeTest {
  public:
