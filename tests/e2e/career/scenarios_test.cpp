@@ -100,13 +100,25 @@ TEST_P(ScenarioRun, RidesOutABusyGameAndLostRepliesToTheFinish) {
     {"kind": "lose_reply", "endpoint": "check_event", "percent": 5, "times": -1},
     {"kind": "lose_reply", "endpoint": "gain_skills", "percent": 20, "times": -1},
     {"kind": "lose_reply", "endpoint": "race_out", "percent": 10, "times": -1},
-    {"kind": "refuse", "endpoint": "load_career", "code": 208, "percent": 5, "times": -1}])"_json);
+    {"kind": "refuse", "endpoint": "load_career", "code": 208, "percent": 5, "times": -1},
+    {"kind": "lose_reply", "endpoint": "team_race_end", "percent": 30, "times": -1},
+    {"kind": "lose_reply", "endpoint": "team_race_out", "percent": 30, "times": -1},
+    {"kind": "lose_reply", "endpoint": "live_start", "percent": 30, "times": -1},
+    {"kind": "lose_reply", "endpoint": "master_square", "percent": 10, "times": -1},
+    {"kind": "lose_reply", "endpoint": "exchange_items", "percent": 30, "times": -1},
+    {"kind": "lose_reply", "endpoint": "use_items", "percent": 30, "times": -1},
+    {"kind": "lose_reply", "endpoint": "spirit_use", "percent": 30, "times": -1},
+    {"kind": "lose_reply", "endpoint": "venus_race_end", "percent": 30, "times": -1},
+    {"kind": "lose_reply", "endpoint": "factor_select", "percent": 50, "times": -1}])"_json);
   const DynValue answer = velmor.post("/api/career/run", run_request()).json;
   ASSERT_EQ(answer["success"], true) << py_str(answer["detail"]);
   ASSERT_TRUE(run_ends());
 
   EXPECT_THAT(game.deeds("fault_injected"), Not(IsEmpty()));
-  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1)) << py_str(runner()["runner"]["last_error"]);
+  for (const std::string_view deed : GetParam().deeds) {
+    EXPECT_THAT(game.deeds(deed), Not(IsEmpty())) << deed;
+  }
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1)) << py_repr(runner()["runner"]);
   EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
 }
 
