@@ -150,6 +150,30 @@ TEST_F(CareerRun, ATargetTurnAndAStopRuleEachEndTheRunWhereTheySay) {
   EXPECT_THAT(game.deeds("refused"), IsEmpty());
 }
 
+TEST_F(CareerRun, AnEndedSessionIsRenewedAndAnUpdatedGameStopsTheRun) {
+  game.plan_faults(R"([
+    {"kind": "refuse", "endpoint": "exec_command", "code": 391, "skip": 5},
+    {"kind": "refuse", "endpoint": "check_event", "code": 201, "skip": 8},
+    {"kind": "refuse", "endpoint": "race_entry", "code": 213, "skip": 1}])"_json);
+  ASSERT_EQ(post("run", run_request({{"dev_mode", true}, {"dev_run_limit", 3}}))["success"], true);
+  ASSERT_TRUE(eventually([&] { return game.deeds("career_finished").size() == 1; }, 120));
+
+  // The game client mends a single one of these by itself.
+  game.plan_faults(
+      R"([{"kind": "refuse", "endpoint": "exec_command", "code": 214, "skip": 3, "times": 3}])"_json);
+  ASSERT_TRUE(run_ends());
+  EXPECT_THAT(runner()["runner"]["last_error"].text(), HasSubstr("Game Updated (Error 214)"));
+
+  // A session taken over ends the career's runner; the loop signs in again and plays on.
+  game.plan_faults(
+      R"([{"kind": "refuse", "endpoint": "exec_command", "code": 217, "skip": 3, "times": 3}])"_json);
+  ASSERT_EQ(post("run", run_request())["success"], true);
+  ASSERT_TRUE(run_ends());
+  EXPECT_THAT(velmor.output(), HasSubstr("Session Verification Error (217)"));
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(2));
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
+}
+
 TEST_F(CareerRun, OnlyAPausedCareerCanBeDeleted) {
   ASSERT_NO_FATAL_FAILURE(run_slowly_to_turn(2, run_request()));
   EXPECT_EQ(post("delete")["detail"], "Pause or stop the career first, then delete it.");
