@@ -109,7 +109,8 @@ TEST_P(ScenarioRun, RidesOutABusyGameAndLostRepliesToTheFinish) {
     {"kind": "lose_reply", "endpoint": "use_items", "percent": 30, "times": -1},
     {"kind": "lose_reply", "endpoint": "spirit_use", "percent": 30, "times": -1},
     {"kind": "lose_reply", "endpoint": "venus_race_end", "percent": 30, "times": -1},
-    {"kind": "lose_reply", "endpoint": "factor_select", "percent": 50, "times": -1}])"_json);
+    {"kind": "lose_reply", "endpoint": "factor_select", "percent": 50, "times": -1},
+    {"kind": "lose_reply", "endpoint": "finish_career"}])"_json);
   const DynValue answer = velmor.post("/api/career/run", run_request()).json;
   ASSERT_EQ(answer["success"], true) << py_str(answer["detail"]);
   ASSERT_TRUE(run_ends());
@@ -118,7 +119,10 @@ TEST_P(ScenarioRun, RidesOutABusyGameAndLostRepliesToTheFinish) {
   for (const std::string_view deed : GetParam().deeds) {
     EXPECT_THAT(game.deeds(deed), Not(IsEmpty())) << deed;
   }
-  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1)) << py_repr(runner()["runner"]);
+  const DynArray finished = game.deeds("career_finished");
+  ASSERT_THAT(finished, SizeIs(1)) << py_repr(runner()["runner"]);
+  EXPECT_EQ(velmor.get("/api/run-history").json["runs"][0]["rank_score"], finished[0]["amount"]);
+  EXPECT_EQ(runner()["session"]["careers"], 1);
   EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
 }
 
