@@ -174,6 +174,22 @@ TEST_F(CareerRun, AnEndedSessionIsRenewedAndAnUpdatedGameStopsTheRun) {
   EXPECT_THAT(game.deeds("refused"), IsEmpty());
 }
 
+TEST_F(CareerRun, APauseInTheMiddleOfARaceOrAnEventResumesWhereItWas) {
+  ASSERT_EQ(post("run", run_request())["success"], true);
+  for (const char* endpoint : {"race_end", "check_event", "race_entry", "gain_skills"}) {
+    const size_t faults = game.deeds("fault_injected").size();
+    game.plan_faults(DynArray{DynObject{
+        {"kind", "delay"}, {"endpoint", endpoint}, {"seconds", 0.2 * kClockRate}, {"times", 1}}});
+    ASSERT_TRUE(eventually([&] { return game.deeds("fault_injected").size() > faults; }, 60))
+        << endpoint;
+    ASSERT_NO_FATAL_FAILURE(pause());
+    EXPECT_EQ(post("runner/resume")["runner"]["pause_requested"], false);
+  }
+  ASSERT_TRUE(run_ends());
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1));
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
+}
+
 TEST_F(CareerRun, OnlyAPausedCareerCanBeDeleted) {
   ASSERT_NO_FATAL_FAILURE(run_slowly_to_turn(2, run_request()));
   EXPECT_EQ(post("delete")["detail"], "Pause or stop the career first, then delete it.");
