@@ -164,5 +164,28 @@ TEST(CareerDecisions, TheSameSeedGivesTheSameDecisions) {
   }
 }
 
+TEST_F(ScenarioRun, SpendsWhatItsSettingsAllowAndNothingElse) {
+  ASSERT_EQ(velmor
+                .post("/api/presets", {{"preset", R"({"name": "Spend", "spark_reroll": true,
+    "spark_wants": [{"name": "Speed", "kind": "stat", "min_stars": 3, "must": true}],
+    "allow_recover_tp": 3})"_json}})
+                .json["success"],
+            true);
+  // Enough TP to start, and carats to buy the TP of a reroll.
+  game.control("account", DynObject{{"tp", 30}, {"free_carats", 5000}});
+  velmor.post("/api/career/runner/burn_clocks", {{"burn_clocks", true}});
+  const DynValue answer =
+      velmor.post("/api/career/run", run_request({{"preset_name", "Spend"}})).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer["detail"]);
+  ASSERT_TRUE(run_ends());
+
+  EXPECT_THAT(game.deeds("sparks_rerolled"), SizeIs(1));
+  EXPECT_THAT(game.deeds("carats_spent"), SizeIs(1));
+  EXPECT_THAT(game.deeds("race_continued"), Not(IsEmpty()));
+  EXPECT_THAT(game.deeds("item_bought"), IsEmpty());
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1));
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
+}
+
 }  // namespace
 }  // namespace velmor::e2e
