@@ -1,5 +1,7 @@
 #include "career/finish/turn_finish.h"
 
+#include <algorithm>
+
 #include "career/events/event_settling.h"
 #include "career/finish/end_reports.h"
 #include "career/finish/factor_selection.h"
@@ -98,8 +100,8 @@ void finish_accepted(CareerRunner& runner, const DynValue& reply, i64 turn) {
 }
 
 // Finds out what has become of the career. Answers false when the game doesn't tell.
-bool reconcile_refused_finish(CareerRunner& runner, const Error& refusal, i64 turn) {
-  LivenessVerdict verdict = post_finish_liveness_check(runner);
+bool reconcile_refused_finish(CareerRunner& runner, const Error& refusal, i64 turn,
+                              LivenessVerdict verdict) {
   if (verdict == LivenessVerdict::Unknown && mid_career_relogin(runner)) {
     verdict = post_finish_liveness_check(runner);
   }
@@ -132,13 +134,61 @@ bool reconcile_refused_finish(CareerRunner& runner, const Error& refusal, i64 tu
   return false;
 }
 
+// The game's veteran box in the form of a finish answer, with the trainee's newest veteran as the
+// one that the career made; nothing when the box cannot be read or holds none of hers.
+DynValue finish_reply_from_box(CareerRunner& runner, i64 card_id) {
+  DynValue box;
+  try {
+    box = runner.api.trained_chara_list();
+  } catch (const Error& error) {
+    if (is_user_stop(error)) throw;
+    kRunnerLog.warn("the veteran box could not be read after the lost finish answer: {}",
+                    error.what());
+    return {};
+  }
+  const DynValue& veterans = box["data"]["trained_chara_array"];
+  i64 newest = 0;
+  for (const DynValue& veteran : veterans.items()) {
+    if (quiet_int(veteran["card_id"]) == card_id) {
+      newest = std::max(newest, quiet_int(veteran["trained_chara_id"]));
+    }
+  }
+  if (newest == 0) return {};
+  return DynObject{
+      {"data", DynObject{{"single_mode_finish_common",
+                          DynObject{{"trained_chara_id", newest}, {"trained_chara", veterans}}}}}};
+}
+
+// The finish may have gone through with its answer lost on the way: the career, and the veteran it
+// left, tell. Answers false when the game doesn't say.
+bool settle_unanswered_finish(CareerRunner& runner, const Error& error, i64 turn, i64 card_id) {
+  const LivenessVerdict verdict = post_finish_liveness_check(runner);
+  if (verdict != LivenessVerdict::Finished) {
+    return reconcile_refused_finish(runner, error, turn, verdict);
+  }
+  turn_detail_log(runner, "finish_reconciled", turn,
+                  fmt::format("the finish went through, its answer did not ({})", error.what()));
+  const DynValue reply = finish_reply_from_box(runner, card_id);
+  career_finish_handle(runner, reply);
+  report_completion(runner.run_state);
+  return true;
+}
+
 void career_end_factors(CareerRunner& runner, DynValue& state, i64 turn) {
+  const i64 card_id = quiet_int(reply_chara_info(state)["card_id"]);
   const DynValue selection = select_factors(runner, reply_chara_info(state), turn);
   const i64 kept_sparks = choose_spark_set(runner, selection, turn);
   try {
     state = runner.api.finish_career(turn, false, kept_sparks);
   } catch (const Error& error) {
-    if (!may_be_closed(error) || !reconcile_refused_finish(runner, error, turn)) throw;
+    if (is_network_error(error)) {
+      if (!settle_unanswered_finish(runner, error, turn, card_id)) throw;
+      return;
+    }
+    if (!may_be_closed(error) ||
+        !reconcile_refused_finish(runner, error, turn, post_finish_liveness_check(runner))) {
+      throw;
+    }
     return;
   }
   finish_accepted(runner, state, turn);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "career/events/pending_events.h"
 #include "career/events/reward_texts.h"
 #include "career/evolution/evolution_status.h"
 #include "career/purchases/purchase_records.h"
@@ -114,8 +115,13 @@ DynValue skill_purchase_phase(CareerRunner& runner, roster::PurchaseResult resul
 template <class Buy>
 bool run_purchase(CareerRunner& runner, DynValue& state, std::string_view label, Buy buy) {
   if (runner.run_state.stop_requested()) return false;
-  DynValue settings = preset_skill_overlay(runner);
   const i64 turn = career_state_turn(state);
+  // The game sells nothing while an event waits; the next step settles it and buys then.
+  if (unchecked_events_get(state)) {
+    kRunnerLog.debug("{} on turn {} waits: an event is open", label, turn);
+    return false;
+  }
+  DynValue settings = preset_skill_overlay(runner);
 
   SkillBuyTiming timing;
   auto next_lap = [&, last = runner.clock.monotonic()]() mutable {

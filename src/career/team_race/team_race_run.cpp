@@ -94,10 +94,13 @@ std::string end_team_race(CareerRunner& runner, DynValue& state, i64 turn) {
 void leave_team_race(CareerRunner& runner, DynValue& state, i64 turn) {
   DynValue reply = team_call(runner, turn, "team_race_out_failed",
                              [&] { return runner.api.team_race_out(turn); });
-  if (!reply.is_null()) state = std::move(reply);
-  if (!py_dict_get(state, "data").get("home_info").get("command_info_array").truthy()) {
+  // Without its answer the game may have left the race or not: only a reload tells.
+  if (reply.is_null() ||
+      !py_dict_get(reply, "data").get("home_info").get("command_info_array").truthy()) {
     state = career_state_load(runner);
+    return;
   }
+  state = std::move(reply);
 }
 
 }  // namespace

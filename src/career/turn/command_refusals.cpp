@@ -40,10 +40,9 @@ void CommandRefusals::note_refused(const RefusedCommand& command, i64 turn) {
   }
 }
 
+// Even one given up: the game has just shown that it takes the command again.
 void CommandRefusals::note_accepted(const RefusedCommand& command) {
-  std::erase_if(entries_, [&](const FailedCommandEntry& entry) {
-    return entry.key == command && !entry.given_up();
-  });
+  std::erase_if(entries_, [&](const FailedCommandEntry& entry) { return entry.key == command; });
 }
 
 std::vector<RefusedCommand> CommandRefusals::to_avoid_on(i64 turn) const {

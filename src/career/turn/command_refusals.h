@@ -16,7 +16,7 @@ class CommandRefusals {
  public:
   // Also says in the log what follows from it.
   void note_refused(const RefusedCommand& command, i64 turn);
-  // A command that went through starts with a clean record.
+  // A command that went through starts with a clean record, even one that was given up.
   void note_accepted(const RefusedCommand& command);
 
   std::vector<RefusedCommand> to_avoid_on(i64 turn) const;

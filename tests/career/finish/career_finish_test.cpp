@@ -83,6 +83,38 @@ TEST_F(CareerFinish, ARefusedFinishCountsOnlyWhenTheCareerIsGone) {
   EXPECT_THROW(finish(), game::GameApiError);
 }
 
+TEST_F(CareerFinish, AFinishWhoseAnswerIsLostIsReadBackFromTheVeteranBox) {
+  const auto lose_finish = [&] {
+    api.fail("finish_career", game::GameApiError(game::GameApiError::Type::TransportRejected,
+                                                 "Network error on x/finish: Empty reply"));
+  };
+  lose_finish();
+  api.reply("load_career", R"({"chara_info": {"turn": 78, "playing_state": 1}})"_json);
+  finish();
+  EXPECT_EQ(status("finished"), false);
+
+  lose_finish();
+  api.reply("load_career");
+  api.reply("trained_chara_list", R"({"trained_chara_array": [
+    {"trained_chara_id": 3, "card_id": 100101, "rank_score": 9000},
+    {"trained_chara_id": 7, "card_id": 100101, "rank_score": 12000, "fans": 54321},
+    {"trained_chara_id": 8, "card_id": 100201, "rank_score": 13000}]})"_json);
+  TurnContext turn = turn_of(last_turn);
+  turn.career_state.slot("data").slot("chara_info").set("card_id", 100101);
+  turn_finish(runner, turn, {.action = StepAction::Finish, .args = DynObject{}, .reason = ""});
+  EXPECT_EQ(status("finished"), true);
+  EXPECT_EQ(status("career_summary")["rank_score"], 12000);
+  EXPECT_THAT(py_repr(session()), HasSubstr("54321"));
+
+  // Nor a career nor a box to read: the finish stays in doubt.
+  lose_finish();
+  for (int load = 0; load < 2; ++load) {
+    api.fail("load_career", game::GameApiError(game::GameApiError::Type::TransportRejected,
+                                               "Network error on x/load: Empty reply"));
+  }
+  EXPECT_THROW(finish(), game::GameApiError);
+}
+
 TEST_F(CareerFinish, TheWrapUpNotesTheTimesAndFilesTheResult) {
   runner.career.log.emplace(runner.career.settings, 1, runner.clock.local_time());
   run_state.update({{"running", true}, {"start_time", clock.now() - 3723}, {"start_turn", 37}});

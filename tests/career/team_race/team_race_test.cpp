@@ -101,6 +101,12 @@ TEST_F(TeamRace, ARefusedEndStillLeavesTheRace) {
   EXPECT_EQ(status_rows().back(), "team_race_done: team race complete");
 }
 
+TEST_F(TeamRace, AFailedRaceOutIsFollowedByAReload) {
+  api.refuse("team_race_out", 208);
+  run("out");
+  EXPECT_EQ(api.sent(), "team_race_out load_career");
+}
+
 TEST_F(TeamRace, RepeatsKeepTheGamesLineupAndTheFourthEndsTheRun) {
   for (int count = 0; count < 3; ++count) {
     api.refuse("team_race_start", 205);

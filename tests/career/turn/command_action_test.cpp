@@ -73,6 +73,14 @@ TEST_F(CommandAction, ACommandThatGoesThroughIsForgivenItsRefusals) {
 
   refused_training(23);
   EXPECT_THAT(avoided_on(24), IsEmpty());
+
+  // Given up after three turns, and yet taken later: the game allows it again.
+  refused_training(24);
+  refused_training(25);
+  ASSERT_THAT(avoided_on(60), ElementsAre(RefusedCommand{1, 101, 0}));
+  api.reply("exec_command");
+  send(1, 101, 60);
+  EXPECT_THAT(avoided_on(61), IsEmpty());
 }
 
 TEST_F(CommandAction, ARefusalAmongItsEventsIsNotHeldAgainstTheCommand) {

@@ -122,6 +122,74 @@ TEST_F(CareerRun, APauseHoldsItAndAStopLeavesTheCareerForLater) {
   expect_careers_recorded(1);
 }
 
+TEST_F(CareerRun, ATargetTurnAndAStopRuleEachEndTheRunWhereTheySay) {
+  const DynObject presets[] = {
+      {{"name", "Turn 20"}, {"stop_on_turn", 20}},
+      {{"name", "Fast"},
+       {"stop_when", R"([{"then": "now", "on": "stat", "what": "speed", "value": 550}])"_json}}};
+  for (const DynObject& preset : presets) {
+    ASSERT_EQ(velmor.post("/api/presets", {{"preset", preset}}).json["success"], true);
+  }
+
+  ASSERT_EQ(post("run", run_request({{"preset_name", "Turn 20"}}))["success"], true);
+  ASSERT_TRUE(run_ends());
+  DynValue status = runner()["runner"];
+  EXPECT_EQ(status["turn"], 20);
+  EXPECT_EQ(status["target_turn_reached"], true);
+
+  ASSERT_EQ(post("run", run_request({{"preset_name", "Fast"}}))["success"], true);
+  ASSERT_TRUE(run_ends());
+  status = runner()["runner"];
+  EXPECT_EQ(status["stop_rule"]["then"], "now");
+  EXPECT_GT(py_int(status["turn"]), 20);
+  EXPECT_LT(py_int(status["turn"]), 78);
+  EXPECT_GE(py_int(status["stop_view"]["stats"]["speed"]), 550) << py_repr(status["stop_view"]);
+
+  EXPECT_THAT(game.deeds("career_finished"), IsEmpty());
+  EXPECT_THAT(game.deeds("career_started"), SizeIs(1));
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
+}
+
+TEST_F(CareerRun, AnEndedSessionIsRenewedAndAnUpdatedGameStopsTheRun) {
+  game.plan_faults(R"([
+    {"kind": "refuse", "endpoint": "exec_command", "code": 391, "skip": 5},
+    {"kind": "refuse", "endpoint": "check_event", "code": 201, "skip": 8},
+    {"kind": "refuse", "endpoint": "race_entry", "code": 213, "skip": 1}])"_json);
+  ASSERT_EQ(post("run", run_request({{"dev_mode", true}, {"dev_run_limit", 3}}))["success"], true);
+  ASSERT_TRUE(eventually([&] { return game.deeds("career_finished").size() == 1; }, 120));
+
+  // The game client mends a single one of these by itself.
+  game.plan_faults(
+      R"([{"kind": "refuse", "endpoint": "exec_command", "code": 214, "skip": 3, "times": 3}])"_json);
+  ASSERT_TRUE(run_ends());
+  EXPECT_THAT(runner()["runner"]["last_error"].text(), HasSubstr("Game Updated (Error 214)"));
+
+  // A session taken over ends the career's runner; the loop signs in again and plays on.
+  game.plan_faults(
+      R"([{"kind": "refuse", "endpoint": "exec_command", "code": 217, "skip": 3, "times": 3}])"_json);
+  ASSERT_EQ(post("run", run_request())["success"], true);
+  ASSERT_TRUE(run_ends());
+  EXPECT_THAT(velmor.output(), HasSubstr("Session Verification Error (217)"));
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(2));
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
+}
+
+TEST_F(CareerRun, APauseInTheMiddleOfARaceOrAnEventResumesWhereItWas) {
+  ASSERT_EQ(post("run", run_request())["success"], true);
+  for (const char* endpoint : {"race_end", "check_event", "race_entry", "gain_skills"}) {
+    const size_t faults = game.deeds("fault_injected").size();
+    game.plan_faults(DynArray{DynObject{
+        {"kind", "delay"}, {"endpoint", endpoint}, {"seconds", 0.2 * kClockRate}, {"times", 1}}});
+    ASSERT_TRUE(eventually([&] { return game.deeds("fault_injected").size() > faults; }, 60))
+        << endpoint;
+    ASSERT_NO_FATAL_FAILURE(pause());
+    EXPECT_EQ(post("runner/resume")["runner"]["pause_requested"], false);
+  }
+  ASSERT_TRUE(run_ends());
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1));
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
+}
+
 TEST_F(CareerRun, OnlyAPausedCareerCanBeDeleted) {
   ASSERT_NO_FATAL_FAILURE(run_slowly_to_turn(2, run_request()));
   EXPECT_EQ(post("delete")["detail"], "Pause or stop the career first, then delete it.");
