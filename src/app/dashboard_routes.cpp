@@ -19,6 +19,7 @@
 #include "web/settings/profile_mode_routes.h"
 #include "web/signin/sign_in_routes.h"
 #include "web/skills/skill_routes.h"
+#include "web/training/training_routes.h"
 #include "web/veterans/veteran_routes.h"
 
 namespace velmor::app {
@@ -50,6 +51,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_page_settings_routes(table, app.settings);
   web::add_page_state_routes(table, app.bot);
   web::add_profile_mode_routes(table, {app.paths.runtime_folder});
+  web::add_training_routes(table, app.game_data);
 }
 
 }  // namespace velmor::app
