@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "core/version.h"
 #include "web/career/career_routes.h"
+#include "web/events/event_routes.h"
 #include "web/history/history_routes.h"
 #include "web/operations/operations_routes.h"
 #include "web/pacing/pacing_routes.h"
@@ -52,6 +53,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_page_state_routes(table, app.bot);
   web::add_profile_mode_routes(table, {app.paths.runtime_folder});
   web::add_training_routes(table, app.game_data);
+  web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
+                                app.paths.runtime_folder});
 }
 
 }  // namespace velmor::app
