@@ -4,6 +4,7 @@
 #include "core/version.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
+#include "web/events/event_routes.h"
 #include "web/history/history_routes.h"
 #include "web/operations/operations_routes.h"
 #include "web/pacing/pacing_routes.h"
@@ -20,6 +21,7 @@
 #include "web/settings/profile_mode_routes.h"
 #include "web/signin/sign_in_routes.h"
 #include "web/skills/skill_routes.h"
+#include "web/training/training_routes.h"
 #include "web/veterans/veteran_routes.h"
 
 namespace velmor::app {
@@ -53,6 +55,9 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_page_settings_routes(table, app.settings);
   web::add_page_state_routes(table, app.bot);
   web::add_profile_mode_routes(table, {app.paths.runtime_folder});
+  web::add_training_routes(table, app.game_data);
+  web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
+                                app.paths.runtime_folder});
 }
 
 }  // namespace velmor::app
