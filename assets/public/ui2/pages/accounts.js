@@ -18,7 +18,7 @@ export const accounts = () => ({
   init() {
     this.saved = remote(async () => {
       const reply = await get('/api/accounts');
-      this.job = reply.op;
+      this.job = reply.op ?? {};
       this.attention = reply.attention;
       return reply.accounts;
     });

@@ -17,7 +17,7 @@ export const traineeProfile = () => ({
 
   follow(card_id, scenario_id) { if (card_id) this.profile.load({ card_id, scenario_id }); },
 
-  read() { return this.profile.data.mode; },
+  read() { return this.profile.data?.mode; },
 
   write(_field, mode) {
     return act({}, async () => {

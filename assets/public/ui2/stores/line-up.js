@@ -13,11 +13,12 @@ const parentKey = (parent) => parent && `${parent._is_guest ? parent.viewer_id :
 
 async function fetchOffers(refresh = false) {
   const { session } = Alpine.store('live');
-  const [lenders, { presets }, { charas }, { scenario_id }] = await Promise.all([
+  const [lenders, { presets }, characters, { scenario_id }] = await Promise.all([
     // A career that is under way can go on without the lenders.
     post('/api/career/friends', { refresh }).catch((error) => ({ problem: error.message })),
     get('/api/presets'),
-    get('/api/training/support-charas'),
+    // Without it, only the cards' own ids and the trainee's character are compared.
+    get('/api/training/support-charas').catch((error) => ({ problem: error.message })),
     get('/api/settings/scenario'),
   ]);
   return {
@@ -28,7 +29,8 @@ async function fetchOffers(refresh = false) {
     guests: lenders.guest_parents ?? [],
     lendersProblem: lenders.problem,
     presets: presets.map(({ name }) => name),
-    cast: charas,
+    cast: characters.charas ?? {},
+    castProblem: characters.problem && 'Velmor could not read which characters the support cards show, so it cannot warn when two of them show the same character.',
     scenario: scenario_id,
   };
 }
