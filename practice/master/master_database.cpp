@@ -111,7 +111,7 @@ class MasterBuilder {
 
   void add_characters() {
     for (const auto& [id, character] : world_.characters) {
-      const auto colour = [id = id](int mix) {
+      const auto colour = [id = id](i64 mix) {
         return fmt::format("{:06X}", id * mix % 0x1000000);
       };
       insert("chara_data", {{"id", id},
