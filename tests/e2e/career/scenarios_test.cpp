@@ -69,6 +69,11 @@ TEST_P(ScenarioRun, PlaysToTheFinishByItsOwnMechanics) {
   EXPECT_EQ(runs[0]["scenario_id"], scenario.scenario_id);
   const DynValue status = runner();
   EXPECT_EQ(status["session"]["careers"], 1);
+  // What the status counted is what the game booked.
+  const DynValue& counted = status["runner"];
+  EXPECT_EQ(counted["items_bought"], game.deeds("shop_item_bought").size());
+  EXPECT_EQ(counted["items_used"], game.deeds("shop_item_used").size());
+  EXPECT_EQ(counted["clocks_used"], game.deeds("race_continued").size());
 
   // The results row, written after the career by a thread of its own, names the run and its rank.
   const DynValue row = results_row();
