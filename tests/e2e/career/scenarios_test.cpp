@@ -26,18 +26,15 @@ class ScenarioRun : public PracticeTest, public testing::WithParamInterface<Scen
  protected:
   void SetUp() override { ASSERT_TRUE(start_signed_in()); }
 
-  // The last row of the results file, once there is one.
+  // The last row of the results file.
   DynValue results_row() const {
     DynValue row;
-    eventually([&] {
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
-        if (entry.path().filename() != "career_results.jsonl") continue;
-        const std::string text = read_text_file(entry.path());
-        const auto lines = py_splitlines(text);
-        if (!lines.empty()) row = json_loads_value(lines.back());
-      }
-      return row.truthy();
-    });
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
+      if (entry.path().filename() != "career_results.jsonl") continue;
+      const std::string text = read_text_file(entry.path());
+      const auto lines = py_splitlines(text);
+      if (!lines.empty()) row = json_loads_value(lines.back());
+    }
     return row;
   }
 };
@@ -69,8 +66,14 @@ TEST_P(ScenarioRun, PlaysToTheFinishByItsOwnMechanics) {
   EXPECT_EQ(runs[0]["scenario_id"], scenario.scenario_id);
   const DynValue status = runner();
   EXPECT_EQ(status["session"]["careers"], 1);
+  // What the status counted is what the game booked.
+  const DynValue& counted = status["runner"];
+  EXPECT_EQ(counted["items_bought"], game.deeds("shop_item_bought").size());
+  EXPECT_EQ(counted["items_used"], game.deeds("shop_item_used").size());
+  EXPECT_EQ(counted["clocks_used"], game.deeds("race_continued").size());
 
-  // The results row, written after the career by a thread of its own, names the run and its rank.
+  // The results row, written after the career by a thread of its own, outlives an exit at once.
+  ASSERT_EQ(velmor.stop(), 0);
   const DynValue row = results_row();
   EXPECT_EQ(row["run_id"], status["runner"]["run_id"]);
   EXPECT_EQ(row["rank_score"], finished[0]["amount"]);
