@@ -13,6 +13,7 @@
 #include "web/parents/parent_routes.h"
 #include "web/presets/auto_preset_routes.h"
 #include "web/presets/preset_routes.h"
+#include "web/races/race_routes.h"
 #include "web/resources/resources_routes.h"
 #include "web/settings/app_settings_routes.h"
 #include "web/settings/game_client_routes.h"
@@ -56,6 +57,14 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_page_state_routes(table, app.bot);
   web::add_profile_mode_routes(table, {app.paths.runtime_folder});
   web::add_training_routes(table, app.game_data);
+  web::add_race_routes(table,
+                       {.base_folder = app.paths.base_folder,
+                        .game_data = app.game_data.holder(),
+                        .presets = app.presets,
+                        .settings = app.settings,
+                        .dashboard = app.accounts.dashboard,
+                        .account_states = app.accounts.states,
+                        .active_slug = [&app] { return app.accounts.store.active_slug_read(); }});
   web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
                                 app.paths.runtime_folder});
 }

@@ -4,7 +4,10 @@
 
 #include "career/events/event_book.h"
 #include "career/events/event_priority.h"
+#include "career/events/outcome_table.h"
+#include "career/planning/event_catalogue.h"
 #include "career/planning/event_overrides.h"
+#include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/log/log.h"
 #include "core/ranges.h"
@@ -18,18 +21,79 @@
 namespace velmor::web {
 namespace {
 
+constexpr Logger kLog("events");
+
 struct Context {
   explicit Context(const EventRouteSources& sources)
       : sources(sources),
-        overrides(data::data_file_path(sources.base_folder, data::file::kEventPicks)) {}
+        overrides(data::data_file_path(sources.base_folder, data::file::kEventPicks)),
+        catalogue(sources.game_data.current()->event_options,
+                  {sources.base_folder, sources.runtime_folder}) {}
 
   EventRouteSources sources;
   career::EventOverrideStore overrides;
+  career::EventCatalogue catalogue;
   // The effect texts of the shipped events, read once.
   Guarded<std::shared_ptr<const career::EventOptionTexts>> event_texts;
 };
 
 Reply detail_json(const DetailValue& detail) { return Reply(200, kJsonType, detail_dumps(detail)); }
+
+// The catalogue.
+
+std::string unreadable_text(const career::EventOverrideStore& store, const Error& error) {
+  return fmt::format(
+      "The saved event picks in {} could not be read ({}). Fix or clear them before changing "
+      "them.",
+      store.file().filename().string(), error.message());
+}
+
+DynObject outcome_table_read(const Path& base_folder) {
+  try {
+    const DynValue table = career::outcome_table_parse(
+        read_text_file(data::data_file_path(base_folder, data::file::kEventOutcomes)));
+    return table.members();
+  } catch (const Error&) {
+    return {};
+  }
+}
+
+// A record or an observation of the wrong kind shows the records as they are.
+DynArray event_rows(Context& context) {
+  const DynObject outcomes = outcome_table_read(context.sources.base_folder);
+  const DynValue seen = career::event_observations_read(context.sources.runtime_folder);
+  try {
+    return career::event_config_rows(context.catalogue.records(), outcomes, seen);
+  } catch (const Error& error) {
+    log_print("[events] catalogue merge skipped: {}", error.message());
+    return context.catalogue.records();
+  }
+}
+
+// Only a change refuses a picks file that cannot be read; the page shows it as holding none.
+DetailValue listed_overrides(const Context& context) {
+  try {
+    return context.overrides.read();
+  } catch (const career::EventOverridesUnreadable& error) {
+    kLog.warn("{}", unreadable_text(context.overrides, error));
+    return {.kind = DetailValue::Kind::Object};
+  }
+}
+
+Reply get_event_config(Context& context) {
+  try {
+    if (const auto summary = context.catalogue.merge_once()) {
+      log_print("[events] unmapped ingest: {}", py_repr(*summary));
+    }
+  } catch (const Error&) {
+    // A record that is no object leaves the catalogue as the merge left it, without a summary.
+  }
+  DetailValue reply{.kind = DetailValue::Kind::Object};
+  reply.insert("success", {.kind = DetailValue::Kind::Bool, .flag = true});
+  reply.insert("events", value_to_detail(event_rows(context)));
+  reply.insert("overrides", listed_overrides(context));
+  return detail_json(reply);
+}
 
 // Priorities.
 
@@ -119,13 +183,6 @@ std::vector<std::string> chosen_stories(const DetailValue& listed) {
   return stories;
 }
 
-std::string unreadable_text(const career::EventOverrideStore& store, const Error& error) {
-  return fmt::format(
-      "The saved event picks in {} could not be read ({}). Fix or clear them before changing "
-      "them.",
-      store.file().filename().string(), error.message());
-}
-
 Reply set_event_override(Context& context, const RouteCall& call) {
   const Fields body = call.body(kOverrideRequest);
   const std::vector<std::string> stories = chosen_stories(body.exact("story_ids"));
@@ -158,7 +215,8 @@ DynObject clear_event_overrides(Context& context) {
 
 void add_event_routes(RouteTable& table, const EventRouteSources& sources) {
   table.add_shared(Dialect::Career, std::make_shared<Context>(sources),
-                   {ROUTE(GET, "/api/events/priority", get_event_priority),
+                   {ROUTE(GET, "/api/events/config", get_event_config),
+                    ROUTE(GET, "/api/events/priority", get_event_priority),
                     ROUTE(POST, "/api/events/priority", set_event_priority),
                     ROUTE(POST, "/api/events/override", set_event_override),
                     ROUTE(POST, "/api/events/overrides/clear", clear_event_overrides)});

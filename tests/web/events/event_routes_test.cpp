@@ -113,5 +113,19 @@ TEST_F(EventRoutes, AnUnreadablePicksFileIsRefusedButCanBeCleared) {
   EXPECT_EQ(override_({{"story_ids", R"(["  "])"_json}}).json["detail"], "No event selected");
 }
 
+TEST_F(EventRoutes, TheConfigListsTheCatalogueWithTheOverridesAndMergesOnce) {
+  override_({{"story_ids", R"(["501"])"_json}, {"position", 2}});
+  const DynValue listed = client.get("/api/events/config").json;
+  ASSERT_EQ(listed["events"].size(), 3);
+  EXPECT_EQ(listed["events"][0]["name"], "A");
+  EXPECT_EQ(listed["overrides"], R"({"501": 2})"_json);
+  EXPECT_TRUE(log.contains("[events] unmapped ingest: {'added': 0"));
+
+  write_file_atomic(picks(), "not json");
+  EXPECT_EQ(client.get("/api/events/config").json["overrides"], DynValue(DynObject{}));
+  const std::string lines = log.text();
+  EXPECT_EQ(lines.find("unmapped ingest"), lines.rfind("unmapped ingest"));
+}
+
 }  // namespace
 }  // namespace velmor::web
