@@ -36,7 +36,7 @@ class PracticeGameProgram {
 
 class PracticeTest : public testing::Test {
  protected:
-  PracticeTest() { game.install_into(velmor); }
+  explicit PracticeTest(int seed = 1) : game(seed) { game.install_into(velmor); }
 
   DynValue sign_in(std::string_view steam_user = "practice") const;
   testing::AssertionResult start_signed_in();
