@@ -10,6 +10,7 @@ DynValue load_career(Call& call);
 DynValue reset_career_step(Call& call);
 
 DynValue execute_command(Call& call);
+DynValue end_minigame(Call& call);
 DynValue preview_event(Call& call);
 DynValue answer_event(Call& call);
 DynValue buy_skills(Call& call);

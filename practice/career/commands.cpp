@@ -16,6 +16,12 @@ namespace {
 // A pal may also be named by this plus her deck position.
 constexpr int kPalByPosition = 9000;
 constexpr int kRestCureChance = 35;
+// A plain outing away from the camp may turn into a game at the arcade, which must be played out.
+constexpr int kMinigameChance = 30;
+constexpr int kMinigameWon = 1;
+constexpr int kMinigameLost = 2;
+constexpr int kBestMinigameScore = 100;
+constexpr int kMinigameSkillPoints = 10;
 
 void rest(Career& career) {
   constexpr std::array kEnergy{35, 50, 50, 50, 65};
@@ -104,6 +110,10 @@ DynValue execute_command(Call& call) {
         go_out_in_company(play, call.number("select_id"));
       } else {
         go_out(career);
+        if (!is_camp(career.turn) && career.dice.percent(kMinigameChance)) {
+          career.screen = Screen::Minigame;
+          return career_view(play);
+        }
       }
       break;
     case CommandType::Infirmary:
@@ -113,6 +123,18 @@ DynValue execute_command(Call& call) {
     case CommandType::Race: throw Refusal(kIllegalRequest, "a race is entered, not commanded");
   }
   end_command(play, command.id);
+  return career_view(play);
+}
+
+DynValue end_minigame(Call& call) {
+  Play play(call);
+  play.expect({Screen::Minigame});
+  const int result = call.number("result_state");
+  const int score = call.number("result_value");
+  require(is_one_of(result, kMinigameWon, kMinigameLost), "a game ends won or lost");
+  require(score >= 0 && score <= kBestMinigameScore, "no game scores that");
+  play.career.skill_points += score * kMinigameSkillPoints / kBestMinigameScore;
+  end_command(play, kOutingCommand);
   return career_view(play);
 }
 

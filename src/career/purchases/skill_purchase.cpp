@@ -8,9 +8,11 @@
 #include "career/purchases/purchase_records.h"
 #include "career/purchases/purchase_timing.h"
 #include "career/purchases/turn_record.h"
+#include "career/racing/race_target.h"
 #include "career/runner/career_runner.h"
 #include "career/runner/state_reload.h"
 #include "career/runner/status_log.h"
+#include "career/turn/blocked_state.h"
 #include "core/scope_exit.h"
 #include "core/value/value.h"
 #include "data/snapshot/game_data_snapshot.h"
@@ -116,9 +118,10 @@ template <class Buy>
 bool run_purchase(CareerRunner& runner, DynValue& state, std::string_view label, Buy buy) {
   if (runner.run_state.stop_requested()) return false;
   const i64 turn = career_state_turn(state);
-  // The game sells nothing while an event waits; the next step settles it and buys then.
-  if (unchecked_events_get(state)) {
-    kRunnerLog.debug("{} on turn {} waits: an event is open", label, turn);
+  // The game sells nothing while an event waits or a minigame holds the career; the next step
+  // clears them and buys then.
+  if (unchecked_events_get(state) || blocked_state_test(reply_chara_info(state))) {
+    kRunnerLog.debug("{} on turn {} waits: an event or a minigame is open", label, turn);
     return false;
   }
   DynValue settings = preset_skill_overlay(runner);

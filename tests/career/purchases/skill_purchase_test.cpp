@@ -75,11 +75,13 @@ TEST_F(SkillPurchase, AFailedReloadKeepsTheBuyersStateAndTheBooking) {
   EXPECT_TRUE(log.contains("Skill phase reload failure: "));
 }
 
-TEST_F(SkillPurchase, NothingIsSentWhileAnEventWaitsAfterAStopOrWhenTheBuyerPasses) {
+TEST_F(SkillPurchase, NothingIsSentWhileAnEventOrAMinigameWaitsAfterAStopOrWhenTheBuyerPasses) {
   EXPECT_FALSE(skill_purchase_before_decision(runner, state));
-  const DynValue with_event =
-      reply_of(R"({"chara_info": {"turn": 30}, "unchecked_event_array": [{"event_id": 5}]})"_json);
-  EXPECT_EQ(skill_purchase_buy(runner, with_event, false), with_event);
+  for (const DynValue& held :
+       {R"({"chara_info": {"turn": 30}, "unchecked_event_array": [{"event_id": 5}]})"_json,
+        R"({"chara_info": {"turn": 30, "playing_state": 6}})"_json}) {
+    EXPECT_EQ(skill_purchase_buy(runner, reply_of(held), false), reply_of(held));
+  }
   EXPECT_EQ(api.sent(), "");
 
   run_state.request_stop();

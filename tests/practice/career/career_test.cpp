@@ -128,6 +128,28 @@ TEST_F(CareerRules, ATrainingGivesWhatItShowsAndCannotBeSentTwice) {
   expect_refused("exec_command", request, kIllegalRequest);
 }
 
+TEST_F(CareerRules, AnOutingMayTurnIntoAGameThatHoldsTheCareerUntilItIsPlayedOut) {
+  player.start(kUraFinale);
+  player.play_until([](const Career& career) { return career.screen == Screen::Minigame; });
+  ASSERT_EQ(career().screen, Screen::Minigame);
+  EXPECT_EQ(ask("load_career").data["chara_info"]["playing_state"], 6);
+  expect_refused("exec_command", command(7, 701), kWrongState);
+  expect_refused("gain_skills", skills({200012}), kWrongState);
+  const DynValue played = R"({"result_state": 1, "result_value": 50})"_json;
+  for (const auto& [key, value] : {std::pair("result_state", 3), std::pair("result_value", 101)}) {
+    DynValue wrong = played;
+    wrong.set(key, value);
+    expect_refused("minigame_end", wrong, kIllegalRequest);
+  }
+
+  const int points = career().skill_points;
+  const int turn = career().turn;
+  EXPECT_EQ(ask("minigame_end", played).code, kSuccess);
+  EXPECT_EQ(career().skill_points, points + 5);
+  EXPECT_EQ(career().turn, turn + 1);
+  expect_refused("minigame_end", played, kWrongState);
+}
+
 TEST_F(CareerRules, OnlyWhatTheScreenOffersIsAccepted) {
   start_champion(kUraFinale);
   expect_refused("exec_command", command(8, 801), kIllegalRequest);

@@ -94,6 +94,10 @@ void Player::step() {
   if (!career().events.empty()) return answer_event();
   if (career().screen == Screen::Home) return play_home();
   if (career().screen == Screen::TeamRaceDue) return run_team_race();
+  if (career().screen == Screen::Minigame) {
+    send("minigame_end", {{"result_state", 1}, {"result_value", dice_.below(101)}});
+    return;
+  }
   send(kNextRequest.at(career().screen));
 }
 
