@@ -129,8 +129,10 @@ DynValue execute_command(Call& call) {
 DynValue end_minigame(Call& call) {
   Play play(call);
   play.expect({Screen::Minigame});
-  const int result = call.number("result_state");
-  const int score = call.number("result_value");
+  const DynValue& outcome = call.arguments["result"];
+  require(outcome.is_object(), "a game ends with its result");
+  const int result = int_argument(outcome, "result_state");
+  const int score = int_argument(outcome, "result_value");
   require(is_one_of(result, kMinigameWon, kMinigameLost), "a game ends won or lost");
   require(score >= 0 && score <= kBestMinigameScore, "no game scores that");
   play.career.skill_points += score * kMinigameSkillPoints / kBestMinigameScore;

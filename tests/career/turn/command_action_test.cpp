@@ -1,6 +1,9 @@
 #include "career/turn/command_action.h"
 
 #include "career/support/runner_fixture.h"
+#include "career/turn/blocked_state.h"
+#include "game/api/game_error.h"
+#include "practice/support/player.h"
 
 namespace velmor::career {
 namespace {
@@ -131,6 +134,28 @@ TEST_F(CommandAction, AMinigameIsEndedInsteadOfReset) {
 
   EXPECT_EQ(send(1, 101, 20), StepOutcome::Reloaded);
   EXPECT_EQ(api.sent(), "exec_command minigame_end");
+}
+
+TEST_F(CommandAction, TheGameTakesTheEndOfAMinigameAsItIsSent) {
+  practice::Game game(/*seed=*/1, clock);
+  for (const char* key : {"minigame_end", "check_event", "load_career"}) {
+    api.always(key, [&game, key](const DynValue& arguments) {
+      practice::Reply reply = game.call(practice::kPracticeViewerId, key, arguments);
+      if (reply.code != practice::kSuccess) throw game::api_error(reply.code, key);
+      return std::move(reply.data);
+    });
+  }
+  practice::Player player(game);
+  player.start(practice::kUraFinale);
+  player.play_until(
+      [](const practice::Career& career) { return career.screen == practice::Screen::Minigame; });
+  ASSERT_EQ(game.account().career->screen, practice::Screen::Minigame);
+
+  DynValue state = reply_of(player.send("load_career"));
+  ASSERT_TRUE(blocked_state_test(state["data"]["chara_info"]));
+  career_state_check(runner, state);
+  EXPECT_FALSE(blocked_state_test(state["data"]["chara_info"]));
+  EXPECT_THAT(game.ledger().refusals(), IsEmpty());
 }
 
 TEST_F(CommandAction, AMalformedCommandIsNotSent) {

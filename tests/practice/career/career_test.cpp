@@ -135,10 +135,10 @@ TEST_F(CareerRules, AnOutingMayTurnIntoAGameThatHoldsTheCareerUntilItIsPlayedOut
   EXPECT_EQ(ask("load_career").data["chara_info"]["playing_state"], 6);
   expect_refused("exec_command", command(7, 701), kWrongState);
   expect_refused("gain_skills", skills({200012}), kWrongState);
-  const DynValue played = R"({"result_state": 1, "result_value": 50})"_json;
+  const DynValue played = R"({"result": {"result_state": 1, "result_value": 50}})"_json;
   for (const auto& [key, value] : {std::pair("result_state", 3), std::pair("result_value", 101)}) {
     DynValue wrong = played;
-    wrong.set(key, value);
+    wrong.slot("result").set(key, value);
     expect_refused("minigame_end", wrong, kIllegalRequest);
   }
 

@@ -95,7 +95,8 @@ void Player::step() {
   if (career().screen == Screen::Home) return play_home();
   if (career().screen == Screen::TeamRaceDue) return run_team_race();
   if (career().screen == Screen::Minigame) {
-    send("minigame_end", {{"result_state", 1}, {"result_value", dice_.below(101)}});
+    send("minigame_end",
+         {{"result", DynObject{{"result_state", 1}, {"result_value", dice_.below(101)}}}});
     return;
   }
   send(kNextRequest.at(career().screen));
