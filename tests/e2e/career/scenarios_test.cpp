@@ -113,7 +113,11 @@ TEST_P(ScenarioRun, RidesOutABusyGameAndLostRepliesToTheFinish) {
     {"kind": "lose_reply", "endpoint": "spirit_use", "percent": 30, "times": -1},
     {"kind": "lose_reply", "endpoint": "venus_race_end", "percent": 30, "times": -1},
     {"kind": "lose_reply", "endpoint": "factor_select", "percent": 50, "times": -1},
-    {"kind": "lose_reply", "endpoint": "finish_career"}])"_json);
+    {"kind": "lose_reply", "endpoint": "finish_career"},
+    {"kind": "http_status", "endpoint": "exec_command", "code": 403, "skip": 20},
+    {"kind": "http_status", "endpoint": "race_entry", "code": 403, "skip": 3},
+    {"kind": "garbage", "endpoint": "check_event", "skip": 10},
+    {"kind": "truncate", "endpoint": "exec_command", "skip": 30}])"_json);
   const DynValue answer = velmor.post("/api/career/run", run_request()).json;
   ASSERT_EQ(answer["success"], true) << py_str(answer["detail"]);
   ASSERT_TRUE(run_ends());
