@@ -5,6 +5,7 @@
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
 #include "web/events/event_routes.h"
+#include "web/game_data/game_data_routes.h"
 #include "web/history/history_routes.h"
 #include "web/operations/operations_routes.h"
 #include "web/pacing/pacing_routes.h"
@@ -57,6 +58,17 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_page_state_routes(table, app.bot);
   web::add_profile_mode_routes(table, {app.paths.runtime_folder});
   web::add_training_routes(table, app.game_data);
+  web::add_game_data_routes(
+      table,
+      {.base_folder = app.paths.base_folder,
+       .runtime_folder = app.paths.runtime_folder,
+       .game_data = app.game_data.holder(),
+       .settings = app.settings,
+       .dashboard = app.accounts.dashboard,
+       .account_states = app.accounts.states,
+       .career_records = [&app] { return app.bot.recorder.history().career_runs_read(1000); },
+       .signed_in = [&app] { return app.accounts.game.client.session_present_or_busy(); },
+       .bot = &app.bot});
   web::add_race_routes(table,
                        {.base_folder = app.paths.base_folder,
                         .game_data = app.game_data.holder(),

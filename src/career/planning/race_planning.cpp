@@ -178,8 +178,8 @@ std::map<std::string, i64> aptitude_values_read(const DynValue& card_aptitudes, 
   return levels;
 }
 
-DynValue objectives_reply(const ObjectivesSources& sources, std::string_view card_text,
-                          const DynArray& parents, bool force_g1, i64 scenario_id) {
+DynValue aptitudes_reply(const ObjectivesSources& sources, std::string_view card_text,
+                         const DynArray& parents, bool force_g1, i64 scenario_id) {
   DynValue reply =
       race_goals_routes({.card_id = std::string(py_strip(card_text)),
                          .scenario_id = scenario_id,

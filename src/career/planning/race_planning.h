@@ -37,8 +37,8 @@ struct ObjectivesSources {
 // A card's objectives with the races that the planner would add, and its aptitudes after the
 // parents, in the order sprint, mile, medium, long, turf, dirt. A card that is no number, or
 // has no objectives, is answered {"success": false, ...}.
-DynValue objectives_reply(const ObjectivesSources& sources, std::string_view card_text,
-                          const DynArray& parents, bool force_g1, i64 scenario_id);
+DynValue aptitudes_reply(const ObjectivesSources& sources, std::string_view card_text,
+                         const DynArray& parents, bool force_g1, i64 scenario_id);
 
 // The card's own aptitude levels, without those it lacks.
 std::map<std::string, i64> aptitude_values_read(const DynValue& card_aptitudes, i64 card_id);

@@ -47,6 +47,19 @@ DynObject modes_in(const Path& file) {
   return modes;
 }
 
+// The modes that a change starts from. A file that exists and holds no JSON object throws: writing
+// over it would lose what it held.
+DynObject modes_to_change(const Path& file) {
+  try {
+    const std::optional<DynValue> document = read_json_file(file, Bom::Keep);
+    if (document && !document->is_object()) throw value_error("it holds no JSON object");
+  } catch (const Error& error) {
+    throw Error(error.kind(), fmt::format("the saved modes in {} could not be read ({})",
+                                          file.filename().string(), error.message()));
+  }
+  return modes_in(file);
+}
+
 }  // namespace
 
 std::string_view profile_mode_name(ProfileMode mode) {
@@ -90,7 +103,7 @@ DynObject CharacterProfileStore::profile_modes_load() const {
 
 DynObject CharacterProfileStore::profile_mode_save(std::string_view id, ProfileMode mode) const {
   const FileLockGuard lock(modes_file.value());
-  DynObject modes = modes_in(*modes_file);
+  DynObject modes = modes_to_change(*modes_file);
   modes.set(id, profile_mode_name(mode));
   write_json_file(*modes_file, modes, {.indent = 2});
   return modes;

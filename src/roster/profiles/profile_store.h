@@ -43,8 +43,8 @@ struct CharacterProfileStore {
   std::optional<DynObject> load_profile(std::string_view id) const;
   // Profile id to the name of its mode; entries that name no mode are left out.
   DynObject profile_modes_load() const;
-  // Sets one profile's mode and answers all of them. A damaged file is replaced; one that cannot be
-  // read or written throws OsError and stays as it was.
+  // Sets one profile's mode and answers all of them. A file that cannot be read, or holds no JSON
+  // object, throws and stays as it was; so does one that cannot be written (OsError).
   DynObject profile_mode_save(std::string_view id, ProfileMode mode) const;
 };
 

@@ -36,7 +36,7 @@ const RequestModel kRacesQuery{{"card_id", kInt, 0}, {"scenario_id", kInt, 0}};
 DynValue objectives_for(const Context& context, const RouteCall& call, const DynArray& parents,
                         bool force_g1, i64 scenario_id) {
   const data::SharedGameData game = context.game_data.current();
-  return career::objectives_reply(
+  return career::aptitudes_reply(
       {.career_objectives = game->career_objectives,
        .card_aptitudes = card_aptitudes_read(context),
        .race_rows = career::race_planning_rows_read(context.base_folder)},

@@ -20,7 +20,7 @@ Reply set_character_profile_mode(const ProfileModeRoutesContext& context, const 
                                                           data::file::kCharacterProfileModes};
   try {
     return DynObject{{"success", true}, {"modes", store.profile_mode_save(*id, *mode)}};
-  } catch (const OsError& error) {
+  } catch (const Error& error) {
     return failure_detail("Could not save that: " + error.message());
   }
 }

@@ -26,9 +26,16 @@ TEST_F(ProfileModes, KeepTheValidEntriesAndAddTheNewOne) {
             R"({"success":true,"modes":{"x":"hint","abc-1":"disabled"}})");
   EXPECT_EQ(set("a.b", "hint").json["detail"], "unknown profile id");
   EXPECT_EQ(set("a", "off").json["detail"], "mode must be one of disabled, hint, authoritative");
+}
 
-  write_file_atomic(file, "{");
-  EXPECT_EQ(set("a", "hint").json["modes"].size(), 1);
+TEST_F(ProfileModes, ADamagedFileIsRefusedAndLeftAsItIs) {
+  for (const char* damaged : {"{", "[1]", "\xEF\xBB\xBF{}"}) {
+    write_file_atomic(file, damaged);
+    EXPECT_THAT(set("a", "hint").json["detail"].text(),
+                testing::StartsWith("Could not save that: the saved modes in "))
+        << damaged;
+    EXPECT_EQ(read_file_bytes(file), damaged);
+  }
 }
 
 TEST_F(ProfileModes, AFileThatCannotBeReadIsLeftAlone) {
