@@ -16,9 +16,7 @@ export class Refusal extends Error {
 // page, so that nothing there leads nowhere.
 const UNANSWERED = new Set([
   '/api/character-profile/active',
-  '/api/events/config',
   '/api/master-data/status',
-  '/api/races/objectives',
 ]);
 
 export const answers = (path) => !UNANSWERED.has(path);
