@@ -1,0 +1,303 @@
+// The real program against the practice game: what a career costs it, what it holds after many,
+// how quickly it starts and answers, and how well each engine plays beside random moves.
+//
+//   career_bench [start | idle | careers | status | throughput | play]...
+//
+// VELMOR_BENCH_SEEDS sets how many seeds the comparison of the engines plays (50).
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "app/launch.h"
+#include "core/crypto/crypto.h"
+#include "core/json/json.h"
+#include "core/text/text.h"
+#include "e2e/support/practice_setup.h"
+#include "practice/support/player.h"
+#include "web/http/http_server.h"
+
+namespace velmor::e2e {
+namespace {
+
+constexpr int kScenarios = 5;
+constexpr std::string_view kEngines[] = {"v2", "eclipse", "galaxy"};
+constexpr int kCpuCareers = 3;
+constexpr int kEarlyCareers = 20;
+constexpr int kLateCareers = 200;
+constexpr double kIdleSeconds = 10;
+constexpr double kLoadSeconds = 5;
+constexpr std::string_view kStatusRoute = "/api/ui2/status";
+
+// The program under test, with the fixture's helpers in reach.
+class Rig : public PracticeTest {
+ public:
+  explicit Rig(int seed = 1) : PracticeTest(seed) {}
+  void TestBody() override {}
+
+  using PracticeTest::game;
+  using PracticeTest::run_ends;
+  using PracticeTest::run_request;
+  using PracticeTest::runner;
+  using PracticeTest::sign_in;
+  using PracticeTest::velmor;
+
+  void start() {
+    if (!start_signed_in()) throw runtime_error("Velmor did not start signed in");
+  }
+  void plenty_of_tp() const { game.control("account", DynObject{{"tp", 100000}}); }
+
+  // Plays careers to the end of the run; false when it did not end in time.
+  void run(const DynObject& changes) const {
+    plenty_of_tp();
+    const DynValue answer = velmor.post("/api/career/run", run_request(changes)).json;
+    if (!answer["success"].truthy()) throw runtime_error("refused run: " + json_dumps(answer));
+    if (!run_ends()) throw runtime_error("the run did not end");
+  }
+};
+
+// From /proc: the seconds of processor time of the whole process, and its resident megabytes.
+double cpu_seconds(int pid) {
+  const std::string stat = read_text_file(fmt::format("/proc/{}/stat", pid));
+  const auto fields = py_str_split(stat.substr(stat.rfind(')') + 2));
+  // utime and stime are the 14th and 15th fields, the 12th and 13th after the name and state.
+  const double ticks = py_float_parse(fields.at(11)) + py_float_parse(fields.at(12));
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double resident_mb(int pid) {
+  for (const std::string_view line :
+       py_splitlines(read_text_file(fmt::format("/proc/{}/status", pid)))) {
+    if (line.starts_with("VmRSS:")) return py_float_parse(py_str_split(line).at(1)) / 1024;
+  }
+  throw runtime_error("no VmRSS");
+}
+
+double percentile(std::vector<double> values, double share) {
+  std::ranges::sort(values);
+  return values.at(std::min(values.size() - 1, static_cast<size_t>(share * values.size())));
+}
+
+double now() {
+  static const SystemClock clock;
+  return clock.monotonic();
+}
+
+void print(std::string_view name, double value, int digits = 2) {
+  fmt::print("{} {:.{}f}\n", name, value, digits);
+  std::fflush(stdout);
+}
+
+void measure_start() {
+  Rig rig;
+  rig.start();
+  if (rig.velmor.stop() != 0) throw runtime_error("Velmor did not stop");
+  const double begun = now();
+  if (!rig.velmor.start()) throw runtime_error("Velmor did not start again");
+  if (!eventually([&] { return rig.velmor.get("/").status == 200; })) {
+    throw runtime_error("no first page");
+  }
+  print("start_ms", (now() - begun) * 1000, 0);
+}
+
+// Waits on the machine's own clock, as an idle program would.
+void measure_idle() {
+  Rig rig;
+  std::erase_if(rig.velmor.environment,
+                [](const auto& entry) { return entry.first == app::kClockRateVariable; });
+  rig.start();
+  SystemClock().sleep(2);  // the start's own work settles
+  const int pid = rig.velmor.process().id();
+  const double before = cpu_seconds(pid);
+  SystemClock().sleep(kIdleSeconds);
+  print("idle_cpu_percent", (cpu_seconds(pid) - before) / kIdleSeconds * 100);
+}
+
+void measure_careers() {
+  Rig rig;
+  rig.start();
+  const int pid = rig.velmor.process().id();
+  std::vector<double> seconds;
+  for (int career = 0; career < kCpuCareers; ++career) {
+    const double before = cpu_seconds(pid);
+    rig.run({{"save_report", true}});
+    seconds.push_back(cpu_seconds(pid) - before);
+  }
+  print("career_cpu_s", percentile(seconds, 0.5));
+
+  rig.run({{"dev_mode", true}, {"dev_run_limit", kEarlyCareers - kCpuCareers}});
+  const double early = resident_mb(pid);
+  rig.run({{"dev_mode", true}, {"dev_run_limit", kLateCareers - kEarlyCareers}});
+  const double late = resident_mb(pid);
+  print("rss_mb", late, 1);
+  print("rss_growth", late / early);
+}
+
+// Polls the status as a dashboard would while a career runs, one request after another.
+void measure_status_in_career() {
+  Rig rig;
+  rig.start();
+  rig.plenty_of_tp();
+  const DynValue answer = rig.velmor.post("/api/career/run", rig.run_request()).json;
+  if (!answer["success"].truthy()) throw runtime_error("refused run");
+  std::vector<double> times;
+  const auto running = [&] {
+    const DynValue status = rig.runner();
+    return status["loop_active"].truthy() || status["runner"]["running"].truthy();
+  };
+  while (running()) {
+    const double begun = now();
+    if (rig.velmor.get(kStatusRoute).status != 200) throw runtime_error("status failed");
+    times.push_back(now() - begun);
+  }
+  print("status_p99_ms", percentile(times, 0.99) * 1000);
+}
+
+// Requests a second that wrk reaches over `seconds`, on as many connections as a few dashboards.
+double requests_per_second(int port, std::string_view target) {
+  const auto output = platform::run_captured(
+      {.args = {"wrk", "-t1", "-c4", fmt::format("-d{}s", static_cast<int>(kLoadSeconds)),
+                fmt::format("http://127.0.0.1:{}{}", port, target)}},
+      "", kLoadSeconds + 30);
+  for (const std::string_view line : py_splitlines(output.out)) {
+    if (line.starts_with("Requests/sec:")) return py_float_parse(py_str_split(line).at(1));
+  }
+  throw runtime_error("wrk said: " + output.out + output.err);
+}
+
+constexpr std::string_view kNginxConfig = R"(
+worker_processes 1;
+daemon off;
+pid {folder}/nginx.pid;
+error_log {folder}/error.log;
+events {{ worker_connections 64; }}
+http {{
+  access_log off;
+  client_body_temp_path {folder};
+  proxy_temp_path {folder};
+  fastcgi_temp_path {folder};
+  uwsgi_temp_path {folder};
+  scgi_temp_path {folder};
+  server {{
+    listen 127.0.0.1:{port};
+    location / {{ root {folder}/root; default_type application/json; }}
+  }}
+}}
+)";
+
+void measure_status_throughput() {
+  Rig rig;
+  rig.start();
+  const web::Answer status = rig.velmor.get(kStatusRoute);
+  const TempFolder folder;
+  folder.write("root/api/ui2/status", status.body);
+  const int port = web::HttpServer(0).port();
+  const Path config = folder.write(
+      "nginx.conf", fmt::format(kNginxConfig, fmt::arg("folder", folder.path().string()),
+                                fmt::arg("port", port)));
+  platform::ChildProcess nginx({.args = {"nginx", "-c", config.string(), "-e", "stderr"}},
+                               folder / "output.txt");
+  const auto answers = [&] {
+    return attempt([&] { return web::send_over_http(port, {.target = "/"}); }).has_value();
+  };
+  if (!eventually(answers)) {
+    throw runtime_error("nginx did not start: " + folder.read("output.txt"));
+  }
+  const double ours = requests_per_second(rig.velmor.port(), kStatusRoute);
+  const double theirs = requests_per_second(port, kStatusRoute);
+  print("status_vs_nginx", ours / theirs);
+}
+
+// The mean rank score of a scenario's careers, and how many met every goal.
+struct Tally {
+  double score = 0;
+  int completed = 0;
+  int careers = 0;
+
+  void add(i64 rank_score, bool all_goals) {
+    score += static_cast<double>(rank_score);
+    completed += all_goals ? 1 : 0;
+    ++careers;
+  }
+  void print(std::string_view player, int scenario) const {
+    fmt::print("play_{}_s{}_rank {:.0f}\n", player, scenario, score / std::max(careers, 1));
+    fmt::print("play_{}_s{}_goals {:.2f}\n", player, scenario,
+               static_cast<double>(completed) / std::max(careers, 1));
+    std::fflush(stdout);
+  }
+};
+
+using Tallies = std::map<int, Tally>;
+
+void play_randomly(int seeds, Tallies& tallies) {
+  for (int seed = 1; seed <= seeds; ++seed) {
+    for (int scenario = 1; scenario <= kScenarios; ++scenario) {
+      ManualClock clock;
+      practice::Game game(seed, clock);
+      practice::Player player(game, practice::PlayStyle::Random);
+      player.start(scenario);
+      const bool all_goals = player.play_out();
+      tallies[scenario].add(game.ledger().of(practice::Deed::CareerFinished).back().amount,
+                            all_goals);
+    }
+  }
+}
+
+// Each seed and engine gets a game and a program of their own, so that no engine inherits what
+// another left on the account. Folds every decision of every career into `signature`.
+void play_with_engine(std::string_view engine, int seeds, Tallies& tallies,
+                      std::string& signature) {
+  const std::string preset = fmt::format("Bench {}", engine);
+  for (int seed = 1; seed <= seeds; ++seed) {
+    Rig rig(seed);
+    rig.start();
+    rig.velmor.post("/api/presets",
+                    {{"preset", DynObject{{"name", preset}, {"training_engine", engine}}}});
+    for (int scenario = 1; scenario <= kScenarios; ++scenario) {
+      rig.run({{"preset_name", preset}, {"scenario_id", scenario}});
+      const DynValue finished = rig.game.deeds("career_finished").back();
+      tallies[scenario].add(py_int(finished["amount"]), finished["note"] == "completed");
+      const DynValue trace = rig.velmor.get("/api/career/decision-trace/latest").json;
+      for (const DynValue& row : trace["rows"].items()) {
+        signature =
+            sha256_hex(signature + json_dumps(DynArray{row["turn"], row["action"], row["reason"]}));
+      }
+    }
+  }
+}
+
+void measure_play() {
+  const char* wanted = std::getenv("VELMOR_BENCH_SEEDS");
+  const int seeds = wanted ? std::atoi(wanted) : 50;
+  Tallies random;
+  play_randomly(seeds, random);
+  for (const auto& [scenario, tally] : random) tally.print("random", scenario);
+  std::string signature;
+  for (const std::string_view engine : kEngines) {
+    Tallies tallies;
+    play_with_engine(engine, seeds, tallies, signature);
+    for (const auto& [scenario, tally] : tallies) tally.print(engine, scenario);
+  }
+  fmt::print("decision_signature {}\n", signature.substr(0, 16));
+}
+
+}  // namespace
+}  // namespace velmor::e2e
+
+// With names, such as "start" or "play", only those measures are taken.
+int main(int argc, char** argv) {
+  using namespace velmor::e2e;
+  const std::pair<std::string_view, void (*)()> measures[] = {
+      {"start", measure_start},
+      {"idle", measure_idle},
+      {"careers", measure_careers},
+      {"status", measure_status_in_career},
+      {"throughput", measure_status_throughput},
+      {"play", measure_play}};
+  const std::vector<std::string_view> wanted(argv + 1, argv + argc);
+  for (const auto& [name, measure] : measures) {
+    if (wanted.empty() || std::ranges::find(wanted, name) != wanted.end()) measure();
+  }
+}
