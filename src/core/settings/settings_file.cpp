@@ -6,6 +6,7 @@
 #include "core/text/encoding.h"
 #include "core/text/unicode.h"
 #include "core/value/value.h"
+#include "platform/system.h"
 
 namespace velmor {
 namespace {
@@ -14,8 +15,10 @@ constexpr std::string_view kNote =
     "Velmor's settings. Change them from the dashboard - what a file edited by hand says is "
     "ignored where the shipped rules apply, and it is sealed again.";
 
-// The seal shows that a file was edited; it keeps nothing secret, so its key can be built in.
+// The seal shows that a file was edited; it keeps nothing secret. Its key is built in, and a
+// deployment may set its own in this variable (every profile then needs its settings sealed anew).
 constexpr std::string_view kSealConstant = "q7Lw2xVn9cRb4TfYk0sHd6MzJ3gPa8Ue";
+constexpr std::string_view kSealConstantVariable = "VELMOR_SETTINGS_SEAL";
 constexpr std::string_view kSealLabel = "velmor-settings-seal/1";
 
 constexpr int kBestCompression = 9;
@@ -36,7 +39,9 @@ bool tag_holds(std::string_view data, std::string_view tag) {
 
 std::string settings_seal_tag(std::string_view data) {
   require_ascii(data);
-  const std::string key = sha256(fmt::format("{}{}", kSealConstant, kSealLabel));
+  const std::string constant =
+      platform::env_lookup(kSealConstantVariable).value_or(std::string(kSealConstant));
+  const std::string key = sha256(fmt::format("{}{}", constant, kSealLabel));
   return hex_encode(hmac_sha256(key, fmt::format("{}|{}", kSettingsFormat, data)));
 }
 

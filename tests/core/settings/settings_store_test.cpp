@@ -1,5 +1,6 @@
 #include "core/settings/settings_store.h"
 
+#include <cstdlib>
 #include <thread>
 
 #include "core/json/json.h"
@@ -53,6 +54,15 @@ TEST_F(Settings, ATamperedEnvelopeIsUsedButReported) {
     EXPECT_EQ(loaded.seal_warning, warning);
     EXPECT_EQ(loaded.settings["port"], 9000);
   }
+}
+
+TEST_F(Settings, TheSealKeyCanBeSetFromOutside) {
+  write_envelope({});
+  ::setenv("VELMOR_SETTINGS_SEAL", "another deployment's constant", 1);
+  const LoadedSettings elsewhere = load();
+  ::unsetenv("VELMOR_SETTINGS_SEAL");
+  EXPECT_EQ(elsewhere.seal_warning, "its signature does not match");
+  EXPECT_EQ(load().seal_warning, "");
 }
 
 TEST_F(Settings, APlainFileIsSuspectOnlyWhereASealedOneWas) {
