@@ -343,6 +343,9 @@ DynObject account_visit(AccountJobs& jobs, const AccountVisitRequest& request, b
     slugs.push_back(std::move(slug));
   }
   if (slugs.empty()) return refusal("Pick an account to visit.");
+  // A visit that collects is the reward claim, which comes with the dailies: without them it would
+  // end "done" having claimed nothing.
+  if (collect && jobs.chores == nullptr) return refusal(kNoRewardClaimsText);
   if (runner_busy(host.work)) {
     return refusal(
         "Stop the bot first - a visit signs in to other accounts, which takes the game session it "

@@ -13,6 +13,9 @@ inline constexpr std::string_view kAccountJobBusyText =
     "An account switch or visit is in progress - try again when it finishes.";
 inline constexpr std::string_view kJobAlreadyRunningText =
     "An account switch or visit is already in progress.";
+inline constexpr std::string_view kNoRewardClaimsText =
+    "Collecting rewards comes with the dailies, which this version of Velmor does not run. A visit "
+    "still refreshes each account.";
 // Stands for "keep the saved password".
 inline constexpr std::string_view kPasswordMask = "***";
 

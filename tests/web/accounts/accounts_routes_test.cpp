@@ -285,6 +285,10 @@ TEST_F(AccountsRoutes, AVisitStartsAtHomeAndComesBackThere) {
       client.post("/api/accounts/visit", {{"slugs", R"([0, null, "none"])"_json}}).json["detail"],
       "Pick an account to visit.");
   EXPECT_EQ(client.post("/api/accounts/visit", {{"slugs", R"(["home", ["x"]])"_json}}).status, 500);
+  // Nothing can collect rewards yet, so the claim says so rather than reporting an empty success.
+  const DynValue claim = client.post("/api/accounts/claim", {{"slugs", R"(["home"])"_json}}).json;
+  EXPECT_EQ(claim["success"], false);
+  EXPECT_EQ(claim["detail"], control::kNoRewardClaimsText);
 
   data_link_to(kOtherId);
   data_link_to(kHomeId);
