@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "core/version.h"
+#include "data/files/data_files.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
 #include "web/events/event_routes.h"
@@ -27,6 +28,17 @@
 #include "web/veterans/veteran_routes.h"
 
 namespace velmor::app {
+namespace {
+
+// Where the dashboard's missing card pictures come from, ending with "/"; empty for nowhere.
+std::string image_site_of(const Path& base_folder) {
+  std::string site =
+      data::json_file_read_or_empty(base_folder / "service.json")["image_base_url"].text();
+  if (!site.empty() && !site.ends_with('/')) site += '/';
+  return site;
+}
+
+}  // namespace
 
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts) {
   web::add_operations_routes(table, {.version = std::string(kProgramVersion),
@@ -68,6 +80,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
        .account_states = app.accounts.states,
        .career_records = [&app] { return app.bot.recorder.history().career_runs_read(1000); },
        .signed_in = [&app] { return app.accounts.game.client.session_present_or_busy(); },
+       .image_site = image_site_of(app.paths.base_folder),
        .bot = &app.bot});
   web::add_race_routes(table,
                        {.base_folder = app.paths.base_folder,

@@ -1,10 +1,16 @@
 #include "web/game_data/game_data_routes.h"
 
+#include <algorithm>
+#include <array>
+
 #include "accounts/home/dashboard_state.h"
 #include "accounts/signin/resign.h"
 #include "accounts/state/account_state_file.h"
 #include "career/planning/club_lookup.h"
 #include "control/bot_control.h"
+#include "core/files/files.h"
+#include "core/log/log.h"
+#include "core/net/http_client.h"
 #include "core/settings/settings_store.h"
 #include "core/text/text.h"
 #include "core/text/unicode.h"
@@ -16,6 +22,7 @@
 #include "roster/listings/bond_summary.h"
 #include "roster/profiles/character_profile.h"
 #include "web/routing/route_table.h"
+#include "web/static_files/file_reply.h"
 
 namespace velmor::web {
 namespace {
@@ -124,6 +131,86 @@ DynValue get_active_character_profile(const Context& context, const RouteCall& c
                    {"resolved_for_card_id", card_id}};
 }
 
+// Card pictures, kept in the data folder; one that is missing is fetched once from the image site.
+
+constexpr std::string_view kImageNotFound = "Image not found";
+constexpr size_t kLongestImageKey = 8;
+// The pictures shown when a card has none of its own, the first that exists.
+constexpr std::array<std::string_view, 4> kFallbackImages{"100101", "10010", "10000", "10001"};
+constexpr std::string_view kKeptImage = "max-age=604800";
+
+Path image_file(const Context& context, std::string_view key) {
+  return data::data_folder(context.base_folder) / "images" / (std::string(key) + ".png");
+}
+
+// The key of a picture, when the name is one: 1 to 8 digits, with or without ".png".
+std::optional<std::string> image_key_of(std::string_view name) {
+  std::string key(name.substr(0, name.find('?')));
+  if (to_lower(key).ends_with(".png")) key.resize(key.size() - 4);
+  const bool digits = std::ranges::all_of(key, [](char c) { return c >= '0' && c <= '9'; });
+  if (key.empty() || key.size() > kLongestImageKey || !digits) return std::nullopt;
+  return key;
+}
+
+std::vector<std::string> image_addresses(const Context& context, const std::string& key) {
+  const std::string& site = context.image_site;
+  if (site.empty()) return {};
+  const data::SharedGameData game = context.game_data.current();
+  const bool support =
+      game->support_list.contains(key) || (key.size() == 5 && key[0] >= '1' && key[0] <= '3');
+  if (support) return {fmt::format("{}images/umamusume/supports/support_card_s_{}.png", site, key)};
+  if (!game->chara_list.contains(key)) return {};
+  const std::string chara = key.substr(0, 4);
+  return {
+      fmt::format("{}images/umamusume/characters/thumb/chara_stand_{}_{}.png", site, chara, key),
+      fmt::format("{}images/umamusume/characters/chara_stand_{}_{}.png", site, chara, key),
+      fmt::format("{}images/umamusume/characters/chara_icon_{}.png", site, key)};
+}
+
+// Whether the picture could be fetched and kept.
+bool image_fetch(const Context& context, const std::string& name, const std::string& key) {
+  for (const std::string& address : image_addresses(context, key)) {
+    try {
+      const HttpAnswer answer = http_fetch({.url = address});
+      if (answer.status != 200) continue;
+      write_file_atomic(image_file(context, key), answer.body);
+    } catch (const OsError& error) {
+      log_print("[-] Error lazy-loading {} from the image site: {}", name, error.errno_text());
+      return false;
+    } catch (const Error& error) {
+      log_print("[-] Error lazy-loading {} from the image site: {}", name, error.message());
+      return false;
+    }
+    log_print("[+] Lazy-loaded missing image: {} from the image site", name);
+    return true;
+  }
+  return false;
+}
+
+// The whole file, whatever range was asked for.
+Reply image_file_reply(const Path& file, std::string_view cache_control) {
+  Headers headers;
+  headers.set("cache-control", cache_control);
+  return serve_file_ranged(file, Request{},
+                           {.content_type = "image/png", .headers = std::move(headers)});
+}
+
+Reply get_image(const Context& context, const RouteCall& call) {
+  const std::string& name = call.path_text("image_name");
+  const std::optional<std::string> key = image_key_of(name);
+  if (!key) return detail_reply(404, kImageNotFound);
+
+  if (platform::file_info(image_file(context, *key)) || image_fetch(context, name, *key)) {
+    return image_file_reply(image_file(context, *key), kKeptImage);
+  }
+  for (const std::string_view fallback : kFallbackImages) {
+    if (platform::file_info(image_file(context, fallback))) {
+      return image_file_reply(image_file(context, fallback), "no-cache");
+    }
+  }
+  return detail_reply(404, kImageNotFound);
+}
+
 // master.mdb by hand.
 
 // A header's bytes read one character each, as ISO 8859-1 does.
@@ -161,7 +248,8 @@ void add_game_data_routes(RouteTable& table, const GameDataRouteSources& sources
              ROUTE(GET, "/api/club_by_member/{trainer_id}", get_club_by_member),
              ROUTE(GET, "/api/circle/{circle_id}", get_circle),
              ROUTE(GET, "/api/character-profile/active", get_active_character_profile),
-             ROUTE(GET, "/api/browse_master_data", browse_master_data)});
+             ROUTE(GET, "/api/browse_master_data", browse_master_data),
+             ROUTE(GET, "/api/images/{image_name}", get_image)});
 }
 
 }  // namespace velmor::web

@@ -39,6 +39,8 @@ struct GameDataRouteSources {
   // This program's career records.
   std::function<DynArray()> career_records;
   std::function<bool()> signed_in;
+  // Where missing card pictures are fetched from, ending with "/"; empty for nowhere.
+  std::string image_site;
   // Null where there is no game to ask.
   control::BotControl* bot = nullptr;
 };
