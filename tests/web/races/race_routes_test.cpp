@@ -3,9 +3,12 @@
 #include "accounts/home/dashboard_state.h"
 #include "accounts/state/account_state_file.h"
 #include "career/races/race_schedule.h"
+#include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/settings/settings_store.h"
+#include "data/files/file_names.h"
 #include "data/routes/route_tables.h"
+#include "data/snapshot/game_data_snapshot.h"
 #include "data/support/practice_data.h"
 #include "roster/presets/preset_store.h"
 #include "web/support/route_client.h"
@@ -124,6 +127,37 @@ TEST_F(RaceRoutes, FanFarmingProposesNamedRacesAroundThoseBooked) {
   }
   settings.set("ui2", "text");
   EXPECT_EQ(client.get("/api/races/fan-farm").status, 500);
+}
+
+TEST(RaceRoutesWithoutGameData, AnswerThatThereIsNothingToPlan) {
+  CapturedLog log;
+  TempFolder folder;
+  ManualClock clock;
+  data::GameDataHolder game_data;
+  roster::PresetStore presets{folder / "presets"};
+  SettingsStore settings;
+  accounts::DashboardState dashboard;
+  accounts::AccountStateFile states{folder / "accounts", clock};
+  RouteClient client;
+  add_race_routes(client.table, {.base_folder = folder / "base",
+                                 .game_data = game_data,
+                                 .presets = presets,
+                                 .settings = settings,
+                                 .dashboard = dashboard,
+                                 .account_states = states});
+
+  EXPECT_EQ(client.get("/api/races/objectives?card_id=100101").json["supported"], false);
+  EXPECT_EQ(client.get("/api/career-objectives/100101").json["detail"],
+            "no objectives for chara 1001 (scenario 0)");
+  EXPECT_EQ(client.get("/api/races/fan-farm?card_id=100101").json["races"], DynArray{});
+  EXPECT_EQ(client.get("/api/races/entered?card_id=100101").json["next"]["total"], 0);
+
+  write_file_atomic(data::data_file_path(folder / "base", data::file::kRaceMap), "{");
+  EXPECT_EQ(client.get("/api/races/objectives").json["success"], false);
+  EXPECT_EQ(client.get("/api/races/fan-farm").json["success"], false);
+  EXPECT_EQ(client.get("/api/races/entered?card_id=1").json["auto"], true);
+  presets.put(R"({"name": "A"})"_json);
+  EXPECT_EQ(client.post("/api/career-objectives/1/apply", {{"preset_name", "A"}}).status, 500);
 }
 
 }  // namespace
