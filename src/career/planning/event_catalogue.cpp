@@ -26,7 +26,7 @@ std::optional<DynValue> json_file_value(const Path& path) {
   return attempt([&] { return data::json_data_file_load(path); });
 }
 
-Path story_map_path(const Path& base_folder) {
+Path story_ids_file_path(const Path& base_folder) {
   return data::data_file_path(base_folder, data::file::kLearnedStoryMap);
 }
 
@@ -203,7 +203,7 @@ bool learn_story(const DynArray& records, const SourceIndex& index, const DynVal
 
 void unmapped_events_ingest(const CatalogueFiles& files, DynArray& records,
                             IngestCounters& counters) {
-  const Path map_file = story_map_path(files.base_folder);
+  const Path map_file = story_ids_file_path(files.base_folder);
   DynValue learned = DynObject{};
   if (auto stored = json_file_value(map_file); stored && stored->truthy())
     learned = std::move(*stored);
@@ -486,7 +486,7 @@ std::set<std::string> story_id_set(const DynArray& records) {
 EventCatalogue::EventCatalogue(const DynValue& event_options, CatalogueFiles files)
     : files_(std::move(files)),
       records_(event_options.is_array() ? event_options.items() : DynArray{}) {
-  if (const auto learned = json_file_value(story_map_path(files_.base_folder))) {
+  if (const auto learned = json_file_value(story_ids_file_path(files_.base_folder))) {
     attempt([&] { merge_story_ids(*records_.lock(), *learned); });
   }
 }

@@ -5,6 +5,7 @@
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/text/numbers.h"
+#include "data/files/file_names.h"
 
 namespace velmor::career {
 namespace {
@@ -63,6 +64,10 @@ DetailValue file_content(const Path& file) {
 }
 
 }  // namespace
+
+Path event_overrides_path(const Path& base_folder) {
+  return data::data_file_path(base_folder, data::file::kEventPicks);
+}
 
 EventOverrideMap event_overrides_load(const Path& file) {
   EventOverrideMap overrides{.kind = Kind::Object};

@@ -27,6 +27,9 @@ class EventOverridesWriteFailed : public Error {
   using Error::Error;
 };
 
+// The file in the data folder under `base_folder`.
+Path event_overrides_path(const Path& base_folder);
+
 // The map as the file holds it. A missing file holds none. Values become integers as int() makes
 // them, and entries that int() refuses are left out. Throws EventOverridesUnreadable for a file
 // that cannot be read or is no JSON object, and a ValueError for an infinite value.

@@ -26,7 +26,7 @@ constexpr Logger kLog("events");
 struct Context {
   explicit Context(const EventRouteSources& sources)
       : sources(sources),
-        overrides(data::data_file_path(sources.base_folder, data::file::kEventPicks)),
+        overrides(career::event_overrides_path(sources.base_folder)),
         catalogue(sources.game_data.current()->event_options,
                   {sources.base_folder, sources.runtime_folder}) {}
 
