@@ -97,6 +97,8 @@ TEST_F(EventRoutes, StoredValuesAreReadAsIntegersAndHugePositionsAreHeld) {
       client.post_text("/api/events/override",
                        R"({"story_ids": ["g"], "position": 123456789012345678901234567890})");
   EXPECT_THAT(huge.body, testing::HasSubstr(R"("g":9223372036854775807)"));
+  EXPECT_EQ(override_({{"story_ids", R"(["h"])"_json}, {"position", true}}).json["overrides"]["h"],
+            1);
 }
 
 TEST_F(EventRoutes, AnUnreadablePicksFileIsRefusedButCanBeCleared) {

@@ -15,7 +15,6 @@ export class Refusal extends Error {
 // Routes that this version of the program does not answer yet. What needs one of them stays off the
 // page, so that nothing there leads nowhere.
 const UNANSWERED = new Set([
-  '/api/character-profile/active',
   '/api/master-data/status',
 ]);
 
