@@ -104,6 +104,22 @@ TEST_F(Planning, EventPicksRacePlansAndSuggestedSkillsShapeTheNextCareer) {
   EXPECT_GT(fixed, 0);
 }
 
+TEST_F(Planning, AFriendsClubIsLookedUpInTheGame) {
+  const DynValue friends = velmor.post("/api/career/friends").json["friends"];
+  DynValue club;
+  for (const DynValue& lender : friends.items()) {
+    club = velmor.get("/api/club_by_member/" + py_str(lender["viewer_id"])).json;
+    if (club["success"] == true) break;
+    EXPECT_THAT(club["detail"].text(), testing::EndsWith("is not currently in a club."));
+  }
+  ASSERT_EQ(club["success"], true) << json_dumps(club);
+  EXPECT_GT(py_int(club["member_count"]), 0);
+  const DynValue circle = velmor.get("/api/circle/" + py_str(club["club_id"])).json;
+  EXPECT_EQ(circle["club_name"], club["club_name"]);
+  EXPECT_EQ(circle["member_count"], club["member_count"]);
+  EXPECT_EQ(velmor.get("/api/circle/1").json["detail"], "No data returned for Circle ID 1.");
+}
+
 TEST_F(Planning, TheRoutesAnswerWhileACareerRunsAndWhenNobodyIsSignedIn) {
   const std::vector<std::string> reads{"/api/events/config",
                                        "/api/events/priority?preset=Plan",
