@@ -3,6 +3,7 @@
 #include "accounts/signin/active_account.h"
 #include "accounts/support/account_harness.h"
 #include "control/accounts/account_job.h"
+#include "control/accounts/account_requests.h"
 #include "core/text/encoding.h"
 #include "data/sqlite/database.h"
 #include "roster/upgrades/upgrade_queue.h"
