@@ -136,6 +136,7 @@ DynValue end_minigame(Call& call) {
   require(is_one_of(result, kMinigameWon, kMinigameLost), "a game ends won or lost");
   require(score >= 0 && score <= kBestMinigameScore, "no game scores that");
   play.career.skill_points += score * kMinigameSkillPoints / kBestMinigameScore;
+  call.record(Deed::MinigamePlayed, result, score);
   end_command(play, kOutingCommand);
   return career_view(play);
 }

@@ -41,7 +41,8 @@ enum class Deed {
   ShopItemBought,   // item, price
   ShopItemUsed,     // item, count
   SpiritUsed,       // goddess
-  GoddessRaceRun    // program, place
+  GoddessRaceRun,   // program, place
+  MinigamePlayed    // result, score
 };
 // "skill_bought"
 std::string_view deed_name(Deed deed);

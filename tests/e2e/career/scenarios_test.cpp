@@ -194,5 +194,22 @@ TEST_F(ScenarioRun, SpendsWhatItsSettingsAllowAndNothingElse) {
   EXPECT_THAT(game.deeds("refused"), IsEmpty());
 }
 
+// A preset that goes out whenever it can meets the minigames that some outings turn into.
+TEST_F(ScenarioRun, AnOutingThatTurnsIntoAMinigameIsPlayedOut) {
+  ASSERT_EQ(velmor
+                .post("/api/presets", {{"preset", R"({"name": "Out", "prioritize_recreation": true,
+    "motivation_threshold_year1": 5, "motivation_threshold_year2": 5, "motivation_threshold_year3": 5,
+    "scoring_v2": {"recreation_score_gate": 100000}})"_json}})
+                .json["success"],
+            true);
+  const DynValue answer =
+      velmor.post("/api/career/run", run_request({{"preset_name", "Out"}})).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer["detail"]);
+  ASSERT_TRUE(run_ends());
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1));
+  EXPECT_THAT(game.deeds("minigame_played"), Not(IsEmpty()));
+  EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
+}
+
 }  // namespace
 }  // namespace velmor::e2e
