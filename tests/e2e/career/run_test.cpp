@@ -190,6 +190,22 @@ TEST_F(CareerRun, APauseInTheMiddleOfARaceOrAnEventResumesWhereItWas) {
   EXPECT_THAT(game.deeds("refused"), IsEmpty());
 }
 
+TEST_F(CareerRun, ADiscardRuleThrowsCareersAwayButKeepsTheSixthInARow) {
+  const DynObject picky{{"name", "Picky"},
+                        {"stop_when", R"([{"then": "discard", "on": "stat", "what": "speed",
+                                           "value": 5000, "check_turn": 10}])"_json}};
+  ASSERT_EQ(velmor.post("/api/presets", {{"preset", picky}}).json["success"], true);
+  const DynObject request =
+      run_request({{"preset_name", "Picky"}, {"dev_mode", true}, {"dev_run_limit", 2}});
+  ASSERT_EQ(post("run", request)["success"], true);
+  ASSERT_TRUE(run_ends());
+
+  EXPECT_THAT(game.deeds("career_started"), SizeIs(6));
+  EXPECT_THAT(game.deeds("career_deleted"), SizeIs(5));
+  EXPECT_THAT(game.deeds("career_finished"), IsEmpty());
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
+}
+
 TEST_F(CareerRun, OnlyAPausedCareerCanBeDeleted) {
   ASSERT_NO_FATAL_FAILURE(run_slowly_to_turn(2, run_request()));
   EXPECT_EQ(post("delete")["detail"], "Pause or stop the career first, then delete it.");
