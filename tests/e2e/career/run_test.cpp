@@ -146,6 +146,18 @@ TEST_F(CareerRun, ATargetTurnAndAStopRuleEachEndTheRunWhereTheySay) {
   EXPECT_GE(py_int(status["stop_view"]["stats"]["speed"]), 550) << py_repr(status["stop_view"]);
 
   EXPECT_THAT(game.deeds("career_finished"), IsEmpty());
+
+  // A rule for after the career lets this one finish, and no other start.
+  const DynObject enough{{"name", "Enough"},
+                         {"stop_when", R"([{"then": "after_career", "on": "stat",
+                                            "what": "speed", "value": 100}])"_json}};
+  ASSERT_EQ(velmor.post("/api/presets", {{"preset", enough}}).json["success"], true);
+  const DynObject request =
+      run_request({{"preset_name", "Enough"}, {"dev_mode", true}, {"dev_run_limit", 3}});
+  ASSERT_EQ(post("run", request)["success"], true);
+  ASSERT_TRUE(run_ends());
+  EXPECT_EQ(runner()["runner"]["stop_rule"]["then"], "after_career");
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1));
   EXPECT_THAT(game.deeds("career_started"), SizeIs(1));
   EXPECT_THAT(game.deeds("refused"), IsEmpty());
 }
