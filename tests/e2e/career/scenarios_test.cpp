@@ -20,6 +20,7 @@ using testing::SizeIs;
 struct ScenarioCase {
   int scenario_id;
   std::vector<std::string_view> deeds;  // the ledger shows each of them at least once
+  std::string_view own_step;            // a request of the scenario's own mechanics
 };
 
 class ScenarioRun : public PracticeTest, public testing::WithParamInterface<ScenarioCase> {
@@ -81,15 +82,14 @@ TEST_P(ScenarioRun, PlaysToTheFinishByItsOwnMechanics) {
   EXPECT_EQ(row["scenario_id"], scenario.scenario_id);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFive, ScenarioRun,
-                         testing::Values(ScenarioCase{1, {"race_run", "skill_bought"}},
-                                         ScenarioCase{2, {"team_race_run"}},
-                                         ScenarioCase{3, {"song_learned", "live_performed"}},
-                                         ScenarioCase{4, {"shop_item_bought", "shop_item_used"}},
-                                         ScenarioCase{5, {"spirit_used", "goddess_race_run"}}),
-                         [](const auto& info) {
-                           return fmt::format("Scenario{}", info.param.scenario_id);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllFive, ScenarioRun,
+    testing::Values(ScenarioCase{1, {"race_run", "skill_bought"}, "race_end"},
+                    ScenarioCase{2, {"team_race_run"}, "team_race_end"},
+                    ScenarioCase{3, {"song_learned", "live_performed"}, "live_start"},
+                    ScenarioCase{4, {"shop_item_bought", "shop_item_used"}, "use_items"},
+                    ScenarioCase{5, {"spirit_used", "goddess_race_run"}, "venus_race_end"}),
+    [](const auto& info) { return fmt::format("Scenario{}", info.param.scenario_id); });
 
 TEST_P(ScenarioRun, RidesOutABusyGameAndLostRepliesToTheFinish) {
   ASSERT_EQ(velmor.post("/api/settings/scenario", {{"scenario_id", GetParam().scenario_id}})
@@ -130,6 +130,30 @@ TEST_P(ScenarioRun, RidesOutABusyGameAndLostRepliesToTheFinish) {
   ASSERT_THAT(finished, SizeIs(1)) << py_repr(runner()["runner"]);
   EXPECT_EQ(velmor.get("/api/run-history").json["runs"][0]["rank_score"], finished[0]["amount"]);
   EXPECT_EQ(runner()["session"]["careers"], 1);
+  EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
+}
+
+TEST_P(ScenarioRun, KilledInTheMiddleOfItsOwnStepItResumesToTheFinish) {
+  const ScenarioCase& scenario = GetParam();
+  ASSERT_EQ(velmor.post("/api/settings/scenario", {{"scenario_id", scenario.scenario_id}})
+                .json["scenario_id"],
+            scenario.scenario_id);
+  // The game goes on with the step while the program that asked for it is gone.
+  game.plan_faults(DynArray{DynObject{{"kind", "delay"},
+                                      {"endpoint", scenario.own_step},
+                                      {"seconds", 0.5 * kClockRate},
+                                      {"times", 1}}});
+  ASSERT_EQ(velmor.post("/api/career/run", run_request()).json["success"], true);
+  ASSERT_TRUE(eventually([&] { return !game.deeds("fault_injected").empty(); }, 60));
+  velmor.process().kill();
+
+  ASSERT_TRUE(velmor.start());
+  ASSERT_TRUE(eventually([&] { return velmor.get("/api/session").json["success"].truthy(); }));
+  const DynValue answer = velmor.post("/api/career/run", {{"preset_name", "Default"}}).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer["detail"]);
+  ASSERT_TRUE(run_ends());
+  EXPECT_THAT(game.deeds("career_started"), SizeIs(1));
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1)) << py_repr(runner()["runner"]);
   EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
 }
 
