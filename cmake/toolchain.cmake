@@ -25,6 +25,10 @@ if(VELMOR_SANITIZE)
   add_compile_options(-fsanitize=${VELMOR_SANITIZE} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${VELMOR_SANITIZE})
+  if(VELMOR_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The network library's memory fences are beyond the thread sanitizer, which says so.
+    add_compile_options(-Wno-tsan)
+  endif()
 endif()
 
 # Paths are made relative to the checkout, so that a second checkout builds from the same cache.
