@@ -67,7 +67,7 @@ void account_job_phase(SignInHost& host, std::string_view text) {
 }
 
 void account_job_finish(SignInHost& host, std::string_view phase, std::string_view error) {
-  host.work.account_action_update({{"running", false}, {"phase", phase}, {"error", error}});
+  host.work.account_action_fail(phase, error);
 }
 
 class Job {

@@ -2,6 +2,7 @@
 
 #include "core/ranges.h"
 #include "core/value/value.h"
+#include "data/tables/record_values.h"
 #include "roster/skills/lenient_readers.h"
 #include "roster/skills/skill_fit.h"
 
@@ -27,7 +28,7 @@ void add_deck_hints(Names& offered, const SkillData& skills, const SkillSetup& s
 }
 
 void add_own_skills(Names& offered, const SkillData& skills, const SkillSetup& setup) {
-  const auto potential = int_if_readable(setup.talent_level);
+  const auto potential = data::py_int_or_zero_opt(setup.talent_level);
   if (!potential) return;
   for (const auto& [id, level] : skills.card_skills(quiet_int(setup.card_id))) {
     if (level <= *potential) offered.push_back(skills.table[id].name);

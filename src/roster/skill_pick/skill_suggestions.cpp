@@ -4,6 +4,7 @@
 
 #include "core/ranges.h"
 #include "core/value/value.h"
+#include "data/tables/record_values.h"
 #include "roster/skills/lenient_readers.h"
 #include "roster/skills/skill_fit.h"
 #include "roster/skills/trainee_profile.h"
@@ -52,7 +53,7 @@ class Suggestions {
   }
 
   void add_gold_versions() {
-    const auto potential = int_if_readable(setup_.talent_level);
+    const auto potential = data::py_int_or_zero_opt(setup_.talent_level);
     if (!potential) return;
     const CardSkills& own_skills = skills_.card_skills(quiet_int(setup_.card_id));
     std::set<i64> groups;

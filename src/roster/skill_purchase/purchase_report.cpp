@@ -3,6 +3,7 @@
 
 #include "core/ranges.h"
 #include "core/value/value.h"
+#include "data/tables/record_values.h"
 #include "roster/skill_purchase/skill_buyer.h"
 #include "roster/skills/lenient_readers.h"
 #include "roster/skills/skill_choice.h"
@@ -93,7 +94,7 @@ class UnboughtExplainer {
 
   std::string why_not_on_sale(const SkillIds& ids) const {
     const DynValue& trainee = memory_.last_chara_info;
-    const auto potential = int_if_readable(trainee["talent_level"]);
+    const auto potential = data::py_int_or_zero_opt(trainee["talent_level"]);
     std::set<i64> locked_levels;
     bool her_own = false;
     for (const auto& [id, level] : skills_.card_skills(quiet_int(trainee["card_id"]))) {

@@ -1,6 +1,7 @@
 #include "roster/skills/career_skills.h"
 
 #include "core/value/value.h"
+#include "data/tables/record_values.h"
 #include "roster/skills/lenient_readers.h"
 #include "roster/skills/skill_names.h"
 
@@ -12,7 +13,7 @@ const DynValue& trainee_info_of(const DynValue& reply) {
 
 std::optional<i64> career_skill_points(const DynValue& state) {
   const DynValue* points = trainee_info_of(state).find("skill_point");
-  return points ? int_if_readable(*points) : std::nullopt;
+  return points ? data::py_int_or_zero_opt(*points) : std::nullopt;
 }
 
 SkillIds learned_skill_ids(const DynValue& chara_info) {

@@ -4,10 +4,6 @@
 
 namespace velmor::roster {
 
-std::optional<i64> int_if_readable(const DynValue& value) {
-  return value.truthy() ? try_int(value) : 0;
-}
-
 DynArray list_or_empty(const DynValue& value) {
   const bool listable = value.is_array() || value.is_object() || value.is_string();
   return listable ? py_list(value) : DynArray();

@@ -10,9 +10,6 @@
 
 namespace velmor::roster {
 
-// 0 for a falsy value, but nothing for one that is set and unreadable.
-std::optional<i64> int_if_readable(const DynValue& value);
-
 // list(value); empty when the value cannot be listed.
 DynArray list_or_empty(const DynValue& value);
 // The same items, each as text.
