@@ -2,7 +2,6 @@
 // builds the game data from it, and notices by itself when the file changes later.
 #include "core/json/json.h"
 #include "data/files/data_files.h"
-#include "data/support/master_fixture.h"
 #include "e2e/support/practice_setup.h"
 
 namespace velmor::e2e {
@@ -21,7 +20,7 @@ class MasterDataStep : public PracticeTest {
   DynValue status() const { return velmor.get("/api/master-data/status").json; }
 
   TempFolder nowhere;
-  const Path master = data::master_mdb_under(game.says("steam_folder"));
+  const Path master = game.says("master_mdb");
 };
 
 TEST_F(MasterDataStep, TheUserPointsAtMasterMdbAndTheGameDataFollowsIt) {
