@@ -59,5 +59,23 @@ TEST_F(MasterDataStep, TheUserPointsAtMasterMdbAndTheGameDataFollowsIt) {
   EXPECT_FALSE(status().contains("auto_regenerated"));
 }
 
+// The status reads the signed-in session's resource version, and must not wait for a career.
+TEST_F(PracticeTest, TheStatusAnswersWhileACareerRuns) {
+  ASSERT_TRUE(start_signed_in());
+  game.plan_faults(DynArray{DynObject{{"kind", "delay"},
+                                      {"endpoint", "exec_command"},
+                                      {"seconds", 0.1 * kClockRate},
+                                      {"times", -1}}});
+  ASSERT_EQ(velmor.post("/api/career/run", run_request()).json["success"], true);
+  ASSERT_TRUE(eventually([&] { return py_int(runner()["runner"]["turn"]) >= 2; }));
+  const web::Answer status = velmor.get("/api/master-data/status");
+  EXPECT_EQ(status.status, 200);
+  EXPECT_EQ(status.json["exists"], true);
+  EXPECT_FALSE(status.json["res_ver"].text().empty());
+  velmor.post("/api/career/stop");
+  game.plan_faults(DynArray{});
+  EXPECT_TRUE(run_ends());
+}
+
 }  // namespace
 }  // namespace velmor::e2e
