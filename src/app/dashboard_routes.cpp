@@ -1,12 +1,14 @@
 #include "app/dashboard_routes.h"
 
 #include "app/application.h"
+#include "core/value/value.h"
 #include "core/version.h"
 #include "data/files/data_files.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
 #include "web/events/event_routes.h"
 #include "web/game_data/game_data_routes.h"
+#include "web/game_data/master_data_routes.h"
 #include "web/history/history_routes.h"
 #include "web/operations/operations_routes.h"
 #include "web/pacing/pacing_routes.h"
@@ -38,6 +40,16 @@ std::string image_site_of(const Path& base_folder) {
   return site;
 }
 
+// The signed-in session's resource version, else the one that the program declares.
+std::string current_res_ver(Application& app) {
+  {
+    const auto client = app.accounts.game.client.lock();
+    if (client && !client->res_ver.empty()) return client->res_ver;
+  }
+  const DynValue declared = app.game.version.game_version_view()["res_ver"];
+  return declared.truthy() ? py_str(declared) : std::string();
+}
+
 }  // namespace
 
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts) {
@@ -60,6 +72,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_parent_routes(table, app.bot);
   web::add_veteran_routes(table, app.bot);
   web::add_master_source_routes(table, {app.game_data});
+  web::add_master_data_routes(table,
+                              {app.game_data, app.clock, [&app] { return current_res_ver(app); }});
   web::add_preset_routes(table, {app.presets, app.game_data.holder()});
   web::add_auto_preset_routes(table, {app.presets, app.game_data.holder(), app.accounts.dashboard,
                                       app.bot.context.hooks.auto_parent_pick});

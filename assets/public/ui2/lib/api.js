@@ -14,9 +14,7 @@ export class Refusal extends Error {
 
 // Routes that this version of the program does not answer yet. What needs one of them stays off the
 // page, so that nothing there leads nowhere.
-const UNANSWERED = new Set([
-  '/api/master-data/status',
-]);
+const UNANSWERED = new Set([]);
 
 export const answers = (path) => !UNANSWERED.has(path);
 
