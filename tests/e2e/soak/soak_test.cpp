@@ -26,6 +26,7 @@ constexpr int kPressesPerCareer = 25;
 // In milliseconds of real time: a career of the practice game takes about one second.
 constexpr int kLongestWaitBeforeKill = 1500;
 // The game's own refusals that a client must be ready for on any request.
+constexpr int kTpForACareer = 100;
 constexpr int kInjectedCodes[] = {102, 201, 205, 213};
 
 struct SoakPlan {
@@ -74,6 +75,11 @@ class Soak : public PracticeTest {
  protected:
   Soak() : PracticeTest(static_cast<int>(plan().seed)), dice_(plan().seed) {}
 
+  void TearDown() override {
+    game.plan_faults(DynArray{});
+    report(game.control("ledger"));
+  }
+
   void SetUp() override {
     ASSERT_TRUE(start_signed_in());
     request_ = run_request();
@@ -91,6 +97,9 @@ class Soak : public PracticeTest {
     const DynValue chosen =
         velmor.post("/api/settings/scenario", {{"scenario_id", scenario_}}).json;
     ASSERT_EQ(chosen["scenario_id"], scenario_) << py_str(chosen);
+    // Careers come faster than TP comes back at this clock rate; a shortage is not what this is
+    // about.
+    game.control("account", DynObject{{"tp", kTpForACareer}});
     game.plan_faults(faults_for_career(dice_));
     int& kills_left = kills_in_career_[number];
     const int presses = kPressesPerCareer + kills_left;
@@ -197,7 +206,6 @@ TEST_F(Soak, NothingIsLostOrDoneTwiceUnderFaultsAndKills) {
   }
   game.plan_faults(DynArray{});
   const DynValue ledger = game.control("ledger");
-  report(ledger);
 
   std::multiset<i64> finished;
   std::set<std::tuple<i64, i64, i64>> skills;
