@@ -27,6 +27,11 @@ constexpr int kPressesPerCareer = 25;
 constexpr int kLongestWaitBeforeKill = 1500;
 // The game's own refusals that a client must be ready for on any request.
 constexpr int kTpForACareer = 100;
+// In seconds of real time.
+constexpr double kBootSignInSeconds = 20;
+constexpr double kLongestHoldSeconds = 60;
+constexpr int kSignInPauseMs = 500;
+constexpr std::string_view kBootSignInFailed = "Boot sign-in did not complete";
 constexpr int kInjectedCodes[] = {102, 201, 205, 213};
 
 struct SoakPlan {
@@ -68,6 +73,7 @@ DynArray faults_for_career(std::mt19937_64& dice) {
 struct Tally {
   int presses = 0;
   int kills = 0;
+  int sign_ins_by_hand = 0;
   std::map<std::string, int> stops;  // by the reason that the runner gave
 };
 
@@ -136,14 +142,31 @@ class Soak : public PracticeTest {
     ++tally_.kills;
     game.plan_faults(DynArray{});
     ASSERT_TRUE(velmor.start());
-    ASSERT_TRUE(eventually([&] { return velmor.get("/api/session").json["success"].truthy(); }));
     for (const std::string_view route : {"/api/settings/app", "/api/accounts", "/api/presets"}) {
       const web::Answer answer = velmor.get(route);
       EXPECT_EQ(answer.status, 200) << route << ": " << answer.body;
     }
     EXPECT_GE(history().size(), recorded);
     EXPECT_EQ(velmor.get("/api/settings/scenario").json["scenario_id"], scenario_);
+    ASSERT_NO_FATAL_FAILURE(await_session());
     game.plan_faults(faults_for_career(dice_));
+  }
+
+  // The start signs in by itself, unless the game held it off; then the user signs in on the page.
+  void await_session() {
+    const auto signed_in = [&] { return velmor.get("/api/session").json["success"].truthy(); };
+    const auto given_up = [&] {
+      return velmor.output().find(kBootSignInFailed) != std::string::npos;
+    };
+    eventually([&] { return given_up() || signed_in(); }, kBootSignInSeconds);
+    if (signed_in()) return;
+    ++tally_.sign_ins_by_hand;
+    const auto signs_in = [&] {
+      if (sign_in()["success"].truthy()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kSignInPauseMs));
+      return false;
+    };
+    ASSERT_TRUE(eventually(signs_in, kLongestHoldSeconds)) << py_str(sign_in());
   }
 
   DynArray history() const { return velmor.get("/api/run-history").json["runs"].items(); }
@@ -156,9 +179,10 @@ class Soak : public PracticeTest {
       if (entry["deed"].text() == "refused")
         std::cout << "refused " << entry["note"].text() << "\n";
     }
-    std::cout << fmt::format("soak seed {} careers {} presses {} kills {} faults {}\n", plan().seed,
-                             deeds["career_finished"], tally_.presses, tally_.kills,
-                             deeds["fault_injected"]);
+    std::cout << fmt::format(
+        "soak seed {} careers {} presses {} kills {} sign-ins by hand {} faults {}\n", plan().seed,
+        deeds["career_finished"], tally_.presses, tally_.kills, tally_.sign_ins_by_hand,
+        deeds["fault_injected"]);
     for (const auto& [deed, count] : deeds) std::cout << fmt::format("deed {} {}\n", count, deed);
     for (const auto& [reason, count] : tally_.stops) {
       std::cout << fmt::format("stop {} {}\n", count, reason);
