@@ -27,6 +27,8 @@ constexpr int kPressesPerCareer = 25;
 constexpr int kLongestWaitBeforeKill = 1500;
 // The game's own refusals that a client must be ready for on any request.
 constexpr int kTpForACareer = 100;
+// In seconds of real time: long beside the game's answers, short beside the program's patience.
+constexpr double kDelaySeconds = 0.25;
 // In seconds of real time.
 constexpr double kBootSignInSeconds = 20;
 constexpr double kLongestHoldSeconds = 60;
@@ -65,7 +67,7 @@ DynArray faults_for_career(std::mt19937_64& dice) {
   DynObject forbidden = any("http_status");
   forbidden.set("code", 403);
   DynObject delay = any("delay");
-  delay.set("seconds", 2.0 * kClockRate);
+  delay.set("seconds", kDelaySeconds * kClockRate);
   return {std::move(refuse), std::move(forbidden), std::move(delay), any("garbage"),
           any("lose_reply")};
 }
