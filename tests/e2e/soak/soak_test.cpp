@@ -274,7 +274,9 @@ TEST_F(Soak, NothingIsLostOrDoneTwiceUnderFaultsAndKills) {
   EXPECT_TRUE(std::ranges::includes(finished, recorded)) << "recorded but never finished";
   EXPECT_TRUE(std::ranges::includes(recorded, heard)) << "finished, answered, but not recorded";
 
-  // Nothing that the default settings leave alone: carats, and any deletion.
+  // TP once for each career, and nothing that the default settings leave alone: carats, and any
+  // deletion.
+  EXPECT_EQ(game.deeds("tp_spent").size(), finished.size());
   EXPECT_THAT(game.deeds("carats_spent"), IsEmpty());
   EXPECT_THAT(game.deeds("veteran_deleted"), IsEmpty());
   EXPECT_THAT(game.deeds("career_deleted"), IsEmpty());
