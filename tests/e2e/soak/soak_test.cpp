@@ -117,6 +117,8 @@ class Soak : public PracticeTest {
       if (answer["success"].truthy() && kills_left > 0) {
         --kills_left;
         ASSERT_NO_FATAL_FAILURE(kill_and_restart());
+        // The kill may have come after the end.
+        if (finished_careers() > finished_before) return;
         continue;
       }
       if (!answer["success"].truthy()) {
@@ -229,6 +231,8 @@ std::multiset<i64> finishes_without_reply(const DynValue& ledger) {
 TEST_F(Soak, NothingIsLostOrDoneTwiceUnderFaultsAndKills) {
   for (int number = 0; number < plan().careers; ++number) {
     ASSERT_NO_FATAL_FAILURE(play_career(number)) << "seed " << plan().seed;
+    // A career that ended before its kills came hands them on.
+    kills_in_career_[number + 1] += std::exchange(kills_in_career_[number], 0);
   }
   game.plan_faults(DynArray{});
   const DynValue ledger = game.control("ledger");
