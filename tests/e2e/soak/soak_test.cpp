@@ -19,6 +19,7 @@ namespace velmor::e2e {
 namespace {
 
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr int kScenarios = 5;
 // A stop that keeps coming back for one career is a fault of its own.
@@ -27,6 +28,7 @@ constexpr int kPressesPerCareer = 25;
 constexpr int kLongestWaitBeforeKill = 1500;
 // The game's own refusals that a client must be ready for on any request.
 constexpr int kTpForACareer = 100;
+constexpr int kRoomInTheBox = 3;
 // In seconds of real time: long beside the game's answers, short beside the program's patience.
 constexpr double kDelaySeconds = 0.25;
 // In seconds of real time.
@@ -91,9 +93,23 @@ class Soak : public PracticeTest {
   void SetUp() override {
     ASSERT_TRUE(start_signed_in());
     request_ = run_request();
+    ASSERT_NO_FATAL_FAILURE(fill_the_box_soon());
     for (int kill = 0; kill < plan().kills && plan().careers > 0; ++kill) {
       ++kills_in_career_[static_cast<int>(dice_() % plan().careers)];
     }
+  }
+
+  // A veteran box that is full within a few careers, and the setting that lets Velmor make room.
+  void fill_the_box_soon() const {
+    velmor.post("/api/settings/veterans", {{"auto_delete_session_on_full", true}});
+    const DynValue settings = velmor.get("/api/settings/veterans").json;
+    ASSERT_EQ(settings["auto_delete_session_on_full"], true) << py_str(settings);
+    i64 veterans = 0;
+    const DynValue session = velmor.get("/api/session").json;
+    for (const DynValue& parent : session["parents"].items()) {
+      if (!parent["_is_guest"].truthy()) ++veterans;
+    }
+    game.control("account", DynObject{{"veteran_capacity", veterans + kRoomInTheBox}});
   }
 
   i64 finished_careers() const { return std::ssize(game.deeds("career_finished")); }
@@ -278,12 +294,26 @@ TEST_F(Soak, NothingIsLostOrDoneTwiceUnderFaultsAndKills) {
   EXPECT_TRUE(std::ranges::includes(finished, recorded)) << "recorded but never finished";
   EXPECT_TRUE(std::ranges::includes(recorded, heard)) << "finished, answered, but not recorded";
 
-  // TP once for each career, and nothing that the default settings leave alone: carats, and any
-  // deletion.
+  // TP once for each career, and nothing that the default settings leave alone: carats, and
+  // careers.
   EXPECT_EQ(game.deeds("tp_spent").size(), finished.size());
   EXPECT_THAT(game.deeds("carats_spent"), IsEmpty());
-  EXPECT_THAT(game.deeds("veteran_deleted"), IsEmpty());
   EXPECT_THAT(game.deeds("career_deleted"), IsEmpty());
+
+  // Room in the box is made, but never of the parents that the next career needs, nor of any
+  // veteran that the game itself protects.
+  if (plan().careers > kRoomInTheBox) {
+    EXPECT_THAT(game.deeds("veteran_deleted"), Not(IsEmpty())) << "the box was never full";
+  }
+  for (const DynValue& deed : game.deeds("veteran_deleted")) {
+    EXPECT_NE(deed["subject"], request_["parent_id_1"]);
+    EXPECT_NE(deed["subject"], request_["parent_id_2"]);
+  }
+  std::vector<std::string> refused_deletes;
+  for (const DynValue& deed : game.deeds("refused")) {
+    if (deed["note"].text().starts_with("veteran_delete")) refused_deletes.push_back(py_str(deed));
+  }
+  EXPECT_THAT(refused_deletes, IsEmpty());
 }
 
 }  // namespace
