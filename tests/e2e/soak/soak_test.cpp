@@ -158,6 +158,7 @@ class Soak : public PracticeTest {
   void kill_and_restart() {
     std::this_thread::sleep_for(std::chrono::milliseconds(dice_() % kLongestWaitBeforeKill));
     const size_t recorded = history().size();
+    expect_no_crash();
     velmor.process().kill();
     ++tally_.kills;
     game.plan_faults(DynArray{});
@@ -187,6 +188,14 @@ class Soak : public PracticeTest {
       return false;
     };
     ASSERT_TRUE(eventually(signs_in, kLongestHoldSeconds)) << py_str(sign_in());
+  }
+
+  // What the program says of a bug in one of its threads or routes, in the output of this start.
+  void expect_no_crash() const {
+    const std::string output = velmor.output();
+    for (const std::string_view bug : {"' crashed: ", "a request could not be answered"}) {
+      EXPECT_EQ(output.find(bug), std::string::npos) << bug;
+    }
   }
 
   DynArray history() const { return velmor.get("/api/run-history").json["runs"].items(); }
@@ -251,6 +260,7 @@ TEST_F(Soak, NothingIsLostOrDoneTwiceUnderFaultsAndKills) {
     kills_in_career_[number + 1] += std::exchange(kills_in_career_[number], 0);
   }
   game.plan_faults(DynArray{});
+  expect_no_crash();
   const DynValue ledger = game.control("ledger");
 
   std::multiset<i64> finished;
