@@ -29,6 +29,7 @@ constexpr int kLongestWaitBeforeKill = 1500;
 // The game's own refusals that a client must be ready for on any request.
 constexpr int kTpForACareer = 100;
 constexpr int kRoomInTheBox = 3;
+constexpr std::string_view kBoxFull = "on Max Capacity or full";
 // In seconds of real time: long beside the game's answers, short beside the program's patience.
 constexpr double kDelaySeconds = 0.25;
 // In seconds of real time.
@@ -78,6 +79,7 @@ struct Tally {
   int presses = 0;
   int kills = 0;
   int sign_ins_by_hand = 0;
+  int rooms_made_by_hand = 0;
   std::map<std::string, int> stops;  // by the reason that the runner gave
 };
 
@@ -100,7 +102,7 @@ class Soak : public PracticeTest {
   }
 
   // A veteran box that is full within a few careers, and the setting that lets Velmor make room.
-  void fill_the_box_soon() const {
+  void fill_the_box_soon() {
     velmor.post("/api/settings/veterans", {{"auto_delete_session_on_full", true}});
     const DynValue settings = velmor.get("/api/settings/veterans").json;
     ASSERT_EQ(settings["auto_delete_session_on_full"], true) << py_str(settings);
@@ -109,7 +111,15 @@ class Soak : public PracticeTest {
     for (const DynValue& parent : session["parents"].items()) {
       if (!parent["_is_guest"].truthy()) ++veterans;
     }
-    game.control("account", DynObject{{"veteran_capacity", veterans + kRoomInTheBox}});
+    box_capacity_ = veterans + kRoomInTheBox;
+    game.control("account", DynObject{{"veteran_capacity", box_capacity_}});
+  }
+
+  // What the user does when every veteran left in the box is one to keep.
+  void make_room_by_hand() {
+    ++tally_.rooms_made_by_hand;
+    box_capacity_ += kRoomInTheBox;
+    game.control("account", DynObject{{"veteran_capacity", box_capacity_}});
   }
 
   i64 finished_careers() const { return std::ssize(game.deeds("career_finished")); }
@@ -140,6 +150,7 @@ class Soak : public PracticeTest {
       if (!answer["success"].truthy()) {
         ++tally_.stops["refused run: " + py_str(answer["detail"])];
         ASSERT_TRUE(answer["detail"].truthy()) << py_str(answer);
+        if (answer["detail"].text().find(kBoxFull) != std::string::npos) make_room_by_hand();
       } else {
         ASSERT_TRUE(run_ends()) << "no end to career " << number << ": " << py_str(runner());
       }
@@ -209,9 +220,10 @@ class Soak : public PracticeTest {
         std::cout << "refused " << entry["note"].text() << "\n";
     }
     std::cout << fmt::format(
-        "soak seed {} careers {} presses {} kills {} sign-ins by hand {} faults {}\n", plan().seed,
-        deeds["career_finished"], tally_.presses, tally_.kills, tally_.sign_ins_by_hand,
-        deeds["fault_injected"]);
+        "soak seed {} careers {} presses {} kills {} sign-ins by hand {} rooms made by hand {} "
+        "faults {}\n",
+        plan().seed, deeds["career_finished"], tally_.presses, tally_.kills,
+        tally_.sign_ins_by_hand, tally_.rooms_made_by_hand, deeds["fault_injected"]);
     for (const auto& [deed, count] : deeds) std::cout << fmt::format("deed {} {}\n", count, deed);
     for (const auto& [reason, count] : tally_.stops) {
       std::cout << fmt::format("stop {} {}\n", count, reason);
@@ -220,6 +232,7 @@ class Soak : public PracticeTest {
 
   DynObject request_;
   int scenario_ = 1;
+  i64 box_capacity_ = 0;
   std::mt19937_64 dice_;
   std::map<int, int> kills_in_career_;
   Tally tally_;
