@@ -5,11 +5,17 @@
 #include "core/error.h"
 
 namespace velmor::practice {
+namespace {
+
+constexpr std::string_view kKindNames[] = {"refuse",    "http_status",    "drop_request",
+                                           "no_effect", "refuse_applied", "lose_reply",
+                                           "garbage",   "truncate",       "delay"};
+
+}  // namespace
+
+std::string_view fault_kind_name(FaultKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
 
 Fault Fault::from_json(const DynValue& document) {
-  static constexpr std::string_view kKindNames[] = {"refuse",    "http_status",    "drop_request",
-                                                    "no_effect", "refuse_applied", "lose_reply",
-                                                    "garbage",   "truncate",       "delay"};
   const auto kind = std::ranges::find(kKindNames, document["kind"].text());
   if (kind == std::end(kKindNames))
     throw value_error("unknown fault kind: " + document["kind"].text());

@@ -37,6 +37,8 @@ struct Fault {
   // From an object with these members, the kind by its name in snake case. Throws ValueError.
   static Fault from_json(const DynValue& document);
 };
+// "lose_reply"
+std::string_view fault_kind_name(FaultKind kind);
 
 class Faults {
  public:

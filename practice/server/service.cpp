@@ -1,5 +1,7 @@
 #include "practice/server/service.h"
 
+#include <fmt/core.h>
+
 #include "core/json/json.h"
 #include "core/ranges.h"
 #include "practice/server/control.h"
@@ -64,10 +66,11 @@ Delivery Service::play(const Request& request) {
   const std::optional<Fault> fault = backstage_.faults.strike(request.route.key);
   if (!fault) return plain(200, sealed(apply(request)));
 
-  backstage_.game.ledger().entries.push_back({.deed = Deed::FaultInjected,
-                                              .viewer_id = backstage_.gate.viewer_of(request),
-                                              .subject = fault->code,
-                                              .note = request.route.key});
+  backstage_.game.ledger().entries.push_back(
+      {.deed = Deed::FaultInjected,
+       .viewer_id = backstage_.gate.viewer_of(request),
+       .subject = fault->code,
+       .note = fmt::format("{}: {}", request.route.key, fault_kind_name(fault->kind))});
   const bool applied = !is_one_of(fault->kind, Refuse, HttpStatus, DropRequest, NoEffect);
   const std::string body = sealed(applied ? apply(request) : Reply{});
   switch (fault->kind) {

@@ -14,7 +14,7 @@ namespace velmor::practice {
 enum class Deed {
   Refused,          // result code; the note says what was asked and why it was illegal
   TurnedAway,       // result code; likewise, for a session, ticket, key, version or Data Link
-  FaultInjected,    // result code or HTTP status, if it has one; the note names the endpoint
+  FaultInjected,    // result code or HTTP status, if it has one; the note is "endpoint: kind"
   SignedUp,         //
   DataLinked,       //
   TpSpent,          // -, TP

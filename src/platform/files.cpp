@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -72,7 +74,35 @@ std::string zeroed_buffer(size_t size) {
   return bytes;
 }
 
+// What tests have planned to fail. Read on every write, so kept to atomics: zero means none.
+struct PlannedFailure {
+  std::atomic<int> error_number{0};
+  std::atomic<int> skip{0};
+};
+constexpr size_t kFileSteps = 3;
+std::array<PlannedFailure, kFileSteps> planned_failures;
+
+void fail_if_planned(FileStep step, const std::string& path) {
+  PlannedFailure& planned = planned_failures[static_cast<size_t>(step)];
+  const int error_number = planned.error_number.load(std::memory_order_relaxed);
+  if (error_number == 0) return;
+  for (int skip = planned.skip.load(); skip > 0;) {
+    if (planned.skip.compare_exchange_weak(skip, skip - 1)) return;
+  }
+  throw OsError(error_number, path);
+}
+
 }  // namespace
+
+void plan_file_failure(FileStep step, int error_number, int skip) {
+  PlannedFailure& planned = planned_failures[static_cast<size_t>(step)];
+  planned.skip = skip;
+  planned.error_number = error_number;
+}
+
+void end_file_failures() {
+  for (PlannedFailure& planned : planned_failures) planned.error_number = 0;
+}
 
 File::File(const Path& path, Mode mode) : path_(path.string()) {
   const mode_t permissions = mode == Mode::ReplaceOwnerOnly ? 0600 : 0666;
@@ -126,6 +156,7 @@ std::string File::read_to_end() {
 }
 
 void File::write_all(std::string_view bytes) {
+  fail_if_planned(FileStep::Write, path_);
   while (!bytes.empty()) {
     const ssize_t written =
         checked_call([&] { return ::write(descriptor_, bytes.data(), bytes.size()); }, path_);
@@ -135,6 +166,7 @@ void File::write_all(std::string_view bytes) {
 }
 
 void File::flush_to_disk() {
+  fail_if_planned(FileStep::Flush, path_);
   checked_call([&] { return ::fsync(descriptor_); }, path_);
 }
 
@@ -181,6 +213,7 @@ void create_folders(const Path& folder) {
 }
 
 void replace_file(const Path& from, const Path& to) {
+  fail_if_planned(FileStep::Rename, to.native());
   checked_call([&] { return ::rename(system_name(from), system_name(to)); }, to.native());
 }
 

@@ -83,6 +83,13 @@ void flush_folder(const Path& folder);
 // The path with its links resolved, or nothing when it does not exist.
 std::optional<Path> canonical_path(const Path& path);
 
+// For tests of a failing disk: the steps of a durable write that can be made to fail, as a full
+// disk, a refused flush or a refused rename would. Nothing fails unless a test plans it.
+enum class FileStep { Write, Flush, Rename };
+// From now on, each `step` after the next `skip` of them throws OsError(error_number).
+void plan_file_failure(FileStep step, int error_number, int skip = 0);
+void end_file_failures();
+
 // The text under which two spellings of one path are equal: case-folded where the host ignores
 // case.
 std::string path_key(const Path& path);

@@ -49,6 +49,17 @@ class TempFolder {
   Path path_;
 };
 
+// While it lives, each `step` of a file write after the next `skip` fails with `error_number`.
+class FileFailure {
+ public:
+  FileFailure(platform::FileStep step, int error_number, int skip = 0) {
+    platform::plan_file_failure(step, error_number, skip);
+  }
+  FileFailure(const FileFailure&) = delete;
+  FileFailure& operator=(const FileFailure&) = delete;
+  ~FileFailure() { platform::end_file_failures(); }
+};
+
 // While it lives, console lines and log events of every level come here instead of to the console.
 class CapturedLog {
  public:

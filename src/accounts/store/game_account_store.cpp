@@ -91,6 +91,7 @@ void GameAccountStore::game_accounts_write(const GameAccountsDoc& doc) const {
   try {
     write_json_file(path_, doc.to_value(), kFileStyle);
   } catch (const Error& error) {
+    kLog.warn("[-] Could not save the accounts: {}", error.message());
     throw GameAccountError(error.message());
   }
 }

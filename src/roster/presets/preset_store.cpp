@@ -77,6 +77,8 @@ auto file_step(std::string_view name, Work&& work) {
   try {
     return work();
   } catch (const OsError& error) {
+    // The user may not be watching the page that asked for it.
+    kLog.warn("[-] Could not change the preset file of {}: {}", name, error.message());
     throw PresetStoreError(Reason::File, fmt::format("{}: {}", name, error.message()),
                            error.code());
   }

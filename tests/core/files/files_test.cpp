@@ -16,6 +16,27 @@ TEST(Files, AWriteMakesItsFoldersAndLeavesNoTemporaryFile) {
   EXPECT_EQ(platform::list_folder(folder / "a").size(), 2u);
 }
 
+// A full disk, a refused flush and a refused rename each leave the old content whole.
+TEST(Files, AWriteThatFailsAtAnyStepLeavesTheOldContent) {
+  const TempFolder folder;
+  const Path path = folder.write("saved.json", "old");
+  for (const auto& [step, error_number] : {std::pair{platform::FileStep::Write, ENOSPC},
+                                           {platform::FileStep::Flush, EIO},
+                                           {platform::FileStep::Rename, EACCES}}) {
+    const FileFailure failure(step, error_number);
+    try {
+      write_file_atomic(path, "new");
+      ADD_FAILURE() << "no failure at step " << static_cast<int>(step);
+    } catch (const OsError& error) {
+      EXPECT_EQ(error.code(), error_number);
+    }
+    EXPECT_EQ(folder.read("saved.json"), "old");
+    EXPECT_EQ(platform::list_folder(folder.path()), std::vector{path});
+  }
+  write_file_atomic(path, "new");
+  EXPECT_EQ(folder.read("saved.json"), "new");
+}
+
 TEST(Files, OnlyAMissingFileReadsAsNothing) {
   const TempFolder folder;
   EXPECT_FALSE(read_json_file(folder / "missing").has_value());

@@ -177,6 +177,22 @@ TEST_F(AccountsRoutes, SavingChecksThePasswordAndMovesToTheActiveAccountThatWait
   EXPECT_EQ(system.store.active_slug_read(), "other");
 }
 
+TEST_F(AccountsRoutes, ASaveThatFailsAtAnyStepKeepsTheStoredAccount) {
+  save_two_accounts();
+  for (const auto& [step, error_number] : {std::pair{platform::FileStep::Write, ENOSPC},
+                                           {platform::FileStep::Flush, EIO},
+                                           {platform::FileStep::Rename, EACCES}}) {
+    const FileFailure failure(step, error_number);
+    const DynValue saved =
+        client.post("/api/accounts", {{"slug", "home"}, {"viewer_id", kHomeId}, {"label", "New"}})
+            .json;
+    EXPECT_EQ(saved["success"], false) << py_str(saved);
+    EXPECT_THAT(saved["detail"].text(), HasSubstr(std::strerror(error_number)));
+  }
+  EXPECT_EQ(system.store.account_by_slug("home")["label"], "Home");
+  EXPECT_TRUE(log.contains("No space left on device")) << log.text();
+}
+
 TEST_F(AccountsRoutes, ALookupRefusalIsStoredOnTheAccountWhenVerifying) {
   save_two_accounts();
   open_session();

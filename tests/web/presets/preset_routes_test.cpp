@@ -66,6 +66,23 @@ TEST_F(PresetRoutes, ARefusedSaveWritesNothing) {
   EXPECT_EQ(names_on_disk(), DynValue(DynArray{"Race Mile"}));
 }
 
+TEST_F(PresetRoutes, ASaveThatFailsAtAnyStepKeepsTheStoredPreset) {
+  const CapturedLog log;
+  save({{"name", "Mile"}, {"scenario", 2}});
+  for (const auto& [step, error_number] : {std::pair{platform::FileStep::Write, ENOSPC},
+                                           {platform::FileStep::Flush, EIO},
+                                           {platform::FileStep::Rename, EACCES}}) {
+    const FileFailure failure(step, error_number);
+    const DynValue answer = save({{"name", "Mile"}, {"scenario", 3}});
+    EXPECT_EQ(answer["success"], false);
+    EXPECT_THAT(answer["detail"].text(),
+                testing::EndsWith(fmt::format("({}).", std::strerror(error_number))));
+  }
+  EXPECT_EQ(roster::PresetStore(presets.folder()).list()[0]["scenario_id"], 2);
+  EXPECT_EQ(client.get("/api/presets").json["presets"][0]["scenario_id"], 2);
+  EXPECT_THAT(log.text(), testing::HasSubstr("No space left on device"));
+}
+
 TEST_F(PresetRoutes, RenamesUnlessTheNameIsUnfit) {
   save({{"name", "Fast"}});
   save({{"name", "Mile AUTO 4"}, {"auto_generated", true}});

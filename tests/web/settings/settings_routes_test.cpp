@@ -101,6 +101,21 @@ TEST_F(SettingsRoutes, AFailedSaveIsNoSuccess) {
   EXPECT_EQ(*settings.snapshot(), DynObject{});
 }
 
+TEST_F(SettingsRoutes, ASaveThatFailsAtAnyStepKeepsTheStoredSettings) {
+  ASSERT_EQ(post("scenario", R"({"scenario_id": 2})").json["success"], true);
+  for (const auto& [step, error_number] : {std::pair{platform::FileStep::Write, ENOSPC},
+                                           {platform::FileStep::Flush, EIO},
+                                           {platform::FileStep::Rename, EACCES}}) {
+    const FileFailure failure(step, error_number);
+    const Answer answer = post("scenario", R"({"scenario_id": 3})");
+    EXPECT_EQ(answer.json["success"], false);
+    EXPECT_THAT(answer.json["detail"].text(), testing::StartsWith("Could not save config.json: "));
+  }
+  EXPECT_EQ(get("scenario").json["scenario_id"], 2);
+  EXPECT_EQ(load().settings["scenario_id"], 2);
+  EXPECT_TRUE(log.contains("[-] Could not save config.json: No space left on device"));
+}
+
 TEST_F(SettingsRoutes, TheScenarioFallsBackOnTheLastRun) {
   settings.set("scenario_id", 9);
   settings.set("last_run_request", DynObject{{"scenario_id", "2"}});

@@ -1,0 +1,343 @@
+// Careers in every scenario, played while the game misbehaves on a share of its requests and the
+// program is killed at random moments. Nothing may be lost, recorded twice or spent against the
+// user's settings.
+//
+// The size comes from the environment, so that scripts/soak can run the long version of this:
+//   VELMOR_SOAK_SEED      the seed of the whole run, and of the practice game (1)
+//   VELMOR_SOAK_CAREERS   careers to finish (5)
+//   VELMOR_SOAK_KILLS     kills at random moments (2)
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+
+#include "core/text/numbers.h"
+#include "e2e/support/practice_setup.h"
+#include "platform/system.h"
+
+namespace velmor::e2e {
+namespace {
+
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr int kScenarios = 5;
+// A stop that keeps coming back for one career is a fault of its own.
+constexpr int kPressesPerCareer = 25;
+// In milliseconds of real time: a career of the practice game takes about one second.
+constexpr int kLongestWaitBeforeKill = 1500;
+// The game's own refusals that a client must be ready for on any request.
+constexpr int kTpForACareer = 100;
+constexpr int kRoomInTheBox = 3;
+constexpr std::string_view kBoxFull = "on Max Capacity or full";
+// In seconds of real time: long beside the game's answers, short beside the program's patience.
+constexpr double kDelaySeconds = 0.25;
+// In seconds of real time.
+constexpr double kBootSignInSeconds = 20;
+constexpr double kLongestHoldSeconds = 60;
+constexpr int kSignInPauseMs = 500;
+constexpr std::string_view kBootSignInFailed = "Boot sign-in did not complete";
+constexpr int kInjectedCodes[] = {102, 201, 205, 213};
+
+struct SoakPlan {
+  u64 seed = 1;
+  int careers = 5;
+  int kills = 2;
+
+  static SoakPlan from_environment() {
+    const auto number = [](std::string_view name, i64 fallback) {
+      const auto text = platform::env_lookup(name);
+      return text ? py_int_parse(*text) : fallback;
+    };
+    return {.seed = static_cast<u64>(number("VELMOR_SOAK_SEED", 1)),
+            .careers = static_cast<int>(number("VELMOR_SOAK_CAREERS", 5)),
+            .kills = static_cast<int>(number("VELMOR_SOAK_KILLS", 2))};
+  }
+};
+
+const SoakPlan& plan() {
+  static const SoakPlan plan = SoakPlan::from_environment();
+  return plan;
+}
+
+// About one request in twenty goes wrong, each way as often.
+DynArray faults_for_career(std::mt19937_64& dice) {
+  const auto any = [](std::string_view kind) {
+    return DynObject{{"kind", kind}, {"times", -1}, {"percent", 1}};
+  };
+  DynObject refuse = any("refuse");
+  refuse.set("code", kInjectedCodes[dice() % std::size(kInjectedCodes)]);
+  DynObject forbidden = any("http_status");
+  forbidden.set("code", 403);
+  DynObject delay = any("delay");
+  delay.set("seconds", kDelaySeconds * kClockRate);
+  return {std::move(refuse), std::move(forbidden), std::move(delay), any("garbage"),
+          any("lose_reply")};
+}
+
+struct Tally {
+  int presses = 0;
+  int kills = 0;
+  int sign_ins_by_hand = 0;
+  int rooms_made_by_hand = 0;
+  std::map<std::string, int> stops;  // by the reason that the runner gave
+};
+
+class Soak : public PracticeTest {
+ protected:
+  Soak() : PracticeTest(static_cast<int>(plan().seed)), dice_(plan().seed) {}
+
+  void TearDown() override {
+    game.plan_faults(DynArray{});
+    report(game.control("ledger"));
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(start_signed_in());
+    request_ = run_request();
+    ASSERT_NO_FATAL_FAILURE(fill_the_box_soon());
+    for (int kill = 0; kill < plan().kills && plan().careers > 0; ++kill) {
+      ++kills_in_career_[static_cast<int>(dice_() % plan().careers)];
+    }
+  }
+
+  // A veteran box that is full within a few careers, and the setting that lets Velmor make room.
+  void fill_the_box_soon() {
+    velmor.post("/api/settings/veterans", {{"auto_delete_session_on_full", true}});
+    const DynValue settings = velmor.get("/api/settings/veterans").json;
+    ASSERT_EQ(settings["auto_delete_session_on_full"], true) << py_str(settings);
+    i64 veterans = 0;
+    const DynValue session = velmor.get("/api/session").json;
+    for (const DynValue& parent : session["parents"].items()) {
+      if (!parent["_is_guest"].truthy()) ++veterans;
+    }
+    box_capacity_ = veterans + kRoomInTheBox;
+    game.control("account", DynObject{{"veteran_capacity", box_capacity_}});
+  }
+
+  // What the user does when every veteran left in the box is one to keep.
+  void make_room_by_hand() {
+    ++tally_.rooms_made_by_hand;
+    box_capacity_ += kRoomInTheBox;
+    game.control("account", DynObject{{"veteran_capacity", box_capacity_}});
+  }
+
+  i64 finished_careers() const { return std::ssize(game.deeds("career_finished")); }
+
+  // Presses Run until the game has seen one more career finished.
+  void play_career(int number) {
+    const i64 finished_before = finished_careers();
+    scenario_ = 1 + number % kScenarios;
+    const DynValue chosen =
+        velmor.post("/api/settings/scenario", {{"scenario_id", scenario_}}).json;
+    ASSERT_EQ(chosen["scenario_id"], scenario_) << py_str(chosen);
+    // Careers come faster than TP comes back at this clock rate; a shortage is not what this is
+    // about.
+    game.control("account", DynObject{{"tp", kTpForACareer}});
+    game.plan_faults(faults_for_career(dice_));
+    int& kills_left = kills_in_career_[number];
+    const int presses = kPressesPerCareer + kills_left;
+    for (int press = 0; press < presses; ++press) {
+      ++tally_.presses;
+      const DynValue answer = velmor.post("/api/career/run", request_).json;
+      if (answer["success"].truthy() && kills_left > 0) {
+        --kills_left;
+        ASSERT_NO_FATAL_FAILURE(kill_and_restart());
+        // The kill may have come after the end.
+        if (finished_careers() > finished_before) return;
+        continue;
+      }
+      if (!answer["success"].truthy()) {
+        ++tally_.stops["refused run: " + py_str(answer["detail"])];
+        ASSERT_TRUE(answer["detail"].truthy()) << py_str(answer);
+        if (answer["detail"].text().find(kBoxFull) != std::string::npos) make_room_by_hand();
+      } else {
+        ASSERT_TRUE(run_ends()) << "no end to career " << number << ": " << py_str(runner());
+      }
+      ASSERT_FALSE(velmor.process().wait_for(0)) << "the program ended by itself";
+      if (finished_careers() > finished_before) return;
+      const DynValue status = runner()["runner"];
+      if (answer["success"].truthy() && !status["finished"].truthy()) {
+        ASSERT_TRUE(status["last_error"].truthy()) << "a stop without a reason: " << py_str(status);
+        ++tally_.stops[py_str(status["last_error"])];
+      }
+    }
+    FAIL() << "career " << number << " never finished: " << py_str(runner());
+  }
+
+  // At a random moment of the career; the faults stay off until the program is back.
+  void kill_and_restart() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(dice_() % kLongestWaitBeforeKill));
+    const size_t recorded = history().size();
+    expect_no_crash();
+    velmor.process().kill();
+    ++tally_.kills;
+    game.plan_faults(DynArray{});
+    ASSERT_TRUE(velmor.start());
+    for (const std::string_view route : {"/api/settings/app", "/api/accounts", "/api/presets"}) {
+      const web::Answer answer = velmor.get(route);
+      EXPECT_EQ(answer.status, 200) << route << ": " << answer.body;
+    }
+    EXPECT_GE(history().size(), recorded);
+    EXPECT_EQ(velmor.get("/api/settings/scenario").json["scenario_id"], scenario_);
+    ASSERT_NO_FATAL_FAILURE(await_session());
+    game.plan_faults(faults_for_career(dice_));
+  }
+
+  // The start signs in by itself, unless the game held it off; then the user signs in on the page.
+  void await_session() {
+    const auto signed_in = [&] { return velmor.get("/api/session").json["success"].truthy(); };
+    const auto given_up = [&] {
+      return velmor.output().find(kBootSignInFailed) != std::string::npos;
+    };
+    eventually([&] { return given_up() || signed_in(); }, kBootSignInSeconds);
+    if (signed_in()) return;
+    ++tally_.sign_ins_by_hand;
+    const auto signs_in = [&] {
+      if (sign_in()["success"].truthy()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kSignInPauseMs));
+      return false;
+    };
+    ASSERT_TRUE(eventually(signs_in, kLongestHoldSeconds)) << py_str(sign_in());
+  }
+
+  // What the program says of a bug in one of its threads or routes, in the output of this start.
+  void expect_no_crash() const {
+    const std::string output = velmor.output();
+    for (const std::string_view bug : {"' crashed: ", "a request could not be answered"}) {
+      EXPECT_EQ(output.find(bug), std::string::npos) << bug;
+    }
+  }
+
+  DynArray history() const { return velmor.get("/api/run-history").json["runs"].items(); }
+
+  // The figures of the run, and how often each deed and each reason of a stop came up.
+  void report(const DynValue& ledger) const {
+    std::map<std::string, int> deeds;
+    for (const DynValue& entry : ledger.items()) {
+      ++deeds[entry["deed"].text()];
+      if (entry["deed"].text() == "refused")
+        std::cout << "refused " << entry["note"].text() << "\n";
+    }
+    std::cout << fmt::format(
+        "soak seed {} careers {} presses {} kills {} sign-ins by hand {} rooms made by hand {} "
+        "faults {}\n",
+        plan().seed, deeds["career_finished"], tally_.presses, tally_.kills,
+        tally_.sign_ins_by_hand, tally_.rooms_made_by_hand, deeds["fault_injected"]);
+    for (const auto& [deed, count] : deeds) std::cout << fmt::format("deed {} {}\n", count, deed);
+    for (const auto& [reason, count] : tally_.stops) {
+      std::cout << fmt::format("stop {} {}\n", count, reason);
+    }
+  }
+
+  DynObject request_;
+  int scenario_ = 1;
+  i64 box_capacity_ = 0;
+  std::mt19937_64 dice_;
+  std::map<int, int> kills_in_career_;
+  Tally tally_;
+};
+
+// What tells two careers apart in the history, even two of one trainee with one score.
+std::string career_identity(const DynValue& run) {
+  std::string identity;
+  for (const auto* key : {"scenario_id", "rank_score", "fans", "speed", "stamina", "power", "guts",
+                          "wit", "skill_point", "ts"}) {
+    identity += py_str(run[key]) + " ";
+  }
+  return identity;
+}
+
+// Careers whose finish the game applied but whose reply never came back.
+std::multiset<i64> finishes_without_reply(const DynValue& ledger) {
+  std::multiset<i64> unanswered;
+  bool reply_lost = false;
+  for (const DynValue& entry : ledger.items()) {
+    const std::string deed = entry["deed"].text();
+    if (deed == "fault_injected") {
+      const std::string note = entry["note"].text();
+      reply_lost = note.starts_with("finish_career: ") && !note.ends_with(": refuse") &&
+                   !note.ends_with(": http_status") && !note.ends_with(": delay");
+    } else if (deed == "career_finished") {
+      if (reply_lost) unanswered.insert(py_int(entry["amount"]));
+      reply_lost = false;
+    }
+  }
+  return unanswered;
+}
+
+TEST_F(Soak, NothingIsLostOrDoneTwiceUnderFaultsAndKills) {
+  for (int number = 0; number < plan().careers; ++number) {
+    ASSERT_NO_FATAL_FAILURE(play_career(number)) << "seed " << plan().seed;
+    // A career that ended before its kills came hands them on.
+    kills_in_career_[number + 1] += std::exchange(kills_in_career_[number], 0);
+  }
+  game.plan_faults(DynArray{});
+  expect_no_crash();
+  const DynValue ledger = game.control("ledger");
+
+  std::multiset<i64> finished;
+  std::set<std::tuple<i64, i64, i64>> skills;
+  std::vector<std::string> twice;
+  for (const DynValue& entry : ledger.items()) {
+    const std::string deed = entry["deed"].text();
+    if (deed == "career_finished") finished.insert(py_int(entry["amount"]));
+    if (deed == "skill_bought" &&
+        !skills
+             .emplace(py_int(entry["viewer_id"]), py_int(entry["career"]), py_int(entry["subject"]))
+             .second) {
+      twice.push_back(py_str(entry));
+    }
+  }
+  EXPECT_THAT(twice, IsEmpty()) << "skills bought twice";
+  EXPECT_EQ(game.deeds("career_started").size(), finished.size()) << "a career left behind";
+
+  // The history holds each career once, and each whose finish Velmor heard of.
+  std::set<std::string> careers;
+  std::multiset<i64> recorded;
+  i64 recorded_without_score = 0;
+  std::set<i64> scenarios;
+  for (const DynValue& run : history()) {
+    EXPECT_TRUE(careers.insert(career_identity(run)).second) << "recorded twice: " << py_str(run);
+    if (run["rank_score"].is_null()) {
+      ++recorded_without_score;
+    } else {
+      recorded.insert(py_int(run["rank_score"]));
+    }
+    scenarios.insert(py_int(run["scenario_id"]));
+  }
+  if (plan().careers >= kScenarios) {
+    EXPECT_EQ(scenarios.size(), size_t{kScenarios}) << "not every scenario was played";
+  }
+  std::multiset<i64> heard = finished;
+  const std::multiset<i64> unheard = finishes_without_reply(ledger);
+  for (const i64 score : unheard) heard.erase(heard.find(score));
+  // One whose end Velmor never heard of it may record without its results, but only once.
+  EXPECT_LE(recorded_without_score, std::ssize(unheard));
+  EXPECT_TRUE(std::ranges::includes(finished, recorded)) << "recorded but never finished";
+  EXPECT_TRUE(std::ranges::includes(recorded, heard)) << "finished, answered, but not recorded";
+
+  // TP once for each career, and nothing that the default settings leave alone: carats, and
+  // careers.
+  EXPECT_EQ(game.deeds("tp_spent").size(), finished.size());
+  EXPECT_THAT(game.deeds("carats_spent"), IsEmpty());
+  EXPECT_THAT(game.deeds("career_deleted"), IsEmpty());
+
+  // Room in the box is made, but never of the parents that the next career needs, nor of any
+  // veteran that the game itself protects.
+  if (plan().careers > kRoomInTheBox) {
+    EXPECT_THAT(game.deeds("veteran_deleted"), Not(IsEmpty())) << "the box was never full";
+  }
+  for (const DynValue& deed : game.deeds("veteran_deleted")) {
+    EXPECT_NE(deed["subject"], request_["parent_id_1"]);
+    EXPECT_NE(deed["subject"], request_["parent_id_2"]);
+  }
+  std::vector<std::string> refused_deletes;
+  for (const DynValue& deed : game.deeds("refused")) {
+    if (deed["note"].text().starts_with("veteran_delete")) refused_deletes.push_back(py_str(deed));
+  }
+  EXPECT_THAT(refused_deletes, IsEmpty());
+}
+
+}  // namespace
+}  // namespace velmor::e2e
