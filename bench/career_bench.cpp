@@ -1,9 +1,11 @@
 // The real program against the practice game: what a career costs it, what it holds after many,
 // how quickly it starts and answers, and how well each engine plays beside random moves.
 //
-//   career_bench [start | idle | careers | status | throughput | play]...
+//   career_bench [start | idle | career | memory | status | throughput | play]...
 //
-// VELMOR_BENCH_SEEDS sets how many seeds the comparison of the engines plays (50).
+// VELMOR_BENCH_SEEDS sets how many seeds the comparison of the engines plays (50), and
+// VELMOR_BENCH_WRAPPER a command to run the program under, such as
+// "valgrind --tool=callgrind --callgrind-out-file=/tmp/velmor.%p".
 
 #include <unistd.h>
 
@@ -45,7 +47,16 @@ class Rig : public PracticeTest {
   using PracticeTest::velmor;
 
   void start() {
+    if (const char* wrapper = std::getenv("VELMOR_BENCH_WRAPPER")) wrap(wrapper);
     if (!start_signed_in()) throw runtime_error("Velmor did not start signed in");
+  }
+  // Starts the program under another, such as a profiler, that is given its command line.
+  void wrap(std::string_view wrapper) {
+    const Path program = velmor.file();
+    std::filesystem::rename(program, program.string() + ".bin");
+    write_text_file(program, fmt::format("#!/bin/sh\nexec {} \"$0.bin\" \"$@\"\n", wrapper));
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
   }
   void plenty_of_tp() const { game.control("account", DynObject{{"tp", 100000}}); }
 
@@ -58,13 +69,29 @@ class Rig : public PracticeTest {
   }
 };
 
-// From /proc: the seconds of processor time of the whole process, and its resident megabytes.
-double cpu_seconds(int pid) {
-  const std::string stat = read_text_file(fmt::format("/proc/{}/stat", pid));
+// From /proc: the seconds of processor time of a process or thread, and resident megabytes.
+double cpu_seconds_of(const Path& stat_file) {
+  const std::string stat = read_text_file(stat_file);
   const auto fields = py_str_split(stat.substr(stat.rfind(')') + 2));
   // utime and stime are the 14th and 15th fields, the 12th and 13th after the name and state.
   const double ticks = py_float_parse(fields.at(11)) + py_float_parse(fields.at(12));
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The thread that looks for an update of master.mdb every minute of the clock. On a clock that runs
+// 2,000 times too fast it looks 33 times a second, which a real career never does.
+constexpr std::string_view kMasterWatch = "velmor-mdb-watc";
+
+// The whole process but for the watch.
+double cpu_seconds(int pid) {
+  double seconds = cpu_seconds_of(fmt::format("/proc/{}/stat", pid));
+  const Path tasks = fmt::format("/proc/{}/task", pid);
+  for (const Path& task : platform::list_folder(tasks)) {
+    if (str_trim(read_text_file(task / "comm")) == kMasterWatch) {
+      seconds -= cpu_seconds_of(task / "stat");
+    }
+  }
+  return seconds;
 }
 
 double resident_mb(int pid) {
@@ -115,7 +142,7 @@ void measure_idle() {
   print("idle_cpu_percent", (cpu_seconds(pid) - before) / kIdleSeconds * 100);
 }
 
-void measure_careers() {
+void measure_career() {
   Rig rig;
   rig.start();
   const int pid = rig.velmor.process().id();
@@ -126,8 +153,15 @@ void measure_careers() {
     seconds.push_back(cpu_seconds(pid) - before);
   }
   print("career_cpu_s", percentile(seconds, 0.5));
+  // A profiler writes its findings as the program ends.
+  rig.velmor.stop(600);
+}
 
-  rig.run({{"dev_mode", true}, {"dev_run_limit", kEarlyCareers - kCpuCareers}});
+void measure_memory() {
+  Rig rig;
+  rig.start();
+  const int pid = rig.velmor.process().id();
+  rig.run({{"dev_mode", true}, {"dev_run_limit", kEarlyCareers}});
   const double early = resident_mb(pid);
   rig.run({{"dev_mode", true}, {"dev_run_limit", kLateCareers - kEarlyCareers}});
   const double late = resident_mb(pid);
@@ -292,7 +326,8 @@ int main(int argc, char** argv) {
   const std::pair<std::string_view, void (*)()> measures[] = {
       {"start", measure_start},
       {"idle", measure_idle},
-      {"careers", measure_careers},
+      {"career", measure_career},
+      {"memory", measure_memory},
       {"status", measure_status_in_career},
       {"throughput", measure_status_throughput},
       {"play", measure_play}};

@@ -15,13 +15,26 @@
 namespace velmor::career {
 namespace {
 
+// Just the trainees and the parents that a skill plan reads: the plan is looked at twice a turn,
+// and a copy of the whole home data each time was the largest cost of a career.
+DynValue roster_of(const accounts::DashboardState& dashboard) {
+  const auto cache = dashboard.lock();
+  const DynValue& home = cache->home_data;
+  if (!home.is_object()) return home;
+  DynObject roster;
+  for (const char* key : {"razo", "parents"}) {
+    if (const DynValue* value = home.find(key)) roster.set(key, *value);
+  }
+  return roster;
+}
+
 roster::SkillListSources skill_list_sources(StartContext& context, const CareerSetup& setup) {
   accounts::DashboardState& dashboard = context.accounts.dashboard;
   return {.game_data = context.game_data.holder(),
           .skill_data = setup.skill_data,
           .presets = context.presets,
           .dashboard_selection = [&] { return dashboard.selection_snapshot(); },
-          .roster_snapshot = [&] { return dashboard.home_data_snapshot(); },
+          .roster_snapshot = [&] { return roster_of(dashboard); },
           .last_run_scenario_id = [&] { return current_scenario_id(context.settings); }};
 }
 

@@ -161,7 +161,8 @@ TEST_F(Scoring, TheDocumentedFiguresComeOutExactly) {
       {"{}", R"({"risky_training": true})", {{1, 25}}, 30, passes, "pass"},
       {"{}", R"({"risky_training": true})", {{1, 19}}, 30, passes, "fail"},
       {"{}", R"({"fail_mode": "EV"})", {{1, 26}}, 20, ev, "0.72"},
-      {"{}", R"({"fail_mode": "EV"})", {{1, 26}}, 150, ev, "0.0"},
+      // A risk past certainty discounts to nothing, for a limit that lets such a training pass.
+      {"{}", R"({"fail_mode": "EV", "max_failure_chance": 200.0})", {{1, 26}}, 150, ev, "0.0"},
   };
   for (const Row& row : rows) {
     trainee(operator""_json(row.trainee, std::strlen(row.trainee)));
