@@ -15,6 +15,7 @@
 #include "web/parents/parent_routes.h"
 #include "web/presets/auto_preset_routes.h"
 #include "web/presets/preset_routes.h"
+#include "web/qorv/qorv_routes.h"
 #include "web/races/race_routes.h"
 #include "web/resources/resources_routes.h"
 #include "web/settings/app_settings_routes.h"
@@ -90,6 +91,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                         .dashboard = app.accounts.dashboard,
                         .account_states = app.accounts.states,
                         .active_slug = [&app] { return app.accounts.store.active_slug_read(); }});
+  web::add_qorv_routes(table, app.qorv);
   web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
                                 app.paths.runtime_folder});
 }
