@@ -1,10 +1,15 @@
 #include "app/dashboard_routes.h"
 
+#include <cmath>
 #include "app/application.h"
+
+#include "core/log/log.h"
 #include "core/version.h"
 #include "data/files/data_files.h"
+#include "data/files/file_names.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
+#include "web/deck/deck_routes.h"
 #include "web/events/event_routes.h"
 #include "web/game_data/game_data_routes.h"
 #include "web/history/history_routes.h"
@@ -37,6 +42,48 @@ std::string image_site_of(const Path& base_folder) {
       data::json_file_read_or_empty(base_folder / "service.json")["image_base_url"].text();
   if (!site.empty() && !site.ends_with('/')) site += '/';
   return site;
+}
+
+// What the lender search needs of the program: its clocks, a stop that cuts its waits short, and
+// the log.
+std::shared_ptr<const services::ClientEnvironment> lender_search_environment(Application& app) {
+  const double started = app.clock.monotonic();
+  return std::make_shared<services::ClientEnvironment>(services::ClientEnvironment{
+      .monotonic_now = [&app, started] { return app.clock.monotonic() - started + 86400.0; },
+      .wall_clock_now = [&app] { return app.wall_clock.now(); },
+      .sleep =
+          [&app](double seconds) {
+            if (seconds > 0 && std::isfinite(seconds)) app.clock.wait(app.stopping, seconds);
+          },
+      .log =
+          [](std::string_view level, std::string_view text) {
+            constexpr Logger kLog("plovana");
+            const LogLevel at = level == "INFO"    ? LogLevel::Info
+                                : level == "DEBUG" ? LogLevel::Debug
+                                : level == "ERROR" ? LogLevel::Error
+                                                   : LogLevel::Warning;
+            kLog.log(at, text);
+          }});
+}
+
+web::DeckRouteSources deck_route_sources(Application& app) {
+  return {.lender_folder = app.paths.runtime_folder,
+          .settings = app.settings,
+          .cached_account_data =
+              [&app] { return app.accounts.dashboard.lock()->snapshot.account_data; },
+          .career_records =
+              [&app](size_t limit) { return app.bot.recorder.history().career_runs_read(limit); },
+          .runner_running = [&app] { return app.run_state.running(); },
+          .run_status_object = [&app] { return DynValue(app.run_state.lock()->status); },
+          .run_status_set_forecast =
+              [&app](const DynValue& forecast) { app.run_state.set("forecast", forecast); },
+          .lender_client_make =
+              [&app, environment = lender_search_environment(app)](std::string key) {
+                return services::lender_client_make(
+                    std::move(key), app.service.plovana_site,
+                    data::data_folder(app.paths.base_folder) / "cache" / "plovana",
+                    services::service_get_json_transport(), environment);
+              }};
 }
 
 }  // namespace
@@ -92,6 +139,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                         .account_states = app.accounts.states,
                         .active_slug = [&app] { return app.accounts.store.active_slug_read(); }});
   web::add_qorv_routes(table, app.qorv);
+  web::add_deck_routes(table, deck_route_sources(app));
   web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
                                 app.paths.runtime_folder});
 }

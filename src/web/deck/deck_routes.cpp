@@ -1,0 +1,162 @@
+#include "web/deck/deck_routes.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/log/log.h"
+#include "core/settings/settings_store.h"
+#include "core/text/text.h"
+#include "core/value/value.h"
+#include "services/deck/lender_map.h"
+#include "web/routing/route_table.h"
+
+namespace velmor::web {
+namespace {
+
+constexpr Logger kSearchLog("plovana_search");
+
+struct Context : DeckRouteSources {};
+
+// The saved lenders.
+
+const RequestModel kLendersRequest{{"support_card_id", kInt}, {"viewer_ids", kList, DynArray{}}};
+
+// A card's key in the map.
+std::string card_key(i64 card) { return std::to_string(card); }
+
+DynObject get_lenders(const Context& context) {
+  const DynValue map = services::lender_map_read(context.lender_folder);
+  std::vector<std::pair<i64, std::string>> keys;
+  for (const auto& [key, value] : map.members()) {
+    keys.emplace_back(py_str_isdigit(key) ? py_int(DynValue(key)) : 0, key);
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  DynArray cards;
+  for (auto& [order, key] : keys) cards.emplace_back(std::move(key));
+  return {{"success", true}, {"lenders", map}, {"cards", std::move(cards)}};
+}
+
+DynObject post_lenders(const Context& context, const RouteCall& call) {
+  const Fields body = call.body(kLendersRequest);
+  const i64 card = body.integer("support_card_id");
+  DynValue map = services::lender_map_read(context.lender_folder);
+
+  std::vector<i64> cleaned;
+  for (const DynValue& item : body["viewer_ids"].items()) {
+    const auto id = attempt([&] { return py_int(item); });
+    if (id && *id != 0 && std::find(cleaned.begin(), cleaned.end(), *id) == cleaned.end()) {
+      cleaned.push_back(*id);
+    }
+  }
+  if (!cleaned.empty()) {
+    map.as_object()->set(card_key(card), DynValue(cleaned));
+  } else {
+    map.as_object()->remove(card_key(card));
+  }
+  services::lender_map_save(context.lender_folder, map);
+  return {{"success", true}, {"support_card_id", card}, {"viewer_ids", DynValue(cleaned)}};
+}
+
+// The lender search.
+
+const RequestModel kLenderSearchRequest{{"support_card_id", kInt},
+                                        {"limit_break", kInt, 4},
+                                        {"max_results", kInt, 20},
+                                        {"save", kBool, false}};
+
+constexpr i64 kSearchPages = 5;
+constexpr i64 kLargestSearchPage = 50;
+constexpr i64 kDefaultResults = 20;
+constexpr i64 kMostFollowers = 999;
+constexpr std::string_view kLenderIdKeys[] = {"account_id", "viewer_id", "owner_viewer_id",
+                                              "trainer_id"};
+
+std::string search_key(const SettingsStore& settings) {
+  const DynValue key = py_dict_get(*settings.snapshot(), "plovana_api_key");
+  if (!key.truthy()) return {};
+  if (!key.is_string()) throw py_attribute_error(key, "strip");
+  return std::string(py_strip(key.text()));
+}
+
+// The first of the row's id members that holds a non-zero integer.
+std::optional<i64> lender_id_of(const DynValue& row) {
+  for (const std::string_view key : kLenderIdKeys) {
+    try {
+      const i64 id = py_int(py_dict_get(row, key));
+      if (id != 0) return id;
+    } catch (const Error& error) {
+      if (error.kind() != "TypeError" && error.kind() != "ValueError") throw;
+    }
+  }
+  return {};
+}
+
+std::vector<i64> lenders_found(services::LenderSearchClient& client, i64 card, i64 limit_break,
+                               i64 wanted) {
+  std::vector<i64> ids;
+  std::set<i64> seen;
+  const i64 page_size = wanted > 0 && wanted < kLargestSearchPage ? wanted : kLargestSearchPage;
+  for (i64 page = 0; static_cast<i64>(ids.size()) < wanted && page < kSearchPages;) {
+    const DynValue answer =
+        services::lender_search(client, DynObject{{"support_card_id", card},
+                                                  {"min_limit_break", limit_break},
+                                                  {"max_follower_num", kMostFollowers},
+                                                  {"limit", page_size},
+                                                  {"page", page}});
+    const DynValue body = answer.truthy() ? answer : DynValue(DynObject{});
+    const DynValue& items = py_dict_get(body, "items");
+    if (!items.truthy()) break;
+    for (const DynValue& row : py_list(items)) {
+      if (!row.is_object()) continue;
+      const auto id = lender_id_of(row);
+      if (!id || !seen.insert(*id).second) continue;
+      ids.push_back(*id);
+      if (static_cast<i64>(ids.size()) >= wanted) break;
+    }
+    const i64 total_pages = py_int_or_zero(py_dict_get(body, "total_pages"));
+    if (++page >= total_pages) break;
+  }
+  return ids;
+}
+
+DynObject post_lenders_find(const Context& context, const RouteCall& call) {
+  const Fields body = call.body(kLenderSearchRequest);
+  const i64 card = body.integer("support_card_id");
+  const i64 wanted =
+      body.integer("max_results") == 0 ? kDefaultResults : body.integer("max_results");
+
+  const std::string key = search_key(context.settings);
+  if (key.empty()) {
+    return {{"success", false},
+            {"detail", "Add your Plovana API key in Settings to search for lenders."},
+            {"viewer_ids", DynArray{}}};
+  }
+  services::LenderSearchClient client = context.lender_client_make(key);
+  std::vector<i64> ids;
+  try {
+    ids = lenders_found(client, card, body.integer("limit_break"), wanted);
+  } catch (const Error& error) {
+    // The kind alone: the service's words may hold what the user typed.
+    kSearchLog.debug("Plovana lender search failed ({}); continuing without lenders", error.kind());
+    ids.clear();
+  }
+  const bool saved = body.flag("save") && !ids.empty();
+  if (saved) {
+    DynValue map = services::lender_map_read(context.lender_folder);
+    map.as_object()->set(card_key(card), DynValue(ids));
+    services::lender_map_save(context.lender_folder, map);
+  }
+  return {{"success", true}, {"viewer_ids", DynValue(ids)}, {"saved", saved}};
+}
+
+}  // namespace
+
+void add_deck_routes(RouteTable& table, DeckRouteSources sources) {
+  table.add(Dialect::Data, Context{std::move(sources)},
+            {ROUTE(POST, "/api/deck/lenders/find", post_lenders_find),
+             ROUTE(GET, "/api/deck/lenders", get_lenders),
+             ROUTE(POST, "/api/deck/lenders", post_lenders)});
+}
+
+}  // namespace velmor::web

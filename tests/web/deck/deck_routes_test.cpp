@@ -1,0 +1,155 @@
+#include "web/deck/deck_routes.h"
+
+#include <deque>
+
+#include "core/files/files.h"
+#include "core/json/json.h"
+#include "core/settings/settings_store.h"
+#include "services/deck/lender_map.h"
+#include "web/support/route_client.h"
+
+namespace velmor::web {
+namespace {
+
+class DeckRoutes : public ::testing::Test {
+ protected:
+  DeckRoutes() {
+    environment->monotonic_now = [] { return 86400.0; };
+    environment->wall_clock_now = [] { return 1'750'000'000.0; };
+    environment->sleep = [](double) {};
+    environment->log = [](std::string_view, std::string_view) {};
+    add_deck_routes(
+        routes.table,
+        {.lender_folder = folder.path() / "profile",
+         .settings = settings,
+         .cached_account_data = [this] { return account_data; },
+         .career_records = [this](size_t) { return records; },
+         .runner_running = [this] { return running; },
+         .run_status_object = [this] { return run_status; },
+         .run_status_set_forecast = [this](const DynValue& value) { stored_forecast = value; },
+         .lender_client_make =
+             [this](std::string key) {
+               return services::lender_client_make(
+                   std::move(key), "https://plovana.test", folder.path() / "cache",
+                   [this](const std::string& address, const HttpHeaders&) {
+                     searches.push_back(address);
+                     if (pages.empty()) throw Error("TimeoutError", "timed out");
+                     DynValue page = pages.front();
+                     pages.pop_front();
+                     return services::ServiceAnswer{200, page};
+                   },
+                   environment);
+             }});
+  }
+
+  DynValue saved_map() const { return services::lender_map_read(folder.path() / "profile"); }
+
+  TempFolder folder;
+  SettingsStore settings;
+  std::shared_ptr<services::ClientEnvironment> environment =
+      std::make_shared<services::ClientEnvironment>();
+  DynValue account_data;
+  DynArray records;
+  bool running = false;
+  DynValue run_status = DynObject{};
+  DynValue stored_forecast;
+  std::deque<DynValue> pages;
+  std::vector<std::string> searches;
+  RouteClient routes;
+};
+
+TEST_F(DeckRoutes, SavedLendersAreCleanedAndKeepTheirPlace) {
+  EXPECT_EQ(json_dumps(routes.get("/api/deck/lenders").json),
+            R"({"success":true,"lenders":{},"cards":[]})");
+  routes.post("/api/deck/lenders", {{"support_card_id", 10001}, {"viewer_ids", DynArray{5}}});
+  const Answer stored = routes.post_text(
+      "/api/deck/lenders",
+      R"({"support_card_id": 30021, "viewer_ids": ["123", 123, 0, "x", null, 456, 1e30]})");
+  EXPECT_EQ(json_dumps(stored.json),
+            R"({"success":true,"support_card_id":30021,"viewer_ids":[123,456]})");
+  routes.post("/api/deck/lenders", {{"support_card_id", 10001}, {"viewer_ids", DynArray{7, 7}}});
+  EXPECT_EQ(json_dumps(saved_map()), R"({"10001":[7],"30021":[123,456]})");
+  EXPECT_TRUE(
+      contains(read_file_bytes(services::lender_map_path(folder.path() / "profile")), "\r\n"));
+
+  routes.post("/api/deck/lenders", {{"support_card_id", 10001}});
+  EXPECT_EQ(json_dumps(saved_map()), R"({"30021":[123,456]})");
+  EXPECT_EQ(routes.post("/api/deck/lenders", {{"viewer_ids", DynArray{}}}).faults(),
+            "missing body.support_card_id");
+  EXPECT_EQ(routes.post("/api/deck/lenders", {{"support_card_id", 1}, {"viewer_ids", 5}}).faults(),
+            "list_type body.viewer_ids");
+}
+
+TEST_F(DeckRoutes, TheCardsOfTheMapComeInNumericOrder) {
+  write_text_file(services::lender_map_path(folder.path() / "profile"),
+                  R"({"30021": [1], "abc": 2, "10001": [], "7": [], "007": []})");
+  EXPECT_EQ(json_dumps(routes.get("/api/deck/lenders").json["cards"]),
+            R"(["abc","7","007","10001","30021"])");
+  EXPECT_EQ(routes.get("/api/deck/lenders").json["lenders"]["abc"], 2);
+
+  write_text_file(services::lender_map_path(folder.path() / "profile"), "[1, 2]");
+  EXPECT_EQ(json_dumps(routes.get("/api/deck/lenders").json["lenders"]), "{}");
+}
+
+TEST_F(DeckRoutes, ALenderSearchNeedsTheUsersKey) {
+  for (const DynValue& key : {DynValue(), DynValue("   ")}) {
+    settings.set("plovana_api_key", key);
+    EXPECT_EQ(
+        json_dumps(
+            routes.post("/api/deck/lenders/find", {{"support_card_id", 30028}, {"save", true}})
+                .json),
+        R"({"success":false,"detail":"Add your Plovana API key in Settings to search for )"
+        R"(lenders.","viewer_ids":[]})");
+  }
+  settings.set("plovana_api_key", 5);
+  EXPECT_EQ(routes.post("/api/deck/lenders/find", {{"support_card_id", 30028}}).status, 500);
+  EXPECT_TRUE(searches.empty());
+}
+
+TEST_F(DeckRoutes, ALenderSearchPagesThroughDistinctIdsAndCanSaveThem) {
+  settings.set("plovana_api_key", " key ");
+  pages = {
+      R"({"items": [{"account_id": 0, "viewer_id": "55"}, {"account_id": "abc", "trainer_id": 7},
+                         {"viewer_id": 55}, "not a row", {"owner_viewer_id": 0}], "total_pages": 3})"_json,
+      R"({"items": [{"viewer_id": 8}], "total_pages": 3})"_json, R"({"items": []})"_json};
+  const Answer found =
+      routes.post("/api/deck/lenders/find", {{"support_card_id", 30028}, {"save", true}});
+  EXPECT_EQ(json_dumps(found.json), R"({"success":true,"viewer_ids":[55,7,8],"saved":true})");
+  ASSERT_EQ(searches.size(), 3u);
+  EXPECT_EQ(searches[0],
+            "https://plovana.test/api/v3/search?limit=20&max_follower_num=999&"
+            "min_limit_break=4&page=0&support_card_id=30028");
+  EXPECT_EQ(json_dumps(saved_map()), R"({"30028":[55,7,8]})");
+
+  // No total: one page. A negative wish: no page at all.
+  searches.clear();
+  pages = {R"({"items": [{"viewer_id": 1}]})"_json};
+  EXPECT_EQ(routes.post("/api/deck/lenders/find", {{"support_card_id", 2}, {"max_results", 100}})
+                .json["viewer_ids"],
+            DynArray{1});
+  EXPECT_TRUE(contains(searches.back(), "limit=50"));
+  EXPECT_EQ(routes.post("/api/deck/lenders/find", {{"support_card_id", 2}, {"max_results", -1}})
+                .json["viewer_ids"],
+            DynArray{});
+  EXPECT_EQ(searches.size(), 1u);
+}
+
+TEST_F(DeckRoutes, AFailedSearchAnswersNoLendersAndLogsOnlyItsKind) {
+  settings.set("plovana_api_key", "key");
+  const CapturedLog log;
+  pages = {R"({"items": [{"viewer_id": 9}], "total_pages": 2})"_json};
+  const Answer found =
+      routes.post("/api/deck/lenders/find", {{"support_card_id", 3}, {"save", true}});
+  EXPECT_EQ(json_dumps(found.json), R"({"success":true,"viewer_ids":[],"saved":false})");
+  EXPECT_TRUE(
+      log.contains("Plovana lender search failed (TimeoutError); continuing without lenders"));
+  EXPECT_EQ(json_dumps(saved_map()), "{}");
+
+  pages = {R"({"items": [{"viewer_id": 1e30}]})"_json};
+  EXPECT_EQ(routes.post("/api/deck/lenders/find", {{"support_card_id", 4}}).json["viewer_ids"],
+            DynArray{});
+  EXPECT_TRUE(log.contains("(OverflowError)"));
+}
+
+}  // namespace
+}  // namespace velmor::web
