@@ -7,6 +7,8 @@
 #include "core/settings/settings_store.h"
 #include "core/text/text.h"
 #include "core/value/value.h"
+#include "roster/decks/deck_forecast.h"
+#include "roster/decks/deck_rank.h"
 #include "services/deck/lender_map.h"
 #include "web/routing/route_table.h"
 
@@ -150,13 +152,54 @@ DynObject post_lenders_find(const Context& context, const RouteCall& call) {
   return {{"success", true}, {"viewer_ids", DynValue(ids)}, {"saved", saved}};
 }
 
+// Decks judged by the user's own careers.
+
+constexpr size_t kCareersRead = 1000;
+
+const RequestModel kSuggestRequest{
+    {"card_id", kInt, 0}, {"scenario_id", kInt, 0}, {"current_ids", kList, DynArray{}}};
+
+DynObject post_suggest(const Context& context, const RouteCall& call) {
+  const Fields body = call.body(kSuggestRequest);
+  const DynValue account_data = context.cached_account_data();
+  DynObject first = roster::deck_rank(account_data, {}, body["current_ids"]);
+  if (first["success"].is_bool() && !first["success"].truthy()) return first;
+  return roster::deck_rank(account_data, context.career_records(kCareersRead), body["current_ids"]);
+}
+
+const RequestModel kForecastRequest{
+    {"card_id", kInt, 0}, {"support_card_ids", kList, DynArray{}}, {"scenario_id", kInt, 0}};
+
+// The running career keeps the forecast of its own trainee.
+void forecast_keep(const Context& context, i64 card_id, const DynValue& forecast) {
+  if (!context.runner_running()) return;
+  const auto running_card = attempt([&] {
+    const DynValue& held = py_dict_get(context.run_status_object(), "card_id");
+    return held.truthy() ? py_int(held) : -1;
+  });
+  if (running_card == card_id) context.run_status_set_forecast(forecast);
+}
+
+DynObject post_forecast(const Context& context, const RouteCall& call) {
+  const Fields body = call.body(kForecastRequest);
+  const i64 card_id = body.integer("card_id");
+  DynObject answer = roster::deck_forecast({.card_id = card_id,
+                                            .support_card_ids = body["support_card_ids"],
+                                            .scenario_id = body.integer("scenario_id")},
+                                           context.career_records(kCareersRead));
+  if (answer["forecast"].is_object()) forecast_keep(context, card_id, answer["forecast"]);
+  return answer;
+}
+
 }  // namespace
 
 void add_deck_routes(RouteTable& table, DeckRouteSources sources) {
-  table.add(Dialect::Data, Context{std::move(sources)},
-            {ROUTE(POST, "/api/deck/lenders/find", post_lenders_find),
-             ROUTE(GET, "/api/deck/lenders", get_lenders),
-             ROUTE(POST, "/api/deck/lenders", post_lenders)});
+  table.add(
+      Dialect::Data, Context{std::move(sources)},
+      {ROUTE(POST, "/api/deck/lenders/find", post_lenders_find),
+       ROUTE(GET, "/api/deck/lenders", get_lenders), ROUTE(POST, "/api/deck/lenders", post_lenders),
+       ROUTE(POST, "/api/deck/suggest", post_suggest),
+       ROUTE(POST, "/api/deck/forecast", post_forecast)});
 }
 
 }  // namespace velmor::web

@@ -151,5 +151,42 @@ TEST_F(DeckRoutes, AFailedSearchAnswersNoLendersAndLogsOnlyItsKind) {
   EXPECT_TRUE(log.contains("(OverflowError)"));
 }
 
+TEST_F(DeckRoutes, ASuggestionNeedsTheOwnedCardsBeforeAnyHistory) {
+  records = R"([{"rank_score": 9000, "deck": ["bad"]}])"_json.items();
+  EXPECT_EQ(routes.post("/api/deck/suggest").json["detail"],
+            "Open the Setup page once so your owned support cards are loaded.");
+  account_data = R"({"supports": [{"id": 30001, "rarity": "SR", "type": "Speed"}]})"_json;
+  EXPECT_EQ(routes.post("/api/deck/suggest").status, 500);
+  records = R"([{"rank_score": 9000, "deck": [30001]}])"_json.items();
+  const Answer suggested = routes.post("/api/deck/suggest", {{"current_ids", DynArray{30001}}});
+  EXPECT_EQ(suggested.json["deck"][0]["score"], 9000);
+  EXPECT_EQ(suggested.json["weakest_link"]["evidence_runs"], 1);
+  EXPECT_EQ(routes.post("/api/deck/suggest", {{"card_id", "abc"}}).status, 422);
+  EXPECT_EQ(routes.get("/api/deck/suggest").status, 405);
+}
+
+TEST_F(DeckRoutes, TheRunningCareerKeepsTheForecastOfItsTrainee) {
+  EXPECT_EQ(routes.post("/api/deck/forecast").json["available"], false);
+  records = R"([{"rank_score": 9000, "stats": {"speed": 700}, "card_id": 100101}])"_json.items();
+  const struct {
+    bool running;
+    DynValue status_card;
+    i64 asked_card;
+    bool kept;
+  } rows[] = {{true, 100101, 100101, true},
+              {false, 100101, 100101, false},
+              {true, 100102, 100101, false},
+              {true, DynValue(), 0, false},
+              {true, "x", 100101, false}};
+  for (const auto& row : rows) {
+    running = row.running;
+    run_status = DynObject{{"card_id", row.status_card}};
+    stored_forecast = DynValue();
+    const Answer answer = routes.post("/api/deck/forecast", {{"card_id", row.asked_card}});
+    EXPECT_EQ(answer.json["forecast"]["stats"]["speed"], 700);
+    EXPECT_EQ(stored_forecast.is_object(), row.kept) << py_str(row.status_card);
+  }
+}
+
 }  // namespace
 }  // namespace velmor::web
