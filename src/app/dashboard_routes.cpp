@@ -67,7 +67,10 @@ std::shared_ptr<const services::ClientEnvironment> lender_search_environment(App
 }
 
 web::DeckRouteSources deck_route_sources(Application& app) {
-  return {.lender_folder = app.paths.runtime_folder,
+  return {.base_folder = app.paths.base_folder,
+          .game_data_generation =
+              [&app] { return static_cast<const void*>(app.game_data.holder().current().get()); },
+          .lender_folder = app.paths.runtime_folder,
           .settings = app.settings,
           .cached_account_data =
               [&app] { return app.accounts.dashboard.lock()->snapshot.account_data; },

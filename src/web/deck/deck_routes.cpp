@@ -17,7 +17,36 @@ namespace {
 
 constexpr Logger kSearchLog("plovana_search");
 
-struct Context : DeckRouteSources {};
+struct Context : DeckRouteSources {
+  explicit Context(DeckRouteSources sources)
+      : DeckRouteSources(std::move(sources)), cards(base_folder, game_data_generation) {}
+
+  services::DeckCardDataCache cards;
+};
+
+constexpr std::string_view kNoOwnedCards =
+    "Open the Setup page once so your owned support cards are loaded.";
+
+// The recommended deck.
+
+DynObject get_recommend(Context& context, const RouteCall& call) {
+  const Fields query = call.parameters(
+      {{"trainee_card_id", kInt, 0}, {"scenario_id", kInt, 0}, {"idle_mode", kBool, false}});
+  const bool idle = query.flag("idle_mode");
+  const DynArray entries = services::support_entries(context.cached_account_data());
+  if (entries.empty()) return {{"success", false}, {"idle_mode", idle}, {"detail", kNoOwnedCards}};
+  DynObject recommendation;
+  try {
+    recommendation =
+        services::recommendation_build(context.cards, entries, query.integer("trainee_card_id"),
+                                       query.integer("scenario_id"), idle);
+  } catch (const Error& error) {
+    return {{"success", false}, {"detail", "Could not build a recommendation: " + error.message()}};
+  }
+  DynObject reply{{"success", true}, {"idle_mode", idle}};
+  for (auto& [key, value] : recommendation) reply.set(key, std::move(value));
+  return reply;
+}
 
 // The saved lenders.
 
@@ -194,9 +223,10 @@ DynObject post_forecast(const Context& context, const RouteCall& call) {
 }  // namespace
 
 void add_deck_routes(RouteTable& table, DeckRouteSources sources) {
-  table.add(
-      Dialect::Data, Context{std::move(sources)},
-      {ROUTE(POST, "/api/deck/lenders/find", post_lenders_find),
+  table.add_shared(
+      Dialect::Data, std::make_shared<Context>(std::move(sources)),
+      {ROUTE(GET, "/api/deck/recommend", get_recommend),
+       ROUTE(POST, "/api/deck/lenders/find", post_lenders_find),
        ROUTE(GET, "/api/deck/lenders", get_lenders), ROUTE(POST, "/api/deck/lenders", post_lenders),
        ROUTE(POST, "/api/deck/suggest", post_suggest),
        ROUTE(POST, "/api/deck/forecast", post_forecast)});

@@ -8,6 +8,7 @@
 #include "core/value/dyn_value.h"
 #include "platform/files.h"
 #include "services/deck/lender_search.h"
+#include "services/deck/recommendation.h"
 
 namespace velmor {
 class SettingsStore;
@@ -18,6 +19,9 @@ namespace velmor::web {
 class RouteTable;
 
 struct DeckRouteSources {
+  // Of the game's card data, which the recommendation reads.
+  Path base_folder;
+  std::function<const void*()> game_data_generation;
   // Of the saved lender map.
   Path lender_folder;
   const SettingsStore& settings;

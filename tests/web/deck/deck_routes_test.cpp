@@ -20,7 +20,9 @@ class DeckRoutes : public ::testing::Test {
     environment->log = [](std::string_view, std::string_view) {};
     add_deck_routes(
         routes.table,
-        {.lender_folder = folder.path() / "profile",
+        {.base_folder = folder.path() / "base",
+         .game_data_generation = [this] { return generation; },
+         .lender_folder = folder.path() / "profile",
          .settings = settings,
          .cached_account_data = [this] { return account_data; },
          .career_records = [this](size_t) { return records; },
@@ -48,6 +50,7 @@ class DeckRoutes : public ::testing::Test {
   SettingsStore settings;
   std::shared_ptr<services::ClientEnvironment> environment =
       std::make_shared<services::ClientEnvironment>();
+  const void* generation = nullptr;
   DynValue account_data;
   DynArray records;
   bool running = false;
@@ -186,6 +189,36 @@ TEST_F(DeckRoutes, TheRunningCareerKeepsTheForecastOfItsTrainee) {
     EXPECT_EQ(answer.json["forecast"]["stats"]["speed"], 700);
     EXPECT_EQ(stored_forecast.is_object(), row.kept) << py_str(row.status_card);
   }
+}
+
+TEST_F(DeckRoutes, ARecommendationIsBuiltFromTheOwnedCards) {
+  EXPECT_EQ(json_dumps(routes.get("/api/deck/recommend?idle_mode=YES").json),
+            R"({"success":false,"idle_mode":true,"detail":"Open the Setup page once so your owned )"
+            R"(support cards are loaded."})");
+  EXPECT_EQ(routes.get("/api/deck/recommend?idle_mode=2").faults(), "bool_parsing query.idle_mode");
+  EXPECT_EQ(routes.get("/api/deck/recommend?trainee_card_id=abc").status, 422);
+
+  account_data = R"({"supports": [{"id": "30001", "limit_break_count": 4}, {"id": "x1"}]})"_json;
+  const Answer missing = routes.get("/api/deck/recommend");
+  EXPECT_TRUE(missing.json["detail"].text().starts_with(
+      "Could not build a recommendation: support_cards.json: "));
+  EXPECT_FALSE(missing.json.as_object()->contains("idle_mode"));
+
+  // Once the file is there, the next request reads it.
+  write_text_file(folder.path() / "base" / "data" / "support_cards.json",
+                  R"([{"support_card_id": 30001, "rarity": 3, "command_id": 101, "name": "Gale",
+                       "effect_rows": [{"type": 8, "init": 10}]}])");
+  const Answer built = routes.get("/api/deck/recommend?trainee_card_id=1&trainee_card_id=0");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : built.json.members()) keys.push_back(key);
+  EXPECT_EQ(join(keys, " "),
+            "success idle_mode trainee_card_id trainee_name scenario_id distance "
+            "composition deck borrowed borrow_gain total_score "
+            "borrow_alternatives notes");
+  EXPECT_EQ(built.json["trainee_card_id"], DynValue());
+  EXPECT_EQ(built.json["scenario_id"], 4);
+  EXPECT_EQ(built.json["deck"][0]["name"], "Gale");
+  EXPECT_EQ(built.json["deck"][0]["source"], "own");
 }
 
 }  // namespace
