@@ -7,6 +7,8 @@
 #include "core/version.h"
 #include "data/files/data_files.h"
 #include "data/files/file_names.h"
+#include "game/client/live_api.h"
+#include "roster/decks/friend_supports.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
 #include "web/deck/deck_routes.h"
@@ -66,6 +68,27 @@ std::shared_ptr<const services::ClientEnvironment> lender_search_environment(App
           }});
 }
 
+// The game as the lender resolution asks it: follows, and the pool of lenders offered now.
+bool with_lender_game(Application& app,
+                      const std::function<void(const services::LenderGame&)>& work) {
+  game::GameClient& client = app.accounts.game.client;
+  const auto held = client.lock();
+  if (!held || !client.session_is_signed_in()) return false;
+  game::LiveAccountApi api(client);
+  work({.friend_follow =
+            [&api](i64 viewer_id) {
+              return py_int_or_zero(api.follow_user(viewer_id)["data"]["own_follow_num"]);
+            },
+        .friend_support_list =
+            [&api] {
+              const DynValue data = api.friend_support_list()["data"];
+              const DynValue& offered = data["friend_support_card_data"]["summary_user_info_array"];
+              return roster::friend_support_entries(
+                  offered.truthy() ? offered : data["summary_user_info_array"]);
+            }});
+  return true;
+}
+
 web::DeckRouteSources deck_route_sources(Application& app) {
   return {.base_folder = app.paths.base_folder,
           .game_data_generation =
@@ -86,6 +109,23 @@ web::DeckRouteSources deck_route_sources(Application& app) {
                     std::move(key), app.service.plovana_site,
                     data::data_folder(app.paths.base_folder) / "cache" / "plovana",
                     services::service_get_json_transport(), environment);
+              },
+          .work_conflict = [&app](std::string_view action) -> std::optional<std::string> {
+            if (!app.work.work_busy_check({.count_it_and_collects = true})) return std::nullopt;
+            return app.work.work_refusal_text(action);
+          },
+          .client_ready = [&app] { return app.accounts.game.client.session_present_or_busy(); },
+          .with_signed_in_client =
+              [&app](const std::function<void(const services::LenderGame&)>& work) {
+                return with_lender_game(app, work);
+              },
+          .cached_selection = [&app] { return app.accounts.dashboard.selection_snapshot(); },
+          .selection_save =
+              [&app](const DynValue& selection) {
+                const DynValue kept = selection.is_object() ? selection : DynValue(DynObject{});
+                app.accounts.dashboard.selection_store(kept);
+                app.settings.set("selection", kept);
+                app.settings.save();
               }};
 }
 

@@ -181,6 +181,153 @@ DynObject post_lenders_find(const Context& context, const RouteCall& call) {
   return {{"success", true}, {"viewer_ids", DynValue(ids)}, {"saved", saved}};
 }
 
+// Applying the recommended deck.
+
+const RequestModel kApplyRequest{{"trainee_card_id", kInt, 0}, {"scenario_id", kInt, 0},
+                                 {"deck_id", kInt, 1},         {"deck_name", kText, "Recommended"},
+                                 {"max_follows", kInt, 0},     {"write_selection", kBool, true}};
+
+constexpr i64 kDefaultFollowCap = 160;
+
+// The account's most follows, from the settings.
+i64 follow_cap_setting(const DynValue& settings) {
+  const DynValue& value = py_dict_get(settings, "follow_cap");
+  if (!value.truthy()) return kDefaultFollowCap;
+  try {
+    return std::max<i64>(py_int(value), 1);
+  } catch (const Error& error) {
+    if (error.kind() == "TypeError" || error.kind() == "ValueError") return kDefaultFollowCap;
+    throw;
+  }
+}
+
+DynValue selection_with_deck(const DynObject& recommendation, const DynValue& current, i64 deck_id,
+                             const std::string& deck_name) {
+  DynValue selection = current.truthy() ? current : DynValue(DynObject{});
+  DynArray cards;
+  for (const DynValue& row : py_list(py_or(recommendation["deck"], DynArray{}))) {
+    if (py_dict_get(row, "source") == DynValue("borrow")) continue;
+    cards.emplace_back(DynObject{{"id", py_int(py_dict_get(row, "support_card_id"))},
+                                 {"name", py_dict_get(row, "name")},
+                                 {"type", py_dict_get(row, "category")}});
+  }
+  selection.as_object()->set("deck",
+                             DynObject{{"id", deck_id == 0 ? 1 : deck_id},
+                                       {"name", deck_name.empty() ? "Recommended" : deck_name},
+                                       {"cards", std::move(cards)}});
+  return selection;
+}
+
+DynValue friend_of(const DynValue& borrowed, const DynValue& resolution) {
+  return DynObject{{"viewer_id", py_int(resolution["viewer_id"])},
+                   {"support_card_id", py_int(resolution["support_card_id"])},
+                   {"support_name", py_dict_get(borrowed, "name")},
+                   {"type", py_dict_get(borrowed, "category")},
+                   {"limit_break_count", py_dict_get(borrowed, "limit_break")}};
+}
+
+services::LenderResolutionInput resolution_input(const DynValue& account_data, const DynValue& map,
+                                                 i64 card) {
+  const DynValue data = account_data.truthy() ? account_data : DynValue(DynObject{});
+  services::LenderResolutionInput input{.borrowed_card_id = card};
+  for (const DynValue& friend_entry : py_list(py_or(py_dict_get(data, "friends"), DynArray{}))) {
+    input.friends.emplace_back(
+        DynObject{{"viewer_id", py_dict_get(friend_entry, "viewer_id")},
+                  {"support_card_id", py_dict_get(friend_entry, "support_card_id")},
+                  {"limit_break_count", py_dict_get(friend_entry, "limit_break_count")},
+                  {"friend_state", py_dict_get(friend_entry, "friend_state")}});
+  }
+  const DynValue& lenders = py_dict_get(map, card_key(card));
+  input.lenders = lenders.truthy() ? lenders : DynValue(DynArray{});
+  const DynValue& account = py_dict_get(data, "account");
+  if (account.truthy()) {
+    try {
+      input.follow_count = py_int_or_zero(py_dict_get(account, "follow_num"));
+    } catch (const Error& error) {
+      if (error.kind() != "TypeError" && error.kind() != "ValueError") throw;
+    }
+  }
+  return input;
+}
+
+DynValue lender_resolve_run(const Context& context, const services::LenderResolutionInput& input,
+                            i64 cap, i64 limit) {
+  DynValue result;
+  const bool ran = context.with_signed_in_client([&](const services::LenderGame& game) {
+    result = services::lender_resolve(input, cap, limit, game);
+  });
+  if (!ran) throw attribute_error("'NoneType' object has no attribute 'friend_follow'");
+  return result;
+}
+
+DynObject post_apply(Context& context, const RouteCall& call) {
+  const Fields body = call.body(kApplyRequest);
+  const DynValue account_data = context.cached_account_data();
+  const DynValue map = services::lender_map_read(context.lender_folder);
+  const SettingsSnapshot settings = context.settings.snapshot();
+  const std::optional<std::string> conflict = context.work_conflict("applying a recommended deck");
+  const bool ready = context.client_ready();
+  const DynValue current_selection = context.cached_selection();
+
+  const DynArray entries = services::support_entries(account_data);
+  if (entries.empty()) return {{"success", false}, {"detail", kNoOwnedCards}};
+  if (!ready) return {{"success", false}, {"detail", "Not signed in."}};
+  if (conflict) return {{"success", false}, {"detail", *conflict}};
+
+  DynObject recommendation;
+  try {
+    recommendation =
+        services::recommendation_build(context.cards, entries, body.integer("trainee_card_id"),
+                                       body.integer("scenario_id"), false);
+  } catch (const Error& error) {
+    return {{"success", false}, {"detail", "Could not build a recommendation: " + error.message()}};
+  }
+  const DynValue borrowed = py_or(recommendation["borrowed"], DynObject{});
+  const i64 card = py_int_or_zero(py_dict_get(borrowed, "support_card_id"));
+  DynArray notes = py_list(py_or(recommendation["notes"], DynArray{}));
+
+  const i64 deck_id = body.integer("deck_id");
+  const std::string& deck_name = body.text("deck_name");
+  const bool write = body.flag("write_selection");
+  DynValue resolution;
+  std::optional<DynValue> selection;
+  if (card != 0) {
+    const services::LenderResolutionInput input = resolution_input(account_data, map, card);
+    try {
+      resolution = lender_resolve_run(context, input, follow_cap_setting(*settings),
+                                      std::max<i64>(body.integer("max_follows"), 0));
+    } catch (const Error& error) {
+      notes.emplace_back("Borrow resolution failed: " + error.message());
+      resolution = DynValue();
+    }
+    if (write && resolution.truthy()) {
+      selection = selection_with_deck(recommendation, current_selection, deck_id, deck_name);
+      selection->as_object()->set("friend", friend_of(borrowed, resolution));
+    }
+  } else if (write) {
+    selection = selection_with_deck(recommendation, current_selection, deck_id, deck_name);
+    selection->as_object()->set("friend", DynValue());
+  }
+
+  const DynValue followed =
+      resolution.truthy() && resolution["followed"].truthy() ? resolution["followed"] : DynArray{};
+  DynObject answer{
+      {"success", resolution.truthy() || card == 0},
+      {"detail", resolution.truthy() || card == 0
+                     ? DynValue()
+                     : DynValue("No lender could be resolved for the recommended borrow.")},
+      {"recommendation", std::move(recommendation)},
+      {"borrow", resolution},
+      {"followed", followed},
+      {"follows_spent", followed.items().size()},
+      {"follow_cap", follow_cap_setting(*settings)},
+      {"follow_cap_is_verified", false},
+      {"applied", selection.has_value()},
+      {"notes", std::move(notes)}};
+  if (selection) context.selection_save(*selection);
+  return answer;
+}
+
 // Decks judged by the user's own careers.
 
 constexpr size_t kCareersRead = 1000;
@@ -225,7 +372,7 @@ DynObject post_forecast(const Context& context, const RouteCall& call) {
 void add_deck_routes(RouteTable& table, DeckRouteSources sources) {
   table.add_shared(
       Dialect::Data, std::make_shared<Context>(std::move(sources)),
-      {ROUTE(GET, "/api/deck/recommend", get_recommend),
+      {ROUTE(POST, "/api/deck/apply", post_apply), ROUTE(GET, "/api/deck/recommend", get_recommend),
        ROUTE(POST, "/api/deck/lenders/find", post_lenders_find),
        ROUTE(GET, "/api/deck/lenders", get_lenders), ROUTE(POST, "/api/deck/lenders", post_lenders),
        ROUTE(POST, "/api/deck/suggest", post_suggest),

@@ -41,7 +41,43 @@ class DeckRoutes : public ::testing::Test {
                      return services::ServiceAnswer{200, page};
                    },
                    environment);
-             }});
+             },
+         .work_conflict = [this](std::string_view action) -> std::optional<std::string> {
+           if (!busy) return std::nullopt;
+           return fmt::format("Pause or stop the bot before {}.", action);
+         },
+         .client_ready = [this] { return signed_in; },
+         .with_signed_in_client =
+             [this](const std::function<void(const services::LenderGame&)>& work) {
+               if (!signed_in) return false;
+               work({.friend_follow =
+                         [this](i64 viewer) {
+                           follows.push_back(viewer);
+                           return follow_answer;
+                         },
+                     .friend_support_list =
+                         [this] {
+                           reloads += 1;
+                           if (offered.empty()) return DynArray{};
+                           DynArray pool = offered.front();
+                           offered.pop_front();
+                           return pool;
+                         }});
+               return true;
+             },
+         .cached_selection = [this] { return selection; },
+         .selection_save = [this](const DynValue& saved) { selection = saved; }});
+  }
+
+  // An owned SR speed card and an SSR one to borrow.
+  void owns_a_card_to_borrow_beside() {
+    write_text_file(folder.path() / "base" / "data" / "support_cards.json",
+                    R"([{"support_card_id": 30001, "rarity": 2, "command_id": 101, "name": "Own"},
+                        {"support_card_id": 30002, "rarity": 3, "command_id": 101, "name": "Lent",
+                         "effect_rows": [{"type": 8, "init": 10}]}])");
+    account_data = R"({"supports": [{"id": 30001, "limit_break_count": 2}],
+                       "friends": [{"viewer_id": 5, "support_card_id": 30001}],
+                       "account": {"follow_num": 10}})"_json;
   }
 
   DynValue saved_map() const { return services::lender_map_read(folder.path() / "profile"); }
@@ -51,6 +87,13 @@ class DeckRoutes : public ::testing::Test {
   std::shared_ptr<services::ClientEnvironment> environment =
       std::make_shared<services::ClientEnvironment>();
   const void* generation = nullptr;
+  bool busy = false;
+  bool signed_in = true;
+  DynValue selection = R"({"trainee": {"id": 1}})"_json;
+  std::vector<i64> follows;
+  i64 follow_answer = 0;
+  i64 reloads = 0;
+  std::deque<DynArray> offered;
   DynValue account_data;
   DynArray records;
   bool running = false;
@@ -219,6 +262,82 @@ TEST_F(DeckRoutes, ARecommendationIsBuiltFromTheOwnedCards) {
   EXPECT_EQ(built.json["scenario_id"], 4);
   EXPECT_EQ(built.json["deck"][0]["name"], "Gale");
   EXPECT_EQ(built.json["deck"][0]["source"], "own");
+}
+
+TEST_F(DeckRoutes, ApplyingRefusesWithoutCardsSignInOrQuiet) {
+  busy = true, signed_in = false;
+  EXPECT_EQ(routes.post("/api/deck/apply").json["detail"],
+            "Open the Setup page once so your owned support cards are loaded.");
+  owns_a_card_to_borrow_beside();
+  EXPECT_EQ(routes.post("/api/deck/apply").json["detail"], "Not signed in.");
+  signed_in = true;
+  EXPECT_EQ(routes.post("/api/deck/apply").json["detail"],
+            "Pause or stop the bot before applying a recommended deck.");
+  EXPECT_EQ(routes.post("/api/deck/apply", {{"max_follows", "x"}}).faults(),
+            "int_parsing body.max_follows");
+  EXPECT_TRUE(follows.empty());
+  EXPECT_EQ(reloads, 0);
+}
+
+TEST_F(DeckRoutes, ADeckWithoutABorrowIsWrittenWithoutAFriend) {
+  write_text_file(folder.path() / "base" / "data" / "support_cards.json",
+                  R"([{"support_card_id": 30001, "rarity": 2, "command_id": 101, "name": "Own"}])");
+  account_data = R"({"supports": [{"id": 30001}]})"_json;
+  const Answer applied = routes.post("/api/deck/apply", {{"deck_id", 0}, {"deck_name", ""}});
+  EXPECT_EQ(applied.json["success"], true);
+  EXPECT_EQ(applied.json["detail"], DynValue());
+  EXPECT_EQ(applied.json["applied"], true);
+  EXPECT_EQ(applied.json["follows_spent"], 0);
+  EXPECT_EQ(applied.json["follow_cap"], 160);
+  EXPECT_EQ(json_dumps(selection),
+            R"({"trainee":{"id":1},"deck":{"id":1,"name":"Recommended",)"
+            R"("cards":[{"id":30001,"name":"Own","type":"speed"}]},"friend":null})");
+  EXPECT_EQ(reloads, 0);
+}
+
+TEST_F(DeckRoutes, TheBorrowedCardsLenderIsFollowedWithinTheCapAndTheLimit) {
+  owns_a_card_to_borrow_beside();
+  write_text_file(services::lender_map_path(folder.path() / "profile"),
+                  R"({"30002": [41, "41", 42, 43]})");
+  const DynArray no_lender = R"([{"viewer_id": 9, "support_card_id": 30001}])"_json.items();
+  const DynArray lender = R"([{"viewer_id": 42, "support_card_id": 30002}])"_json.items();
+
+  // The pool of the game is asked once, even when no follow may be made.
+  offered = {no_lender};
+  const Answer none = routes.post("/api/deck/apply");
+  EXPECT_EQ(none.json["detail"], "No lender could be resolved for the recommended borrow.");
+  EXPECT_EQ(none.json["applied"], false);
+  EXPECT_EQ(reloads, 1);
+
+  // Found after two follows, the second lender's repeat passed over.
+  reloads = 0, offered = {{}, {}, lender};
+  const Answer found = routes.post("/api/deck/apply", {{"max_follows", 5}});
+  EXPECT_EQ(json_dumps(found.json["borrow"]),
+            R"({"viewer_id":42,"support_card_id":30002,"followed":[41,42],"attempts":2})");
+  EXPECT_EQ(found.json["follows_spent"], 2);
+  EXPECT_EQ(follows, (std::vector<i64>{41, 42}));
+  EXPECT_EQ(selection["friend"]["viewer_id"], 42);
+  EXPECT_EQ(selection["friend"]["support_name"], "Lent");
+  EXPECT_EQ(json_dumps(selection["deck"]["cards"]),
+            R"([{"id":30001,"name":"Own","type":"speed"}])");
+
+  // At the cap no follow is made; a failed follow becomes a note.
+  follows.clear();
+  settings.set("follow_cap", 10);
+  EXPECT_EQ(routes.post("/api/deck/apply", {{"max_follows", 5}}).json["success"], false);
+  EXPECT_TRUE(follows.empty());
+  settings.set("follow_cap", 11);
+  write_text_file(services::lender_map_path(folder.path() / "profile"), R"({"30002": ["abc"]})");
+  const Answer failed =
+      routes.post("/api/deck/apply", {{"max_follows", 5}, {"write_selection", false}});
+  EXPECT_TRUE(contains(json_dumps(failed.json["notes"]), "Borrow resolution failed: "));
+
+  // A friend who lends it already needs no game at all.
+  reloads = 0;
+  account_data.set("friends",
+                   R"([{"viewer_id": 7, "support_card_id": 30002, "limit_break_count": 4}])"_json);
+  EXPECT_EQ(routes.post("/api/deck/apply").json["borrow"]["viewer_id"], 7);
+  EXPECT_EQ(reloads, 0);
 }
 
 }  // namespace
