@@ -99,6 +99,8 @@ void serve(const Options& options) {
   announce("master_mdb " + database.string());
   announce("service_json " + write_service_file(options.home, origin).string());
   announce("node_modules " + node_modules.string());
+  announce(fmt::format("qorv_key {}", kPracticeQorvKey));
+  announce(fmt::format("plovana_key {}", kPracticePlovanaKey));
   announce(fmt::format("username {}", kSteamUsers[0].name));
   announce(fmt::format("password {}", kSteamPassword));
   announce("ready");

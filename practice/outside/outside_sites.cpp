@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::string_view kQorvApi = "/api/partner/v1/";
 constexpr std::string_view kPlovanaSearch = "/api/v3/search";
-constexpr std::string_view kQorvKeyPrefix = "qorv_";
-constexpr size_t kQorvKeyLength = 48;
 constexpr i64 kPlovanaLargestPage = 50;
 
 HttpAnswer json_answer(int status, const DynValue& value) {
@@ -140,12 +138,7 @@ HttpAnswer qorv_tool(const OutsideFacts& facts, std::string_view path, const std
 
 HttpAnswer qorv_exchange(const OutsideFacts& facts, const HttpCall& call, std::string_view rest,
                          std::string_view query) {
-  const std::string authorization = header_of(call, "Authorization").value_or("");
-  const std::string_view key =
-      std::string_view(authorization)
-          .substr(std::min(authorization.size(), std::string_view("Bearer ").size()));
-  if (!authorization.starts_with("Bearer ") || key.size() != kQorvKeyLength ||
-      !key.starts_with(kQorvKeyPrefix)) {
+  if (header_of(call, "Authorization") != fmt::format("Bearer {}", kPracticeQorvKey)) {
     return refusal(401, "unknown key");
   }
   if (!header_of(call, "X-Qorv-Tool")) return refusal(400, "name your tool");
@@ -159,8 +152,8 @@ HttpAnswer qorv_exchange(const OutsideFacts& facts, const HttpCall& call, std::s
 
 HttpAnswer plovana_exchange(const OutsideFacts& facts, const HttpCall& call, std::string_view rest,
                             std::string_view query) {
-  if (header_of(call, "X-API-Key").value_or("").empty()) {
-    return json_answer(401, DynObject{{"message", "an API key is required"}});
+  if (header_of(call, "X-API-Key") != kPracticePlovanaKey) {
+    return json_answer(401, DynObject{{"message", "unknown API key"}});
   }
   if (rest != kPlovanaSearch || call.method != "GET") {
     return json_answer(404, DynObject{{"message", "not found"}});

@@ -15,6 +15,11 @@ namespace velmor::practice {
 inline constexpr std::string_view kQorvSitePath = "/outside/qorv";
 inline constexpr std::string_view kPlovanaSitePath = "/outside/plovana";
 
+// The one key that each stand-in accepts; any other is refused as the real sites would.
+inline constexpr std::string_view kPracticeQorvKey =
+    "qorv_practice-stand-in-key-of-the-community-site";
+inline constexpr std::string_view kPracticePlovanaKey = "practice-plovana-key";
+
 struct OutsideFacts {
   const Game& game;
   std::string_view origin;  // "http://127.0.0.1:<port>"

@@ -96,7 +96,7 @@ web::DeckRouteSources deck_route_sources(Application& app) {
           .lender_folder = app.paths.runtime_folder,
           .settings = app.settings,
           .cached_account_data =
-              [&app] { return app.accounts.dashboard.lock()->snapshot.account_data; },
+              [&app] { return app.accounts.dashboard.home_data_snapshot(); },
           .career_records =
               [&app](size_t limit) { return app.bot.recorder.history().career_runs_read(limit); },
           .runner_running = [&app] { return app.run_state.running(); },

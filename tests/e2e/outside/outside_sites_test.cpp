@@ -6,8 +6,6 @@
 namespace velmor::e2e {
 namespace {
 
-const std::string kQorvKey = "qorv_" + std::string(43, 'p');
-
 class OutsideSites : public PracticeTest {
  protected:
   bool start_with(const DynObject& settings) {
@@ -17,7 +15,8 @@ class OutsideSites : public PracticeTest {
 };
 
 TEST_F(OutsideSites, TheSitesAnswerWithThePracticeGamesOwnTrainers) {
-  ASSERT_TRUE(start_with({{"qorv_api_key", kQorvKey}, {"plovana_api_key", "practice-key"}}));
+  ASSERT_TRUE(start_with(
+      {{"qorv_api_key", game.says("qorv_key")}, {"plovana_api_key", game.says("plovana_key")}}));
   EXPECT_EQ(velmor.get("/api/qorv/status").json["usable"], true);
 
   const DynValue parents = velmor.get("/api/qorv/parents/browse?min=1&limit=1").json;
@@ -43,6 +42,33 @@ TEST_F(OutsideSites, TheSitesAnswerWithThePracticeGamesOwnTrainers) {
   const DynValue deck = velmor.post("/api/qorv/deck", {{"cards", DynArray{card}}}).json;
   EXPECT_EQ(deck["success"], true) << json_dumps(deck);
   EXPECT_TRUE(deck["link"].is_string());
+}
+
+TEST_F(OutsideSites, ARecommendedDeckIsBuiltAndAppliedForTheSignedInAccount) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.get("/api/session").status, 200);
+
+  const DynValue recommended = velmor.get("/api/deck/recommend").json;
+  ASSERT_EQ(recommended["success"], true) << json_dumps(recommended);
+  EXPECT_FALSE(recommended["deck"].items().empty());
+
+  const DynValue applied = velmor.post("/api/deck/apply", {{"max_follows", 3}}).json;
+  ASSERT_TRUE(applied.is_object()) << json_dumps(applied);
+  EXPECT_EQ(applied["recommendation"]["deck"], recommended["deck"]);
+  // The practice game offers a lender of the borrowed card in its pool, so no follow is needed.
+  EXPECT_EQ(applied["success"], true);
+  EXPECT_EQ(applied["applied"], true);
+  EXPECT_EQ(applied["borrow"]["support_card_id"], recommended["borrowed"]["support_card_id"]);
+  EXPECT_EQ(velmor.get("/api/session").json["selection"]["deck"]["name"], "Recommended");
+}
+
+TEST_F(OutsideSites, AKeyTheSiteRefusesTurnsItsFeaturesOff) {
+  ASSERT_TRUE(start_with(
+      {{"qorv_api_key", "qorv_" + std::string(43, 'x')}, {"plovana_api_key", "not-the-key"}}));
+  EXPECT_EQ(velmor.get("/api/qorv/banners").json["key_refused"], true);
+  EXPECT_EQ(velmor.get("/api/qorv/status").json["key_refused"], true);
+  const DynValue found = velmor.post("/api/deck/lenders/find", {{"support_card_id", 1}}).json;
+  EXPECT_EQ(json_dumps(found), R"({"success":true,"viewer_ids":[],"saved":false})");
 }
 
 TEST_F(OutsideSites, WithoutKeysTheFeaturesSaySo) {
