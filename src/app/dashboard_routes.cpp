@@ -95,8 +95,7 @@ web::DeckRouteSources deck_route_sources(Application& app) {
               [&app] { return static_cast<const void*>(app.game_data.holder().current().get()); },
           .lender_folder = app.paths.runtime_folder,
           .settings = app.settings,
-          .cached_account_data =
-              [&app] { return app.accounts.dashboard.home_data_snapshot(); },
+          .cached_account_data = [&app] { return app.accounts.dashboard.home_data_snapshot(); },
           .career_records =
               [&app](size_t limit) { return app.bot.recorder.history().career_runs_read(limit); },
           .runner_running = [&app] { return app.run_state.running(); },
