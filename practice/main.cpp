@@ -6,6 +6,7 @@
 #include "core/text/numbers.h"
 #include "platform/console.h"
 #include "practice/master/master_database.h"
+#include "practice/outside/outside_sites.h"
 #include "practice/server/control.h"
 #include "practice/server/listener.h"
 #include "practice/steam/steam_stand_in.h"
@@ -70,6 +71,8 @@ void write_tables(const Options& options) {
 Path write_service_file(const Path& home, std::string_view origin) {
   DynValue service = shipped_service_document();
   service.set("base_url", fmt::format("{}{}", origin, url_parse(service["base_url"].text())->path));
+  service.set("outside", DynObject{{"qorv", fmt::format("{}{}", origin, kQorvSitePath)},
+                                   {"plovana", fmt::format("{}{}", origin, kPlovanaSitePath)}});
   write_json_file(home / "service.json", service, {.indent = 2});
   return home / "service.json";
 }
@@ -96,6 +99,8 @@ void serve(const Options& options) {
   announce("master_mdb " + database.string());
   announce("service_json " + write_service_file(options.home, origin).string());
   announce("node_modules " + node_modules.string());
+  announce(fmt::format("qorv_key {}", kPracticeQorvKey));
+  announce(fmt::format("plovana_key {}", kPracticePlovanaKey));
   announce(fmt::format("username {}", kSteamUsers[0].name));
   announce(fmt::format("password {}", kSteamPassword));
   announce("ready");

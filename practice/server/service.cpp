@@ -4,6 +4,8 @@
 
 #include "core/json/json.h"
 #include "core/ranges.h"
+#include "core/text/text.h"
+#include "practice/outside/outside_sites.h"
 #include "practice/server/control.h"
 
 namespace velmor::practice {
@@ -12,6 +14,15 @@ namespace {
 constexpr std::string_view kServiceText =
 #include "embedded/service.json"
     ;
+
+// "http://127.0.0.1:<port>", as the caller reached this server.
+std::string origin_of(const HttpCall& call) {
+  for (const auto& [name, value] : call.headers) {
+    if (equals_ignoring_ascii_case(name, "host")) return "http://" + value;
+  }
+  const Url parts = url_parse(call.url).value_or(Url{});
+  return parts.scheme + "://" + parts.host + ":" + std::to_string(parts.port);
+}
 
 Delivery plain(int status, std::string text) {
   return {.answer = HttpAnswer{.status = status, .body = std::move(text)}};
@@ -45,6 +56,13 @@ Delivery Service::exchange(const HttpCall& call) {
     HttpAnswer answer = control(backstage_, path.substr(kControlPath.size()), call.body);
     if (call.method == "POST") save(Change::Anything, 0);
     return {.answer = std::move(answer)};
+  }
+  if (auto outside = outside_exchange({.game = backstage_.game,
+                                       .origin = origin_of(call),
+                                       .app_ver = config.app_ver,
+                                       .res_ver = config.res_ver},
+                                      call, path)) {
+    return {.answer = std::move(*outside)};
   }
 
   const auto route =

@@ -5,7 +5,9 @@
 #include "control/run/borrow_answers.h"
 #include "control/run/run_steering.h"
 #include "core/time/date_time.h"
+#include "core/value/value.h"
 #include "data/files/file_names.h"
+#include "services/qorv/qorv_game_version.h"
 
 namespace velmor::app {
 namespace {
@@ -25,6 +27,8 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
       launch_seed(launch_seed_draw()),
       clock(application_clock),
       settings(std::move(loaded_settings)),
+      qorv({.site = service.qorv_site, .key = py_str_or_empty(settings.get("qorv_api_key"))},
+           services::qorv_http_transport(), clock),
       game_data(paths.base_folder, clock),
       presets(seeded_presets_folder(paths.base_folder)),
       skill_data(game_data.holder()),
@@ -71,6 +75,11 @@ Application::~Application() {
 void Application::start() {
   game_data.watch().start();
   boot_sign_in_start(*this);
+  // The site's game version matters only while its key may be used.
+  if (const auto key = qorv.key_state(); key.held && !key.refused) {
+    threads.start("qorv-game-version",
+                  [this] { services::qorv_version_watch(qorv, game.version, clock, stopping); });
+  }
 }
 
 void Application::request_stop() {

@@ -15,6 +15,7 @@
 #include "game/wire/service_config.h"
 #include "roster/presets/preset_store.h"
 #include "roster/skills/skill_data.h"
+#include "services/qorv/qorv_client.h"
 
 namespace velmor::app {
 
@@ -44,6 +45,7 @@ class Application {
   SystemClock wall_clock;
   StopSignal stopping;
   SettingsStore settings;
+  services::QorvClient qorv;
   LoadedGameData game_data;
   roster::PresetStore presets;
   roster::SkillDataCache skill_data;

@@ -1,11 +1,18 @@
 #include "app/dashboard_routes.h"
 
+#include <cmath>
+
 #include "app/application.h"
+#include "core/log/log.h"
 #include "core/value/value.h"
 #include "core/version.h"
 #include "data/files/data_files.h"
+#include "data/files/file_names.h"
+#include "game/client/live_api.h"
+#include "roster/decks/friend_supports.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
+#include "web/deck/deck_routes.h"
 #include "web/events/event_routes.h"
 #include "web/game_data/game_data_routes.h"
 #include "web/game_data/master_data_routes.h"
@@ -17,6 +24,7 @@
 #include "web/parents/parent_routes.h"
 #include "web/presets/auto_preset_routes.h"
 #include "web/presets/preset_routes.h"
+#include "web/qorv/qorv_routes.h"
 #include "web/races/race_routes.h"
 #include "web/resources/resources_routes.h"
 #include "web/settings/app_settings_routes.h"
@@ -48,6 +56,88 @@ std::string current_res_ver(Application& app) {
   }
   const DynValue declared = app.game.version.game_version_view()["res_ver"];
   return declared.truthy() ? py_str(declared) : std::string();
+}
+
+// What the lender search needs of the program: its clocks, a stop that cuts its waits short, and
+// the log.
+std::shared_ptr<const services::ClientEnvironment> lender_search_environment(Application& app) {
+  const double started = app.clock.monotonic();
+  return std::make_shared<services::ClientEnvironment>(services::ClientEnvironment{
+      .monotonic_now = [&app, started] { return app.clock.monotonic() - started + 86400.0; },
+      .wall_clock_now = [&app] { return app.wall_clock.now(); },
+      .sleep =
+          [&app](double seconds) {
+            if (seconds > 0 && std::isfinite(seconds)) app.clock.wait(app.stopping, seconds);
+          },
+      .log =
+          [](std::string_view level, std::string_view text) {
+            constexpr Logger kLog("plovana");
+            const LogLevel at = level == "INFO"    ? LogLevel::Info
+                                : level == "DEBUG" ? LogLevel::Debug
+                                : level == "ERROR" ? LogLevel::Error
+                                                   : LogLevel::Warning;
+            kLog.log(at, text);
+          }});
+}
+
+// The game as the lender resolution asks it: follows, and the pool of lenders offered now.
+bool with_lender_game(Application& app,
+                      const std::function<void(const services::LenderGame&)>& work) {
+  game::GameClient& client = app.accounts.game.client;
+  const auto held = client.lock();
+  if (!held || !client.session_is_signed_in()) return false;
+  game::LiveAccountApi api(client);
+  work({.friend_follow =
+            [&api](i64 viewer_id) {
+              return py_int_or_zero(api.follow_user(viewer_id)["data"]["own_follow_num"]);
+            },
+        .friend_support_list =
+            [&api] {
+              const DynValue data = api.friend_support_list()["data"];
+              const DynValue& offered = data["friend_support_card_data"]["summary_user_info_array"];
+              return roster::friend_support_entries(
+                  offered.truthy() ? offered : data["summary_user_info_array"]);
+            }});
+  return true;
+}
+
+web::DeckRouteSources deck_route_sources(Application& app) {
+  return {.base_folder = app.paths.base_folder,
+          .game_data_generation =
+              [&app] { return static_cast<const void*>(app.game_data.holder().current().get()); },
+          .lender_folder = app.paths.runtime_folder,
+          .settings = app.settings,
+          .cached_account_data = [&app] { return app.accounts.dashboard.home_data_snapshot(); },
+          .career_records =
+              [&app](size_t limit) { return app.bot.recorder.history().career_runs_read(limit); },
+          .runner_running = [&app] { return app.run_state.running(); },
+          .run_status_object = [&app] { return DynValue(app.run_state.lock()->status); },
+          .run_status_set_forecast =
+              [&app](const DynValue& forecast) { app.run_state.set("forecast", forecast); },
+          .lender_client_make =
+              [&app, environment = lender_search_environment(app)](std::string key) {
+                return services::lender_client_make(
+                    std::move(key), app.service.plovana_site,
+                    data::data_folder(app.paths.base_folder) / "cache" / "plovana",
+                    services::service_get_json_transport(), environment);
+              },
+          .work_conflict = [&app](std::string_view action) -> std::optional<std::string> {
+            if (!app.work.work_busy_check({.count_it_and_collects = true})) return std::nullopt;
+            return app.work.work_refusal_text(action);
+          },
+          .client_ready = [&app] { return app.accounts.game.client.session_present_or_busy(); },
+          .with_signed_in_client =
+              [&app](const std::function<void(const services::LenderGame&)>& work) {
+                return with_lender_game(app, work);
+              },
+          .cached_selection = [&app] { return app.accounts.dashboard.selection_snapshot(); },
+          .selection_save =
+              [&app](const DynValue& selection) {
+                const DynValue kept = selection.is_object() ? selection : DynValue(DynObject{});
+                app.accounts.dashboard.selection_store(kept);
+                app.settings.set("selection", kept);
+                app.settings.save();
+              }};
 }
 
 }  // namespace
@@ -104,6 +194,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                         .dashboard = app.accounts.dashboard,
                         .account_states = app.accounts.states,
                         .active_slug = [&app] { return app.accounts.store.active_slug_read(); }});
+  web::add_qorv_routes(table, app.qorv);
+  web::add_deck_routes(table, deck_route_sources(app));
   web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
                                 app.paths.runtime_folder});
 }

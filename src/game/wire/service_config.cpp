@@ -47,6 +47,8 @@ ServiceConfig ServiceConfig::from_json(const DynValue& document) {
   for (const auto& [key, path] : document["endpoints"].members()) {
     config.endpoints.emplace(key, path.text());
   }
+  config.qorv_site = py_str_or_empty(document["outside"]["qorv"]);
+  config.plovana_site = py_str_or_empty(document["outside"]["plovana"]);
   return config;
 }
 

@@ -44,6 +44,10 @@ struct ServiceConfig {
   std::string app_ver_header;
   std::string res_ver_header;
   std::map<std::string, std::string, std::less<>> endpoints;
+  // The outside services beside the game: the community site's pages and the lender search. Empty
+  // when service.json names none.
+  std::string qorv_site;
+  std::string plovana_site;
 };
 
 }  // namespace velmor::game
