@@ -190,7 +190,7 @@ ExportList diag_bundle_entries(const Path& root, const DiagnosticsInventory& inv
   add_newest_tail(list, root, data::file::kStateSnapshotsFolder, kSnapshotTailLines, options);
   add_newest_tail(list, root, data::file::kDecisionTracesFolder, kTraceTailLines, options);
   add_bot_logs(list, root, options);
-  const Path debug_log = root / "logs" / "velmor.log";
+  const Path debug_log = sources.debug_log.value_or(root / "logs" / "velmor.log");
   if (is_plain_file(debug_log)) {
     export_add_text(list, "logs/velmor.log.tail.txt", joined_tail(debug_log, kDebugLogTailLines),
                     options);

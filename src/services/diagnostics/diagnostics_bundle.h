@@ -23,6 +23,8 @@ struct DiagBundleSources {
   // Only an object is exported, and searched for more viewer ids.
   std::optional<DynValue> settings_value;
   std::optional<std::string> home_dir;
+  // The per-launch log, when it is kept elsewhere than in "logs" of the runtime folder.
+  std::optional<Path> debug_log;
 };
 
 // Writes the archive afresh and answers its path. Failing to write it throws OsError.
