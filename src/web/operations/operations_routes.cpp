@@ -95,7 +95,7 @@ DynValue stream_logs(const Operations& operations, const RouteCall& call) {
                                                    .back = query.integer("back")});
 }
 
-Reply get_diagnostics_summary(const Operations& operations) {
+DynObject diagnostics_summary(const Operations& operations) {
   const DynValue status = operations.run_status ? operations.run_status() : DynValue();
   const DynValue& facts = status.truthy() ? status : DynValue(DynObject{});
   const DynValue record = services::diagnostics_record_build(
@@ -103,9 +103,18 @@ Reply get_diagnostics_summary(const Operations& operations) {
       DynObject{{"last_error", py_dict_get(facts, "error")},
                 {"observability_error", py_dict_get(facts, "observability_error")},
                 {"profile", operations.profile_name}});
-  return DynObject{{"success", true},
-                   {"summary", services::diag_inventory(record, operations.home_dir)},
-                   {"data", record}};
+  return {{"success", true},
+          {"summary", services::diag_inventory(record, operations.home_dir)},
+          {"data", record}};
+}
+
+Reply get_diagnostics_summary(const Operations& operations) {
+  try {
+    return diagnostics_summary(operations);
+  } catch (const Error& error) {
+    kLog.warn("ops route failed: {}", error.message());
+    return internal_error_reply();
+  }
 }
 
 Reply make_diagnostics_bundle(Operations& operations, const RouteCall& call) {

@@ -161,6 +161,7 @@ TEST_F(Diagnostics, TheSummaryCarriesTheLastErrorsAndTheProfile) {
   status = DynArray{1};
   CapturedLog log;
   EXPECT_EQ(client.get("/api/diagnostics/summary").status, 500);
+  EXPECT_TRUE(log.contains("ops route failed: "));
 }
 
 TEST_F(Diagnostics, TheBundleIsAZipWithoutSecrets) {
