@@ -183,6 +183,13 @@ TEST_F(Diagnostics, TheBundleIsAZipWithoutSecrets) {
   }
 }
 
+TEST_F(Diagnostics, TheBundleHonoursARange) {
+  const Answer part = client.send(
+      {.method = "POST", .target = "/api/diagnostics/bundle", .headers = {{"range", "bytes=0-3"}}});
+  EXPECT_EQ(part.status, 206);
+  EXPECT_EQ(part.body, "PK\x03\x04");
+}
+
 TEST_F(Diagnostics, ABundleThatCannotBeWrittenIs500) {
   std::filesystem::create_directories(runtime / "diagnostics_bundle.zip");
   CapturedLog log;
