@@ -9,6 +9,7 @@
 #include "data/files/data_files.h"
 #include "data/files/file_names.h"
 #include "game/client/live_api.h"
+#include "platform/system.h"
 #include "roster/decks/friend_supports.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
@@ -140,13 +141,40 @@ web::DeckRouteSources deck_route_sources(Application& app) {
               }};
 }
 
+// The trainer ids of the saved game accounts and the login of the saved Steam account.
+web::KnownIdentities known_identities_collect(const Application& app) {
+  web::KnownIdentities identities;
+  for (const auto& account : app.accounts.store.accounts_list_read()) {
+    if (const i64 viewer_id = accounts::viewer_id_get(account); viewer_id != 0) {
+      identities.viewer_ids.push_back(std::to_string(viewer_id));
+    }
+  }
+  if (auto login = app.game.steam.store.account().username; !login.empty()) {
+    identities.steam_logins.push_back(std::move(login));
+  }
+  return identities;
+}
+
 }  // namespace
 
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts) {
-  web::add_operations_routes(table, {.version = std::string(kProgramVersion),
-                                     .program_folder = app.paths.base_folder,
-                                     .debug_log = facts.debug_log,
-                                     .career_running = [&app] { return app.run_state.running(); }});
+  web::add_operations_routes(
+      table, {.version = std::string(kProgramVersion),
+              .program_folder = app.paths.base_folder,
+              .debug_log = facts.debug_log,
+              .career_running = [&app] { return app.run_state.running(); },
+              .runtime_folder = app.paths.runtime_folder,
+              .profile_name = app.paths.profile_name,
+              .home_dir = platform::home_folder().string(),
+              .run_status =
+                  [&app] {
+                    return DynValue(DynObject{
+                        {"error", app.run_state.get("error")},
+                        {"observability_error", app.run_state.get("observability_error")}});
+                  },
+              .settings = [&app] { return *app.settings.snapshot(); },
+              .known_identities = [&app] { return known_identities_collect(app); },
+              .wall_clock = &app.wall_clock});
   web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});
   web::add_play_settings_routes(table,
                                 {app.settings, [&app] { return app.game_data.master_mdb_path(); }});

@@ -1,16 +1,28 @@
-// The routes through which the user looks after the program: health, help, changelog and the debug
-// log.
+// The routes through which the user looks after the program: health, help, changelog, the debug
+// log, its export and the diagnostics for a support request.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/value/dyn_value.h"
 #include "platform/files.h"
+
+namespace velmor {
+class Clock;
+}
 
 namespace velmor::web {
 
 class RouteTable;
+
+// What names the user's accounts, to be hidden in what the program hands out.
+struct KnownIdentities {
+  std::vector<std::string> viewer_ids;
+  std::vector<std::string> steam_logins;
+};
 
 struct OperationsRoutesContext {
   std::string version;
@@ -18,6 +30,17 @@ struct OperationsRoutesContext {
   // Absent when the debug log could not be set up.
   std::optional<Path> debug_log;
   std::function<bool()> career_running;
+
+  // Where the careers' logs, traces and snapshots are kept; the diagnostics archive goes there.
+  Path runtime_folder = {};
+  std::string profile_name = {};
+  std::optional<std::string> home_dir = {};
+  // The run's status, for its last errors.
+  std::function<DynValue()> run_status = {};
+  std::function<DynValue()> settings = {};
+  std::function<KnownIdentities()> known_identities = {};
+  // The machine's own time; the system's when not given.
+  const Clock* wall_clock = nullptr;
 };
 
 void add_operations_routes(RouteTable& table, OperationsRoutesContext context);

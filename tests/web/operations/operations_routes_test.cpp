@@ -1,5 +1,8 @@
 #include "web/operations/operations_routes.h"
 
+#include <filesystem>
+
+#include "core/archive/zip.h"
 #include "web/support/route_client.h"
 
 namespace velmor::web {
@@ -111,6 +114,103 @@ TEST_F(Operations, LogLinesBecomeRecords) {
      "msg": "--> BOT DECISION:   Racing t5: now", "detail": [], "i": 14, "turn": 5},
     {"date": "2024-05-01", "ts": "12:00:03", "lvl": "DEBUG", "mod": "other", "cat": "system",
      "msg": "Recovered: Turn: 250", "detail": [], "flow": "recovered", "i": 15}])"_json);
+}
+
+class Diagnostics : public testing::Test {
+ protected:
+  Diagnostics() {
+    runtime.write(
+        "logs/velmor.log",
+        "2024-05-01 12:00:00 INFO x | signed in 987654321 as SteamAnn, password=hunter2\n");
+    add_operations_routes(
+        client.table,
+        {.version = "1.2.3",
+         .program_folder = program.path(),
+         .debug_log = runtime / "logs/velmor.log",
+         .career_running = [] { return false; },
+         .runtime_folder = runtime.path(),
+         .profile_name = "main",
+         .home_dir = "C:\\Users\\Ann",
+         .run_status = [this] { return status; },
+         .settings = [] { return R"({"api_key": "sk-0123abcd", "viewer_id": 555666777})"_json; },
+         .known_identities =
+             [] {
+               return KnownIdentities{{"987654321"}, {"SteamAnn"}};
+             }});
+  }
+
+  TempFolder program;
+  TempFolder runtime;
+  DynValue status = DynObject{{"running", false}};
+  RouteClient client;
+};
+
+TEST_F(Diagnostics, TheSummaryCarriesTheLastErrorsAndTheProfile) {
+  Answer summary = client.get("/api/diagnostics/summary");
+  EXPECT_EQ(summary.json["success"], true);
+  EXPECT_EQ(summary.json["data"]["extra"],
+            R"({"last_error": null, "observability_error": null, "profile": "main"})"_json);
+  EXPECT_EQ(summary.json["data"]["ai_datasets"]["available"], false);
+  EXPECT_EQ(summary.json["data"]["logs"]["files"], 1);
+  EXPECT_THAT(summary.json["summary"].text(), testing::HasSubstr("\nprofile: main"));
+
+  status = DynObject{{"error", "it broke"}};
+  summary = client.get("/api/diagnostics/summary");
+  EXPECT_EQ(summary.json["data"]["extra"]["last_error"], "it broke");
+
+  status = DynArray{1};
+  CapturedLog log;
+  EXPECT_EQ(client.get("/api/diagnostics/summary").status, 500);
+  EXPECT_TRUE(log.contains("ops route failed: "));
+}
+
+TEST_F(Diagnostics, TheBundleIsAZipWithoutSecrets) {
+  const Answer bundle = client.post("/api/diagnostics/bundle");
+  ASSERT_EQ(bundle.status, 200);
+  EXPECT_EQ(bundle.header("content-type"), "application/zip");
+  EXPECT_THAT(bundle.header("content-disposition"), testing::HasSubstr("velmor-diagnostics.zip"));
+  EXPECT_EQ(bundle.body, runtime.read("diagnostics_bundle.zip"));
+  const auto entries = zip_read(bundle.body);
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_THAT(
+      entries->at("logs/velmor.log.tail.txt"),
+      testing::HasSubstr("signed in ***(trainer 2) as ***(steam login), password=<redacted>"));
+  EXPECT_THAT(entries->at("settings_safe.json"), testing::HasSubstr(R"("api_key": "***")"));
+  for (const auto& [name, text] : *entries) {
+    for (const char* secret : {"hunter2", "sk-0123abcd", "987654321", "555666777", "SteamAnn"}) {
+      EXPECT_THAT(text, testing::Not(testing::HasSubstr(secret))) << name;
+    }
+  }
+}
+
+TEST_F(Diagnostics, TheBundleHonoursARange) {
+  const Answer part = client.send(
+      {.method = "POST", .target = "/api/diagnostics/bundle", .headers = {{"range", "bytes=0-3"}}});
+  EXPECT_EQ(part.status, 206);
+  EXPECT_EQ(part.body, "PK\x03\x04");
+}
+
+TEST_F(Diagnostics, ABundleThatCannotBeWrittenIs500) {
+  std::filesystem::create_directories(runtime / "diagnostics_bundle.zip");
+  CapturedLog log;
+  const Answer bundle = client.post("/api/diagnostics/bundle");
+  EXPECT_EQ(bundle.status, 500);
+  EXPECT_EQ(bundle.body, "Internal Server Error");
+  EXPECT_TRUE(log.contains("diagnostics bundle failed: "));
+}
+
+TEST_F(Diagnostics, TheLogExportIsADownloadWithTheUserHidden) {
+  runtime.write("logs/velmor.log.1", "older\r\n");
+  const Answer exported = client.get("/api/logs/export");
+  EXPECT_EQ(exported.status, 200);
+  EXPECT_EQ(exported.header("content-type"), "text/plain; charset=utf-8");
+  EXPECT_THAT(
+      exported.header("content-disposition"),
+      testing::MatchesRegex(R"(attachment; filename="velmor-logs-[0-9]{8}-[0-9]{6}\.txt")"));
+  EXPECT_THAT(exported.body,
+              testing::HasSubstr("# Files     : 2\n\n# ===== velmor.log.1 =====\nolder\n"));
+  EXPECT_THAT(exported.body, testing::HasSubstr("***(trainer 1) as ***(steam login)"));
+  EXPECT_THAT(exported.body, testing::Not(testing::HasSubstr("hunter2")));
 }
 
 }  // namespace
