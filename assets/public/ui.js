@@ -1,6 +1,4 @@
-// What the markup of every page may use: <v-icon>, <v-silks>, x-plot, $fmt, $game, $feedback and
-// $answers.
-import { answers } from '/ui2-asset/lib/api.js';
+// What the markup of every page may use: <v-icon>, <v-silks>, x-plot, $fmt, $game and $feedback.
 import { Icon, Silks } from '/ui2-asset/lib/art.js';
 import { feedback } from '/ui2-asset/lib/feedback.js';
 import * as format from '/ui2-asset/lib/format.js';
@@ -14,5 +12,4 @@ export function installUi(Alpine) {
   Alpine.magic('fmt', () => format);
   Alpine.magic('game', () => game);
   Alpine.magic('feedback', () => feedback);
-  Alpine.magic('answers', () => answers);
 }

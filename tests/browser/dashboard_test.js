@@ -99,6 +99,21 @@ test('a preset made by keyboard keeps its changes over a reload', async () => {
   await page.getByText('1 race booked').waitFor();
 });
 
+test('a pick for an event holds under every preset, and over a reload', async () => {
+  const firstEvent = () => page.locator('.card', { hasText: 'Event by event' }).getByRole('combobox').first();
+  const isPick = (reply) => reply.url().endsWith('/api/events/override');
+  await button('Events').click();
+  const name = await firstEvent().evaluate((select) => select.labels[0].querySelector('strong').textContent);
+  await Promise.all([page.waitForResponse(isPick), firstEvent().selectOption({ index: 1 })]);
+
+  const picked = async () => assert.equal(await page.getByLabel(name).first().inputValue(), '1');
+  await page.getByLabel('Preset', { exact: true }).selectOption('Default');
+  await picked();
+  await page.reload();
+  await button('Events').click();
+  await picked();
+});
+
 test('nothing spends carats or deletes until the user has agreed', async () => {
   await button('Spending').click();
   const restoreTp = page.getByLabel('Restore TP when empty');

@@ -12,12 +12,6 @@ export class Refusal extends Error {
   }
 }
 
-// Routes that this version of the program does not answer yet. What needs one of them stays off the
-// page, so that nothing there leads nowhere.
-const UNANSWERED = new Set([]);
-
-export const answers = (path) => !UNANSWERED.has(path);
-
 async function request(url, options) {
   const headers = { 'content-type': 'application/json', 'x-velmor-launch': LAUNCH_TOKEN };
   const response = await fetch(url, { headers, ...options }).catch(() => {

@@ -1,7 +1,7 @@
 // Help, and the catalogue of features. The program's texts also cover features that this dashboard
 // does not offer, so both pages pick from them.
 import Alpine from '../vendor/alpine.js';
-import { answers, get } from '../lib/api.js';
+import { get } from '../lib/api.js';
 import { remote } from '../lib/remote.js';
 
 const NOT_OFFERED = /Independent Training|schedule, or|update won't|unknown publisher|pick my deck|^Session$|^RP$|^Keep score$/;
@@ -46,14 +46,9 @@ export const help = () => ({
   },
 });
 
-// Features that can only be switched on through a route of their own.
-const NEEDS_ROUTE = { 'Per-character profiles': '/api/character-profile/active' };
-
-const switchable = (name) => !NEEDS_ROUTE[name] || answers(NEEDS_ROUTE[name]);
-
 async function fetchFeatureGroups() {
   const { functions } = await get('/api/help/errors');
-  const pageOf = (name) => switchable(name) && Alpine.store('shell').pages.find(({ id }) => FEATURES_BY_PAGE[id]?.includes(name));
+  const pageOf = (name) => Alpine.store('shell').pages.find(({ id }) => FEATURES_BY_PAGE[id]?.includes(name));
   return functions
     .map(({ group, items }) => ({
       title: group,

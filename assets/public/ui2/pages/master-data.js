@@ -1,5 +1,5 @@
 // Where the game's master.mdb is, on the first run and in Settings.
-import { answers, get, post } from '../lib/api.js';
+import { get, post } from '../lib/api.js';
 import { act, toast } from '../lib/feedback.js';
 import { remote } from '../lib/remote.js';
 
@@ -7,7 +7,7 @@ export const masterData = () => ({
   master: remote(() => get('/api/master-data/status'), {}),
   busy: false,
 
-  init() { if (answers('/api/master-data/status')) this.master.load(); },
+  init() { this.master.load(); },
 
   get found() { return Boolean(this.master.data.exists); },
 

@@ -1,5 +1,5 @@
 // Setup: how much say the chosen trainee's own training profile has.
-import { answers, get, post } from '../lib/api.js';
+import { get, post } from '../lib/api.js';
 import { act } from '../lib/feedback.js';
 import { choice, fieldEditing } from '../lib/fields.js';
 import { remote } from '../lib/remote.js';
@@ -15,9 +15,7 @@ export const traineeProfile = () => ({
     return this.profile.ready ? [choice('mode', 'Trainee profile', MODES, { hint })] : [];
   },
 
-  follow(card_id, scenario_id) {
-    if (card_id && answers('/api/character-profile/active')) this.profile.load({ card_id, scenario_id });
-  },
+  follow(card_id, scenario_id) { if (card_id) this.profile.load({ card_id, scenario_id }); },
 
   read() { return this.profile.data?.mode; },
 

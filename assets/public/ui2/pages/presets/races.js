@@ -1,5 +1,5 @@
 // The races that a preset enters, on the calendar of a career.
-import { answers, get } from '../../lib/api.js';
+import { get } from '../../lib/api.js';
 import { TURNS_A_YEAR } from '../../lib/game.js';
 import { remote } from '../../lib/remote.js';
 
@@ -10,7 +10,7 @@ export const raceCalendar = () => ({
 
   async init() {
     this.races.load();
-    if (!this.trainee || !answers('/api/races/objectives')) return;
+    if (!this.trainee) return;
     const query = { card_id: this.trainee.id, scenario_id: this.$store.lineUp.offers.data.scenario };
     // The calendar is of use without the goals too.
     this.goals = await get('/api/races/objectives', query).then(({ mandatory }) => mandatory, () => []);
