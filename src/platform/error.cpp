@@ -34,7 +34,6 @@ OsError::OsError(int code, std::string path)
 
 bool OsError::not_found() const noexcept { return code_ == ENOENT; }
 bool OsError::permission_denied() const noexcept { return code_ == EACCES || code_ == EPERM; }
-bool OsError::already_exists() const noexcept { return code_ == EEXIST; }
 
 // A denied permission is final here: this system lets an open file be replaced.
 bool OsError::retryable() const noexcept { return code_ == EBUSY || code_ == ETXTBSY; }

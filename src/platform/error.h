@@ -35,7 +35,6 @@ class OsError : public Error {
   const std::string& path() const noexcept { return path_; }
   bool not_found() const noexcept;
   bool permission_denied() const noexcept;
-  bool already_exists() const noexcept;
   // Whether another program holds the file for the moment, so that a second try may work.
   bool retryable() const noexcept;
 

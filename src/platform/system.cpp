@@ -61,8 +61,6 @@ Path program_file() {
 
 int process_id() { return ::getpid(); }
 
-std::string host_name() { return system_names().nodename; }
-
 std::string system_description() {
   const utsname names = system_names();
   return fmt::format("{} {} ({})", names.sysname, names.release, names.machine);

@@ -22,7 +22,6 @@ Path current_folder();
 Path program_file();
 
 int process_id();
-std::string host_name();
 // For example "Linux 6.1.0 (x86_64)".
 std::string system_description();
 

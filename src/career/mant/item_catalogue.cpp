@@ -68,8 +68,6 @@ static_assert(std::ranges::is_sorted(kItems, {}, &MantItem::item_id));
 
 }  // namespace
 
-std::span<const MantItem> mant_items() { return kItems; }
-
 const MantItem* mant_item_lookup(i64 item_id) {
   const MantItem* found = std::ranges::lower_bound(kItems, item_id, {}, &MantItem::item_id);
   return found != std::end(kItems) && found->item_id == item_id ? found : nullptr;

@@ -65,9 +65,6 @@ inline constexpr i64 kMasterCleatHammer = 11002;
 inline constexpr i64 kGlowSticks = 11003;
 }  // namespace item
 
-// By ascending id.
-std::span<const MantItem> mant_items();
-
 // These answer nullptr when there is no such item.
 const MantItem* mant_item_lookup(i64 item_id);
 const MantItem* mant_item_of_kind(MantItemKind kind, i64 figure);

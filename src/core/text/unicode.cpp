@@ -186,10 +186,6 @@ bool char_is_alnum(char32_t character) noexcept {
 
 bool char_is_cased(char32_t character) noexcept { return has(character, UCHAR_CASED); }
 
-bool char_is_combining(char32_t character) noexcept {
-  return u_getCombiningClass(static_cast<UChar32>(character)) != 0;
-}
-
 std::optional<int> char_decimal_value(char32_t character) noexcept {
   if (!in_categories(character, U_GC_ND_MASK)) return std::nullopt;
   return u_charDigitValue(static_cast<UChar32>(character));
