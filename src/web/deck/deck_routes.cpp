@@ -71,7 +71,7 @@ DynObject get_lenders(const Context& context) {
 DynObject post_lenders(const Context& context, const RouteCall& call) {
   const Fields body = call.body(kLendersRequest);
   const i64 card = body.integer("support_card_id");
-  DynValue map = services::lender_map_read(context.lender_folder);
+  DynValue map = services::lender_map_read_for_update(context.lender_folder);
 
   std::vector<i64> cleaned;
   for (const DynValue& item : body["viewer_ids"].items()) {
@@ -174,7 +174,7 @@ DynObject post_lenders_find(const Context& context, const RouteCall& call) {
   }
   const bool saved = body.flag("save") && !ids.empty();
   if (saved) {
-    DynValue map = services::lender_map_read(context.lender_folder);
+    DynValue map = services::lender_map_read_for_update(context.lender_folder);
     map.as_object()->set(card_key(card), DynValue(ids));
     services::lender_map_save(context.lender_folder, map);
   }
