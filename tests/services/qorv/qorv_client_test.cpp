@@ -1,6 +1,7 @@
 #include "services/qorv/qorv_client.h"
 
 #include <deque>
+#include <thread>
 
 #include "core/json/json.h"
 #include "services/qorv/qorv_game_version.h"
@@ -182,6 +183,48 @@ TEST_F(QorvClientTest, AnswersAreKeptForTheirPathsLifetime) {
   clock.advance(30);
   qorv.qorv_get("parents/browse", {});
   EXPECT_EQ(site->sent.size(), 3u);
+}
+
+// Holds every request until it is let go.
+class HeldTransport final : public QorvTransport {
+ public:
+  std::variant<QorvAnswer, std::string> qorv_transport_send(const QorvRequest&) override {
+    std::unique_lock lock(mutex);
+    ++sent;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+    return QorvAnswer{.status = 200, .body = R"({"held": true})"};
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  int sent = 0;
+  bool released = false;
+};
+
+TEST(QorvSingleFlight, CallersOfOneAddressShareOneRequest) {
+  SystemClock clock;
+  auto transport = std::make_unique<HeldTransport>();
+  HeldTransport& held = *transport;
+  QorvClient qorv({.site = "https://qorv.test", .key = kKey}, std::move(transport), clock);
+
+  std::vector<DynValue> answers(3);
+  std::thread first([&] { answers[0] = qorv.qorv_get("parents/options", {}); });
+  {
+    std::unique_lock lock(held.mutex);
+    held.changed.wait(lock, [&] { return held.sent == 1; });
+  }
+  std::thread second([&] { answers[1] = qorv.qorv_get("parents/options", {}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    const std::lock_guard lock(held.mutex);
+    held.released = true;
+  }
+  held.changed.notify_all();
+  first.join(), second.join();
+  answers[2] = qorv.qorv_get("parents/options", {});
+  EXPECT_EQ(held.sent, 1);
+  for (const DynValue& answer : answers) EXPECT_EQ(answer["held"], true);
 }
 
 TEST_F(QorvClientTest, AToolsBodyIsSentUpTo64KiB) {
