@@ -277,8 +277,10 @@ TEST(QorvGameVersion, OnlyAGlobalThreePartVersionCounts) {
     std::string res_ver;
   } rows[] = {
       {R"({"status": "ok", "app_ver": " 1.2.3 ", "res_ver": "10008700"})", "1.2.3", "10008700"},
-      {R"({"status": "ok", "server": " Global ", "app_ver": "1.2.3", "res_ver": 77})", "1.2.3",
-       "77"},
+      {R"({"status": "ok", "server": "GLOBAL", "app_ver": "1.2.3", "res_ver": 77})", "1.2.3", "77"},
+      {R"({"status": "ok", "server": " global", "app_ver": "1.2.3", "res_ver": "1"})", std::nullopt,
+       ""},
+      {R"({"status": "ok", "app_ver": "1.2.3"})", std::nullopt, ""},
       {R"({"status": "ok", "server": "jp", "app_ver": "1.2.3"})", std::nullopt, ""},
       {R"({"status": "ok", "app_ver": "1.2"})", std::nullopt, ""},
       {R"({"status": "down", "app_ver": "1.2.3"})", std::nullopt, ""},
@@ -292,6 +294,48 @@ TEST(QorvGameVersion, OnlyAGlobalThreePartVersionCounts) {
       EXPECT_EQ(report->res_ver, row.res_ver);
     }
   }
+}
+
+// Answers from a list, and raises the stop once the list is used up.
+class VersionSite final : public QorvTransport {
+ public:
+  VersionSite(std::vector<std::string> bodies, StopSignal& stop)
+      : bodies_(std::move(bodies)), stop_(stop) {}
+  std::variant<QorvAnswer, std::string> qorv_transport_send(const QorvRequest&) override {
+    const std::string body = bodies_.at(next_++);
+    if (next_ == bodies_.size()) stop_.raise();
+    return QorvAnswer{.status = 200, .body = body};
+  }
+
+ private:
+  std::vector<std::string> bodies_;
+  size_t next_ = 0;
+  StopSignal& stop_;
+};
+
+TEST(QorvGameVersion, TheWatchKeepsTheLastUsableAnswer) {
+  const TempFolder folder;
+  ManualClock clock;
+  StopSignal stop;
+  const std::string usable = R"({"status": "ok", "app_ver": "9.8.7", "res_ver": "55"})";
+  QorvClient client({.site = std::string(kSite), .key = kKey},
+                    std::make_unique<VersionSite>(
+                        std::vector<std::string>{usable, R"({"status": "down"})", usable}, stop),
+                    clock);
+  game::GameVersion version({.folder = folder.path()}, clock);
+  const CapturedLog log;
+  qorv_version_watch(client, version, clock, stop);
+
+  // The third pass raised the stop, which ends the wait after it at once.
+  EXPECT_EQ(clock.waits(), (std::vector<double>{900, 900}));
+  ASSERT_TRUE(version.qorv_version_cached());
+  EXPECT_EQ(version.qorv_version_cached()->app_ver, "9.8.7");
+  EXPECT_EQ(version.qorv_version_cached()->res_ver, "55");
+  EXPECT_EQ(version.qorv_version_cached()->reported_at, ManualClock::kStart + 1800);
+  const std::string text = log.text();
+  EXPECT_TRUE(log.contains(
+      "Qorv reports game version 9.8.7 (used only when the installed game cannot be read)"));
+  EXPECT_EQ(text.find("Qorv reports game version"), text.rfind("Qorv reports game version"));
 }
 
 }  // namespace
