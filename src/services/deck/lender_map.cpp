@@ -12,6 +12,15 @@ DynValue lender_map_read(const Path& folder) {
   return data::json_object_file_read(lender_map_path(folder)).object;
 }
 
+DynValue lender_map_read_for_update(const Path& folder) {
+  try {
+    read_file_bytes(lender_map_path(folder));
+  } catch (const OsError& error) {
+    if (!error.not_found()) throw;
+  }
+  return lender_map_read(folder);
+}
+
 void lender_map_save(const Path& folder, const DynValue& map) {
   const Path path = lender_map_path(folder);
   if (!path.parent_path().empty()) platform::create_folders(path.parent_path());

@@ -10,8 +10,6 @@ namespace {
 
 constexpr i64 kDefaultScenario = 4;
 
-DynValue finite_number(double number) { return DynValue(number); }
-
 PyDict records_by_id(const Path& path, std::string_view key) {
   return json_records_index(read_text_file(path), key);
 }
@@ -85,8 +83,8 @@ DynObject recommendation_build(DeckCardDataCache& cards, const DynArray& owned_e
       {"composition", built.composition},
       {"deck", rows(built.deck)},
       {"borrowed", built.borrowed ? DynValue(roster::card_row_json(*built.borrowed)) : DynValue()},
-      {"borrow_gain", built.borrow_gain ? finite_number(*built.borrow_gain) : DynValue()},
-      {"total_score", built.total_score ? finite_number(*built.total_score) : DynValue(0)},
+      {"borrow_gain", built.borrow_gain ? DynValue(*built.borrow_gain) : DynValue()},
+      {"total_score", built.total_score ? DynValue(*built.total_score) : DynValue(0)},
       {"borrow_alternatives", rows(built.alternatives)},
       {"notes", std::move(notes)}};
 }

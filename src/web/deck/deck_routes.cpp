@@ -7,6 +7,7 @@
 #include "core/settings/settings_store.h"
 #include "core/text/text.h"
 #include "core/value/value.h"
+#include "roster/decks/deck_apply.h"
 #include "roster/decks/deck_forecast.h"
 #include "roster/decks/deck_rank.h"
 #include "services/deck/lender_map.h"
@@ -71,7 +72,7 @@ DynObject get_lenders(const Context& context) {
 DynObject post_lenders(const Context& context, const RouteCall& call) {
   const Fields body = call.body(kLendersRequest);
   const i64 card = body.integer("support_card_id");
-  DynValue map = services::lender_map_read(context.lender_folder);
+  DynValue map = services::lender_map_read_for_update(context.lender_folder);
 
   std::vector<i64> cleaned;
   for (const DynValue& item : body["viewer_ids"].items()) {
@@ -174,7 +175,7 @@ DynObject post_lenders_find(const Context& context, const RouteCall& call) {
   }
   const bool saved = body.flag("save") && !ids.empty();
   if (saved) {
-    DynValue map = services::lender_map_read(context.lender_folder);
+    DynValue map = services::lender_map_read_for_update(context.lender_folder);
     map.as_object()->set(card_key(card), DynValue(ids));
     services::lender_map_save(context.lender_folder, map);
   }
@@ -186,45 +187,6 @@ DynObject post_lenders_find(const Context& context, const RouteCall& call) {
 const RequestModel kApplyRequest{{"trainee_card_id", kInt, 0}, {"scenario_id", kInt, 0},
                                  {"deck_id", kInt, 1},         {"deck_name", kText, "Recommended"},
                                  {"max_follows", kInt, 0},     {"write_selection", kBool, true}};
-
-constexpr i64 kDefaultFollowCap = 160;
-
-// The account's most follows, from the settings.
-i64 follow_cap_setting(const DynValue& settings) {
-  const DynValue& value = py_dict_get(settings, "follow_cap");
-  if (!value.truthy()) return kDefaultFollowCap;
-  try {
-    return std::max<i64>(py_int(value), 1);
-  } catch (const Error& error) {
-    if (error.kind() == "TypeError" || error.kind() == "ValueError") return kDefaultFollowCap;
-    throw;
-  }
-}
-
-DynValue selection_with_deck(const DynObject& recommendation, const DynValue& current, i64 deck_id,
-                             const std::string& deck_name) {
-  DynValue selection = current.truthy() ? current : DynValue(DynObject{});
-  DynArray cards;
-  for (const DynValue& row : py_list(py_or(recommendation["deck"], DynArray{}))) {
-    if (py_dict_get(row, "source") == DynValue("borrow")) continue;
-    cards.emplace_back(DynObject{{"id", py_int(py_dict_get(row, "support_card_id"))},
-                                 {"name", py_dict_get(row, "name")},
-                                 {"type", py_dict_get(row, "category")}});
-  }
-  selection.as_object()->set("deck",
-                             DynObject{{"id", deck_id == 0 ? 1 : deck_id},
-                                       {"name", deck_name.empty() ? "Recommended" : deck_name},
-                                       {"cards", std::move(cards)}});
-  return selection;
-}
-
-DynValue friend_of(const DynValue& borrowed, const DynValue& resolution) {
-  return DynObject{{"viewer_id", py_int(resolution["viewer_id"])},
-                   {"support_card_id", py_int(resolution["support_card_id"])},
-                   {"support_name", py_dict_get(borrowed, "name")},
-                   {"type", py_dict_get(borrowed, "category")},
-                   {"limit_break_count", py_dict_get(borrowed, "limit_break")}};
-}
 
 services::LenderResolutionInput resolution_input(const DynValue& account_data, const DynValue& map,
                                                  i64 card) {
@@ -290,40 +252,32 @@ DynObject post_apply(Context& context, const RouteCall& call) {
   const std::string& deck_name = body.text("deck_name");
   const bool write = body.flag("write_selection");
   DynValue resolution;
-  std::optional<DynValue> selection;
+  std::optional<DynObject> selection;
   if (card != 0) {
     const services::LenderResolutionInput input = resolution_input(account_data, map, card);
     try {
-      resolution = lender_resolve_run(context, input, follow_cap_setting(*settings),
+      resolution = lender_resolve_run(context, input, roster::follow_cap_read(*settings),
                                       std::max<i64>(body.integer("max_follows"), 0));
     } catch (const Error& error) {
       notes.emplace_back("Borrow resolution failed: " + error.message());
       resolution = DynValue();
     }
     if (write && resolution.truthy()) {
-      selection = selection_with_deck(recommendation, current_selection, deck_id, deck_name);
-      selection->as_object()->set("friend", friend_of(borrowed, resolution));
+      selection = roster::deck_selection_with_friend(recommendation, resolution, current_selection,
+                                                     deck_id, deck_name);
     }
   } else if (write) {
-    selection = selection_with_deck(recommendation, current_selection, deck_id, deck_name);
-    selection->as_object()->set("friend", DynValue());
+    selection =
+        roster::deck_selection_no_friend(recommendation, current_selection, deck_id, deck_name);
   }
 
-  const DynValue followed =
-      resolution.truthy() && resolution["followed"].truthy() ? resolution["followed"] : DynArray{};
-  DynObject answer{
-      {"success", resolution.truthy() || card == 0},
-      {"detail", resolution.truthy() || card == 0
-                     ? DynValue()
-                     : DynValue("No lender could be resolved for the recommended borrow.")},
-      {"recommendation", std::move(recommendation)},
-      {"borrow", resolution},
-      {"followed", followed},
-      {"follows_spent", followed.items().size()},
-      {"follow_cap", follow_cap_setting(*settings)},
-      {"follow_cap_is_verified", false},
-      {"applied", selection.has_value()},
-      {"notes", std::move(notes)}};
+  DynObject answer = roster::deck_apply_reply(
+      recommendation, resolution, notes, roster::follow_cap_read(*settings), selection.has_value());
+  if (card == 0) {
+    // Nothing to borrow is nothing missing.
+    answer.set("success", true);
+    answer.set("detail", DynValue());
+  }
   if (selection) context.selection_save(*selection);
   return answer;
 }

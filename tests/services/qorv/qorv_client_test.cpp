@@ -1,6 +1,7 @@
 #include "services/qorv/qorv_client.h"
 
 #include <deque>
+#include <thread>
 
 #include "core/json/json.h"
 #include "services/qorv/qorv_game_version.h"
@@ -184,6 +185,48 @@ TEST_F(QorvClientTest, AnswersAreKeptForTheirPathsLifetime) {
   EXPECT_EQ(site->sent.size(), 3u);
 }
 
+// Holds every request until it is let go.
+class HeldTransport final : public QorvTransport {
+ public:
+  std::variant<QorvAnswer, std::string> qorv_transport_send(const QorvRequest&) override {
+    std::unique_lock lock(mutex);
+    ++sent;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+    return QorvAnswer{.status = 200, .body = R"({"held": true})"};
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  int sent = 0;
+  bool released = false;
+};
+
+TEST(QorvSingleFlight, CallersOfOneAddressShareOneRequest) {
+  SystemClock clock;
+  auto transport = std::make_unique<HeldTransport>();
+  HeldTransport& held = *transport;
+  QorvClient qorv({.site = "https://qorv.test", .key = kKey}, std::move(transport), clock);
+
+  std::vector<DynValue> answers(3);
+  std::thread first([&] { answers[0] = qorv.qorv_get("parents/options", {}); });
+  {
+    std::unique_lock lock(held.mutex);
+    held.changed.wait(lock, [&] { return held.sent == 1; });
+  }
+  std::thread second([&] { answers[1] = qorv.qorv_get("parents/options", {}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    const std::lock_guard lock(held.mutex);
+    held.released = true;
+  }
+  held.changed.notify_all();
+  first.join(), second.join();
+  answers[2] = qorv.qorv_get("parents/options", {});
+  EXPECT_EQ(held.sent, 1);
+  for (const DynValue& answer : answers) EXPECT_EQ(answer["held"], true);
+}
+
 TEST_F(QorvClientTest, AToolsBodyIsSentUpTo64KiB) {
   QorvClient& qorv = client();
   const auto body_of = [](size_t bytes) { return DynValue(std::string(bytes - 2, 'x')); };
@@ -234,8 +277,10 @@ TEST(QorvGameVersion, OnlyAGlobalThreePartVersionCounts) {
     std::string res_ver;
   } rows[] = {
       {R"({"status": "ok", "app_ver": " 1.2.3 ", "res_ver": "10008700"})", "1.2.3", "10008700"},
-      {R"({"status": "ok", "server": " Global ", "app_ver": "1.2.3", "res_ver": 77})", "1.2.3",
-       "77"},
+      {R"({"status": "ok", "server": "GLOBAL", "app_ver": "1.2.3", "res_ver": 77})", "1.2.3", "77"},
+      {R"({"status": "ok", "server": " global", "app_ver": "1.2.3", "res_ver": "1"})", std::nullopt,
+       ""},
+      {R"({"status": "ok", "app_ver": "1.2.3"})", std::nullopt, ""},
       {R"({"status": "ok", "server": "jp", "app_ver": "1.2.3"})", std::nullopt, ""},
       {R"({"status": "ok", "app_ver": "1.2"})", std::nullopt, ""},
       {R"({"status": "down", "app_ver": "1.2.3"})", std::nullopt, ""},
@@ -249,6 +294,48 @@ TEST(QorvGameVersion, OnlyAGlobalThreePartVersionCounts) {
       EXPECT_EQ(report->res_ver, row.res_ver);
     }
   }
+}
+
+// Answers from a list, and raises the stop once the list is used up.
+class VersionSite final : public QorvTransport {
+ public:
+  VersionSite(std::vector<std::string> bodies, StopSignal& stop)
+      : bodies_(std::move(bodies)), stop_(stop) {}
+  std::variant<QorvAnswer, std::string> qorv_transport_send(const QorvRequest&) override {
+    const std::string body = bodies_.at(next_++);
+    if (next_ == bodies_.size()) stop_.raise();
+    return QorvAnswer{.status = 200, .body = body};
+  }
+
+ private:
+  std::vector<std::string> bodies_;
+  size_t next_ = 0;
+  StopSignal& stop_;
+};
+
+TEST(QorvGameVersion, TheWatchKeepsTheLastUsableAnswer) {
+  const TempFolder folder;
+  ManualClock clock;
+  StopSignal stop;
+  const std::string usable = R"({"status": "ok", "app_ver": "9.8.7", "res_ver": "55"})";
+  QorvClient client({.site = std::string(kSite), .key = kKey},
+                    std::make_unique<VersionSite>(
+                        std::vector<std::string>{usable, R"({"status": "down"})", usable}, stop),
+                    clock);
+  game::GameVersion version({.folder = folder.path()}, clock);
+  const CapturedLog log;
+  qorv_version_watch(client, version, clock, stop);
+
+  // The third pass raised the stop, which ends the wait after it at once.
+  EXPECT_EQ(clock.waits(), (std::vector<double>{900, 900}));
+  ASSERT_TRUE(version.qorv_version_cached());
+  EXPECT_EQ(version.qorv_version_cached()->app_ver, "9.8.7");
+  EXPECT_EQ(version.qorv_version_cached()->res_ver, "55");
+  EXPECT_EQ(version.qorv_version_cached()->reported_at, ManualClock::kStart + 1800);
+  const std::string text = log.text();
+  EXPECT_TRUE(log.contains(
+      "Qorv reports game version 9.8.7 (used only when the installed game cannot be read)"));
+  EXPECT_EQ(text.find("Qorv reports game version"), text.rfind("Qorv reports game version"));
 }
 
 }  // namespace

@@ -126,6 +126,15 @@ TEST_F(DeckRoutes, SavedLendersAreCleanedAndKeepTheirPlace) {
             "list_type body.viewer_ids");
 }
 
+TEST_F(DeckRoutes, AMapThatCannotBeReadIsNotReplaced) {
+  // A folder where the file should be: there, but unreadable.
+  platform::create_folders(services::lender_map_path(folder.path() / "profile"));
+  EXPECT_EQ(routes.post("/api/deck/lenders", {{"support_card_id", 1}, {"viewer_ids", DynArray{2}}})
+                .status,
+            500);
+  EXPECT_TRUE(is_folder(services::lender_map_path(folder.path() / "profile")));
+}
+
 TEST_F(DeckRoutes, TheCardsOfTheMapComeInNumericOrder) {
   write_text_file(services::lender_map_path(folder.path() / "profile"),
                   R"({"30021": [1], "abc": 2, "10001": [], "7": [], "007": []})");

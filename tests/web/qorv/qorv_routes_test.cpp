@@ -191,6 +191,13 @@ TEST_F(QorvRoutes, TheRatingToolGetsClampedFieldsUnderTheSitesNames) {
     clock.advance(30);  // past the client's memory of the same request
   }
   EXPECT_EQ(routes.get("/api/qorv/rating").status, 405);
+
+  Request oversized{.method = "POST", .target = "/api/qorv/rating"};
+  oversized.body_fault = BodyFault{413, "length limit exceeded"};
+  const Answer refused = routes.send(oversized);
+  EXPECT_EQ(refused.status, 413);
+  EXPECT_EQ(refused.body, "Failed to buffer the request body: length limit exceeded");
+  EXPECT_TRUE(site->sent.empty());
 }
 
 TEST_F(QorvRoutes, TheDeckToolGetsOneToSixUsableCards) {
