@@ -15,11 +15,21 @@ namespace {
 struct Transfer {
   HttpAnswer answer;
   size_t max_body_bytes;
+  bool cut_long_body;
+  bool cut = false;
 };
 
 size_t take_body(char* bytes, size_t, size_t count, Transfer* transfer) {
-  if (transfer->answer.body.size() + count > transfer->max_body_bytes) return 0;
-  transfer->answer.body.append(bytes, count);
+  std::string& body = transfer->answer.body;
+  if (body.size() + count > transfer->max_body_bytes) {
+    // Ending the transfer here is how a long answer is cut short.
+    if (transfer->cut_long_body) {
+      body.append(bytes, transfer->max_body_bytes - body.size());
+      transfer->cut = true;
+    }
+    return 0;
+  }
+  body.append(bytes, count);
   return count;
 }
 
@@ -44,6 +54,10 @@ void set_request(CURL* curl, const HttpCall& call) {
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
                    static_cast<long>(saturating_int(call.timeout_seconds * 1000)));
+  if (call.connect_timeout_seconds) {
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(saturating_int(*call.connect_timeout_seconds * 1000)));
+  }
   if (call.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   if (call.method != "GET") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, call.method.c_str());
   if (call.method == "POST" || !call.body.empty()) {
@@ -74,13 +88,14 @@ HttpAnswer http_fetch(const HttpCall& call) {
   }
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
 
-  Transfer transfer{.max_body_bytes = call.max_body_bytes};
+  Transfer transfer{.max_body_bytes = call.max_body_bytes, .cut_long_body = call.cut_long_body};
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, take_body);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, take_header);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &transfer);
 
-  if (const CURLcode failure = curl_easy_perform(curl.get())) {
+  if (const CURLcode failure = curl_easy_perform(curl.get());
+      failure && !(failure == CURLE_WRITE_ERROR && transfer.cut)) {
     throw Error(failure == CURLE_OPERATION_TIMEDOUT ? "TimeoutError" : "ConnectionError",
                 curl_easy_strerror(failure));
   }

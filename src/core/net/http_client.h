@@ -18,9 +18,13 @@ struct HttpCall {
   std::string url;
   HttpHeaders headers;
   std::string body;
+  // For the whole exchange, and for making the connection alone (nothing: the whole limit).
   double timeout_seconds = 30;
+  std::optional<double> connect_timeout_seconds;
   bool follow_redirects = true;
+  // A longer body fails the call, or with `cut_long_body` is cut to this length.
   size_t max_body_bytes = size_t{256} << 20;
+  bool cut_long_body = false;
 };
 
 struct HttpAnswer {

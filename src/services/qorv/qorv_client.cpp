@@ -403,6 +403,7 @@ namespace {
 
 constexpr size_t kLargestAnswer = size_t{16} << 20;
 constexpr double kExchangeSeconds = 30;
+constexpr double kConnectSeconds = 10;
 
 std::optional<u64> retry_after_read(const std::optional<std::string>& header) {
   if (!header) return {};
@@ -431,8 +432,10 @@ class HttpQorvTransport final : public QorvTransport {
                               {"Accept", "application/json"},
                               {"User-Agent", std::string(kTool) + " (qorv-client)"}},
                   .timeout_seconds = kExchangeSeconds,
+                  .connect_timeout_seconds = kConnectSeconds,
                   .follow_redirects = false,
-                  .max_body_bytes = kLargestAnswer};
+                  .max_body_bytes = kLargestAnswer,
+                  .cut_long_body = true};
     if (request.body) {
       call.headers.emplace_back("Content-Type", "application/json");
       call.body = *request.body;
@@ -450,7 +453,6 @@ class HttpQorvTransport final : public QorvTransport {
       }
       return std::string("network error");
     }
-    if (answer.body.size() > kLargestAnswer) answer.body.resize(kLargestAnswer);
     if (!is_valid_utf8(answer.body)) return std::string("stream did not contain valid UTF-8");
     return QorvAnswer{.status = answer.status,
                       .body = std::move(answer.body),
