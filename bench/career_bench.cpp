@@ -24,7 +24,9 @@
 namespace velmor::e2e {
 namespace {
 
-constexpr int kScenarios = 5;
+// By scenario id, from 1.
+constexpr std::string_view kScenarioNames[] = {"ura", "unity", "live", "mant", "masters"};
+constexpr int kScenarios = std::size(kScenarioNames);
 constexpr std::string_view kEngines[] = {"v2", "eclipse", "galaxy"};
 constexpr int kCpuCareers = 3;
 constexpr int kEarlyCareers = 20;
@@ -40,7 +42,6 @@ class Rig : public PracticeTest {
   void TestBody() override {}
 
   using PracticeTest::game;
-  using PracticeTest::run_ends;
   using PracticeTest::run_request;
   using PracticeTest::runner;
   using PracticeTest::sign_in;
@@ -65,7 +66,20 @@ class Rig : public PracticeTest {
     plenty_of_tp();
     const DynValue answer = velmor.post("/api/career/run", run_request(changes)).json;
     if (!answer["success"].truthy()) throw runtime_error("refused run: " + json_dumps(answer));
-    if (!run_ends()) throw runtime_error("the run did not end");
+    if (!run_ended()) throw runtime_error("the run did not end");
+  }
+
+  // As a dashboard would see it, which looks twice a second; a quicker look would be most of what
+  // the program does.
+  bool run_ended() const {
+    constexpr double kLook = 0.5;
+    constexpr int kLooks = 600;
+    for (int look = 0; look < kLooks; ++look) {
+      const DynValue status = runner();
+      if (!status["loop_active"].truthy() && !status["runner"]["running"].truthy()) return true;
+      SystemClock().sleep(kLook);
+    }
+    return false;
   }
 };
 
@@ -256,8 +270,9 @@ struct Tally {
     ++careers;
   }
   void print(std::string_view player, int scenario) const {
-    fmt::print("play_{}_s{}_rank {:.0f}\n", player, scenario, score / std::max(careers, 1));
-    fmt::print("play_{}_s{}_goals {:.2f}\n", player, scenario,
+    const std::string_view name = kScenarioNames[scenario - 1];
+    fmt::print("play_{}_{}_rank {:.0f}\n", player, name, score / std::max(careers, 1));
+    fmt::print("play_{}_{}_goals {:.2f}\n", player, name,
                static_cast<double>(completed) / std::max(careers, 1));
     std::fflush(stdout);
   }
