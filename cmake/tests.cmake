@@ -59,8 +59,9 @@ velmor_library(velmor_fuzz_support tests/fuzz/support USES ${support})
 velmor_tests_of(fuzz velmor_fuzz_support)
 if(VELMOR_SANITIZE MATCHES "fuzzer")
   # Just the readers, not their whole layers: this build is slow and shares no cache.
-  file(GLOB readers CONFIGURE_DEPENDS src/data/mdb/*.cpp src/data/sqlite/*.cpp src/web/guard/*.cpp
-       src/web/http/*.cpp src/web/routing/*.cpp src/web/validation/*.cpp
+  file(GLOB readers CONFIGURE_DEPENDS src/career/racing/race_replay.cpp src/data/mdb/*.cpp
+       src/data/sqlite/*.cpp src/web/guard/*.cpp src/web/http/*.cpp src/web/routing/*.cpp
+       src/web/validation/*.cpp
        tests/data/support/master_fixture.cpp tests/web/support/r*.cpp tests/fuzz/support/*.cpp)
   add_executable(velmor-fuzz tools/fuzzer.cpp ${readers})
   target_link_libraries(velmor-fuzz PRIVATE velmor_wire velmor_test_support SQLite::SQLite3)

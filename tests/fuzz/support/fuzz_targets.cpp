@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "career/racing/race_replay.h"
 #include "core/archive/compression.h"
 #include "core/json/json.h"
 #include "core/log/redaction.h"
@@ -19,6 +20,8 @@
 #include "web/http/http_server.h"
 #include "web/routing/route_table.h"
 #include "web/support/raw_connection.h"
+#include "web/validation/json_body.h"
+#include "web/validation/validator.h"
 
 namespace velmor {
 namespace {
@@ -154,6 +157,94 @@ Seeds request_seeds() {
   return seeds;
 }
 
+// The body's readers without a server in between, so that far more inputs get through: in each
+// dialect the bytes are read as a JSON body, as a query and as a stored request.
+void read_validation(std::string_view bytes) {
+  using namespace web;
+  static const RequestModel inner{{"id", kInt}, {"rate", nullable(kFloat)}};
+  static const RequestModel record{{"name", kText},
+                                   {"flag", kBool, false},
+                                   {"count", nullable(kInt)},
+                                   {"rate", kFloat, 1.0},
+                                   {"ids", list_of(kInt), DynArray{}},
+                                   {"rows", nullable(list_of(record_of(inner)))},
+                                   {"by_name", nullable(map_of(kFloat))},
+                                   {"any", nullable(kAny)}};
+  static const RequestModel flat{
+      {"id", kInt}, {"flag", kBool, false}, {"rate", kFloat, 1.0}, {"name", kText, ""}};
+  const auto read_fields = [](const Fields& fields) {
+    fields.values();
+    fields.integer("id");
+    fields.number("rate");
+    fields.flag("flag");
+  };
+
+  Request request{.method = "POST", .body = std::string(bytes)};
+  request.headers.add("Content-Type", "application/json");
+  std::vector<Parameter> parameters;
+  for (auto& [name, value] : query_string_parse(bytes)) {
+    parameters.push_back({"query", std::move(name), std::move(value)});
+  }
+  const auto stored = try_json_loads(bytes);
+  for (const Dialect dialect :
+       {Dialect::Core, Dialect::Career, Dialect::Data, Dialect::Automation}) {
+    attempt([&] {
+      const DetailValue body = body_input_read(request, dialect);
+      if (body.kind == DetailValue::Kind::Object) {
+        const Fields fields = validate_record(record, body, dialect);
+        must(fields.has("name") && fields.given("name"), "a required field is there");
+        fields.values();
+      }
+    });
+    attempt([&] { read_fields(validate_parameters(flat, parameters, dialect)); });
+    if (stored) try_validate_record(record, *stored, dialect);
+  }
+}
+
+Seeds validation_seeds() {
+  std::string utf16 = "\xFF\xFE";
+  for (const char byte : std::string_view(R"({"name": "a", "id": 3})")) utf16 += {byte, '\0'};
+  return {
+      R"({"name": "é\ud800", "flag": "yes", "count": "1_000", "rate": "inf", "ids": ["1_0", 2.0, true],)"
+      R"( "rows": [{"id": 1e3, "rate": null}, {"id": "12."}], "by_name": {"a": "-_5"}, "any": [NaN]})",
+      "id=-9223372036854775809&flag=off&rate=1e308&name=a+b%C3%A9&id=12.0",
+      utf16,
+  };
+}
+
+// A start reply as the game sends it, where the trainee (viewer 5) runs from gate `gate`.
+DynValue race_start_reply(int gate, std::string scenario) {
+  const DynArray horses{DynObject{{"viewer_id", 4}, {"frame_order", 1}},
+                        DynObject{{"viewer_id", 5}, {"frame_order", gate}}};
+  return DynObject{{"data_headers", DynObject{{"viewer_id", 5}}},
+                   {"data", DynObject{{"race_start_info", DynObject{{"race_horse_data", horses}}},
+                                      {"race_scenario", std::move(scenario)}}}};
+}
+
+// The bytes are tried as the unpacked replay for a few gates, as the packed one, and as a whole
+// reply.
+void read_race(std::string_view bytes) {
+  const std::string packed = base64_encode(gzip_compress(bytes));
+  for (const int gate : {1, 2, 18}) career::race_start_read(race_start_reply(gate, packed));
+  career::race_start_read(race_start_reply(2, base64_encode(bytes)));
+  if (const auto reply = try_json_loads(bytes)) career::race_start_read(*reply);
+}
+
+Seeds race_seeds() {
+  const auto words = [](std::initializer_list<int> values) {
+    std::string bytes;
+    for (const int word : values) {
+      for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(word >> shift);
+    }
+    return bytes;
+  };
+  // A header, three horses, a skipped block, two frames, and results of eight bytes.
+  const std::string replay =
+      words({8, 1, 2, 0, 3, 0, 8, 4, 9, 2, 4, 10, 11, 4, 12, 2, 0, 0, 1, 1, 0});
+  return {replay, gzip_compress(replay),
+          json_dumps(race_start_reply(2, base64_encode(gzip_compress(replay))), kJsonIndented)};
+}
+
 // Likewise the settings are also tried as the content of a well-formed envelope.
 void read_sealed(std::string_view bytes) {
   attempt([&] { return sealed_data_open(bytes); });
@@ -174,6 +265,8 @@ constexpr FuzzTarget kTargets[] = {
     {"database", read_database, database_seeds},
     {"request", read_request, request_seeds},
     {"sealed", read_sealed, sealed_seeds},
+    {"validation", read_validation, validation_seeds},
+    {"race", read_race, race_seeds},
 };
 
 }  // namespace
