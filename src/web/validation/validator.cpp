@@ -143,4 +143,9 @@ Fields validate_parameters(const RequestModel& record, const std::vector<Paramet
   return {std::move(checked), std::move(given)};
 }
 
+std::optional<Fields> try_validate_record(const RequestModel& record, const DynValue& stored,
+                                          Dialect dialect) {
+  return attempt([&] { return validate_record(record, value_to_detail(stored), dialect); });
+}
+
 }  // namespace velmor::web

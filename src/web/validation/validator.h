@@ -25,4 +25,8 @@ struct Parameter {
 Fields validate_parameters(const RequestModel& record, const std::vector<Parameter>& parameters,
                            Dialect dialect);
 
+// For a stored request: its fields, or nothing when it does not fit the record.
+std::optional<Fields> try_validate_record(const RequestModel& record, const DynValue& stored,
+                                          Dialect dialect);
+
 }  // namespace velmor::web
