@@ -6,7 +6,9 @@ import { live } from '/ui2-asset/stores/live.js';
 import { lineUp } from '/ui2-asset/stores/line-up.js';
 import { shell } from '/ui2-asset/stores/shell.js';
 import { accounts, accountImport, rerollerImport } from '/ui2-asset/pages/accounts.js';
+import { community } from '/ui2-asset/pages/community.js';
 import { dashboard, tpRefill } from '/ui2-asset/pages/dashboard.js';
+import { deckAdvice } from '/ui2-asset/pages/deck-advice.js';
 import { catalogue, help } from '/ui2-asset/pages/help.js';
 import { history } from '/ui2-asset/pages/history.js';
 import { logs } from '/ui2-asset/pages/logs.js';
@@ -24,8 +26,8 @@ import { veterans } from '/ui2-asset/pages/veterans.js';
 
 const STORES = { live, lineUp, shell };
 const COMPONENTS = {
-  accountImport, accounts, catalogue, dashboard, eventPicks, eventPriorities, help, history, logs,
-  masterData, presets, raceCalendar, rerollerImport, settings, signIn, skillLists, statTargets,
+  accountImport, accounts, catalogue, community, dashboard, deckAdvice, eventPicks, eventPriorities, help,
+  history, logs, masterData, presets, raceCalendar, rerollerImport, settings, signIn, skillLists, statTargets,
   stopRules, tpRefill, traineeProfile, veterans,
 };
 

@@ -1,5 +1,6 @@
 // One user's first evening with the dashboard. Each test goes on where the one before it ended.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { after, afterEach, before, test } from 'node:test';
 import { DESKTOP, launchBrowser, openPage, PHONE, settled, usabilityFaults } from './support/browser.js';
 import { Program } from './support/program.js';
@@ -131,6 +132,81 @@ test('nothing spends carats or deletes until the user has agreed', async () => {
   await page.reload();
   await settled(page, 'Veterans');
   assert.equal(await page.locator('.veteran').count(), veterans);
+});
+
+test('the logs and a diagnostics file can be taken away for a report', async () => {
+  await visit('Logs');
+  const fetched = async (name) => {
+    const [file] = await Promise.all([page.waitForEvent('download'), button(name).click()]);
+    return { name: file.suggestedFilename(), text: await readFile(await file.path(), 'latin1') };
+  };
+  const log = await fetched('Export the log');
+  assert.match(log.name, /\.txt$/);
+  assert.ok(log.text.length > 0);
+  const bundle = await fetched('Download a diagnostics file');
+  assert.equal(bundle.name, 'velmor-diagnostics.zip');
+  assert.ok(bundle.text.startsWith('PK'));
+
+  await button('Show the summary').click();
+  const summary = page.getByLabel('Diagnostics summary');
+  await summary.waitFor();
+  assert.ok((await summary.innerText()).trim().length > 0);
+  assert.deepEqual(await usabilityFaults(page), []);
+});
+
+test('a recommended deck is used only once the user agrees to follow lenders', async () => {
+  await visit('Setup');
+  const advice = page.getByRole('region', { name: 'Deck advice' });
+  const decks = page.getByRole('group', { name: 'Deck', exact: true });
+  await advice.getByRole('button', { name: 'Recommend a deck' }).click();
+  await advice.getByRole('heading', { name: /^Recommended for/ }).waitFor();
+  await advice.getByRole('button', { name: 'Forecast it' }).click();
+  await advice.getByRole('heading', { name: 'Forecast' }).waitFor();
+  assert.deepEqual(await usabilityFaults(page), []);
+
+  const applied = [];
+  page.on('request', (request) => request.url().endsWith('/api/deck/apply') && applied.push(request));
+  await button('Use this deck').click();
+  await dialog().getByText(/Velmor may follow lenders/).waitFor();
+  await dialog().getByRole('button', { name: 'Cancel' }).click();
+  assert.equal(applied.length, 0);
+  await button('Use this deck').click();
+  await dialog().getByRole('button', { name: 'Use it, and follow lenders' }).click();
+  await page.getByText('The recommended deck is chosen.').waitFor();
+  assert.equal(applied.length, 1);
+  await page.reload();
+  await settled(page, 'Setup');
+  assert.ok(await decks.getByRole('radio', { name: /^Recommended/ }).isChecked());
+
+  // The borrowed card's lenders: found and saved, then forgotten once the user agrees.
+  await advice.getByRole('button', { name: 'Recommend a deck' }).click();
+  await button('Find lenders').click();
+  await advice.getByText(/^\d+ saved, tried first$/).waitFor();
+  await button('Forget them').click();
+  await dialog().getByRole('button', { name: 'Forget them' }).click();
+  await advice.getByText('none saved').waitFor();
+});
+
+test('the community site answers lookups, and its names show as text', async () => {
+  await visit('Community');
+  await page.route(/\/api\/qorv\/parents\/browse\?/, async (route) => {
+    const renamed = (key, value) => (key === 'trainer_name' ? MARKUP : value);
+    await route.fulfill({ json: JSON.parse(await (await route.fetch()).text(), renamed) });
+  });
+  const parents = page.locator('form', { hasText: 'Parents that others lend' });
+  await parents.getByLabel('Trainer or trainee name').fill('Sable');
+  await parents.getByRole('button', { name: 'Search' }).click();
+  const row = parents.getByRole('listitem').first();
+  await row.getByText(MARKUP).waitFor();
+  assert.equal(await page.locator('img[onerror]').count(), 0);
+  await page.unrouteAll({ behavior: 'wait' });
+
+  const trainer = page.locator('form', { hasText: 'A trainer' });
+  await trainer.getByLabel('Trainer id').fill((await row.innerText()).match(/Viewer id (\d+)/)[1]);
+  await trainer.getByRole('button', { name: 'Look up' }).click();
+  await trainer.getByText('Data from Qorv').waitFor();
+  assert.match(await trainer.locator('dl').innerText(), /Sable/);
+  assert.deepEqual(await usabilityFaults(page), []);
 });
 
 test('every page is usable, wide and light as well as narrow and dark', async () => {

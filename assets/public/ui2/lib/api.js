@@ -12,11 +12,15 @@ export class Refusal extends Error {
   }
 }
 
-async function request(url, options) {
+function send(url, options) {
   const headers = { 'content-type': 'application/json', 'x-velmor-launch': LAUNCH_TOKEN };
-  const response = await fetch(url, { headers, ...options }).catch(() => {
+  return fetch(url, { headers, ...options }).catch(() => {
     throw new Error('Velmor is not answering.');
   });
+}
+
+async function request(url, options) {
+  const response = await send(url, options);
   const reply = await response.json().catch(() => ({ success: false }));
   if (!response.ok || reply.success === false) throw new Refusal(reply);
   return reply;
@@ -28,6 +32,19 @@ export function get(path, query, options) {
 
 export function post(path, body = {}) {
   return request(path, { method: 'POST', body: JSON.stringify(body) });
+}
+
+// Saves what the program sends as a file, under the name it gives.
+export async function download(path, method = 'GET') {
+  const response = await send(path, { method });
+  if (!response.ok) throw new Refusal(await response.json().catch(() => ({})));
+  const name = /filename="?([^";]+)"?/.exec(response.headers.get('content-disposition') ?? '')?.[1];
+  const link = Object.assign(document.createElement('a'), {
+    href: URL.createObjectURL(await response.blob()),
+    download: name ?? path.split('/').pop(),
+  });
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
 // Runs `step` now, and again `interval` ms after each run ends. Answers the function that stops it.

@@ -8,7 +8,7 @@ const NOT_OFFERED = /Independent Training|schedule, or|update won't|unknown publ
 
 const FEATURES_BY_PAGE = {
   dashboard: ['Run a career'],
-  setup: ['Auto Restart', 'Alarm clocks', 'Parent selection', 'Choose a deck', 'Borrowed support', 'Per-character profiles'],
+  setup: ['Auto Restart', 'Alarm clocks', 'Parent selection', 'Choose a deck', 'Suggest a deck', 'Borrowed support', 'Find lenders', 'Per-character profiles'],
   presets: [
     'Stop at a turn', 'Abandon a wedged career', 'Training engine', 'Stat priority and targets',
     'Failure and risk limits', 'Energy, rest, mood and summer', 'Race schedule', 'Fan-goal protection',
@@ -18,7 +18,7 @@ const FEATURES_BY_PAGE = {
   veterans: ['Veteran roster'],
   history: ['Run history and trends'],
   settings: ['Borrow limit guard'],
-  logs: ['Logs'],
+  logs: ['Logs', 'Diagnostics'],
 };
 
 async function fetchChapters() {

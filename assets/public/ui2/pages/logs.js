@@ -1,5 +1,6 @@
 // Logs: the end of the program's log, as it is written.
-import { get, poll } from '../lib/api.js';
+import { download, get, poll } from '../lib/api.js';
+import { act, toast } from '../lib/feedback.js';
 import { remote } from '../lib/remote.js';
 
 const POLL_MS = 1000;
@@ -28,8 +29,15 @@ function logReader() {
   };
 }
 
+async function fetchSummary() {
+  const { summary } = await get('/api/diagnostics/summary');
+  return typeof summary === 'string' ? summary : JSON.stringify(summary, null, 2);
+}
+
 export const logs = () => ({
   records: remote(logReader()),
+  summary: Object.assign(remote(fetchSummary, ''), { asked: false }),
+  busy: false,
   query: '',
   level: 'INFO',
   following: true,
@@ -37,6 +45,15 @@ export const logs = () => ({
 
   init() { this.stopPolling = poll(() => this.records.load(), POLL_MS); },
   destroy() { this.stopPolling(); },
+
+  exportLog() { return act(this, () => download('/api/logs/export')); },
+  downloadBundle() { return act(this, () => download('/api/diagnostics/bundle', 'POST')); },
+
+  async copySummary() {
+    await navigator.clipboard.writeText(this.summary.data).then(
+      () => toast('Copied.'),
+      () => toast('The browser did not allow copying. Select the text and copy it by hand.', 'bad'));
+  },
 
   get shown() {
     const query = this.query.toLowerCase();

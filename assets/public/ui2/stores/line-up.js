@@ -9,6 +9,7 @@ import { remote } from '../lib/remote.js';
 const byRankScore = (a, b) => b.rank_score - a.rank_score;
 const byLimitBreak = (a, b) => b.limit_break_count - a.limit_break_count;
 const friendKey = (friend) => friend && `${friend.viewer_id}/${friend.support_card_id}`;
+const deckKey = (deck) => deck && `${deck.id}/${deck.name}`;
 const parentKey = (parent) => parent && `${parent._is_guest ? parent.viewer_id : 'own'}/${parent.instance_id}`;
 
 async function fetchOffers(refresh = false) {
@@ -35,6 +36,15 @@ async function fetchOffers(refresh = false) {
   };
 }
 
+// A deck that Velmor put together goes into a slot under a name of its own, with cards that the
+// slot does not hold in the game. It is kept as it was saved.
+function deckOf(saved, offers) {
+  const slot = offers.decks.find((deck) => String(deck.id) === String(saved?.id));
+  const ids = (deck) => deck.cards.map(({ id }) => String(id)).join();
+  const ownMake = slot && saved.cards?.length && saved.name !== slot.name && ids(saved) !== ids(slot);
+  return ownMake ? { ...saved, cards: saved.cards.map((card) => ({ rarity: '', type: '', ...card })) } : slot;
+}
+
 // The saved selection, in terms of what the account holds today. Lenders come and go, and the
 // program looks for a saved card again at the start, so what is borrowed is kept as it is.
 function restored(saved, offers) {
@@ -42,7 +52,7 @@ function restored(saved, offers) {
   const parent = (wanted) => (wanted?._is_guest ? wanted : offers.parents.find(same('instance_id', wanted)));
   return {
     trainee: offers.trainees.find(same('id', saved.trainee)),
-    deck: offers.decks.find(same('id', saved.deck)),
+    deck: deckOf(saved.deck, offers),
     friend: saved.friend ?? undefined,
     parents: [0, 1].map((slot) => parent(saved.veterans?.[slot])),
     preset: [saved.preset, 'Default', ...offers.presets].find((name) => offers.presets.includes(name)),
@@ -82,6 +92,7 @@ export const lineUp = {
   chosen: null,
   busy: false,
   refusal: '',
+  deckKey,
   friendKey,
   parentKey,
 
@@ -140,6 +151,13 @@ export const lineUp = {
     return act(this, async () => {
       this.offers.data.scenario = (await post('/api/settings/scenario', { scenario_id: id })).scenario_id;
     });
+  },
+
+  // After the program has changed the saved selection itself.
+  async reloadSelection() {
+    const { selection } = await get('/api/session');
+    Alpine.raw(Alpine.store('live').session).selection = selection;
+    if (this.offers.data) this.restore(this.offers.data);
   },
 
   save() {
