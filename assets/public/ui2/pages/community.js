@@ -16,7 +16,7 @@ const isPlain = (value) => value !== null && value !== '' && (typeof value !== '
 function facts(value, prefix = '') {
   if (!value || typeof value !== 'object' || Array.isArray(value)) return [];
   return Object.entries(value).flatMap(([key, member]) => {
-    const name = prefix ? `${prefix} ${key}` : key;
+    const name = prefix && !key.startsWith(prefix) ? `${prefix} ${key}` : key;
     if (isPlain(member)) return [[label(name), shown(key, member)]];
     return Array.isArray(member) ? [] : facts(member, name);
   });

@@ -3,6 +3,7 @@
 import Alpine from '../vendor/alpine.js';
 import { get, post } from '../lib/api.js';
 import { act, ask, toast } from '../lib/feedback.js';
+import { capital } from '../lib/format.js';
 import { remote } from '../lib/remote.js';
 
 const lineUp = () => Alpine.store('lineUp');
@@ -13,7 +14,7 @@ const idsIn = (text) => [...new Set(text.split(/[\s,]+/).filter((word) => /^\d+$
 const shownCard = ({ name, rarity, category, source, limit_break }) => ({
   name: source === 'borrow' ? `${name} (borrowed)` : name,
   rarity: `${rarity ?? ''}${limit_break == null ? '' : ` LB${limit_break}`}`.trim(),
-  type: category ?? '',
+  type: capital(category ?? ''),
 });
 
 async function fetchRecommendation() {

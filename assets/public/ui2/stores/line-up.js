@@ -3,6 +3,7 @@
 import Alpine from '../vendor/alpine.js';
 import { get, post } from '../lib/api.js';
 import { act, toast } from '../lib/feedback.js';
+import { capital } from '../lib/format.js';
 import { clashes, completed, gaps } from '../lib/line-up-rules.js';
 import { remote } from '../lib/remote.js';
 
@@ -42,7 +43,8 @@ function deckOf(saved, offers) {
   const slot = offers.decks.find((deck) => String(deck.id) === String(saved?.id));
   const ids = (deck) => deck.cards.map(({ id }) => String(id)).join();
   const ownMake = slot && saved.cards?.length && saved.name !== slot.name && ids(saved) !== ids(slot);
-  return ownMake ? { ...saved, cards: saved.cards.map((card) => ({ rarity: '', type: '', ...card })) } : slot;
+  const shown = (card) => ({ ...card, rarity: card.rarity ?? '', type: capital(card.type ?? '') });
+  return ownMake ? { ...saved, cards: saved.cards.map(shown) } : slot;
 }
 
 // The saved selection, in terms of what the account holds today. Lenders come and go, and the
