@@ -162,6 +162,8 @@ test('a recommended deck is used only once the user agrees to follow lenders', a
   await advice.getByRole('heading', { name: /^Recommended for/ }).waitFor();
   await advice.getByRole('button', { name: 'Forecast it' }).click();
   await advice.getByRole('heading', { name: 'Forecast' }).waitFor();
+  await advice.getByRole('button', { name: 'Rate it on Qorv' }).click();
+  await advice.getByText('Data from Qorv').waitFor();
   assert.deepEqual(await usabilityFaults(page), []);
 
   const applied = [];
@@ -207,6 +209,13 @@ test('the community site answers lookups, and its names show as text', async () 
   await trainer.getByText('Data from Qorv').waitFor();
   assert.match(await trainer.locator('dl').innerText(), /Sable/);
   assert.deepEqual(await usabilityFaults(page), []);
+
+  // Without a key the page says what to do, and offers no lookup.
+  await page.route(/\/api\/qorv\/status$/, (route) => route.fulfill({ json: { success: true, usable: false, key_refused: false } }));
+  await page.reload();
+  await page.getByRole('alert').filter({ hasText: 'qorv_api_key' }).waitFor();
+  assert.equal(await button('Look up').count(), 0);
+  await page.unrouteAll({ behavior: 'wait' });
 });
 
 test('every page is usable, wide and light as well as narrow and dark', async () => {

@@ -23,7 +23,7 @@ function facts(value, prefix = '') {
 }
 
 // An answer as facts, and each of its lists of objects as rows of facts.
-function answerView({ data, link, credit }) {
+export function answerView({ data, link, credit }) {
   const lists = data && typeof data === 'object' && !Array.isArray(data)
     ? Object.entries(data).filter(([, member]) => Array.isArray(member) && !isPlain(member))
     : [];

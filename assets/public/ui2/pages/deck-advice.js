@@ -4,6 +4,7 @@ import Alpine from '../vendor/alpine.js';
 import { get, post } from '../lib/api.js';
 import { act, ask, toast } from '../lib/feedback.js';
 import { capital } from '../lib/format.js';
+import { answerView } from './community.js';
 import { remote } from '../lib/remote.js';
 
 const lineUp = () => Alpine.store('lineUp');
@@ -28,6 +29,12 @@ async function fetchForecast(cards) {
   return post('/api/deck/forecast', { card_id: chosen.trainee.id, support_card_ids: cards, scenario_id: offers.data.scenario ?? 0 });
 }
 
+// The community site's rating of the chosen deck. A card's limit break is sent when the deck says it.
+async function fetchSiteRating() {
+  const cards = lineUp().chosen.deck.cards.map(({ id, limit_break_count }) => ({ id: Number(id), limit_break_count }));
+  return answerView(await post('/api/qorv/deck', { cards }));
+}
+
 async function fetchRanking() {
   const { chosen, offers } = lineUp();
   const reply = await post('/api/deck/suggest', { card_id: chosen.trainee.id, scenario_id: offers.data.scenario ?? 0, current_ids: cardIds(chosen.deck) });
@@ -39,11 +46,16 @@ export const deckAdvice = () => ({
   forecast: remote(fetchForecast, null),
   ranking: remote(fetchRanking, null),
   lenders: remote(async () => (await get('/api/deck/lenders')).lenders ?? {}, {}),
+  siteRating: remote(fetchSiteRating, null),
+  siteUsable: false,
   asked: {},
   lenderText: '',
   busy: false,
 
-  init() { this.lenders.load(); },
+  async init() {
+    this.lenders.load();
+    this.siteUsable = (await get('/api/qorv/status').catch(() => ({}))).usable === true;
+  },
 
   show(name, ...args) {
     this.asked[name] = true;
