@@ -10,7 +10,7 @@ const shown = (key, value) => {
   if (Array.isArray(value)) return value.join(', ');
   return typeof value === 'number' && !/(^|_)id$/.test(key) ? number(value) : String(value);
 };
-const isPlain = (value) => value !== null && value !== '' && (typeof value !== 'object' || (Array.isArray(value) && value.every((item) => typeof item !== 'object')));
+const isPlain = (value) => value != null && value !== '' && (typeof value !== 'object' || (Array.isArray(value) && value.every((item) => typeof item !== 'object')));
 
 // The simple members of an object, nested ones under their parent's name.
 function facts(value, prefix = '') {
@@ -28,8 +28,10 @@ export function answerView({ data, link, credit }) {
     ? Object.entries(data).filter(([, member]) => Array.isArray(member) && !isPlain(member))
     : [];
   const rowsOf = (items) => items.map((item) => facts(item).map(([name, text]) => `${name} ${text}`).join(' · '));
+  // The page that the answer links to is offered as a link of its own.
+  const told = data && typeof data === 'object' && !Array.isArray(data) ? { ...data, link: undefined } : data;
   return {
-    facts: facts(data),
+    facts: facts(told),
     // A lone list needs no title of its own.
     lists: lists.map(([key, items]) => ({ title: lists.length > 1 || facts(data).length ? label(key) : '', rows: rowsOf(items) })),
     rows: Array.isArray(data) ? rowsOf(data) : [],
