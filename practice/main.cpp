@@ -16,7 +16,8 @@ namespace velmor::practice {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: velmor-practice --home DIR [--port N] [--seed N] [--rate N]\n"
+    "usage: velmor-practice --home DIR [--port N] [--seed N] [--rate N] [--clock-anchor 'REAL "
+    "GAME']\n"
     "       velmor-practice --write-tables DIR";
 constexpr i64 kHighestPort = 65535;
 
@@ -26,6 +27,8 @@ struct Options {
   int port = 0;
   u64 seed = 1;
   double rate = 1;
+  // Where the sped-up time stands, so that it goes on across restarts; by default from now.
+  std::optional<ClockAnchor> anchor;
 };
 
 Options read_options(std::span<char* const> words) {
@@ -45,6 +48,9 @@ Options read_options(std::span<char* const> words) {
     } else if (name == "--port") {
       expect(number >= 0 && number <= kHighestPort);
       options.port = static_cast<int>(number);
+    } else if (name == "--clock-anchor") {
+      options.anchor = clock_anchor_parse(value);
+      expect(options.anchor.has_value());
     } else if (name == "--seed") {
       expect(number >= 0);
       options.seed = static_cast<u64>(number);
@@ -79,7 +85,7 @@ Path write_service_file(const Path& home, std::string_view origin) {
 
 void serve(const Options& options) {
   platform::ShutdownEvent shutdown;
-  const SystemClock clock(options.rate);
+  const SystemClock clock(options.rate, options.anchor);
   // Another seed is another game, with accounts of its own.
   Service service(options.seed, clock, options.home / fmt::format("seed-{}", options.seed));
   // Where Steam would be if this were the user's home folder.

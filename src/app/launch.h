@@ -14,6 +14,8 @@ inline constexpr std::string_view kNoBrowserVariable = "VELMOR_NO_BROWSER";
 inline constexpr std::string_view kPortVariable = "VELMOR_PORT";
 // Heeded only when the game that service.json names is on this machine.
 inline constexpr std::string_view kClockRateVariable = "VELMOR_CLOCK_RATE";
+// "<real> <game>": where the sped-up time stands against the machine's (see ClockAnchor).
+inline constexpr std::string_view kClockAnchorVariable = "VELMOR_CLOCK_ANCHOR";
 
 struct Launch {
   CommandLine command_line;

@@ -92,7 +92,11 @@ int server_start(Launch& launch) try {
   }
 
   game::ServiceConfig service = game::ServiceConfig::load(base / "service.json");
-  SystemClock clock(clock_rate(service));
+  const double rate = clock_rate(service);
+  const auto anchor =
+      rate > 1.0 ? clock_anchor_parse(platform::env_lookup(kClockAnchorVariable).value_or(""))
+                 : std::nullopt;
+  SystemClock clock(rate, anchor);
   Application app(profile.paths, profile.settings, std::move(service), clock);
   shipped_rules_check(profile.settings, app.accounts.store);
   config_seal_at_start(profile.settings, app.settings);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+
+#include "core/text/numbers.h"
 
 namespace velmor {
 namespace {
@@ -26,10 +29,21 @@ bool Clock::wait(const StopSignal& signal, double seconds) {
   return wait_until(signal.changed_, lock, seconds, [&] { return signal.raised_; });
 }
 
-SystemClock::SystemClock(double rate)
-    : rate_(rate), started_(reading_of<std::chrono::steady_clock>()) {}
+std::optional<ClockAnchor> clock_anchor_parse(std::string_view text) {
+  const auto space = text.find(' ');
+  if (space == text.npos) return std::nullopt;
+  const auto real = try_parse_float(text.substr(0, space));
+  const auto game = try_parse_float(text.substr(space + 1));
+  if (!real || !game || !std::isfinite(*real) || !std::isfinite(*game)) return std::nullopt;
+  return ClockAnchor{.real = *real, .game = *game};
+}
+
+SystemClock::SystemClock(double rate, std::optional<ClockAnchor> anchor)
+    : rate_(rate), started_(reading_of<std::chrono::steady_clock>()), anchor_(anchor) {}
 
 double SystemClock::now() const {
+  if (anchor_)
+    return anchor_->game + (reading_of<std::chrono::system_clock>() - anchor_->real) * rate_;
   const double gained = (reading_of<std::chrono::steady_clock>() - started_) * (rate_ - 1);
   return reading_of<std::chrono::system_clock>() + gained;
 }

@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "core/sync/stop_signal.h"
 
@@ -28,10 +30,21 @@ class Clock {
   bool wait(const StopSignal& signal, double seconds);
 };
 
-// The machine's time, running `rate` times as fast from the moment this is made.
+// Where a sped-up time stands against the machine's: at the machine's time `real`, it read `game`.
+// A run that keeps its anchor goes on where the last one stopped, and two programs that share it
+// agree on the time.
+struct ClockAnchor {
+  double real = 0;
+  double game = 0;
+};
+// Two numbers, "<real> <game>"; nothing for any other text.
+std::optional<ClockAnchor> clock_anchor_parse(std::string_view text);
+
+// The machine's time, running `rate` times as fast: from the moment this is made, or from its
+// anchor.
 class SystemClock final : public Clock {
  public:
-  explicit SystemClock(double rate = 1.0);
+  explicit SystemClock(double rate = 1.0, std::optional<ClockAnchor> anchor = std::nullopt);
 
   double now() const override;
   double monotonic() const override;
@@ -43,6 +56,7 @@ class SystemClock final : public Clock {
  private:
   double rate_;
   double started_;
+  std::optional<ClockAnchor> anchor_;
 };
 
 }  // namespace velmor

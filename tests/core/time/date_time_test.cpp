@@ -61,5 +61,17 @@ TEST(SystemClock, AStopCutsAWaitShortAndAFastClockShortensIt) {
   EXPECT_GE(fast.monotonic() - before, 3600);
 }
 
+TEST(SystemClock, AnAnchoredFastClockGoesOnFromWhereItStood) {
+  const double real_now = SystemClock().now();
+  // An hour of the machine's time ago the sped-up time read a day later than that.
+  const SystemClock fast(10, ClockAnchor{.real = real_now - 3600, .game = real_now + 86400});
+  EXPECT_NEAR(fast.now(), real_now + 86400 + 36000, 5);
+
+  EXPECT_EQ(clock_anchor_parse("1.5 2")->game, 2);
+  for (const char* text : {"", "1", "1 x", "nan 2"}) {
+    EXPECT_FALSE(clock_anchor_parse(text)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace velmor
