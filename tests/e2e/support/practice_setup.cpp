@@ -3,6 +3,7 @@
 #include "app/launch.h"
 #include "core/json/json.h"
 #include "core/ranges.h"
+#include "core/time/clock.h"
 #include "data/routes/career_route.h"
 
 namespace velmor::e2e {
@@ -25,11 +26,18 @@ std::vector<DynValue> parents_for(const DynValue& trainee, const DynValue& veter
   return ids;
 }
 
+std::string clock_anchor_of_now() {
+  const double now = SystemClock().now();
+  return fmt::format("{:.6f} {:.6f}", now, now);
+}
+
 }  // namespace
 
 PracticeGameProgram::PracticeGameProgram(int seed)
-    : process_({.args = {built_program("velmor-practice"), "--home", home_ / "game", "--seed",
-                         std::to_string(seed), "--rate", std::to_string(kClockRate)}},
+    : clock_anchor_(clock_anchor_of_now()),
+      process_({.args = {built_program("velmor-practice"), "--home", home_ / "game", "--seed",
+                         std::to_string(seed), "--rate", std::to_string(kClockRate),
+                         "--clock-anchor", clock_anchor_}},
                home_.write(kOutputFile, "")) {
   if (!eventually([&] { return home_.read(kOutputFile).ends_with("ready\n"); })) {
     throw runtime_error("the practice game did not start: " + home_.read(kOutputFile));
@@ -51,6 +59,7 @@ void PracticeGameProgram::install_into(VelmorProgram& velmor) const {
                         std::filesystem::copy_options::recursive);
   velmor.environment.emplace_back("VELMOR_STEAM_DIR", says("steam_folder"));
   velmor.environment.emplace_back(app::kClockRateVariable, std::to_string(kClockRate));
+  velmor.environment.emplace_back(app::kClockAnchorVariable, clock_anchor_);
 }
 
 DynValue PracticeGameProgram::control(std::string_view command, const DynValue& body) const {

@@ -31,6 +31,9 @@ class PracticeGameProgram {
 
  private:
   TempFolder home_;
+  // Both programs read the sped-up time from this, so that a Velmor started again agrees with the
+  // game that went on running.
+  std::string clock_anchor_;
   platform::ChildProcess process_;
 };
 
