@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include <fmt/core.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -80,6 +81,8 @@ i64 local_utc_offset(i64 unix_seconds) {
   tm local{};
   return ::localtime_r(&instant, &local) != nullptr ? local.tm_gmtoff : 0;
 }
+
+void free_memory_return() { ::malloc_trim(0); }
 
 void set_thread_name(std::string_view name) {
   constexpr size_t kLongestName = 15;

@@ -31,6 +31,10 @@ std::string random_bytes(size_t count);
 // The machine's offset from UTC at an instant, in seconds east.
 i64 local_utc_offset(i64 unix_seconds);
 
+// Hands back to the system the memory that the allocator holds free. The allocator keeps what a
+// finished career freed, and would otherwise grow with every career that another thread plays.
+void free_memory_return();
+
 // Shows the calling thread under this name in debuggers and process lists.
 void set_thread_name(std::string_view name);
 

@@ -4,6 +4,7 @@
 #include "career/loop/setup_follow.h"
 #include "career/start/career_clock.h"
 #include "core/value/lenient.h"
+#include "platform/system.h"
 
 namespace velmor::career {
 namespace {
@@ -60,6 +61,7 @@ std::optional<std::string> career_cycle_loop(CareerLoop& loop, const DynValue& s
   career_clock_reset(loop.context.settings);
   fan_accounting(status);
   career_finished_report(loop, status);
+  platform::free_memory_return();
 
   std::optional<std::string> stop_text;
   if (hooks.looping) stop_text = hooks.looping->career_finished(status);
