@@ -57,11 +57,19 @@ DynValue convert_array(const msgpack::object_array& array) {
   return items;
 }
 
+bool is_container(const msgpack::object& object) {
+  return object.type == msgpack::type::ARRAY || object.type == msgpack::type::MAP;
+}
+
+// A key becomes its text. One that is a container is refused: written as text within text, its
+// quotes and backslashes double at each level, so that a short message could fill any memory.
 DynValue convert_map(const msgpack::object_map& map) {
   DynObject members;
   members.reserve(map.size);
   for (u32 i = 0; i < map.size; ++i) {
-    members.set(py_str(convert(map.ptr[i].key)), convert(map.ptr[i].val));
+    const msgpack::object& key = map.ptr[i].key;
+    if (is_container(key)) throw value_error("bad MessagePack: a map key is an array or a map");
+    members.set(py_str(convert(key)), convert(map.ptr[i].val));
   }
   return members;
 }

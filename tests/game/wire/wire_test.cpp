@@ -39,8 +39,11 @@ TEST(Wire, EveryTruncatedMessageIsRefused) {
 }
 
 TEST(Wire, HostileMessagePackIsRefused) {
-  for (const std::string& bytes : {std::string("\xdd\xff\xff\xff\xff"), std::string(5000, '\x91'),
-                                   std::string("\x01\x02"), std::string("\xc1")}) {
+  // The last holds maps as keys of maps, forty deep.
+  const std::string nested_keys = std::string(40, '\x81') + '\x80' + std::string(40, '\xc0');
+  for (const std::string& bytes :
+       {std::string("\xdd\xff\xff\xff\xff"), std::string(5000, '\x91'), std::string("\x01\x02"),
+        std::string("\xc1"), std::string("\x81\x90\x01"), nested_keys}) {
     EXPECT_THAT(error_of([&] { message_pack_decode(bytes); }), StartsWith("ValueError"));
   }
 }
