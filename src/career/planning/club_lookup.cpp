@@ -9,15 +9,13 @@
 #include "core/value/value.h"
 #include "game/api/account_api.h"
 #include "game/api/game_error.h"
+#include "game/client/sign_in_once.h"
 
 namespace velmor::career {
 namespace {
 
 // The game gives the roster a moment after the profile.
 constexpr double kPauseBeforeRoster = 1.0;
-// Result codes of the game: a session that has expired, and a client older than the server.
-constexpr std::initializer_list<i64> kSessionExpiredCodes{391, 201};
-constexpr i64 kGameUpdatedCode = 214;
 constexpr size_t kLoggedErrorChars = 20;
 
 DynObject refusal(std::string detail) {
@@ -36,25 +34,21 @@ const DynValue& first_truthy(const DynValue& first, const DynValue& second) {
 DynValue reply_data(const DynValue& reply) { return member_or(reply, "data", DynObject{}); }
 
 std::string error_text(const Error& error) {
-  if (game::game_error_has_code(error, {kGameUpdatedCode})) {
-    return "Game is updated (Error 214). Ticket and server side version different.";
+  if (game::game_error_has_code(error, {game::kGameUpdatedCode})) {
+    return std::string(game::kGameUpdatedText);
   }
   return error.message();
 }
 
-// Runs the lookup once more after signing in again, when the game says the session expired.
+// Runs the lookup once more after signing in again, when the game says the session expired; every
+// failure is answered as a refusal.
 DynObject with_one_refresh(const std::function<DynObject()>& lookup,
                            const std::function<void(const Error&)>& announce,
-                           const SessionRefresh& refresh) {
+                           const game::SignInAgain& refresh) {
   try {
-    return lookup();
-  } catch (const Error& error) {
-    if (!game::game_error_has_code(error, kSessionExpiredCodes)) return refusal(error_text(error));
-    announce(error);
-  }
-  if (const auto failure = refresh()) return refusal("Refresh failed: " + *failure);
-  try {
-    return lookup();
+    return game::with_one_sign_in(lookup, announce, refresh);
+  } catch (const game::SignInAgainFailed& failure) {
+    return refusal(failure.message());
   } catch (const Error& error) {
     return refusal(error_text(error));
   }
@@ -158,7 +152,7 @@ DynObject circle_read(game::AccountApi& api, i64 circle_id) {
 }  // namespace
 
 DynObject club_by_member_lookup(game::AccountApi& api, i64 trainer_id, Clock& clock,
-                                const SessionRefresh& refresh) {
+                                const game::SignInAgain& refresh) {
   return with_one_refresh([&] { return lookup_by_member(api, trainer_id, clock); },
                           [](const Error& error) {
                             log_print("[*] Session expired ({}). Re-authenticating...",
@@ -167,7 +161,7 @@ DynObject club_by_member_lookup(game::AccountApi& api, i64 trainer_id, Clock& cl
                           refresh);
 }
 
-DynObject circle_lookup(game::AccountApi& api, i64 circle_id, const SessionRefresh& refresh) {
+DynObject circle_lookup(game::AccountApi& api, i64 circle_id, const game::SignInAgain& refresh) {
   return with_one_refresh(
       [&] { return circle_read(api, circle_id); },
       [](const Error&) { log_print("[!] Token expired (391/201). Attempting to refresh..."); },
