@@ -140,7 +140,8 @@ constexpr std::array<std::string_view, 4> kFallbackImages{"100101", "10010", "10
 constexpr std::string_view kKeptImage = "max-age=604800";
 
 Path image_file(const Context& context, std::string_view key) {
-  return data::data_folder(context.base_folder) / "images" / (std::string(key) + ".png");
+  return data::data_folder(context.base_folder) / data::file::kImagesFolder /
+         (std::string(key) + ".png");
 }
 
 // The key of a picture, when the name is one: 1 to 8 digits, with or without ".png".
