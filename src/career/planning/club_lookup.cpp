@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "core/text/text.h"
 #include "core/time/clock.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 #include "game/api/account_api.h"
 #include "game/api/game_error.h"
@@ -17,10 +18,6 @@ namespace {
 // The game gives the roster a moment after the profile.
 constexpr double kPauseBeforeRoster = 1.0;
 constexpr size_t kLoggedErrorChars = 20;
-
-DynObject refusal(std::string detail) {
-  return {{"success", false}, {"detail", std::move(detail)}};
-}
 
 // `value.get(key, fallback)` of the script language.
 DynValue member_or(const DynValue& value, std::string_view key, DynValue fallback) {
@@ -48,9 +45,9 @@ DynObject with_one_refresh(const std::function<DynObject()>& lookup,
   try {
     return game::with_one_sign_in(lookup, announce, refresh);
   } catch (const game::SignInAgainFailed& failure) {
-    return refusal(failure.message());
+    return refusal_reply(failure.message());
   } catch (const Error& error) {
-    return refusal(error_text(error));
+    return refusal_reply(error_text(error));
   }
 }
 
@@ -82,12 +79,12 @@ DynObject lookup_by_member(game::AccountApi& api, i64 trainer_id, Clock& clock) 
   log_print("[*] Look up Trainer ID: {}...", trainer_id);
   const DynValue profile = profile_of(reply_data(api.load_user_profile(trainer_id)));
   if (!profile.truthy()) {
-    return refusal(fmt::format("Trainer ID {} returned no profile data.", trainer_id));
+    return refusal_reply(fmt::format("Trainer ID {} returned no profile data.", trainer_id));
   }
   const DynValue club_id = member_or(profile, "circle_id", DynValue());
   if (!club_id.truthy()) {
-    return refusal(fmt::format("Trainer {} is not currently in a club.",
-                               py_str(member_or(profile, "name", trainer_id))));
+    return refusal_reply(fmt::format("Trainer {} is not currently in a club.",
+                                     py_str(member_or(profile, "name", trainer_id))));
   }
   log_print("[+] Found Club ID {}! Fetching roster...", py_str(club_id));
   clock.sleep(kPauseBeforeRoster);
@@ -126,7 +123,8 @@ DynValue fans_added(const DynValue& total, const DynValue& fan) {
 DynObject circle_read(game::AccountApi& api, i64 circle_id) {
   const DynValue data = reply_data(api.club_detail_load(circle_id, true));
   const DynValue club = member_or(data, "circle_info", DynObject{});
-  if (!club.truthy()) return refusal(fmt::format("No data returned for Circle ID {}.", circle_id));
+  if (!club.truthy())
+    return refusal_reply(fmt::format("No data returned for Circle ID {}.", circle_id));
 
   const DynValue ranking = member_or(data, "circle_ranking_this_month", DynObject{});
   const bool ranked = ranking.is_object();

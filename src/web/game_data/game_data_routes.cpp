@@ -14,6 +14,7 @@
 #include "core/settings/settings_store.h"
 #include "core/text/text.h"
 #include "core/text/unicode.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 #include "data/files/file_names.h"
 #include "data/snapshot/game_data_snapshot.h"
@@ -56,18 +57,15 @@ constexpr std::string_view kBusyText = "The bot is running - look this up when i
 
 template <class Lookup>
 DynObject ask_game(const Context& context, std::string_view not_signed_in, Lookup lookup) {
-  const auto refusal = [](std::string_view text) {
-    return DynObject{{"success", false}, {"detail", text}};
-  };
   control::BotControl* bot = context.bot;
   if (!bot || !bot->context.accounts.game.client.session_present_or_busy()) {
-    return refusal(not_signed_in);
+    return refusal_reply(not_signed_in);
   }
-  if (bot->work.work_busy_check({.count_it_and_collects = true})) return refusal(kBusyText);
+  if (bot->work.work_busy_check({.count_it_and_collects = true})) return refusal_reply(kBusyText);
 
   game::GameClient& client = bot->context.accounts.game.client;
   const auto held = client.lock();
-  if (!held) return refusal(not_signed_in);
+  if (!held) return refusal_reply(not_signed_in);
   game::LiveAccountApi api(client);
   return lookup(api, [&client] { return accounts::empty_account_guard(client); });
 }
