@@ -13,8 +13,8 @@ namespace velmor::app {
 namespace {
 
 Path seeded_presets_folder(const Path& base) {
-  const Path folder = data::data_folder(base) / "presets";
-  roster::preset_folder_seed(data::data_folder(base) / "shipped_presets", folder);
+  const Path folder = data::data_folder(base) / data::file::kPresetsFolder;
+  roster::preset_folder_seed(data::data_folder(base) / data::file::kShippedPresetsFolder, folder);
   return folder;
 }
 

@@ -119,7 +119,8 @@ web::DeckRouteSources deck_route_sources(Application& app) {
               [&app, environment = lender_search_environment(app)](std::string key) {
                 return services::lender_client_make(
                     std::move(key), app.service.plovana_site,
-                    data::data_folder(app.paths.base_folder) / "cache" / "plovana",
+                    data::data_folder(app.paths.base_folder) / data::file::kCacheFolder /
+                        data::file::kLenderSearchFolder,
                     services::service_get_json_transport(), environment);
               },
           .work_conflict = [&app](std::string_view action) -> std::optional<std::string> {

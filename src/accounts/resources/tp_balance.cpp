@@ -9,6 +9,7 @@
 #include "core/ranges.h"
 #include "core/text/numbers.h"
 #include "core/value/lenient.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 #include "game/api/error_help.h"
 #include "game/api/game_error.h"
@@ -33,10 +34,6 @@ i64 tp_from_drinks(const game::AccountResources& held) {
     total += static_cast<double>(held.item_count(item_id)) * static_cast<double>(tp);
   }
   return saturating_int(total);
-}
-
-DynValue refusal(std::string_view detail) {
-  return DynObject{{"success", false}, {"detail", detail}};
 }
 
 void tp_balance_reload(game::GameApi& api) {
@@ -116,13 +113,14 @@ DynValue tp_refill(AccountSystem& system, TpRefillRequest request) {
   try {
     outcome = tp_refill_locked(system.game.client, request);
   } catch (const game::GameApiError& error) {
-    return refusal(game::api_error_explain(error.message()));
+    return refusal_reply(game::api_error_explain(error.message()));
   }
-  if (!outcome) return refusal("TP is already full.");
+  if (!outcome) return refusal_reply("TP is already full.");
   if (outcome->gained <= 0) {
-    return refusal(request.source == "items"
-                       ? "No recovery drinks available - choose carats or a smaller amount."
-                       : "Couldn't refill TP - check that you have carats or recovery drinks.");
+    return refusal_reply(
+        request.source == "items"
+            ? "No recovery drinks available - choose carats or a smaller amount."
+            : "Couldn't refill TP - check that you have carats or recovery drinks.");
   }
   game::LiveAccountApi api(system.game.client);
   const DynValue account = account_record_after_refill(system, {api.viewer_id(), api.resources()});

@@ -10,6 +10,7 @@
 #include "game/secrets/state_file.h"
 #include "game/signin/data_link.h"
 #include "game/signin/saved_sign_in.h"
+#include "game/steam/steam_store.h"
 
 namespace velmor::accounts {
 namespace {
@@ -20,7 +21,6 @@ constexpr Logger kLog("signin");
 constexpr std::string_view kCredentialKeys[] = {"steam_username", "steam_password_seed",
                                                 "steam_shared_secret"};
 constexpr std::string_view kStaleRequestKeys[] = {"body", "endpoint", "type", "app_ver"};
-constexpr std::string_view kTokenFileSuffix = "_refresh.txt";
 
 struct OldCredentials {
   std::string username;
@@ -82,7 +82,7 @@ void settings_migrate(AccountSystem& system, Notes& notes) {
 void token_file_move(game::SteamStore& store, const Path& file) {
   const std::string token(py_strip(read_text_file(file)));
   std::string username = file.filename().string();
-  username.resize(username.size() - kTokenFileSuffix.size());
+  username.resize(username.size() - game::kLegacyRefreshFileSuffix.size());
   if (!token.empty()) {
     const game::SteamAccount saved = store.account();
     if (!game::steam_username_equal(saved.username, username)) {

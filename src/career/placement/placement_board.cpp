@@ -6,6 +6,7 @@
 #include "core/value/lenient.h"
 #include "core/value/lookups.h"
 #include "core/value/value.h"
+#include "data/tables/record_values.h"
 
 namespace velmor::career {
 namespace {
@@ -25,7 +26,7 @@ bool is_alternative(const CareerGoal& goal) {
 std::vector<CareerGoal> goals_in_turn_order(std::span<const DynValue> objectives) {
   std::vector<CareerGoal> goals;
   for (const DynValue& objective : objectives) {
-    const CareerGoal goal{.turn = readable_int(py_dict_get(objective, "turn")).value_or(0),
+    const CareerGoal goal{.turn = data::int_or_zero_lenient(py_dict_get(objective, "turn")),
                           .objective = &objective};
     const auto twin = std::ranges::find_if(goals, [&](const CareerGoal& other) {
       return other.turn == goal.turn && goal.turn > 0 && is_named_race(goal) &&

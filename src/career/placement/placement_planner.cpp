@@ -6,6 +6,7 @@
 #include "core/ranges.h"
 #include "core/value/value.h"
 #include "data/routes/calendar.h"
+#include "data/tables/record_values.h"
 
 namespace velmor::career {
 namespace {
@@ -79,7 +80,7 @@ class Planner {
   void plan_fan_goal(const CareerGoal& goal) {
     const DynValue& fans =
         goal["fans"].truthy() ? goal["fans"] : goal["_raw"].get("condition_value_1");
-    const i64 target = readable_int(fans).value_or(0);
+    const i64 target = data::int_or_zero_lenient(fans);
     if (target <= 0) return;
     const Purpose purpose{
         .goal_kind = "fan_count",
@@ -98,9 +99,9 @@ class Planner {
 
   void plan_win_goal(const CareerGoal& goal) {
     const DynValue& raw = goal["_raw"];
-    const i64 count = readable_int(py_or(goal["count"], raw.get("condition_value_2"))).value_or(0);
+    const i64 count = data::int_or_zero_lenient(py_or(goal["count"], raw.get("condition_value_2")));
     const std::optional<i64> place =
-        readable_int(py_or(py_or(goal["place_within"], raw.get("condition_value_1")), 1));
+        data::readable_int(py_or(py_or(goal["place_within"], raw.get("condition_value_1")), 1));
     if (count < 1 || !place) return;
 
     const i64 min_grade = objective_min_grade(goal);

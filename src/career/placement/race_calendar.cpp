@@ -6,6 +6,7 @@
 #include "core/json/json.h"
 #include "core/value/lookups.h"
 #include "core/value/value.h"
+#include "data/tables/record_values.h"
 
 namespace velmor::career {
 namespace {
@@ -63,8 +64,8 @@ CalendarRace race_of_row(const DynValue& row, i64 turn, i64 program_id, DynValue
 std::vector<CalendarRace> calendar_from_race_rows(std::span<const DynValue> rows) {
   std::vector<CalendarRace> calendar;
   for (const DynValue& row : rows) {
-    const i64 turn = readable_int(py_dict_get(row, "turn")).value_or(0);
-    const i64 program_id = readable_int(row["program_id"]).value_or(0);
+    const i64 turn = data::int_or_zero_lenient(py_dict_get(row, "turn"));
+    const i64 program_id = data::int_or_zero_lenient(row["program_id"]);
     if (turn == 0 || program_id == 0) continue;
 
     DynValue name = py_or(py_or(row["name_en"], row["name"]), row["name_jp"]);

@@ -58,13 +58,4 @@ std::optional<RaceAptitudes> race_aptitudes_of(const DynValue& card_aptitudes, i
   return grades;
 }
 
-std::optional<i64> readable_int(const DynValue& value) {
-  try {
-    return py_int_or_zero(value);
-  } catch (const Error& error) {
-    if (!is_one_of(error.kind(), "TypeError", "ValueError")) throw;
-    return std::nullopt;
-  }
-}
-
 }  // namespace velmor::career

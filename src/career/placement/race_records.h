@@ -37,7 +37,4 @@ std::set<i64> positive_int_set(const DynValue& value);
 // A card's grades out of the document of card aptitudes.
 std::optional<RaceAptitudes> race_aptitudes_of(const DynValue& card_aptitudes, i64 card_id);
 
-// int(value or 0); nothing for a value that is no number. One beyond 64 bits throws.
-std::optional<i64> readable_int(const DynValue& value);
-
 }  // namespace velmor::career

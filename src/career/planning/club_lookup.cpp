@@ -6,23 +6,18 @@
 #include "core/log/log.h"
 #include "core/text/text.h"
 #include "core/time/clock.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 #include "game/api/account_api.h"
 #include "game/api/game_error.h"
+#include "game/client/sign_in_once.h"
 
 namespace velmor::career {
 namespace {
 
 // The game gives the roster a moment after the profile.
 constexpr double kPauseBeforeRoster = 1.0;
-// Result codes of the game: a session that has expired, and a client older than the server.
-constexpr std::initializer_list<i64> kSessionExpiredCodes{391, 201};
-constexpr i64 kGameUpdatedCode = 214;
 constexpr size_t kLoggedErrorChars = 20;
-
-DynObject refusal(std::string detail) {
-  return {{"success", false}, {"detail", std::move(detail)}};
-}
 
 // `value.get(key, fallback)` of the script language.
 DynValue member_or(const DynValue& value, std::string_view key, DynValue fallback) {
@@ -36,27 +31,23 @@ const DynValue& first_truthy(const DynValue& first, const DynValue& second) {
 DynValue reply_data(const DynValue& reply) { return member_or(reply, "data", DynObject{}); }
 
 std::string error_text(const Error& error) {
-  if (game::game_error_has_code(error, {kGameUpdatedCode})) {
-    return "Game is updated (Error 214). Ticket and server side version different.";
+  if (game::game_error_has_code(error, {game::kGameUpdatedCode})) {
+    return std::string(game::kGameUpdatedText);
   }
   return error.message();
 }
 
-// Runs the lookup once more after signing in again, when the game says the session expired.
+// Runs the lookup once more after signing in again, when the game says the session expired; every
+// failure is answered as a refusal.
 DynObject with_one_refresh(const std::function<DynObject()>& lookup,
                            const std::function<void(const Error&)>& announce,
-                           const SessionRefresh& refresh) {
+                           const game::SignInAgain& refresh) {
   try {
-    return lookup();
+    return game::with_one_sign_in(lookup, announce, refresh);
+  } catch (const game::SignInAgainFailed& failure) {
+    return refusal_reply(failure.message());
   } catch (const Error& error) {
-    if (!game::game_error_has_code(error, kSessionExpiredCodes)) return refusal(error_text(error));
-    announce(error);
-  }
-  if (const auto failure = refresh()) return refusal("Refresh failed: " + *failure);
-  try {
-    return lookup();
-  } catch (const Error& error) {
-    return refusal(error_text(error));
+    return refusal_reply(error_text(error));
   }
 }
 
@@ -88,12 +79,12 @@ DynObject lookup_by_member(game::AccountApi& api, i64 trainer_id, Clock& clock) 
   log_print("[*] Look up Trainer ID: {}...", trainer_id);
   const DynValue profile = profile_of(reply_data(api.load_user_profile(trainer_id)));
   if (!profile.truthy()) {
-    return refusal(fmt::format("Trainer ID {} returned no profile data.", trainer_id));
+    return refusal_reply(fmt::format("Trainer ID {} returned no profile data.", trainer_id));
   }
   const DynValue club_id = member_or(profile, "circle_id", DynValue());
   if (!club_id.truthy()) {
-    return refusal(fmt::format("Trainer {} is not currently in a club.",
-                               py_str(member_or(profile, "name", trainer_id))));
+    return refusal_reply(fmt::format("Trainer {} is not currently in a club.",
+                                     py_str(member_or(profile, "name", trainer_id))));
   }
   log_print("[+] Found Club ID {}! Fetching roster...", py_str(club_id));
   clock.sleep(kPauseBeforeRoster);
@@ -132,7 +123,8 @@ DynValue fans_added(const DynValue& total, const DynValue& fan) {
 DynObject circle_read(game::AccountApi& api, i64 circle_id) {
   const DynValue data = reply_data(api.club_detail_load(circle_id, true));
   const DynValue club = member_or(data, "circle_info", DynObject{});
-  if (!club.truthy()) return refusal(fmt::format("No data returned for Circle ID {}.", circle_id));
+  if (!club.truthy())
+    return refusal_reply(fmt::format("No data returned for Circle ID {}.", circle_id));
 
   const DynValue ranking = member_or(data, "circle_ranking_this_month", DynObject{});
   const bool ranked = ranking.is_object();
@@ -158,7 +150,7 @@ DynObject circle_read(game::AccountApi& api, i64 circle_id) {
 }  // namespace
 
 DynObject club_by_member_lookup(game::AccountApi& api, i64 trainer_id, Clock& clock,
-                                const SessionRefresh& refresh) {
+                                const game::SignInAgain& refresh) {
   return with_one_refresh([&] { return lookup_by_member(api, trainer_id, clock); },
                           [](const Error& error) {
                             log_print("[*] Session expired ({}). Re-authenticating...",
@@ -167,7 +159,7 @@ DynObject club_by_member_lookup(game::AccountApi& api, i64 trainer_id, Clock& cl
                           refresh);
 }
 
-DynObject circle_lookup(game::AccountApi& api, i64 circle_id, const SessionRefresh& refresh) {
+DynObject circle_lookup(game::AccountApi& api, i64 circle_id, const game::SignInAgain& refresh) {
   return with_one_refresh(
       [&] { return circle_read(api, circle_id); },
       [](const Error&) { log_print("[!] Token expired (391/201). Attempting to refresh..."); },

@@ -2,11 +2,8 @@
 // or a club by its own id, with its members and their fans. Nothing is kept.
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <string>
-
 #include "core/value/dyn_value.h"
+#include "game/client/sign_in_once.h"
 
 namespace velmor {
 class Clock;
@@ -18,15 +15,12 @@ class AccountApi;
 
 namespace velmor::career {
 
-// Signs the session in again; answers why it could not.
-using SessionRefresh = std::function<std::optional<std::string>()>;
-
 // {"success", "club_name", "club_id", "total_fans", "member_count", "members"}, or a refusal.
 DynObject club_by_member_lookup(game::AccountApi& api, i64 trainer_id, Clock& clock,
-                                const SessionRefresh& refresh);
+                                const game::SignInAgain& refresh);
 
 // {"success", "club_name", "club_monthly_fans", "club_rank", "total_all_time_fans",
 // "member_count", "members"}, or a refusal.
-DynObject circle_lookup(game::AccountApi& api, i64 circle_id, const SessionRefresh& refresh);
+DynObject circle_lookup(game::AccountApi& api, i64 circle_id, const game::SignInAgain& refresh);
 
 }  // namespace velmor::career

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/log/log.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 
 namespace velmor::career {
@@ -17,7 +18,7 @@ inline void console_line(std::string_view line) { kConsoleLog.info("{}", line); 
 class StartRefusal : public Error {
  public:
   explicit StartRefusal(const std::string& detail, const DynObject& further_members = {})
-      : Error("StartRefusal", detail), answer_{{"success", false}, {"detail", detail}} {
+      : Error("StartRefusal", detail), answer_(refusal_reply(detail)) {
     answer_.update(further_members);
   }
 

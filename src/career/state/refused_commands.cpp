@@ -17,16 +17,6 @@ std::optional<RefusedCommand> command_of(const DynValue& type, const DynValue& i
 
 }  // namespace
 
-std::vector<RefusedCommand> failed_commands_read(const DynValue& keys) {
-  std::vector<RefusedCommand> refused;
-  for (const DynValue& key : keys.items()) {
-    const DynArray& parts = key.items();
-    if (parts.size() != 3) continue;
-    if (const auto command = command_of(parts[0], parts[1], parts[2])) refused.push_back(*command);
-  }
-  return refused;
-}
-
 std::vector<i64> failed_command_ids(std::span<const RefusedCommand> refused) {
   std::vector<i64> ids;
   for (const RefusedCommand& command : refused) ids.push_back(command.command_id);

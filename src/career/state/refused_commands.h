@@ -25,9 +25,6 @@ struct RefusedCall {
   bool operator==(const RefusedCall&) const = default;
 };
 
-// Reads a list of [type, id, target] keys. Anything of another shape is skipped.
-std::vector<RefusedCommand> failed_commands_read(const DynValue& keys);
-
 std::vector<i64> failed_command_ids(std::span<const RefusedCommand> refused);
 
 // Whether an entry of the turn's command list stands for a refused command.

@@ -97,6 +97,9 @@ class Job {
   void selection_refresh();
   // Puts the job's session in the client, then the home data and snapshot.
   void post_sign_in_refresh();
+  // The end of a reach or a switch that got there: the selection and the home data follow the
+  // session, the account notes the sign-in, and the job is done.
+  void arrived(const std::string& slug, std::string_view console_line);
   // After a failure, a session of the job's own is not thrown away while the client has none.
   void own_session_keep();
   void bot_stop();
@@ -182,6 +185,15 @@ void Job::post_sign_in_refresh() {
   accounts::account_snapshot_write(accounts_, session_.load_reply, home);
 }
 
+void Job::arrived(const std::string& slug, std::string_view console_line) {
+  selection_refresh();
+  const i64 reached = session_viewer_id();
+  post_sign_in_refresh();
+  accounts_.store.note_signed_in(slug, accounts::user_info_name(session_.load_reply), reached);
+  finish("done", "");
+  signin_console_line(host_, console_line);
+}
+
 void Job::own_session_keep() {
   if (!session_.own || client_.session_present_or_busy()) return;
   attempt([&] {
@@ -222,12 +234,7 @@ void Job::reach(const std::string& slug) {
     if (session_viewer_id() != account_viewer_id) data_link_into(account, label);
     home_load();
     phase(fmt::format("loading {}", label));
-    selection_refresh();
-    const i64 reached = session_viewer_id();
-    post_sign_in_refresh();
-    accounts_.store.note_signed_in(slug, accounts::user_info_name(session_.load_reply), reached);
-    finish("done", "");
-    signin_console_line(host_, fmt::format("Now signed in to {}, the active account.", label));
+    arrived(slug, fmt::format("Now signed in to {}, the active account.", label));
   } catch (const Error& error) {
     own_session_keep();
     fail(slug, error);
@@ -307,12 +314,7 @@ void Job::switch_to(const std::string& slug, bool force) {
       accounts_.settings.save();
       if (jobs_.on_switched_away) jobs_.on_switched_away();
     }
-    selection_refresh();
-    const i64 reached = session_viewer_id();
-    post_sign_in_refresh();
-    accounts_.store.note_signed_in(slug, accounts::user_info_name(session_.load_reply), reached);
-    finish("done", "");
-    signin_console_line(host_, fmt::format("Now running on {}.", label));
+    arrived(slug, fmt::format("Now running on {}.", label));
   } catch (const Error& error) {
     own_session_keep();
     fail(slug, error);

@@ -9,6 +9,7 @@
 #include "accounts/store/data_link_state.h"
 #include "core/log/log.h"
 #include "core/settings/settings_store.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 #include "game/signin/data_link.h"
 #include "game/signin/sign_in_flow.h"
@@ -23,8 +24,6 @@ constexpr Logger kLog("accounts");
 // The dashboard shows the newest of the job's log lines.
 constexpr size_t kStatusLogLines = 14;
 constexpr std::string_view kActiveSlugSetting = "active_instance_slug";
-
-DynObject refusal(std::string_view detail) { return {{"success", false}, {"detail", detail}}; }
 
 std::string no_such_account_text(std::string_view slug) {
   return fmt::format("There is no saved account {}.", py_str_repr(slug));
@@ -342,12 +341,12 @@ DynObject account_visit(AccountJobs& jobs, const AccountVisitRequest& request, b
       continue;
     slugs.push_back(std::move(slug));
   }
-  if (slugs.empty()) return refusal("Pick an account to visit.");
+  if (slugs.empty()) return refusal_reply("Pick an account to visit.");
   // A visit that collects is the reward claim, which comes with the dailies: without them it would
   // end "done" having claimed nothing.
-  if (collect && jobs.chores == nullptr) return refusal(kNoRewardClaimsText);
+  if (collect && jobs.chores == nullptr) return refusal_reply(kNoRewardClaimsText);
   if (runner_busy(host.work)) {
-    return refusal(
+    return refusal_reply(
         "Stop the bot first - a visit signs in to other accounts, which takes the game session it "
         "is using.");
   }
@@ -358,7 +357,7 @@ DynObject account_visit(AccountJobs& jobs, const AccountVisitRequest& request, b
   const size_t count = slugs.size();
   if (!account_job_start(
           jobs, {.kind = AccountActionKind::Visit, .flag = collect, .slugs = std::move(slugs)})) {
-    return refusal(kJobAlreadyRunningText);
+    return refusal_reply(kJobAlreadyRunningText);
   }
   return {{"success", true},
           {"detail", fmt::format("{} {} account(s) - watch the status for progress.",
@@ -368,9 +367,9 @@ DynObject account_visit(AccountJobs& jobs, const AccountVisitRequest& request, b
 DynObject account_switch_request(AccountJobs& jobs, const std::string& slug, bool force) {
   SignInHost& host = jobs.host;
   accounts::GameAccountStore& store = host.accounts.store;
-  if (host.work.is_registered(WorkKind::BootSignIn)) return refusal(kStillSigningInText);
+  if (host.work.is_registered(WorkKind::BootSignIn)) return refusal_reply(kStillSigningInText);
   const GameAccount target = store.account_by_slug(slug);
-  if (target.is_null()) return refusal(no_such_account_text(slug));
+  if (target.is_null()) return refusal_reply(no_such_account_text(slug));
   if (!force) {
     const i64 viewer_id = session_viewer_id_sync(host.accounts.game.client);
     const GameAccount current = accounts::account_in_use(store, viewer_id);
@@ -380,7 +379,7 @@ DynObject account_switch_request(AccountJobs& jobs, const std::string& slug, boo
   }
   if (!account_job_start(jobs,
                          {.kind = AccountActionKind::Switch, .flag = force, .slugs = {slug}})) {
-    return refusal(kJobAlreadyRunningText);
+    return refusal_reply(kJobAlreadyRunningText);
   }
   return {{"success", true},
           {"detail", fmt::format("Switching to {} - watch the status for progress.",
@@ -390,9 +389,9 @@ DynObject account_switch_request(AccountJobs& jobs, const std::string& slug, boo
 DynObject account_reach_request(AccountJobs& jobs) {
   SignInHost& host = jobs.host;
   accounts::GameAccountStore& store = host.accounts.store;
-  if (host.work.is_registered(WorkKind::BootSignIn)) return refusal(kStillSigningInText);
+  if (host.work.is_registered(WorkKind::BootSignIn)) return refusal_reply(kStillSigningInText);
   const GameAccount active = store.account_store_active();
-  if (active.is_null()) return refusal("There is no active account to move to.");
+  if (active.is_null()) return refusal_reply("There is no active account to move to.");
   const std::string label = py_str(active["label"]);
 
   const i64 viewer_id = session_viewer_id_sync(host.accounts.game.client);
@@ -408,10 +407,10 @@ DynObject account_reach_request(AccountJobs& jobs) {
         {"detail",
          fmt::format("Save {}'s Data Link password first - Velmor reaches it with that.", label)}};
   }
-  if (runner_busy(host.work)) return refusal("Stop the bot first.");
+  if (runner_busy(host.work)) return refusal_reply("Stop the bot first.");
   if (!account_job_start(jobs,
                          {.kind = AccountActionKind::Reach, .slugs = {py_str(active["slug"])}})) {
-    return refusal(kJobAlreadyRunningText);
+    return refusal_reply(kJobAlreadyRunningText);
   }
   return {{"success", true},
           {"moving", true},

@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/value/value.h"
+#include "game/client/sign_in_once.h"
 #include "roster/decks/lender_pick.h"
 #include "roster/parents/parent_list.h"
 
@@ -15,7 +16,6 @@ namespace velmor::control {
 namespace {
 
 constexpr i64 kHuntBudget = 24;
-constexpr i64 kGameUpdatedCode = 214;
 
 bool work_is_busy(const BotControl& bot) {
   return bot.work.work_busy_check({.count_it_and_collects = true});
@@ -95,16 +95,10 @@ DynObject career_friends_build(BotControl& bot, const FriendListRequest& request
 }
 
 DynObject build_with_one_sign_in(BotControl& bot, const FriendListRequest& request) {
-  try {
-    return career_friends_build(bot, request);
-  } catch (const Error& error) {
-    if (!game::game_error_has_code(error, {391, 201})) throw;
-  }
-  log_print("[!] Token expired (391/201). Attempting to refresh...");
-  if (const auto failure = accounts::empty_account_guard(bot.context.accounts.game.client)) {
-    throw runtime_error("Refresh failed: " + *failure);
-  }
-  return career_friends_build(bot, request);
+  return game::with_one_sign_in(
+      [&] { return career_friends_build(bot, request); },
+      [](const Error&) { log_print("[!] Token expired (391/201). Attempting to refresh..."); },
+      [&] { return accounts::empty_account_guard(bot.context.accounts.game.client); });
 }
 
 }  // namespace
@@ -119,8 +113,8 @@ DynObject career_friends(BotControl& bot, const FriendListRequest& request) {
   try {
     return build_with_one_sign_in(bot, request);
   } catch (const game::GameApiError& error) {
-    if (!game::game_error_has_code(error, {kGameUpdatedCode})) throw;
-    throw runtime_error("Game is updated (Error 214). Ticket and server side version different.");
+    if (!game::game_error_has_code(error, {game::kGameUpdatedCode})) throw;
+    throw runtime_error(std::string(game::kGameUpdatedText));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "core/text/numbers.h"
 #include "core/time/clock.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 #include "game/signin/sign_in_flow.h"
 #include "game/steam/steam_errors.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr Logger kLog("auth");
 constexpr double kSignOutWaitSeconds = 6;
 constexpr double kSignOutPollSeconds = 0.1;
-
-DynObject refusal(std::string_view detail) { return {{"success", false}, {"detail", detail}}; }
 
 std::string error_text_or_kind(const Error& error) {
   return error.message().empty() ? error.kind() : error.message();
@@ -141,7 +140,7 @@ DynValue steam_sign_in_worker(SignInHost& host, const accounts::SteamCredentials
 DynValue game_sign_in_worker(SignInHost& host, const accounts::SteamCredentials& credentials,
                              const game::SteamTicket& ticket) {
   if (const SessionHolder holder = session_holder(host); holder != SessionHolder::Nobody) {
-    return refusal(game_sign_in_refusal(holder));
+    return refusal_reply(game_sign_in_refusal(holder));
   }
   signin_client_reset(host);
   accounts::AccountSystem& accounts = host.accounts;
@@ -169,11 +168,11 @@ DynValue game_sign_in_worker(SignInHost& host, const accounts::SteamCredentials&
 }
 
 DynValue steam_sign_out(SignInHost& host) {
-  if (const auto why = sign_in_refusal(host, "signing out of Steam")) return refusal(*why);
+  if (const auto why = sign_in_refusal(host, "signing out of Steam")) return refusal_reply(*why);
   try {
     accounts::steam_sign_in_forget(host.accounts.game.steam);
   } catch (const OsError& error) {
-    return refusal("The saved Steam sign-in could not be deleted: " + error.message());
+    return refusal_reply("The saved Steam sign-in could not be deleted: " + error.message());
   }
   return DynObject{{"success", true}};
 }
@@ -199,7 +198,7 @@ DynObject steam_guard_outcome(const Error& failure, const game::LoginCooldown& c
   if (dynamic_cast<const game::SteamThrottleError*>(&failure)) {
     return throttle_outcome(cooldown.login_cooldown_check());
   }
-  return refusal(error_text_or_kind(failure));
+  return refusal_reply(error_text_or_kind(failure));
 }
 
 }  // namespace velmor::control

@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "core/ranges.h"
 #include "core/value/lenient.h"
+#include "core/value/refusal.h"
 #include "core/value/whole_number.h"
 #include "roster/listings/veterans_page.h"
 #include "roster/parents/parent_list.h"
@@ -18,8 +19,6 @@
 
 namespace velmor::control {
 namespace {
-
-using roster::veteran_refusal;
 
 constexpr Logger kLog("veterans");
 constexpr std::string_view kNotLoggedIn = "Not logged in";
@@ -40,12 +39,12 @@ DynValue with_game_session(const BotControl& bot, Job job) {
   const i64 asked_of = client.published_viewer_id();
   const auto held = client.lock();
   const i64 viewer_id = client.session_viewer_id_publish();
-  if (viewer_id == 0 || !is_one_of(asked_of, 0, viewer_id)) return veteran_refusal(kNotLoggedIn);
+  if (viewer_id == 0 || !is_one_of(asked_of, 0, viewer_id)) return refusal_reply(kNotLoggedIn);
   game::LiveAccountApi api(client);
   try {
     return job(api);
   } catch (const Error& error) {
-    return veteran_refusal(error.message());
+    return refusal_reply(error.message());
   }
 }
 
@@ -136,18 +135,18 @@ DynValue veteran_lock_queue(BotControl& bot, const DynArray& values, bool lock) 
   const std::string_view verb = lock ? "lock" : "unlock";
   const auto path = lock_queue_path(bot);
   if (!path) {
-    return veteran_refusal(
+    return refusal_reply(
         bot.work.work_refusal_text(lock ? "locking veterans" : "unlocking veterans"));
   }
   const auto ids = queueable_ids(values);
-  if (!ids) return veteran_refusal(roster::kInvalidVeteranIds);
-  if (ids->empty()) return veteran_refusal(roster::kNoVeteransSelected);
+  if (!ids) return refusal_reply(roster::kInvalidVeteranIds);
+  if (ids->empty()) return refusal_reply(roster::kNoVeteransSelected);
 
   size_t waiting = 0;
   try {
     waiting = bot.careers.lock_queues.record(*path, {ids->begin(), ids->end()}, lock);
   } catch (const Error& error) {
-    return veteran_refusal(
+    return refusal_reply(
         fmt::format("The {} could not be queued ({}) - try again once this career ends.", verb,
                     error.message()));
   }
@@ -206,15 +205,14 @@ DynValue veterans_list(BotControl& bot) {
 }
 
 DynValue veterans_lock(BotControl& bot, const DynArray& ids, bool lock, i64 icon_type) {
-  if (!client_of(bot).session_present_or_busy()) return veteran_refusal(kNotLoggedIn);
+  if (!client_of(bot).session_present_or_busy()) return refusal_reply(kNotLoggedIn);
   return session_is_free(bot) ? lock_now(bot, ids, lock, icon_type)
                               : veteran_lock_queue(bot, ids, lock);
 }
 
 DynValue veterans_delete(BotControl& bot, const DynArray& ids) {
-  if (!client_of(bot).session_present_or_busy()) return veteran_refusal(kNotLoggedIn);
-  if (!session_is_free(bot))
-    return veteran_refusal(bot.work.work_refusal_text("deleting veterans"));
+  if (!client_of(bot).session_present_or_busy()) return refusal_reply(kNotLoggedIn);
+  if (!session_is_free(bot)) return refusal_reply(bot.work.work_refusal_text("deleting veterans"));
 
   const roster::VeteranIds waiting = lock_queue_locked_ids(bot);
   std::vector<i64> held;
@@ -226,7 +224,7 @@ DynValue veterans_delete(BotControl& bot, const DynArray& ids) {
       remaining.push_back(value);
     }
   }
-  if (!held.empty() && remaining.empty()) return with_held_note(veteran_refusal(""), held);
+  if (!held.empty() && remaining.empty()) return with_held_note(refusal_reply(""), held);
 
   DynValue reply =
       with_game_session(bot, [&](game::GameApi& api) { return delete_job(bot, api, remaining); });

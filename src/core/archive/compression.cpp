@@ -75,8 +75,4 @@ std::optional<std::string> gzip_decompress(std::string_view bytes, size_t limit)
   return unpack(bytes, limit, kGzip);
 }
 
-std::optional<std::string> raw_inflate(std::string_view bytes, size_t limit) {
-  return unpack(bytes, limit, kRaw);
-}
-
 }  // namespace velmor

@@ -17,6 +17,5 @@ std::optional<std::string> zlib_inflate(std::string_view bytes, size_t limit = k
 std::string gzip_compress(std::string_view bytes, int level = 6);
 std::optional<std::string> gzip_decompress(std::string_view bytes, size_t limit = kInflateLimit);
 std::string raw_deflate(std::string_view bytes, int level = 6);
-std::optional<std::string> raw_inflate(std::string_view bytes, size_t limit = kInflateLimit);
 
 }  // namespace velmor

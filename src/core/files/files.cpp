@@ -57,14 +57,6 @@ std::optional<FileKind> kind_of(const Path& path) noexcept {
   return std::nullopt;
 }
 
-Error decode_error(const Utf8Fault& fault) {
-  return {"UnicodeDecodeError",
-          fault.cut_short
-              ? fmt::format("incomplete utf-8 byte sequence from index {}", fault.offset)
-              : fmt::format("invalid utf-8 sequence of {} bytes from index {}", fault.length,
-                            fault.offset)};
-}
-
 }  // namespace
 
 void write_file_atomic(const Path& path, std::string_view bytes) {
@@ -102,7 +94,7 @@ std::string read_file_bytes(const Path& path) { return File(path, File::Mode::Re
 
 std::string read_text_file(const Path& path, Bom bom) {
   std::string text = read_file_bytes(path);
-  if (const auto fault = utf8_first_fault(text)) throw decode_error(*fault);
+  utf8_require_valid(text);
   if (bom == Bom::Strip) text.erase(0, text.size() - without_bom(text).size());
   return fold_line_ends(std::move(text));
 }

@@ -8,6 +8,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 #include "core/error.h"
@@ -142,6 +144,16 @@ std::optional<Utf8Fault> utf8_first_fault(std::string_view bytes) noexcept {
     }
   }
   return std::nullopt;
+}
+
+void utf8_require_valid(std::string_view bytes) {
+  const auto fault = utf8_first_fault(bytes);
+  if (!fault) return;
+  throw Error("UnicodeDecodeError",
+              fault->cut_short
+                  ? fmt::format("incomplete utf-8 byte sequence from index {}", fault->offset)
+                  : fmt::format("invalid utf-8 sequence of {} bytes from index {}", fault->length,
+                                fault->offset));
 }
 
 bool is_valid_utf8(std::string_view bytes) noexcept { return !utf8_first_fault(bytes); }

@@ -22,6 +22,8 @@ struct Utf8Fault {
   bool cut_short = false;  // The text ends inside it.
 };
 std::optional<Utf8Fault> utf8_first_fault(std::string_view bytes) noexcept;
+// Throws UnicodeDecodeError, in the script language's words, at the first ill-formed sequence.
+void utf8_require_valid(std::string_view bytes);
 bool is_valid_utf8(std::string_view bytes) noexcept;
 // With U+FFFD for every ill-formed sequence.
 std::string utf8_lossy(std::string_view bytes);

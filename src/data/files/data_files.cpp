@@ -15,13 +15,8 @@ namespace {
 // The file's text without a byte-order mark.
 std::string read_utf8(const Path& path) {
   std::string text(without_bom(read_file_bytes(path)));
-  const auto fault = utf8_first_fault(text);
-  if (!fault) return text;
-  throw Error("UnicodeDecodeError",
-              fault->cut_short
-                  ? fmt::format("incomplete utf-8 byte sequence from index {}", fault->offset)
-                  : fmt::format("invalid utf-8 sequence of {} bytes from index {}", fault->length,
-                                fault->offset));
+  utf8_require_valid(text);
+  return text;
 }
 
 bool is_standard_json(const DetailValue& value) {

@@ -145,6 +145,17 @@ inline constexpr Name kEventPicks = "event_overrides.json";
 // Event key -> the story ids learned for it.
 inline constexpr Name kLearnedStoryMap = "learned_story_map.json";
 
+// ---- Folders in <base>/data
+
+// One file per preset, and the presets shipped with the program, copied in on a first run.
+inline constexpr Name kPresetsFolder = "presets";
+inline constexpr Name kShippedPresetsFolder = "shipped_presets";
+// The card pictures fetched from the image site, "<name>.png".
+inline constexpr Name kImagesFolder = "images";
+// The lender search's answers, kept a day, in the subfolder kLenderSearchFolder.
+inline constexpr Name kCacheFolder = "cache";
+inline constexpr Name kLenderSearchFolder = "plovana";
+
 // ---- In the runtime folder
 
 // Story id -> how often the event was met and what was picked.

@@ -22,10 +22,6 @@ constexpr i64 kMantScenario = 4;
 constexpr i64 kNamedRaceCondition = 1;
 constexpr i64 kFanCountCondition = 3;
 
-i64 int_member(const DynValue& row, std::string_view key) {
-  return py_int_or_zero(py_dict_get(row, key));
-}
-
 // The route of highest priority; among equals, the one of lowest id.
 const DynValue* best_route(const PyItems& routes, i64 chara_id, i64 scenario_id) {
   const auto outranks = [](const DynValue& a, const DynValue& b) {

@@ -12,10 +12,6 @@ namespace {
 
 constexpr Logger kLog("planner_io");
 
-i64 int_member(const DynValue& row, std::string_view key) {
-  return py_int_or_zero(py_dict_get(row, key));
-}
-
 void read_instances(const DynValue& instances, RaceMap& map) {
   for (const auto& [key, programs] : py_dict_or_empty(instances)) {
     std::vector<i64> ids;
@@ -144,6 +140,10 @@ const DynValue& program_row_get(const RaceMap& race_map, i64 program_id) {
   static const DynValue kEmpty = DynObject{};
   const DynValue* row = race_map.program.find(program_id);
   return row && row->truthy() ? *row : kEmpty;
+}
+
+i64 int_member(const DynValue& row, std::string_view key) {
+  return py_int_or_zero(py_dict_get(row, key));
 }
 
 }  // namespace velmor::data

@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -78,5 +79,8 @@ RouteTables route_tables_load(const Path& base);
 
 // The program's row, or an empty object when there is none.
 const DynValue& program_row_get(const RaceMap& race_map, i64 program_id);
+
+// `int(row.get(key) or 0)`: a row that is not an object fails as it would there.
+i64 int_member(const DynValue& row, std::string_view key);
 
 }  // namespace velmor::data

@@ -8,14 +8,16 @@
 
 namespace velmor::data {
 
-i64 int_or_zero_lenient(const DynValue& value) {
+std::optional<i64> readable_int(const DynValue& value) {
   try {
     return py_int_or_zero(value);
   } catch (const Error& error) {
-    if (is_one_of(error.kind(), "TypeError", "ValueError")) return 0;
-    throw;
+    if (!is_one_of(error.kind(), "TypeError", "ValueError")) throw;
+    return std::nullopt;
   }
 }
+
+i64 int_or_zero_lenient(const DynValue& value) { return readable_int(value).value_or(0); }
 
 std::optional<i64> py_int_or_zero_opt(const DynValue& value) {
   return value.truthy() ? try_int(value) : 0;

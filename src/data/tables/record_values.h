@@ -9,7 +9,9 @@
 
 namespace velmor::data {
 
-// int(value or 0), with 0 for what is no number. A number beyond 64 bits still throws.
+// int(value or 0), with nothing for what is no number. A number beyond 64 bits still throws.
+std::optional<i64> readable_int(const DynValue& value);
+// Likewise, with 0 for what is no number.
 i64 int_or_zero_lenient(const DynValue& value);
 // int(value or 0), with nothing in place of any error.
 std::optional<i64> py_int_or_zero_opt(const DynValue& value);

@@ -43,12 +43,6 @@ i64 AccountResources::item_count(i64 item_id) const { return value_or(items, ite
 i64 AccountResources::free_carats() const { return count_of(coin_info["fcoin"]); }
 i64 AccountResources::paid_carats() const { return count_of(coin_info["coin"]); }
 
-DynValue AccountResources::item_counts_json() const {
-  DynObject counts;
-  for (const auto& [id, count] : items) counts.set(std::to_string(id), count);
-  return counts;
-}
-
 void resource_info_merge(AccountResources& resources, const DynValue& data) {
   for (const auto& [key, cached] : {std::pair{"rp_info", &resources.rp_info},
                                     {"tp_info", &resources.tp_info},

@@ -18,8 +18,6 @@ struct AccountResources {
   i64 item_count(i64 item_id) const;
   i64 free_carats() const;
   i64 paid_carats() const;
-  // {"<item id>": count}, in ascending order of id.
-  DynValue item_counts_json() const;
 };
 
 // Takes over the four records and the item rows that the `data` of a reply carries.

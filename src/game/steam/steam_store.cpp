@@ -175,7 +175,7 @@ std::vector<Path> legacy_refresh_files(const Path& folder) {
   std::erase_if(files, [](const Path& path) {
     const auto info = attempt([&] { return platform::link_info(path); }).value_or(std::nullopt);
     return !info || info->kind != platform::FileKind::File ||
-           !to_lower(path.filename().string()).ends_with("_refresh.txt");
+           !to_lower(path.filename().string()).ends_with(kLegacyRefreshFileSuffix);
   });
   return files;
 }

@@ -77,6 +77,7 @@ bool steam_username_equal(std::string_view a, std::string_view b);
 bool names_match_loose(std::string_view a, std::string_view b);
 std::string orphan_key(std::string_view username);
 // The plain "<username>_refresh.txt" files that older versions left in the folder.
+constexpr std::string_view kLegacyRefreshFileSuffix = "_refresh.txt";
 std::vector<Path> legacy_refresh_files(const Path& folder);
 
 }  // namespace velmor::game

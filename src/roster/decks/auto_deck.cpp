@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/text/numbers.h"
 #include "core/text/text.h"
+#include "core/value/floats.h"
 #include "core/value/value.h"
 #include "roster/decks/deck_forecast.h"
 
@@ -66,14 +67,6 @@ std::string support_card_category(const DynValue& record) {
   }
 }
 
-double times_weight(const DynValue& value, double weight) {
-  if (value.is_number() || value.is_bool()) return *value.as_number() * weight;
-  if (value.is_object()) {
-    throw type_error("unsupported operand type(s) for *: 'dict' and 'float'");
-  }
-  throw type_error("can't multiply sequence by non-int of type 'float'");
-}
-
 // The effect's value at the level: its first value, then each level step that changes it.
 DynValue effect_value(const DynValue& row, i64 level) {
   DynValue value = py_dict_get(row, "init", DynValue(0));
@@ -98,7 +91,7 @@ double effect_score(const DynValue& record, bool friend_card, i64 level) {
         return py_dict_get(candidate, "type") == DynValue(effect.type);
       });
       terms.push_back(row == rows.end() ? 0.0
-                                        : times_weight(effect_value(*row, level), effect.weight));
+                                        : py_mul_float(effect_value(*row, level), effect.weight));
     }
   };
   friend_card ? add_terms(kFriendWeights) : add_terms(kGeneralWeights);

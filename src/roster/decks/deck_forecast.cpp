@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/error.h"
+#include "core/value/floats.h"
 #include "core/value/value.h"
 #include "data/tables/rank_grades.h"
 #include "roster/decks/deck_rank.h"
@@ -88,16 +89,8 @@ i64 float_to_int(double number) {
 }
 
 std::optional<double> float_sum(const std::vector<double>& numbers) {
-  if (numbers.empty()) return {};
-  double sum = 0.0 + numbers.front();
-  double compensation = 0.0;
-  for (size_t index = 1; index < numbers.size(); ++index) {
-    const double x = numbers[index];
-    const double t = sum + x;
-    compensation += std::fabs(x) <= std::fabs(sum) ? (sum - t) + x : (x - t) + sum;
-    sum = t;
-  }
-  return std::isfinite(compensation) && compensation != 0 ? sum + compensation : sum;
+  if (numbers.empty()) return std::nullopt;
+  return py_sum_floats(numbers);
 }
 
 DynObject deck_forecast(const ForecastPlan& plan, const DynArray& career_records) {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/text/numbers.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 
 namespace velmor::roster {
@@ -76,8 +77,7 @@ std::vector<i64> unique_int_list(const DynValue& value) {
 DynObject deck_rank(const DynValue& account_data, const DynArray& career_records,
                     const DynValue& current_ids) {
   if (!account_data.truthy() || !py_dict_get(account_data, "supports").truthy()) {
-    return {{"success", false},
-            {"detail", "Open the Setup page once so your owned support cards are loaded."}};
+    return refusal_reply(kNoOwnedCardsText);
   }
   Evidence evidence;
   i64 history_size = 0;

@@ -3,11 +3,16 @@
 // that the user holds now.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "core/value/dyn_value.h"
 
 namespace velmor::roster {
+
+// The refusal of the deck tools while the account's owned cards are not known.
+inline constexpr std::string_view kNoOwnedCardsText =
+    "Open the Setup page once so your owned support cards are loaded.";
 
 // {"success", "deck", "weakest_link", "history_size"}, or the refusal when no owned card is known.
 // Throws the lookup and conversion errors of the records.

@@ -4,6 +4,7 @@
 
 #include "core/ranges.h"
 #include "core/value/floats.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 #include "data/snapshot/game_data_snapshot.h"
 #include "data/tables/card_aptitudes.h"
@@ -150,8 +151,8 @@ class PairSearch {
 DynValue auto_parent_pick(const AutoParentHost& host, const ReplacementRequest& request,
                           i64 anchor_id) {
   const auto own_parents = own_parents_of(host.home_data);
-  if (!own_parents) return veteran_refusal(kDashboardNotSynced);
-  if (own_parents->empty()) return veteran_refusal("No owned parents available to choose from.");
+  if (!own_parents) return refusal_reply(kDashboardNotSynced);
+  if (own_parents->empty()) return refusal_reply("No owned parents available to choose from.");
   return PairSearch(host, request, anchor_id).run(*own_parents);
 }
 

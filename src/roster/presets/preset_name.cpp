@@ -31,4 +31,9 @@ bool preset_name_conflicts(std::string_view existing_name, std::string_view new_
   return existing_name != new_name && preset_file_key(existing_name) == preset_file_key(new_name);
 }
 
+std::string preset_name_taken_text(std::string_view quoted_name) {
+  return "A preset named " + std::string(quoted_name) +
+         " already exists - delete or rename that one first.";
+}
+
 }  // namespace velmor::roster

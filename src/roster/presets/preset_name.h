@@ -16,4 +16,8 @@ std::string preset_file_key(std::string_view name);
 // Whether two different names lead to the same file.
 bool preset_name_conflicts(std::string_view existing_name, std::string_view new_name);
 
+// The refusal of a name that another preset already holds; `quoted_name` is that preset's name as
+// the script language quotes it.
+std::string preset_name_taken_text(std::string_view quoted_name);
+
 }  // namespace velmor::roster

@@ -211,10 +211,7 @@ DynValue PresetStore::save(Entries& entries, DynValue preset,
         stale_files.push_back(entry.file);
       }
     } else if (same_file_name(entry.file, file) || entry.name == name) {
-      throw PresetStoreError(
-          Reason::NameTaken,
-          fmt::format("A preset named {} already exists - delete or rename that one first.",
-                      py_str_repr(entry.name)));
+      throw PresetStoreError(Reason::NameTaken, preset_name_taken_text(py_str_repr(entry.name)));
     }
   }
 

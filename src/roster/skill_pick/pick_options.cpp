@@ -40,11 +40,6 @@ std::optional<SkillPickAuto> skill_pick_options_read(const DynValue& preset) {
   return SkillPickAuto{(*block)["on"].truthy(), options_read((*block)["options"])};
 }
 
-bool skill_pick_is_on(const DynValue& preset) {
-  const auto pick = skill_pick_options_read(preset);
-  return pick && pick->on;
-}
-
 DynValue skill_pick_auto_summary(const DynValue& preset) {
   const auto pick = skill_pick_options_read(preset);
   DynObject summary{{"supported", true}, {"on", pick && pick->on}, {"options", nullptr}};

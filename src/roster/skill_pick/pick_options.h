@@ -33,7 +33,6 @@ struct SkillPickAuto {
 
 // A preset without the block has the pick on. Nothing when the preset or the block is no object.
 std::optional<SkillPickAuto> skill_pick_options_read(const DynValue& preset);
-bool skill_pick_is_on(const DynValue& preset);
 
 // {"supported", "on", "options"}, for the dashboard.
 DynValue skill_pick_auto_summary(const DynValue& preset);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/value/refusal.h"
 #include "game/api/game_error.h"
 #include "roster/veterans/roster_replies.h"
 #include "roster/veterans/veteran_box.h"
@@ -104,13 +105,13 @@ void confirm_and_report(game::GameApi& api, LockRun& run, const LockOrder& order
 LockRun veteran_lock_run(game::GameApi& api, const DynArray& ids, bool lock, i64 icon_type,
                          const LineSink& log) {
   const auto requested = requested_veteran_ids(ids);
-  if (requested && requested->empty()) return {.reply = veteran_refusal(kNoVeteransSelected)};
-  if (!requested || *requested->begin() < 1) return {.reply = veteran_refusal(kInvalidVeteranIds)};
+  if (requested && requested->empty()) return {.reply = refusal_reply(kNoVeteransSelected)};
+  if (!requested || *requested->begin() < 1) return {.reply = refusal_reply(kInvalidVeteranIds)};
   VeteranBox box;
   try {
     box = veteran_list_read(api);
   } catch (const Error& error) {
-    return {.reply = veteran_refusal(error.message())};
+    return {.reply = refusal_reply(error.message())};
   }
 
   const LockOrder order{.lock = lock, .icon_type = lock ? std::max<i64>(icon_type, 0) : 0};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/value/dyn_value.h"
+#include "core/value/refusal.h"
 
 namespace velmor::roster {
 
@@ -12,14 +13,10 @@ inline constexpr std::string_view kNoVeteransLoaded =
 inline constexpr std::string_view kInvalidVeteranIds = "Invalid veteran ids";
 inline constexpr std::string_view kNoVeteransSelected = "No veterans selected";
 
-inline DynValue veteran_refusal(std::string_view detail) {
-  return DynObject{{"success", false}, {"detail", detail}};
-}
-
 // The refusal for a roster that was never loaded, or is empty.
 inline std::optional<DynValue> roster_not_ready(const std::optional<DynArray>& veterans) {
-  if (!veterans) return veteran_refusal(kDashboardNotSynced);
-  if (veterans->empty()) return veteran_refusal(kNoVeteransLoaded);
+  if (!veterans) return refusal_reply(kDashboardNotSynced);
+  if (veterans->empty()) return refusal_reply(kNoVeteransLoaded);
   return std::nullopt;
 }
 

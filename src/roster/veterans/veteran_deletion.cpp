@@ -4,6 +4,7 @@
 
 #include "core/log/log.h"
 #include "core/ranges.h"
+#include "core/value/refusal.h"
 #include "roster/veterans/delete_batches.h"
 #include "roster/veterans/roster_replies.h"
 #include "roster/veterans/veteran_box.h"
@@ -154,13 +155,13 @@ DynValue veterans_delete_run(game::GameApi& api, const VeteranIds& ids,
 DynValue veterans_delete(game::GameApi& api, const DynArray& ids,
                          const VeteranDeleteContext& context) {
   const auto requested = requested_veteran_ids(ids);
-  if (!requested) return veteran_refusal(kInvalidVeteranIds);
-  if (requested->empty()) return veteran_refusal(kNoVeteransSelected);
-  if (context.roster.empty()) return veteran_refusal(kNoVeteransLoaded);
+  if (!requested) return refusal_reply(kInvalidVeteranIds);
+  if (requested->empty()) return refusal_reply(kNoVeteransSelected);
+  if (context.roster.empty()) return refusal_reply(kNoVeteransLoaded);
   try {
     return veterans_delete_run(api, *requested, context);
   } catch (const Error& error) {
-    return veteran_refusal(error.message());
+    return refusal_reply(error.message());
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "core/settings/settings_store.h"
 #include "core/text/text.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 #include "roster/decks/deck_apply.h"
 #include "roster/decks/deck_forecast.h"
@@ -25,9 +26,6 @@ struct Context : DeckRouteSources {
   services::DeckCardDataCache cards;
 };
 
-constexpr std::string_view kNoOwnedCards =
-    "Open the Setup page once so your owned support cards are loaded.";
-
 // The recommended deck.
 
 DynObject get_recommend(Context& context, const RouteCall& call) {
@@ -35,7 +33,8 @@ DynObject get_recommend(Context& context, const RouteCall& call) {
       {{"trainee_card_id", kInt, 0}, {"scenario_id", kInt, 0}, {"idle_mode", kBool, false}});
   const bool idle = query.flag("idle_mode");
   const DynArray entries = services::support_entries(context.cached_account_data());
-  if (entries.empty()) return {{"success", false}, {"idle_mode", idle}, {"detail", kNoOwnedCards}};
+  if (entries.empty())
+    return {{"success", false}, {"idle_mode", idle}, {"detail", roster::kNoOwnedCardsText}};
   DynObject recommendation;
   try {
     recommendation =
@@ -232,7 +231,7 @@ DynObject post_apply(Context& context, const RouteCall& call) {
   const DynValue current_selection = context.cached_selection();
 
   const DynArray entries = services::support_entries(account_data);
-  if (entries.empty()) return {{"success", false}, {"detail", kNoOwnedCards}};
+  if (entries.empty()) return refusal_reply(roster::kNoOwnedCardsText);
   if (!ready) return {{"success", false}, {"detail", "Not signed in."}};
   if (conflict) return {{"success", false}, {"detail", *conflict}};
 

@@ -14,6 +14,7 @@
 #include "core/settings/settings_store.h"
 #include "core/text/text.h"
 #include "core/text/unicode.h"
+#include "core/value/refusal.h"
 #include "core/value/value.h"
 #include "data/files/file_names.h"
 #include "data/snapshot/game_data_snapshot.h"
@@ -56,18 +57,15 @@ constexpr std::string_view kBusyText = "The bot is running - look this up when i
 
 template <class Lookup>
 DynObject ask_game(const Context& context, std::string_view not_signed_in, Lookup lookup) {
-  const auto refusal = [](std::string_view text) {
-    return DynObject{{"success", false}, {"detail", text}};
-  };
   control::BotControl* bot = context.bot;
   if (!bot || !bot->context.accounts.game.client.session_present_or_busy()) {
-    return refusal(not_signed_in);
+    return refusal_reply(not_signed_in);
   }
-  if (bot->work.work_busy_check({.count_it_and_collects = true})) return refusal(kBusyText);
+  if (bot->work.work_busy_check({.count_it_and_collects = true})) return refusal_reply(kBusyText);
 
   game::GameClient& client = bot->context.accounts.game.client;
   const auto held = client.lock();
-  if (!held) return refusal(not_signed_in);
+  if (!held) return refusal_reply(not_signed_in);
   game::LiveAccountApi api(client);
   return lookup(api, [&client] { return accounts::empty_account_guard(client); });
 }
@@ -140,7 +138,8 @@ constexpr std::array<std::string_view, 4> kFallbackImages{"100101", "10010", "10
 constexpr std::string_view kKeptImage = "max-age=604800";
 
 Path image_file(const Context& context, std::string_view key) {
-  return data::data_folder(context.base_folder) / "images" / (std::string(key) + ".png");
+  return data::data_folder(context.base_folder) / data::file::kImagesFolder /
+         (std::string(key) + ".png");
 }
 
 // The key of a picture, when the name is one: 1 to 8 digits, with or without ".png".

@@ -1,6 +1,7 @@
 #include "web/http/reply.h"
 
 #include "core/json/json.h"
+#include "core/value/refusal.h"
 
 namespace velmor::web {
 
@@ -27,7 +28,7 @@ Reply detail_reply(int status, DynValue detail) {
 Reply success_reply() { return DynObject{{"success", true}}; }
 
 Reply failure_detail(std::string_view detail, int status) {
-  return json_reply(status, DynObject{{"success", false}, {"detail", detail}});
+  return json_reply(status, refusal_reply(detail));
 }
 
 Reply text_reply(int status, std::string text) { return {status, kPlainTextType, std::move(text)}; }

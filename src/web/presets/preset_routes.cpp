@@ -92,8 +92,7 @@ std::optional<std::string> rename_problem(const Context& context, const DynValue
   if (target == current) return "That is already this preset's name.";
   const auto holder = context.presets.find_by_name(target);
   if (holder && to_lower(py_str_stripped((*holder)["name"])) != to_lower(py_strip(current))) {
-    return fmt::format("A preset named {} already exists - delete or rename that one first.",
-                       py_repr((*holder)["name"]));
+    return roster::preset_name_taken_text(py_repr((*holder)["name"]));
   }
   if (roster::preset_is_auto_generated(preset) && !roster::is_auto_preset_name(target)) {
     return py_str_repr(current) +

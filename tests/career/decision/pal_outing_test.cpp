@@ -26,7 +26,7 @@ TEST_P(PalOutings, TeamMembersAreCountedByTheNameThatTheHistoryShows) {
       R"js([{"action": "recreation", "facility": "Mejiro McQueen (Team Sirius)"},
                               {"action": "recreation", "facility": "1030"}])js"_json;
   EXPECT_EQ(partner_sent(), 1035);
-  inputs.failed_commands = failed_commands_read(R"([[3, 390, 1035], [1, 102], "x"])"_json);
+  inputs.failed_commands = {{.command_type = 3, .command_id = 390, .select_id = 1035}};
   EXPECT_EQ(partner_sent(), 1016);
 }
 

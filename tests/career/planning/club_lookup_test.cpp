@@ -9,7 +9,7 @@ namespace {
 
 class ClubLookup : public ::testing::Test {
  protected:
-  SessionRefresh refresh() {
+  game::SignInAgain refresh() {
     return [this]() -> std::optional<std::string> {
       ++refreshes;
       return refresh_failure;
@@ -64,6 +64,10 @@ TEST_F(ClubLookup, AnExpiredSessionIsRenewedOnceAndOnlyForItsWholeCode) {
   api.refuse("club_detail", 391);
   EXPECT_EQ(circle_lookup(api, 3, refresh())["detail"], "Refresh failed: no device");
   EXPECT_TRUE(log.contains("[!] Token expired (391/201). Attempting to refresh..."));
+
+  refresh_failure = "API error 214 on sign_in";
+  api.refuse("club_detail", 391);
+  EXPECT_EQ(circle_lookup(api, 3, refresh())["detail"], "Refresh failed: API error 214 on sign_in");
 }
 
 TEST_F(ClubLookup, AClubsFansAreAddedAsTheGameGivesThem) {

@@ -5,7 +5,7 @@
 
 #include "core/json/json.h"
 #include "core/text/regex.h"
-#include "data/routes/career_route.h"
+#include "e2e/support/practice_setup.h"
 #include "platform/process.h"
 #include "support/support.h"
 #include "web/http/http_server.h"
@@ -52,19 +52,6 @@ class RunScript {
   platform::ChildProcess process_;
 };
 
-// Two veterans of the account, each of another character than the trainee and than each other.
-DynArray two_parents_for(const DynValue& trainee, const DynValue& veterans) {
-  std::set<i64> characters{data::chara_id_of_card(py_int(trainee["id"]))};
-  DynArray ids;
-  for (const DynValue& veteran : veterans.items()) {
-    const i64 character = data::chara_id_of_card(py_int(veteran["card_id"]));
-    if (ids.size() < 2 && !veteran["_is_guest"].truthy() && characters.insert(character).second) {
-      ids.push_back(veteran["instance_id"]);
-    }
-  }
-  return ids;
-}
-
 class CurlFlow : public testing::Test {
  protected:
   void SetUp() override {
@@ -107,20 +94,8 @@ TEST_F(CurlFlow, PlaysACareerThatTheHistoryThenShows) {
   ASSERT_TRUE(lender["viewer_id"].truthy());
   ASSERT_EQ(post("presets", R"({"preset": {"name": "Mine"}})")["success"], true);
 
-  const DynValue& trainee = session["razo"][0];
-  const DynValue& deck = session["decks"][0];
-  DynArray cards;
-  for (const DynValue& card : deck["cards"].items()) cards.push_back(card["id"]);
-  const DynArray parents = two_parents_for(trainee, session["parents"]);
-  ASSERT_EQ(parents.size(), 2u) << json_dumps(session["parents"]);
-  const DynValue request = DynObject{{"preset_name", "Mine"},
-                                     {"card_id", trainee["id"]},
-                                     {"deck_id", deck["id"]},
-                                     {"support_card_ids", std::move(cards)},
-                                     {"friend_viewer_id", lender["viewer_id"]},
-                                     {"friend_card_id", lender["support_card_id"]},
-                                     {"parent_id_1", parents[0]},
-                                     {"parent_id_2", parents[1]}};
+  const DynValue request = e2e::run_request_of(session, lender, "Mine");
+  ASSERT_TRUE(request["parent_id_2"].truthy()) << json_dumps(session["parents"]);
   const DynValue started = post("career/run", json_dumps(request));
   ASSERT_EQ(started["success"], true) << json_dumps(started);
 
@@ -144,7 +119,7 @@ TEST_F(CurlFlow, PlaysACareerThatTheHistoryThenShows) {
   const DynValue history = get("run-history");
   EXPECT_EQ(history["count"], 1);
   EXPECT_EQ(history["runs"][0]["preset"], "Mine");
-  EXPECT_EQ(history["runs"][0]["card_id"], py_int(trainee["id"]));
+  EXPECT_EQ(history["runs"][0]["card_id"], py_int(request["card_id"]));
   EXPECT_THAT(py_str(history["runs"][0]["grade"]), Not(IsEmpty()));
 }
 

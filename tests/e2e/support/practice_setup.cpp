@@ -90,23 +90,28 @@ testing::AssertionResult PracticeTest::start_signed_in() {
   return testing::AssertionFailure() << "the sign-in failed: " << json_dumps(reply);
 }
 
-DynObject PracticeTest::run_request(const DynObject& changes) const {
-  const DynValue session = velmor.get("/api/session").json;
-  const DynValue lender = velmor.post("/api/career/friends").json["friends"][0];
+DynObject run_request_of(const DynValue& session, const DynValue& lender,
+                         std::string_view preset_name) {
   const DynValue& trainee = session["razo"][0];
   const DynValue& deck = session["decks"][0];
   const std::vector<DynValue> parents = parents_for(trainee, session["parents"]);
   DynArray cards;
   for (const DynValue& card : deck["cards"].items()) cards.push_back(card["id"]);
 
-  DynObject request{{"preset_name", "Default"},
-                    {"card_id", trainee["id"]},
-                    {"deck_id", deck["id"]},
-                    {"support_card_ids", std::move(cards)},
-                    {"friend_viewer_id", lender["viewer_id"]},
-                    {"friend_card_id", lender["support_card_id"]},
-                    {"parent_id_1", parents[0]},
-                    {"parent_id_2", parents[1]}};
+  return {{"preset_name", preset_name},
+          {"card_id", trainee["id"]},
+          {"deck_id", deck["id"]},
+          {"support_card_ids", std::move(cards)},
+          {"friend_viewer_id", lender["viewer_id"]},
+          {"friend_card_id", lender["support_card_id"]},
+          {"parent_id_1", parents[0]},
+          {"parent_id_2", parents[1]}};
+}
+
+DynObject PracticeTest::run_request(const DynObject& changes) const {
+  const DynValue session = velmor.get("/api/session").json;
+  const DynValue lender = velmor.post("/api/career/friends").json["friends"][0];
+  DynObject request = run_request_of(session, lender, "Default");
   request.update(changes);
   return request;
 }

@@ -37,6 +37,11 @@ class PracticeGameProgram {
   platform::ChildProcess process_;
 };
 
+// A body for /api/career/run made of what the dashboard shows: the first trainee and deck of the
+// session, the friend card of `lender` and the first two veterans that fit as parents.
+DynObject run_request_of(const DynValue& session, const DynValue& lender,
+                         std::string_view preset_name);
+
 class PracticeTest : public testing::Test {
  protected:
   explicit PracticeTest(int seed = 1) : game(seed) { game.install_into(velmor); }

@@ -183,7 +183,7 @@ TEST(Resources, CountsFoundAnywhereOnlyRiseButTheClocksAreSetOutright) {
       {"item_id": 7, "number": 4}, {"item_id": "12", "number": null, "num": "3"},
       {"item_id": 5, "number": -1}, {"item_id": "x", "recover_item_id": 8, "number": 1},
       {"recover_item_id": 9, "recover_item_num": 4}]})"_json);
-  EXPECT_EQ(held.item_counts_json(), R"({"7": 5, "9": 4, "12": 3, "95": 0})"_json);
+  EXPECT_EQ(held.items, (std::map<i64, i64>{{7, 5}, {9, 4}, {12, 3}, {95, 0}}));
 }
 
 TEST(TpRefill, UsesDrinksThenOnlyFreeCarats) {

@@ -41,6 +41,22 @@ TEST(DeckCandidate, LevelFollowsTheLimitBreakAndScoreTheWeights) {
   EXPECT_THROW(deck_candidate_make(DynArray{}, 0, "own", {}), Error);
 }
 
+TEST(DeckCandidate, AnEffectValueCountsByTheScriptLanguagesMultiplication) {
+  const auto score_of = [](std::string_view init) {
+    return deck_candidate_make(json_loads_value(fmt::format(R"({{"support_card_id": 1,
+        "command_id": 101, "effect_rows": [{{"type": 8, "init": {}}}]}})",
+                                                            init)),
+                               0, "own", {})
+        .score;
+  };
+  EXPECT_EQ(score_of("true"), 1.1);
+  EXPECT_EQ(score_of("2.5"), 2.75);
+  EXPECT_EQ(error_of([&] { score_of(R"("5")"); }),
+            "TypeError: can't multiply sequence by non-int of type 'float'");
+  EXPECT_EQ(error_of([&] { score_of(R"({"a": 1})"); }),
+            "TypeError: unsupported operand type(s) for *: 'dict' and 'float'");
+}
+
 DeckCardData card_data(std::initializer_list<DynValue> cards, const char* trainees = "[]") {
   DeckCardData data;
   for (const DynValue& each : cards) data.support_cards.set(each["support_card_id"], each);

@@ -137,7 +137,7 @@ TEST(SkillPickOptions, WhatIsMalformedTakesItsDefault) {
       R"({"style": "Front Runner", "distance": "auto", "surface": "auto", "pool": "auto",
                 "limit": 200, "min_per_sp": 2.5, "exclude": ["a", "b"]})"_json);
   EXPECT_EQ(options_of(R"({"limit": 10.0, "min_per_sp": "inf"})"_json), options_of(nullptr));
-  EXPECT_TRUE(skill_pick_is_on(DynObject()));
+  EXPECT_EQ(skill_pick_auto_summary(DynObject())["on"], true);
   EXPECT_EQ(skill_pick_auto_summary(R"({"skill_pick_auto": []})"_json),
             R"({"supported": true, "on": false, "options": null})"_json);
 }

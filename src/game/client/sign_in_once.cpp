@@ -1,0 +1,23 @@
+#include "game/client/sign_in_once.h"
+
+#include "game/api/game_error.h"
+
+namespace velmor::game {
+
+SignInAgainFailed::SignInAgainFailed(std::string_view why)
+    : Error("RuntimeError", "Refresh failed: " + std::string(why)) {}
+
+DynObject with_one_sign_in(const std::function<DynObject()>& call,
+                           const std::function<void(const Error&)>& announce,
+                           const SignInAgain& sign_in_again) {
+  try {
+    return call();
+  } catch (const Error& error) {
+    if (!game_error_has_code(error, {391, 201})) throw;
+    announce(error);
+  }
+  if (const auto failure = sign_in_again()) throw SignInAgainFailed(*failure);
+  return call();
+}
+
+}  // namespace velmor::game
