@@ -60,8 +60,14 @@ std::string base64_encode(std::string_view bytes) {
 std::string base64_decode_lenient(std::string_view data, bool strict) {
   if (strict && data.starts_with('=')) throw value_error("Leading padding not allowed");
 
-  std::string bytes;
-  bytes.reserve(data.size() / 4 * 3 + 2);
+  // Replies are large: the bytes go straight into room made for the most that the text can hold.
+  std::string bytes(data.size() / 4 * 3 + 2, '\0');
+  char* const first = bytes.data();
+  char* next = first;
+  const auto decoded = [&] {
+    bytes.resize(static_cast<size_t>(next - first));
+    return std::move(bytes);
+  };
   u32 bits = 0;
   int in_group = 0;
   int pads = 0;
@@ -73,7 +79,7 @@ std::string base64_decode_lenient(std::string_view data, bool strict) {
       if (strict && in_group == 0) throw value_error("Excess padding not allowed");
       if (in_group < 2 || in_group + ++pads < 4) continue;
       if (strict && at + 1 < data.size()) throw value_error("Excess data after padding");
-      return bytes;
+      return decoded();
     }
     if (value == kNotBase64) {
       if (strict) throw value_error("Only base64 data is allowed");
@@ -82,7 +88,7 @@ std::string base64_decode_lenient(std::string_view data, bool strict) {
     if (strict && padded) throw value_error("Discontinuous padding not allowed");
     pads = 0;
     bits = bits << 6 | value;
-    if (in_group > 0) bytes += static_cast<char>(bits >> (6 - 2 * in_group));
+    if (in_group > 0) *next++ = static_cast<char>(bits >> (6 - 2 * in_group));
     in_group = (in_group + 1) % 4;
   }
 
@@ -90,10 +96,10 @@ std::string base64_decode_lenient(std::string_view data, bool strict) {
     throw value_error(
         fmt::format("Invalid base64-encoded string: number of data characters ({}) cannot be 1 "
                     "more than a multiple of 4",
-                    bytes.size() / 3 * 4 + 1));
+                    static_cast<size_t>(next - first) / 3 * 4 + 1));
   }
   if (in_group != 0) throw value_error("Incorrect padding");
-  return bytes;
+  return decoded();
 }
 
 std::string base64_decode_text(std::string_view text, bool strict) {
