@@ -112,9 +112,13 @@ SecretPatterns compile_all() {
 }  // namespace
 
 bool PatternCue::found_in(std::string_view lowered_ascii) const {
-  if (separated && lowered_ascii.find_first_of(":=") == std::string_view::npos) return false;
+  // A separator must follow a word, and so come after the word's first place in the text.
+  const size_t last_separator =
+      separated ? lowered_ascii.find_last_of(":=") : std::string_view::npos;
+  if (separated && last_separator == std::string_view::npos) return false;
   return std::ranges::any_of(words, [&](std::string_view word) {
-    return lowered_ascii.find(word) != std::string_view::npos;
+    const size_t first = lowered_ascii.find(word);
+    return first != std::string_view::npos && (!separated || first < last_separator);
   });
 }
 

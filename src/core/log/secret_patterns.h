@@ -9,9 +9,9 @@
 namespace velmor {
 
 // What a text of plain ASCII must hold, once in lower case, for a pattern to match it: one of the
-// words, and with `separated` also a ':' or a '='. In such a text a letter matches without regard
-// to case exactly when its lower case does, so a pattern whose cue is missing need not be run.
-// Other texts are searched with every pattern.
+// words, and with `separated` a ':' or a '=' somewhere after it. In such a text a letter matches
+// without regard to case exactly when its lower case does, so a pattern whose cue is missing need
+// not be run. Other texts are searched with every pattern.
 struct PatternCue {
   std::vector<std::string_view> words;
   bool separated = false;
