@@ -15,17 +15,11 @@
 namespace velmor::career {
 namespace {
 
-// Just the trainees and the parents that a skill plan reads: the plan is looked at twice a turn,
-// and a copy of the whole home data each time was the largest cost of a career.
-DynValue roster_of(const accounts::DashboardState& dashboard) {
-  const auto cache = dashboard.lock();
-  const DynValue& home = cache->home_data;
-  if (!home.is_object()) return home;
-  DynObject roster;
-  for (const char* key : {"razo", "parents"}) {
-    if (const DynValue* value = home.find(key)) roster.set(key, *value);
-  }
-  return roster;
+// The home data holds the trainees ("razo") and the "parents" that a skill plan reads, among much
+// else; a copy of it twice a turn was the largest cost of a career.
+DynValue with_roster_of(const accounts::DashboardState& dashboard,
+                        const std::function<DynValue(const DynValue&)>& read) {
+  return read(dashboard.lock()->home_data);
 }
 
 roster::SkillListSources skill_list_sources(StartContext& context, const CareerSetup& setup) {
@@ -34,7 +28,7 @@ roster::SkillListSources skill_list_sources(StartContext& context, const CareerS
           .skill_data = setup.skill_data,
           .presets = context.presets,
           .dashboard_selection = [&] { return dashboard.selection_snapshot(); },
-          .roster_snapshot = [&] { return roster_of(dashboard); },
+          .with_roster = [&](const auto& read) { return with_roster_of(dashboard, read); },
           .last_run_scenario_id = [&] { return current_scenario_id(context.settings); }};
 }
 

@@ -71,10 +71,11 @@ DynArray skill_hint_rows(const roster::SkillBuyer& buyer, const DynValue& chara_
     wanted_ids.push_back(py_int(row["skill_id"]));
   }
   DynArray rows;
-  for (const DynValue& hint : py_items(chara_info["skill_tips_array"])) {
-    const DynValue resolution = buyer.skill_resolution_explain(hint, owned, settings);
-    rows.push_back(skill_hint_row(hint, resolution, skill_points, wanted_ids));
-  }
+  buyer.skill_resolutions_explain(
+      py_items(chara_info["skill_tips_array"]).all(), owned, settings,
+      [&](const DynValue& hint, const DynValue& resolution) {
+        rows.push_back(skill_hint_row(hint, resolution, skill_points, wanted_ids));
+      });
   return rows;
 }
 

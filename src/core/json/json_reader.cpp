@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <span>
@@ -89,6 +90,21 @@ struct DetailBuilder {
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether each of the eight bytes is ASCII that a string holds as it stands: no control character,
+// quote or backslash. Each test sets a byte's top bit where that byte fails it, and only there or
+// in a byte that fails it too.
+bool all_plain_ascii(u64 word) {
+  constexpr u64 kEachByte = 0x0101010101010101;
+  constexpr u64 kTopBits = 0x8080808080808080;
+  const u64 below_space = (word - ' ' * kEachByte) & ~word;
+  const u64 quote = word ^ ('"' * kEachByte);
+  const u64 backslash = word ^ ('\\' * kEachByte);
+  const u64 is_quote = (quote - kEachByte) & ~quote;
+  const u64 is_backslash = (backslash - kEachByte) & ~backslash;
+  return ((below_space | word | is_quote | is_backslash) & kTopBits) == 0;
+}
+
 bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -138,11 +154,15 @@ class Scanner {
     return true;
   }
 
+  // Indented text is largely runs of spaces.
   void skip_whitespace() {
-    for (char c = peek(); c <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
-         c = peek()) {
-      ++at_;
+    const char* const first = text_.data() + at_;
+    const char* const last = text_.data() + text_.size();
+    const char* next = first;
+    while (next != last && (*next == ' ' || *next == '\n' || *next == '\r' || *next == '\t')) {
+      ++next;
     }
+    at_ += static_cast<size_t>(next - first);
   }
 
   void skip_digits() {
@@ -202,6 +222,10 @@ class Scanner {
     const char* const first = text_.data() + at_;
     const char* const last = text_.data() + text_.size();
     const char* plain = first;
+    for (u64 word = 0; last - plain >= static_cast<ptrdiff_t>(sizeof word); plain += sizeof word) {
+      std::memcpy(&word, plain, sizeof word);
+      if (!all_plain_ascii(word)) break;
+    }
     while (plain != last && static_cast<signed char>(*plain) >= ' ' && *plain != '"' &&
            *plain != '\\') {
       ++plain;

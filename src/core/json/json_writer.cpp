@@ -20,6 +20,25 @@ constexpr auto kPlainByte = [] {
   return plain;
 }();
 
+constexpr u64 kEachByte = 0x0101010101010101;
+constexpr u64 kTopBits = 0x8080808080808080;
+
+// Whether each of the eight bytes is plain, as kPlainByte says: each test sets a byte's top bit
+// where that byte fails it, and only there or in a byte that fails it too.
+bool all_plain(u64 word) {
+  const u64 below_space = (word - ' ' * kEachByte) & ~word;
+  const u64 above_tilde = (word + kEachByte) | word;
+  const u64 quote = word ^ ('"' * kEachByte);
+  const u64 backslash = word ^ ('\\' * kEachByte);
+  const u64 is_quote = (quote - kEachByte) & ~quote;
+  const u64 is_backslash = (backslash - kEachByte) & ~backslash;
+  return ((below_space | above_tilde | is_quote | is_backslash) & kTopBits) == 0;
+}
+
+// Indentation is put a run of these at a time.
+constexpr std::string_view kSpaces =
+    "                                                                ";
+
 // Gathers the many short pieces of a JSON text and hands them to the string in large ones.
 class Output {
  public:
@@ -47,9 +66,15 @@ class Output {
     if (text.size() + 2 > buffer_.size() - used_) return false;
     char* next = buffer_.data() + used_;
     *next++ = '"';
-    for (const char c : text) {
-      if (!kPlainByte[static_cast<u8>(c)]) return false;
-      *next++ = c;
+    size_t at = 0;
+    for (u64 word = 0; text.size() - at >= sizeof word; at += sizeof word, next += sizeof word) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if (!all_plain(word)) break;
+      std::memcpy(next, &word, sizeof word);
+    }
+    for (; at < text.size(); ++at) {
+      if (!kPlainByte[static_cast<u8>(text[at])]) return false;
+      *next++ = text[at];
     }
     *next = '"';
     used_ += text.size() + 2;
@@ -197,7 +222,11 @@ class Writer {
   void break_line() {
     if (!options_.indent) return;
     out_.put('\n');
-    for (size_t column = 0; column < level_ * *options_.indent; ++column) out_.put(' ');
+    for (size_t spaces = level_ * *options_.indent; spaces > 0;) {
+      const size_t run = std::min(spaces, kSpaces.size());
+      out_.put(kSpaces.substr(0, run));
+      spaces -= run;
+    }
   }
 
   const JsonDumpOptions& options_;

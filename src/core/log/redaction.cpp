@@ -133,13 +133,34 @@ ByteRange secret_of_scheme(const RegexMatch& match) {
   return {match.start(3), match.end(3)};
 }
 
-RedactionText redaction_pass(std::string_view input, const KeyValuePass& pass) {
+// Which patterns are worth running over a text: in plain ASCII only those whose cue it holds, in
+// any other text all. A marker that replaces a secret holds no cue, so the cues of the input stand
+// for the text at every step.
+class PatternSieve {
+ public:
+  PatternSieve(std::string_view input, const std::string& lowered)
+      : lowered_ascii_(is_ascii(input) ? &lowered : nullptr) {}
+
+  bool worth(const PatternCue& cue) const {
+    return lowered_ascii_ == nullptr || cue.found_in(*lowered_ascii_);
+  }
+
+ private:
+  const std::string* lowered_ascii_;
+};
+
+RedactionText redaction_pass(std::string_view input, const KeyValuePass& pass,
+                             const PatternSieve& sieve) {
   const SecretPatterns& patterns = secret_patterns();
   RedactionText text(input);
-  text.apply(patterns.scheme, secret_of_scheme);
-  for (const SecretRule& rule : patterns.pass_rules) text.apply(rule);
-  text.apply(pass.key_value,
-             [&](const RegexMatch& match) { return secret_of_key_value(match, pass); });
+  if (sieve.worth(patterns.scheme_cue)) text.apply(patterns.scheme, secret_of_scheme);
+  for (const SecretRule& rule : patterns.pass_rules) {
+    if (sieve.worth(rule.cue)) text.apply(rule);
+  }
+  if (sieve.worth(pass.cue)) {
+    text.apply(pass.key_value,
+               [&](const RegexMatch& match) { return secret_of_key_value(match, pass); });
+  }
   return text;
 }
 
@@ -175,13 +196,16 @@ std::string redact(std::string_view input) {
   // In plain ASCII the first stage, too, needs one of those words.
   if (!gated && is_ascii(input)) return std::string(input);
 
+  const PatternSieve sieve(input, lowered);
   RedactionText first_stage(input);
-  for (const SecretRule& rule : secret_patterns().first_stage) first_stage.apply(rule);
+  for (const SecretRule& rule : secret_patterns().first_stage) {
+    if (sieve.worth(rule.cue)) first_stage.apply(rule);
+  }
   if (!gated) return first_stage.text();
 
   std::vector<bool> removed(input.size());
   for (const KeyValuePass& pass : secret_patterns().passes) {
-    redaction_pass(input, pass).mark_removed(removed);
+    redaction_pass(input, pass, sieve).mark_removed(removed);
   }
   return combine(first_stage, removed);
 }

@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr u8 kNotBase64 = 0xFF;
+constexpr u32 kSixBits = 0x3F;
 constexpr auto kBase64Values = [] {
   std::array<u8, 256> values{};
   values.fill(kNotBase64);
@@ -60,20 +61,43 @@ std::string base64_encode(std::string_view bytes) {
 std::string base64_decode_lenient(std::string_view data, bool strict) {
   if (strict && data.starts_with('=')) throw value_error("Leading padding not allowed");
 
-  std::string bytes;
-  bytes.reserve(data.size() / 4 * 3 + 2);
+  // Replies are large: the bytes go straight into room made for the most that the text can hold.
+  std::string bytes(data.size() / 4 * 3 + 2, '\0');
+  char* const room = bytes.data();
+  char* next = room;
+  const auto decoded = [&] {
+    bytes.resize(static_cast<size_t>(next - room));
+    return std::move(bytes);
+  };
   u32 bits = 0;
   int in_group = 0;
   int pads = 0;
   bool padded = false;
   for (size_t at = 0; at < data.size(); ++at) {
+    // A whole group of four plain characters, which nearly all of a text is, at once.
+    if (in_group == 0 && !(strict && padded) && data.size() - at >= 4) {
+      const u32 first = kBase64Values[static_cast<u8>(data[at])];
+      const u32 second = kBase64Values[static_cast<u8>(data[at + 1])];
+      const u32 third = kBase64Values[static_cast<u8>(data[at + 2])];
+      const u32 fourth = kBase64Values[static_cast<u8>(data[at + 3])];
+      if (((first | second | third | fourth) & ~kSixBits) == 0) {
+        const u32 group = first << 18 | second << 12 | third << 6 | fourth;
+        bits = bits << 24 | group;
+        *next++ = static_cast<char>(group >> 16);
+        *next++ = static_cast<char>(group >> 8);
+        *next++ = static_cast<char>(group);
+        pads = 0;
+        at += 3;
+        continue;
+      }
+    }
     const u8 value = kBase64Values[static_cast<u8>(data[at])];
     if (data[at] == '=') {
       padded = true;
       if (strict && in_group == 0) throw value_error("Excess padding not allowed");
       if (in_group < 2 || in_group + ++pads < 4) continue;
       if (strict && at + 1 < data.size()) throw value_error("Excess data after padding");
-      return bytes;
+      return decoded();
     }
     if (value == kNotBase64) {
       if (strict) throw value_error("Only base64 data is allowed");
@@ -82,7 +106,7 @@ std::string base64_decode_lenient(std::string_view data, bool strict) {
     if (strict && padded) throw value_error("Discontinuous padding not allowed");
     pads = 0;
     bits = bits << 6 | value;
-    if (in_group > 0) bytes += static_cast<char>(bits >> (6 - 2 * in_group));
+    if (in_group > 0) *next++ = static_cast<char>(bits >> (6 - 2 * in_group));
     in_group = (in_group + 1) % 4;
   }
 
@@ -90,10 +114,10 @@ std::string base64_decode_lenient(std::string_view data, bool strict) {
     throw value_error(
         fmt::format("Invalid base64-encoded string: number of data characters ({}) cannot be 1 "
                     "more than a multiple of 4",
-                    bytes.size() / 3 * 4 + 1));
+                    static_cast<size_t>(next - room) / 3 * 4 + 1));
   }
   if (in_group != 0) throw value_error("Incorrect padding");
-  return bytes;
+  return decoded();
 }
 
 std::string base64_decode_text(std::string_view text, bool strict) {

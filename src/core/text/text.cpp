@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/text/unicode.h"
 
@@ -129,7 +130,27 @@ std::vector<std::string_view> py_splitlines(std::string_view text, bool keep_end
 }
 
 size_t char_count(std::string_view text) {
-  return text.size() - static_cast<size_t>(std::ranges::count_if(text, is_continuation));
+  // Eight bytes at a time: each byte lane of `lanes` counts the continuation bytes in its place,
+  // at most 255 of them before they are summed.
+  constexpr u64 kLowBits = 0x0101010101010101;
+  constexpr u64 kEvenLanes = 0x00FF00FF00FF00FF;
+  constexpr size_t kWordsPerSum = 255;
+  size_t continuations = 0;
+  size_t at = 0;
+  while (text.size() - at >= sizeof(u64)) {
+    u64 lanes = 0;
+    for (size_t word_index = 0; word_index < kWordsPerSum && text.size() - at >= sizeof(u64);
+         ++word_index, at += sizeof(u64)) {
+      u64 word = 0;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      // Bit 7 of each byte that is 10xxxxxx, moved to bit 0.
+      lanes += ((word & ~(word << 1)) >> 7) & kLowBits;
+    }
+    const u64 pairs = (lanes & kEvenLanes) + ((lanes >> 8) & kEvenLanes);
+    continuations += static_cast<size_t>((pairs * 0x0001000100010001) >> 48);
+  }
+  continuations += static_cast<size_t>(std::ranges::count_if(text.substr(at), is_continuation));
+  return text.size() - continuations;
 }
 
 std::string_view py_str_prefix(std::string_view text, size_t count) {

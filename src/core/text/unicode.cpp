@@ -11,6 +11,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/error.h"
 #include "core/text/text.h"
@@ -51,6 +52,18 @@ UChar32 decode_at(std::string_view text, size_t& offset) {
   U8_NEXT(bytes, used, length, character);
   offset += static_cast<size_t>(used);
   return character;
+}
+
+// Steps over plain ASCII, which most texts are, eight bytes at a time: answers the start of the
+// first word that holds another byte, or of the last few bytes.
+size_t ascii_run_end(std::string_view bytes, size_t offset) noexcept {
+  constexpr u64 kHighBits = 0x8080808080808080;
+  u64 word = 0;
+  for (; bytes.size() - offset >= sizeof word; offset += sizeof word) {
+    std::memcpy(&word, bytes.data() + offset, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  return offset;
 }
 
 icu::UnicodeString to_icu(std::string_view text) { return icu::UnicodeString::fromUTF8(text); }
@@ -134,6 +147,8 @@ std::u32string utf8_decode(std::string_view text) {
 
 std::optional<Utf8Fault> utf8_first_fault(std::string_view bytes) noexcept {
   for (size_t offset = 0; offset < bytes.size();) {
+    offset = ascii_run_end(bytes, offset);
+    if (offset == bytes.size()) break;
     const size_t start = offset;
     if (U8_IS_SINGLE(bytes[offset])) {
       ++offset;

@@ -44,7 +44,16 @@ constexpr std::string_view kSecretKeys[] = {"sid",
 constexpr std::string_view kSecretWords[] = {"steam",     "auth",  "device",   "udid",
                                              "viewer_id", "token", "password", "keychain"};
 
+// Bit n is set when some secret key is n characters long. Every key of a reply is looked at, and
+// most are turned away by their length alone.
+constexpr u64 kSecretKeyLengths = [] {
+  u64 lengths = 0;
+  for (const std::string_view key : kSecretKeys) lengths |= u64{1} << key.size();
+  return lengths;
+}();
+
 bool is_known_secret(std::string_view key, const DynValue& value) {
+  if (key.size() >= 64 || (kSecretKeyLengths >> key.size() & 1) == 0) return false;
   return (value.truthy() || value.is_array() || value.is_object()) && contains(kSecretKeys, key);
 }
 

@@ -7,6 +7,7 @@
 #include "core/log/log.h"
 #include "core/value/value.h"
 #include "game/api/game_error.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace velmor::game {
@@ -19,10 +20,18 @@ constexpr double kFirstHoldSeconds = 120;
 constexpr double kLongestHoldSeconds = 3600;
 constexpr i64 kMostStrikes = 99;
 
+// The saved record, or null when there is none or it cannot be read. It is looked for twice a
+// request and is nearly always missing, which is told apart without the cost of a failed open.
+DynValue saved_record(const Path& file) {
+  const auto exists = attempt([&] { return platform::file_info(file).has_value(); });
+  if (exists && !*exists) return nullptr;
+  return attempt([&] { return DynValue(read_json_file(file)); }).value_or(nullptr);
+}
+
 }  // namespace
 
 StrikeRecord RefusalHold::current() const {
-  const DynValue saved = attempt([&] { return DynValue(read_json_file(file_)); }).value_or(nullptr);
+  const DynValue saved = saved_record(file_);
   const StrikeRecord unsaved = unsaved_.copy();
   const i64 strikes = std::max(saved["strikes"].as_int().value_or(0), unsaved.strikes);
   return {.until = std::max(saved["until"].as_number().value_or(0), unsaved.until),

@@ -69,6 +69,14 @@ DynValue convert_map(const msgpack::object_map& map) {
   for (u32 i = 0; i < map.size; ++i) {
     const msgpack::object& key = map.ptr[i].key;
     if (is_container(key)) throw value_error("bad MessagePack: a map key is an array or a map");
+    // Nearly every key is valid text, and is then its own text form.
+    if (key.type == msgpack::type::STR) {
+      const std::string_view text(key.via.str.ptr, key.via.str.size);
+      if (is_valid_utf8(text)) {
+        members.set(text, convert(map.ptr[i].val));
+        continue;
+      }
+    }
     members.set(py_str(convert(key)), convert(map.ptr[i].val));
   }
   return members;

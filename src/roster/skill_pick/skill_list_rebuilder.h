@@ -25,8 +25,10 @@ struct SkillListSources {
   const PresetStore& presets;
   // The Setup page's selection, with "trainee" and "veterans".
   std::function<DynValue()> dashboard_selection;
-  // The account's trainees ("razo") and "parents"; null when they are not known.
-  std::function<DynValue()> roster_snapshot;
+  // Hands `read` the account's trainees ("razo") and "parents", null when they are not known,
+  // while they cannot change, and answers what it answers. The roster is large and the plan is
+  // looked at twice a turn, so it is read where it lies rather than copied.
+  std::function<DynValue(const std::function<DynValue(const DynValue& roster)>& read)> with_roster;
   std::function<i64()> last_run_scenario_id;
 };
 

@@ -107,11 +107,15 @@ DynArray SkillBuyer::skill_candidates_json(const DynValue& chara_info,
       skill_choose(*skills_, chara_info, preset, ShopMode::HintsOnly, memory_.held_back()));
 }
 
-DynValue SkillBuyer::skill_resolution_explain(const DynValue& hint, const SkillIds& owned,
-                                              const DynValue& preset) const {
+void SkillBuyer::skill_resolutions_explain(
+    std::span<const DynValue> hints, const SkillIds& owned, const DynValue& preset,
+    const std::function<void(const DynValue& hint, const DynValue& resolution)>& take) const {
+  // The preset's lists are the same for every hint, and costly to work out.
   const SkillIds held_back = memory_.held_back();
   const TipContext context = tip_context_of(*skills_, preset, owned, held_back);
-  return tip_resolution_json(skill_priority_rules(context, skill_hint_read(hint)));
+  for (const DynValue& hint : hints) {
+    take(hint, tip_resolution_json(skill_priority_rules(context, skill_hint_read(hint))));
+  }
 }
 
 DynArray SkillBuyer::last_candidates_json() const {

@@ -50,5 +50,31 @@ TEST(JsonWriter, WritesTextsLongerThanItsBuffer) {
   EXPECT_EQ(json_loads_value(json_dumps(value)), value);
 }
 
+// Texts are read and written eight bytes at a time while they are plain; a character that is not
+// must be caught wherever in a word it falls.
+TEST(JsonText, EscapesAndReadsBackEveryCharacterAtEveryPlace) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"\"", R"(\")"},  {"\\", R"(\\)"},      {"\n", R"(\n)"},      {"\x1f", R"(\u001f)"},
+      {"\x7f", "\x7f"}, {"\u00e9", "\u00e9"}, {"\u3042", "\u3042"}, {"~", "~"},
+  };
+  for (const auto& [character, written] : cases) {
+    for (size_t at = 0; at < 17; ++at) {
+      const std::string text = std::string(at, 'a') + std::string(character) + "bcdefghijklmnop";
+      const std::string json = json_dumps(DynValue(text));
+      EXPECT_EQ(json, '"' + std::string(at, 'a') + std::string(written) + "bcdefghijklmnop\"");
+      EXPECT_EQ(json_loads_value(json).text(), text) << json;
+      EXPECT_EQ(json_loads_value(json_dumps(DynValue(text), kJsonSpaced)).text(), text);
+    }
+  }
+}
+
+TEST(JsonText, IndentsDeepNestingInFull) {
+  DynValue value = 1;
+  for (int level = 0; level < 40; ++level) value = DynArray{value};
+  const std::string text = json_dumps(value, kJsonIndented);
+  EXPECT_NE(text.find("\n" + std::string(80, ' ') + "1\n"), std::string::npos);
+  EXPECT_EQ(json_loads_value(text), value);
+}
+
 }  // namespace
 }  // namespace velmor

@@ -19,6 +19,15 @@ TEST(Redaction, HidesTheValueAndKeepsTheRest) {
       {"https://discord.com/api/webhooks/12/a-B_c ok",
        "https://discord.com/api/webhooks/12/<redacted> ok"},
       {"got eyJhbGciOiJI.eyJzdWIiOiIx.c2ln!", "got <redacted>!"},
+      {"api_key=abcdef12345", "api_key=<redacted>"},
+      {R"(session_id: "s3cr3t-value")", R"(session_id: "<redacted>")"},
+      {"udid=0f8fad5b-d9cb-469f", "udid=<redacted>"},
+      {"factor-code=123456", "factor-code=<redacted>"},
+      {"private_key: abcdefgh1", "private_key: <redacted>"},
+      {"token abcdefghij1", "token <redacted>"},
+      {"posted to /API/v9/webhooks/34/abcdefgh12", "posted to /API/v9/webhooks/34/<redacted>"},
+      {"kept enc:QUJDREVGR0g= here", "kept enc:<redacted> here"},
+      {"cookie : a=1; b=2", "cookie : <redacted>"},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(log_text_redact(text), expected);
@@ -29,7 +38,8 @@ TEST(Redaction, HidesTheValueAndKeepsTheRest) {
 TEST(Redaction, LeavesWhatIsNoSecret) {
   for (const char* text :
        {"", "token=ab", "password: none", "password='***'", "steam_ticket=abcdefg",
-        "Authorization: Bearer abcde", "the basic training passed", "caf\xE9 key"}) {
+        "Authorization: Bearer abcde", "the basic training passed", "caf\xE9 key",
+        "Speed | Final: 218.4 | Fail: 0% PASS"}) {
     EXPECT_EQ(log_text_redact(text), text);
   }
 }

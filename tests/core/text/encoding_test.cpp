@@ -38,6 +38,21 @@ TEST(Base64, DecodesLenientlyOrStrictly) {
             "YQ==YWI=//79");
 }
 
+// Long texts are read four characters at a time; a line break or a stray character anywhere must
+// not change what they say.
+TEST(Base64, DecodesWhatItEncodesWhereverTheNoiseFalls) {
+  for (size_t length = 0; length < 40; ++length) {
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i) bytes += static_cast<char>(i * 37 + length);
+    const std::string text = base64_encode(bytes);
+    EXPECT_EQ(base64_decode_lenient(text, true), bytes);
+    for (size_t at = 0; at <= text.size(); at += 3) {
+      const std::string noisy = text.substr(0, at) + "\n*" + text.substr(at);
+      EXPECT_EQ(base64_decode_lenient(noisy, false), bytes) << noisy;
+    }
+  }
+}
+
 TEST(QueryString, SplitsBeforeItDecodesAndNeverFails) {
   EXPECT_EQ(query_string_parse("&a=b=c&&x&%26=%3D&q=a+b%2Bc&n=%%41%4&u=%C3%28&a=2"),
             (QueryPairs{{"a", "b=c"},

@@ -48,6 +48,12 @@ TEST(Wire, HostileMessagePackIsRefused) {
   }
 }
 
+TEST(Wire, AMapKeyThatIsNoValidTextBecomesItsTextForm) {
+  // {1: 2, "\xff": 3, "ok": 4}
+  const DynValue decoded = message_pack_decode("\x83\x01\x02\xa1\xff\x03\xa2ok\x04");
+  EXPECT_EQ(py_repr(decoded), py_repr(R"({"1": 2, "\ufffd": 3, "ok": 4})"_json));
+}
+
 TEST(Wire, EveryPathLeadsBackToItsEndpoint) {
   const ServiceConfig config = service();
   for (const auto& [key, pattern] : config.endpoints) {

@@ -107,7 +107,7 @@ TEST_F(SkillPickTest, ACareerGetsItsListOnceAndFollowsTheSavedSwitch) {
   const DynValue roster = R"({"parents": [{"instance_id": 5, "tree": {
       "p2": {"factors": [{"name": "Heirloom", "category": "unique"}]}}}]})"_json;
   SkillListRebuilder rebuilder({holder, cache, presets, [] { return DynValue(); },
-                                [&] { return roster; }, [] { return 1; }});
+                                [&](const auto& read) { return read(roster); }, [] { return 1; }});
   const DynValue preset = R"({"name": "X", "learn_skill_list": ["Lurk"]})"_json;
   const DynValue reply =
       reply_with(object_with_key(trainee(0), "succession_trained_chara_id_2", 5));
