@@ -100,10 +100,12 @@ constexpr std::string_view kMasterWatch = "velmor-mdb-watc";
 double cpu_seconds(int pid) {
   double seconds = cpu_seconds_of(fmt::format("/proc/{}/stat", pid));
   const Path tasks = fmt::format("/proc/{}/task", pid);
+  // A thread may end between the listing and the reading of its files.
   for (const Path& task : platform::list_folder(tasks)) {
-    if (str_trim(read_text_file(task / "comm")) == kMasterWatch) {
-      seconds -= cpu_seconds_of(task / "stat");
-    }
+    const auto name = attempt([&] { return read_text_file(task / "comm"); });
+    if (!name || str_trim(*name) != kMasterWatch) continue;
+    if (const auto watch = attempt([&] { return cpu_seconds_of(task / "stat"); }))
+      seconds -= *watch;
   }
   return seconds;
 }
