@@ -41,6 +41,10 @@ constexpr Logger kLog("http");
 constexpr auto kLingerTime = 2s;
 constexpr size_t kLingerChunk = size_t{64} << 10;
 constexpr auto kAcceptRetryDelay = 100ms;
+// A connection is handed over once its first bytes are there, so that its thread reads the request
+// at once instead of sleeping until the client, which the hand-over may have put off the processor,
+// runs again to send it. One that stays silent is handed over after about this long.
+constexpr int kDeferAcceptSeconds = 1;
 constexpr auto kLastReplyTime = 500ms;
 
 std::string_view view_of(boost::beast::string_view text) { return {text.data(), text.size()}; }
@@ -234,7 +238,14 @@ class Connection {
 
 Acceptor listen_on_loopback(asio::io_context& network, int port) {
   try {
-    return {network.get_executor(), {asio::ip::address_v4::loopback(), static_cast<u16>(port)}};
+    Acceptor acceptor(network.get_executor(),
+                      {asio::ip::address_v4::loopback(), static_cast<u16>(port)});
+#ifdef TCP_DEFER_ACCEPT
+    using DeferAccept = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_DEFER_ACCEPT>;
+    ErrorCode ignored;
+    acceptor.set_option(DeferAccept(kDeferAcceptSeconds), ignored);
+#endif
+    return acceptor;
   } catch (const boost::system::system_error& error) {
     throw OsError(error.code().value());
   }
