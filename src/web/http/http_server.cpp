@@ -18,6 +18,7 @@
 #include "core/log/log.h"
 #include "core/sync/thread.h"
 #include "core/text/text.h"
+#include "platform/system.h"
 
 namespace velmor::web {
 namespace {
@@ -81,6 +82,7 @@ class Connection {
   Socket& socket() { return stream_.socket(); }
 
   void serve() {
+    platform::prefer_short_turns();
     ErrorCode ignored;
     socket().set_option(asio::ip::tcp::no_delay(true), ignored);
     read_head();
@@ -274,7 +276,10 @@ class HttpServer::Impl {
   void start(RequestHandler handler) {
     handler_ = std::move(handler);
     accept();
-    listener_ = Thread("velmor-listen", [this] { events_.run(); });
+    listener_ = Thread("velmor-listen", [this] {
+      platform::prefer_short_turns();
+      events_.run();
+    });
   }
 
  private:
