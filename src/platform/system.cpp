@@ -5,7 +5,9 @@
 #include <netdb.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/random.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -25,6 +27,22 @@ utsname system_names() {
   ::uname(&names);
   return names;
 }
+
+// The kernel's first form of a thread's scheduling attributes. For the fair policies its runtime is
+// the length of turn that the thread asks for, which the kernel holds between 0.1 and 100 ms.
+struct SchedulingAttributes {
+  u32 size = sizeof(SchedulingAttributes);
+  u32 policy = 0;
+  u64 flags = 0;
+  i32 nice = 0;
+  u32 priority = 0;
+  u64 runtime_ns = 0;
+  u64 deadline_ns = 0;
+  u64 period_ns = 0;
+};
+
+constexpr u64 kResetOnFork = 0x01;
+constexpr u64 kShortTurnNs = 200'000;
 
 }  // namespace
 
@@ -87,6 +105,18 @@ void free_memory_return() { ::malloc_trim(0); }
 void set_thread_name(std::string_view name) {
   constexpr size_t kLongestName = 15;
   ::pthread_setname_np(::pthread_self(), std::string(name.substr(0, kLongestName)).c_str());
+}
+
+void prefer_short_turns() {
+#if defined(SYS_sched_getattr) && defined(SYS_sched_setattr)
+  SchedulingAttributes attributes;
+  if (::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) != 0) return;
+  if (attributes.policy != SCHED_OTHER && attributes.policy != SCHED_BATCH) return;
+  attributes.size = sizeof attributes;
+  attributes.runtime_ns = kShortTurnNs;
+  attributes.flags = kResetOnFork;
+  ::syscall(SYS_sched_setattr, 0, &attributes, 0);
+#endif
 }
 
 std::vector<std::string> resolve_host(std::string_view host) {

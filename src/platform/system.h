@@ -38,6 +38,12 @@ void free_memory_return();
 // Shows the calling thread under this name in debuggers and process lists.
 void set_thread_name(std::string_view name);
 
+// Asks the scheduler for short turns on the processor for the calling thread, one that answers in a
+// fraction of a millisecond and then sleeps: it then runs soon after it wakes even while other
+// threads keep the processor busy, with no larger share of it. Threads that it starts get the
+// usual turns. Does nothing where the system takes no such request.
+void prefer_short_turns();
+
 // The addresses that a host name stands for, as text. Throws Error when it has none.
 std::vector<std::string> resolve_host(std::string_view host);
 

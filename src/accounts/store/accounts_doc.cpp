@@ -38,9 +38,20 @@ GameAccount* account_find_by_slug(GameAccountsDoc& doc, std::string_view slug) {
   return const_cast<GameAccount*>(account_find_by_slug(std::as_const(doc), slug));
 }
 
+const GameAccount* account_find_by_viewer(const GameAccountsDoc& doc, i64 viewer_id) {
+  if (viewer_id <= 0) return nullptr;
+  const auto found = std::ranges::find(doc.accounts, viewer_id, viewer_id_get);
+  return found == doc.accounts.end() ? nullptr : &*found;
+}
+
 std::string active_account_slug(const GameAccountsDoc& doc) {
   const std::string& slug = doc.active.text();
   return account_find_by_slug(doc, slug) ? slug : "";
+}
+
+const GameAccount* active_account_of(const GameAccountsDoc& doc) {
+  const std::string slug = active_account_slug(doc);
+  return slug.empty() ? nullptr : account_find_by_slug(doc, slug);
 }
 
 }  // namespace velmor::accounts

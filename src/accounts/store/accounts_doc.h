@@ -28,7 +28,12 @@ GameAccountsDoc accounts_doc_normalize(const DynValue& stored,
 const GameAccount* account_find_by_slug(const GameAccountsDoc& doc, std::string_view slug);
 GameAccount* account_find_by_slug(GameAccountsDoc& doc, std::string_view slug);
 
+// The first account with that viewer id, or nullptr; always nullptr for an id below 1.
+const GameAccount* account_find_by_viewer(const GameAccountsDoc& doc, i64 viewer_id);
+
 // Empty unless it names a saved account.
 std::string active_account_slug(const GameAccountsDoc& doc);
+// The account that the active slug names, or nullptr.
+const GameAccount* active_account_of(const GameAccountsDoc& doc);
 
 }  // namespace velmor::accounts

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ranges.h"
+#include "core/value/lenient.h"
 #include "core/value/value.h"
 
 namespace velmor::accounts {
@@ -45,13 +46,20 @@ Diagnosis diagnose(const GameAccount& active, std::string_view session_label, bo
 
 DynValue data_link_state(const GameAccountStore& store, i64 viewer_id) {
   if (viewer_id == 0) return nullptr;
-  const GameAccount active = store.account_store_active();
-  if (active.is_null() || viewer_id_get(active) == viewer_id) return nullptr;
+  return data_link_state(store.game_accounts_snapshot(), viewer_id);
+}
 
-  const GameAccount session = store.find_by_viewer(viewer_id);
+DynValue data_link_state(const GameAccountsDoc& accounts, i64 viewer_id) {
+  if (viewer_id == 0) return nullptr;
+  const GameAccount* found_active = active_account_of(accounts);
+  if (!found_active || viewer_id_get(*found_active) == viewer_id) return nullptr;
+  const GameAccount& active = *found_active;
+
+  const GameAccount* found_session = account_find_by_viewer(accounts, viewer_id);
+  const GameAccount session = found_session ? *found_session : GameAccount();
   const std::string session_label =
       account_label_get(session, fmt::format("Trainer ID {}", viewer_id));
-  const bool holds_seat = store.seat_viewer_id_read() == viewer_id;
+  const bool holds_seat = quiet_int(accounts.seat_viewer_id) == viewer_id;
   const auto [cause, message] = diagnose(active, session_label, holds_seat);
   return DynObject{{"cause", cause},
                    {"message", message},

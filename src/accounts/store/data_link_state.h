@@ -13,6 +13,8 @@ namespace velmor::accounts {
 // {cause, message, detail, active_slug, active_label, active_has_password, session_slug,
 // session_label, session_viewer_id, session_holds_seat}; null when nothing is amiss.
 DynValue data_link_state(const GameAccountStore& store, i64 viewer_id);
+// The same, from accounts that were read already.
+DynValue data_link_state(const GameAccountsDoc& accounts, i64 viewer_id);
 
 // The saved account of the session, else the active one.
 GameAccount account_in_use(const GameAccountStore& store, i64 viewer_id);

@@ -131,15 +131,11 @@ GameAccount GameAccountStore::account_by_slug(std::string_view slug) const {
 
 GameAccount GameAccountStore::find_by_viewer(i64 viewer_id) const {
   if (viewer_id <= 0) return nullptr;
-  const auto accounts = accounts_list_read();
-  const auto found = std::ranges::find(accounts, viewer_id, viewer_id_get);
-  return found == accounts.end() ? GameAccount() : *found;
+  return copy_or_null(account_find_by_viewer(game_accounts_snapshot(), viewer_id));
 }
 
 GameAccount GameAccountStore::account_store_active() const {
-  const GameAccountsDoc doc = game_accounts_snapshot();
-  const std::string slug = active_account_slug(doc);
-  return copy_or_null(slug.empty() ? nullptr : account_find_by_slug(doc, slug));
+  return copy_or_null(active_account_of(game_accounts_snapshot()));
 }
 
 std::string GameAccountStore::active_slug_read() const {

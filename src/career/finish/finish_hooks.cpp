@@ -45,21 +45,16 @@ DynValue hook_record(const DynObject& status, const DynValue& summary) {
                    {"preset", status.contains("preset") ? status["preset"] : DynValue("")}};
 }
 
-void career_end_hooks(RunState::Shared& shared, DynValue& hooked_run_id, const DynValue& summary,
-                      double now) {
-  const DynValue record = hook_record(shared.status, summary);
-  if (hooked_run_id.truthy() && hooked_run_id == record["run_id"]) return;
-  hooked_run_id = record["run_id"];
-
+void career_end_hooks(RunState::Session& session, const DynValue& record, double now) {
   const auto run_hook = [&](std::string_view name, const auto& hook) {
     try {
       hook();
     } catch (const Error& error) {
-      shared.note_session_error(name, error.what());
+      session.note_error(name, error.what());
     }
   };
-  run_hook("add_career_fans", [&] { shared.session_store.add_career_fans(record["fans"], now); });
-  run_hook("record_run", [&] { shared.session_store.record_run(record, now); });
+  run_hook("add_career_fans", [&] { session.store.add_career_fans(record["fans"], now); });
+  run_hook("record_run", [&] { session.store.record_run(record, now); });
 }
 
 }  // namespace
@@ -69,11 +64,16 @@ void career_finish_handle(CareerRunner& runner, const DynValue& finish_reply) {
   const std::optional<DynValue> summary = summary_of(finish, finish_reply);
   if (summary) kRunnerLog.debug("career summary captured: {}", summary_text(*summary));
 
-  auto shared = runner.run_state.lock();
-  if (summary) shared->status.set("career_summary", *summary);
-  const DynValue stand_by = DynObject{{"fans", shared->status["last_fans"]}};
-  career_end_hooks(*shared, finish.hooked_run_id, summary ? *summary : stand_by,
-                   runner.clock.now());
+  DynValue record;
+  {
+    const auto shared = runner.run_state.lock();
+    if (summary) shared->status.set("career_summary", *summary);
+    const DynValue stand_by = DynObject{{"fans", shared->status["last_fans"]}};
+    record = hook_record(shared->status, summary ? *summary : stand_by);
+  }
+  if (finish.hooked_run_id.truthy() && finish.hooked_run_id == record["run_id"]) return;
+  finish.hooked_run_id = record["run_id"];
+  career_end_hooks(*runner.run_state.session(), record, runner.clock.now());
 }
 
 }  // namespace velmor::career

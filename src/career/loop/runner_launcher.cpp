@@ -117,7 +117,7 @@ void RunnerLauncher::run_progress_set(i64 runs_completed, i64 run_limit) {
 
 void RunnerLauncher::runner_note_discarded() {
   const double now = context_.clock.now();
-  attempt([&] { context_.run_state.lock()->session_store.note_discarded(now); });
+  attempt([&] { context_.run_state.session()->store.note_discarded(now); });
 }
 
 }  // namespace velmor::career

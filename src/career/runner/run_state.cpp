@@ -12,23 +12,22 @@ namespace {
 
 // A snapshot that cannot be built shows as empty; it never costs the dashboard its status.
 template <class Build>
-DynValue snapshot_or_empty(RunState::Shared& shared, std::string_view step, Build build) {
+DynValue snapshot_or_empty(RunState::Session& session, std::string_view step, Build build) {
   try {
     return build();
   } catch (const Error& error) {
-    shared.note_session_error(step, error.message());
+    session.note_error(step, error.message());
     return DynObject{};
   }
 }
 
-DynValue session_view(RunState::Shared& shared, double now) {
-  const SessionStatsStore& store = shared.session_store;
-  const DynValue& card_id = shared.status["career_summary"]["card_id"];
+DynValue session_view(RunState::Session& session, const DynValue& card_id, double now) {
+  const SessionStatsStore& store = session.store;
   DynValue stats =
-      snapshot_or_empty(shared, "session_snapshot", [&] { return store.session_snapshot(now); });
-  DynValue records = snapshot_or_empty(shared, "records_snapshot",
+      snapshot_or_empty(session, "session_snapshot", [&] { return store.session_snapshot(now); });
+  DynValue records = snapshot_or_empty(session, "records_snapshot",
                                        [&] { return store.records_snapshot(card_id); });
-  const std::string& note = shared.session_error_note;
+  const std::string& note = session.error_note;
   return DynObject{{"stats", std::move(stats)},
                    {"records", std::move(records)},
                    {"error", note.empty() ? DynValue() : DynValue(note)}};
@@ -67,13 +66,13 @@ DynObject initial_run_status() {
           {"run_history", DynArray{}}};
 }
 
-void RunState::Shared::note_session_error(std::string_view step, std::string_view error) {
-  if (session_error_note.empty()) session_error_note = fmt::format("{}: {}", step, error);
+void RunState::Session::note_error(std::string_view step, std::string_view error) {
+  if (error_note.empty()) error_note = fmt::format("{}: {}", step, error);
   kRunnerLog.warn("session stats {} failed: {}", step, error);
 }
 
 RunState::RunState(SessionStatsStore session_store)
-    : shared_(Shared{.session_store = std::move(session_store)}) {}
+    : session_(Session{.store = std::move(session_store)}) {}
 
 DynValue RunState::get(std::string_view key) const { return lock()->status[key]; }
 
@@ -131,14 +130,18 @@ void RunState::sleep(Clock& clock, double seconds) {
 
 DynValue runner_status(RunState& run_state, double now) {
   const RunFlags flags = run_state.flags();
-  const auto shared = run_state.lock();
-  DynObject answer = shared->status;
-  answer.set("burn_clocks", shared->burn_clocks);
-  answer.set("session_runs_completed", shared->session_runs_completed);
-  answer.set("session_run_limit", shared->session_run_limit);
+  DynObject answer;
+  {
+    const auto shared = run_state.lock();
+    answer = shared->status;
+    answer.set("burn_clocks", shared->burn_clocks);
+    answer.set("session_runs_completed", shared->session_runs_completed);
+    answer.set("session_run_limit", shared->session_run_limit);
+  }
   answer.set("stop_requested", flags.stop_requested);
   answer.set("pause_requested", flags.pause_requested);
-  answer.set("session", session_view(*shared, now));
+  answer.set("session",
+             session_view(*run_state.session(), answer["career_summary"]["card_id"], now));
   return answer;
 }
 

@@ -35,19 +35,28 @@ class RunState {
     DynValue burn_clocks = false;
     i64 session_runs_completed = 0;
     i64 session_run_limit = 0;
-    SessionStatsStore session_store;
-    std::string session_error_note = {};
+  };
+
+  // The statistics of the play session and the best runs, which are written to disk at each change.
+  struct Session {
+    SessionStatsStore store;
+    std::string error_note = {};
 
     // Logs the failure of a step of the session statistics; the first one stays on the dashboard.
-    void note_session_error(std::string_view step, std::string_view error);
+    void note_error(std::string_view step, std::string_view error);
   };
 
   explicit RunState(SessionStatsStore session_store);
 
-  // For changes that must be seen together. Never hold it across a game request or a wait, or while
-  // calling another operation of this class.
+  // For changes that must be seen together. Never hold it across a game request, a wait or a file
+  // write, or while calling another operation of this class.
   Guarded<Shared>::Access<Shared> lock() { return shared_.lock(); }
   Guarded<Shared>::Access<const Shared> lock() const { return shared_.lock(); }
+
+  // Held while a change of the session is written, and never together with the status: the
+  // dashboard, which polls the status, never waits for a file.
+  Guarded<Session>::Access<Session> session() { return session_.lock(); }
+  Guarded<Session>::Access<const Session> session() const { return session_.lock(); }
 
   // Members of the status. A missing one reads as null, false or 0.
   DynValue get(std::string_view key) const;
@@ -83,6 +92,7 @@ class RunState {
   void change_request(bool Requests::*request, bool value);
 
   Guarded<Shared> shared_;
+  Guarded<Session> session_;
   // Under a lock of their own, so that asking for a stop never waits for a file to be written.
   Guarded<Requests> requests_;
   std::condition_variable requests_changed_;

@@ -64,14 +64,17 @@ void status_reset(CareerRunner& runner, i64 scenario_id, const RunOptions& optio
   runner.run_state.clear_stop();
   runner.run_state.resume();
 
-  const auto shared = runner.run_state.lock();
-  status.set("run_history", shared->status["run_history"]);
-  shared->status = std::move(status);
-  shared->burn_clocks = options.burn_clocks;
+  {
+    const auto shared = runner.run_state.lock();
+    status.set("run_history", shared->status["run_history"]);
+    shared->status = std::move(status);
+    shared->burn_clocks = options.burn_clocks;
+  }
+  const auto session = runner.run_state.session();
   try {
-    shared->session_store.begin_or_resume(now);
+    session->store.begin_or_resume(now);
   } catch (const Error& error) {
-    shared->note_session_error("begin", error.message());
+    session->note_error("begin", error.message());
   }
 }
 

@@ -139,7 +139,7 @@ void bot_started_notify(BotControl& bot) {
   bot.session.start();
   bot.careers.session_veterans.store({});
   try {
-    bot.run_state.lock()->session_store.begin_or_resume(bot.context.clock.now());
+    bot.run_state.session()->store.begin_or_resume(bot.context.clock.now());
   } catch (const Error& error) {
     log_print("session stats not started: {}", error.message());
   }

@@ -77,7 +77,7 @@ bool CareerRecorder::persist_run_history(const DynValue& record) try {
 }
 
 void CareerRecorder::rank_among_best_runs(const DynValue& record) try {
-  context_.run_state.lock()->session_store.record_run(run_entry_of(record), context_.clock.now());
+  context_.run_state.session()->store.record_run(run_entry_of(record), context_.clock.now());
 } catch (const Error& error) {
   kLog.info("session records update failed: {}", error.message());
 }

@@ -25,7 +25,7 @@ bool boot_sign_in_ends(const SignInHost& host) {
 
 void session_statistics_restart(SignInHost& host) {
   try {
-    host.run_state.lock()->session_store.begin_next_session(host.accounts.clock.now());
+    host.run_state.session()->store.begin_next_session(host.accounts.clock.now());
   } catch (const Error& error) {
     log_print("session stats not reset: {}", error.message());
   }

@@ -68,14 +68,17 @@ DynObject ui2_borrow_gate_block(const roster::BorrowGateState& gate, const DynVa
 }
 
 // The active account stands in only for an unknown id.
-accounts::GameAccount saved_account_of(const accounts::GameAccountStore& store,
+accounts::GameAccount saved_account_of(const accounts::GameAccountsDoc& saved,
                                        std::string_view viewer_id) {
-  if (viewer_id.empty()) return store.account_store_active();
-  const i64 id = try_int(viewer_id).value_or(0);
-  return id > 0 ? store.find_by_viewer(id) : accounts::GameAccount();
+  const accounts::GameAccount* found =
+      viewer_id.empty() ? accounts::active_account_of(saved)
+                        : accounts::account_find_by_viewer(saved, try_int(viewer_id).value_or(0));
+  return found ? *found : accounts::GameAccount();
 }
 
-DynValue ui2_account_summary(const accounts::AccountSystem& system, i64 session_viewer_id) {
+DynValue ui2_account_summary(const accounts::AccountSystem& system,
+                             const accounts::GameAccountsDoc& saved_accounts,
+                             i64 session_viewer_id) {
   std::string viewer_id;
   std::string name;
   {
@@ -84,7 +87,7 @@ DynValue ui2_account_summary(const accounts::AccountSystem& system, i64 session_
     viewer_id = py_str_or_empty(py_or(cache->account_record["viewer_id"], session_viewer_id));
     name = py_str_or_empty(cache->account_record["name"]);
   }
-  const accounts::GameAccount saved = saved_account_of(system.store, viewer_id);
+  const accounts::GameAccount saved = saved_account_of(saved_accounts, viewer_id);
   if (name.empty()) name = py_str_or_empty(saved["name"]);
   if (name.empty() && saved.truthy()) {
     name = py_str_or_empty(
@@ -152,6 +155,8 @@ DynObject ui2_status_build(const BotControl& bot, const DynValue& training_mode)
   const i64 turn = py_int_or_zero(run["turn"]);
   const i64 viewer_id = accounts.game.client.published_viewer_id();
   const SessionTimes session = bot.session.times();
+  // Read once: the page polls this, and the file is read anew at each look-up.
+  const accounts::GameAccountsDoc saved_accounts = accounts.store.game_accounts_snapshot();
 
   DynObject document{
       {"success", true},
@@ -162,9 +167,9 @@ DynObject ui2_status_build(const BotControl& bot, const DynValue& training_mode)
       {"paused", active.paused},
       {"chore", words.chore},
       {"mode", training_mode},
-      {"account", ui2_account_summary(accounts, viewer_id)},
+      {"account", ui2_account_summary(accounts, saved_accounts, viewer_id)},
       {"signed_in", viewer_id != 0},
-      {"signin_attention", accounts::data_link_state(accounts.store, viewer_id)},
+      {"signin_attention", accounts::data_link_state(saved_accounts, viewer_id)},
       {"signin_problem", viewer_id != 0 ? nullptr : accounts.attention.get()},
       {"signing_in", bot.work.is_registered(WorkKind::BootSignIn)},
       {"turn", turn},

@@ -18,7 +18,9 @@ constexpr i64 kSecondsPerDay = 86400;
 
 Path master_mdb_in(const Path& folder) { return folder / "master" / "master.mdb"; }
 
-bool is_usable(const Path& path) { return is_file(path) && !master_mdb_is_japanese(path); }
+bool is_usable(const Path& path, MasterProbeMemo& probes) {
+  return is_file(path) && !probes.is_japanese(path);
+}
 
 i64 modified_ns(const Path& path) {
   const PathProbe probe = path_probe(path);
@@ -85,10 +87,16 @@ std::vector<Path> master_mdb_candidates(const InstallContext& context) {
 }
 
 std::optional<Path> master_mdb_pick_newest(const std::vector<Path>& candidates) {
+  MasterProbeMemo probes;
+  return master_mdb_pick_newest(candidates, probes);
+}
+
+std::optional<Path> master_mdb_pick_newest(const std::vector<Path>& candidates,
+                                           MasterProbeMemo& probes) {
   std::optional<Path> newest;
   std::pair<MasterVersionKey, i64> newest_age;
   for (const Path& candidate : candidates) {
-    const std::pair age(master_version_probe(candidate), modified_ns(candidate));
+    const std::pair age(probes.version(candidate), modified_ns(candidate));
     if (newest && age <= newest_age) continue;
     newest = candidate;
     newest_age = age;
@@ -97,13 +105,19 @@ std::optional<Path> master_mdb_pick_newest(const std::vector<Path>& candidates) 
 }
 
 Path master_mdb_candidate_pick(const InstallContext& context) {
+  MasterProbeMemo probes;
+  return master_mdb_candidate_pick(context, probes);
+}
+
+Path master_mdb_candidate_pick(const InstallContext& context, MasterProbeMemo& probes) {
   const std::vector<Path> candidates = master_mdb_candidates(context);
   const auto those_that = [&](auto test) {
     std::vector<Path> passing;
     std::ranges::copy_if(candidates, std::back_inserter(passing), test);
     return passing;
   };
-  if (const auto newest = master_mdb_pick_newest(those_that(is_usable))) return *newest;
+  const auto usable = [&](const Path& path) { return is_usable(path, probes); };
+  if (const auto newest = master_mdb_pick_newest(those_that(usable), probes)) return *newest;
 
   const auto awaited =
       those_that([](auto& path) { return !is_file(path) && has_game_folder(path); });
@@ -115,11 +129,17 @@ Path master_mdb_candidate_pick(const InstallContext& context) {
 }
 
 Path master_mdb_path_resolve(const Path& base, const InstallContext& context) {
+  MasterProbeMemo probes;
+  return master_mdb_path_resolve(base, context, probes);
+}
+
+Path master_mdb_path_resolve(const Path& base, const InstallContext& context,
+                             MasterProbeMemo& probes) {
   if (const auto stored = settings_master_mdb_path(base)) {
     const Path chosen = path_expand_home(*stored, context.home);
-    if (path_probe(chosen).info && is_usable(chosen)) return chosen;
+    if (path_probe(chosen).info && is_usable(chosen, probes)) return chosen;
   }
-  return master_mdb_candidate_pick(context);
+  return master_mdb_candidate_pick(context, probes);
 }
 
 PathProbe path_probe(const Path& path) {

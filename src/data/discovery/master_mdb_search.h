@@ -1,6 +1,6 @@
 // Decides which file is "the" master.mdb: the one that the user chose, else the newest one of the
-// Global edition that the game has installed. Nothing is cached, so every call sees the disk as it
-// is, and nothing but a write fails.
+// Global edition that the game has installed. Every call sees the disk as it is, and nothing but a
+// write fails. A MasterProbeMemo spares the opening of the files that did not change.
 #pragma once
 
 #include <optional>
@@ -10,6 +10,7 @@
 
 #include "core/value/dyn_value.h"
 #include "data/discovery/steam_libraries.h"
+#include "data/queries/master_probes.h"
 
 namespace velmor {
 class Clock;
@@ -31,12 +32,17 @@ std::vector<Path> master_mdb_candidates(const InstallContext& context);
 
 // By the newest game data, then by the time of the file. A tie goes to the earlier candidate.
 std::optional<Path> master_mdb_pick_newest(const std::vector<Path>& candidates);
+std::optional<Path> master_mdb_pick_newest(const std::vector<Path>& candidates,
+                                           MasterProbeMemo& probes);
 
 // The automatic choice. Without a usable file, the place where the game will most likely put one.
 Path master_mdb_candidate_pick(const InstallContext& context);
+Path master_mdb_candidate_pick(const InstallContext& context, MasterProbeMemo& probes);
 
 // The user's choice when it is a file of the Global edition, else the automatic one.
 Path master_mdb_path_resolve(const Path& base, const InstallContext& context);
+Path master_mdb_path_resolve(const Path& base, const InstallContext& context,
+                             MasterProbeMemo& probes);
 
 struct PathProbe {
   std::optional<platform::FileInfo>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text/unicode.h"
+#include "core/time/clock.h"
 #include "core/value/value.h"
 #include "data/queries/master_query.h"
 
@@ -11,6 +12,16 @@ namespace {
 
 bool is_kana_or_kanji(char32_t c) {
   return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF);
+}
+
+// Files keep the machine's time, whatever the program's clock.
+constexpr double kSettledSeconds = 1;
+
+std::optional<platform::FileInfo> settled_file_info(const Path& path) {
+  const auto info = attempt([&] { return platform::file_info(path); }).value_or(std::nullopt);
+  if (!info || info->kind != platform::FileKind::File) return std::nullopt;
+  if (SystemClock().now() - info->modified() < kSettledSeconds) return std::nullopt;
+  return info;
 }
 
 i64 integer_or_zero(const Database& database, std::string_view sql) {
@@ -47,6 +58,35 @@ MasterVersionKey master_version_probe(const Path& path) {
           .card_id_max = std::max(ask("SELECT MAX(id) FROM support_card_data"),
                                   ask("SELECT MAX(id) FROM card_data")),
           .gacha_count = ask("SELECT COUNT(*) FROM gacha_data")};
+}
+
+bool MasterProbeMemo::is_japanese(const Path& path) {
+  return remembered(path, &Findings::japanese, master_mdb_is_japanese);
+}
+
+MasterVersionKey MasterProbeMemo::version(const Path& path) {
+  return remembered(path, &Findings::version, master_version_probe);
+}
+
+template <class Value, class Probe>
+Value MasterProbeMemo::remembered(const Path& path, std::optional<Value> Findings::*slot,
+                                  Probe probe) {
+  const auto stamp = settled_file_info(path);
+  if (!stamp) return probe(path);
+  {
+    const auto findings = findings_.lock();
+    const auto known = findings->find(path);
+    if (known != findings->end() && known->second.stamp == *stamp && known->second.*slot) {
+      return *(known->second.*slot);
+    }
+  }
+  // Probed outside the lock, which a database that is slow to open would hold too long.
+  Value found = probe(path);
+  const auto findings = findings_.lock();
+  Findings& kept = (*findings)[path];
+  if (kept.stamp != *stamp) kept = {.stamp = *stamp};
+  kept.*slot = found;
+  return found;
 }
 
 }  // namespace velmor::data

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <compare>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "core/sync/guarded.h"
 #include "platform/files.h"
 
 namespace velmor::data {
@@ -29,5 +32,28 @@ struct MasterVersionKey {
 };
 
 MasterVersionKey master_version_probe(const Path& path);
+
+// The probes of each file, answered again from memory while the file keeps its size and time of
+// change, so that a search that runs every minute opens no database that did not change. A file
+// changed less than a second before it was probed is probed anew: a time of change is only as fine
+// as the system's clock tick, and a later change in the same tick would not show. Safe from any
+// thread.
+class MasterProbeMemo {
+ public:
+  bool is_japanese(const Path& path);
+  MasterVersionKey version(const Path& path);
+
+ private:
+  struct Findings {
+    platform::FileInfo stamp;
+    std::optional<bool> japanese;
+    std::optional<MasterVersionKey> version;
+  };
+
+  template <class Value, class Probe>
+  Value remembered(const Path& path, std::optional<Value> Findings::*slot, Probe probe);
+
+  Guarded<std::map<Path, Findings>> findings_;
+};
 
 }  // namespace velmor::data

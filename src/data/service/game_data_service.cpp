@@ -43,7 +43,9 @@ bool generate_at_start(const Path& base, const DynObject& status) {
 GameDataService::GameDataService(Path base, InstallContext context, Clock& clock)
     : base_(std::move(base)), context_(std::move(context)), clock_(clock), watch_(*this, clock) {}
 
-Path GameDataService::master_mdb_path() const { return master_mdb_path_resolve(base_, context_); }
+Path GameDataService::master_mdb_path() const {
+  return master_mdb_path_resolve(base_, context_, probes_);
+}
 
 DynObject GameDataService::status() const { return master_mdb_status(master_mdb_path(), clock_); }
 

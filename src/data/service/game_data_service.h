@@ -10,6 +10,7 @@
 
 #include "data/discovery/steam_libraries.h"
 #include "data/generate/data_folder_build.h"
+#include "data/queries/master_probes.h"
 #include "data/service/master_watch.h"
 #include "data/snapshot/game_data_snapshot.h"
 #include "data/snapshot/snapshot_loader.h"
@@ -58,6 +59,8 @@ class GameDataService {
 
   const Path base_;
   const InstallContext context_;
+  // The watch searches for master.mdb every minute, and many a request asks where it is.
+  mutable MasterProbeMemo probes_;
   Clock& clock_;
   GameDataHolder holder_;
   // Held from the first file written to the swap, so that no snapshot mixes two builds.

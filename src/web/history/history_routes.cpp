@@ -44,17 +44,16 @@ DynValue career_stats_worker(const Context& context) {
 
 DynValue get_bot_records(const Context& context, const RouteCall& call) {
   const DynValue card_id = call.query_text("card_id");
-  const auto shared = context.run_state.lock();
-  DynValue reply = shared->session_store.records_snapshot(card_id);
+  const auto session = context.run_state.session();
+  DynValue reply = session->store.records_snapshot(card_id);
   reply.set("success", true);
-  reply.set("session", shared->session_store.session_snapshot(context.clock.now()));
+  reply.set("session", session->store.session_snapshot(context.clock.now()));
   return reply;
 }
 
 DynObject get_career_sessions(const Context& context, const RouteCall& call) {
   const size_t count = limit_query_param(call, kSessionsLimit);
-  DynValue statistics =
-      context.run_state.lock()->session_store.session_snapshot(context.clock.now());
+  DynValue statistics = context.run_state.session()->store.session_snapshot(context.clock.now());
   const DynArray records = context.history.career_runs_read(services::kSessionRecordWindow);
   DynObject reply{{"success", true}};
   reply.update(services::career_sessions_rows(std::move(statistics), records, count));

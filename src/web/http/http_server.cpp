@@ -18,6 +18,7 @@
 #include "core/log/log.h"
 #include "core/sync/thread.h"
 #include "core/text/text.h"
+#include "platform/system.h"
 
 namespace velmor::web {
 namespace {
@@ -41,6 +42,10 @@ constexpr Logger kLog("http");
 constexpr auto kLingerTime = 2s;
 constexpr size_t kLingerChunk = size_t{64} << 10;
 constexpr auto kAcceptRetryDelay = 100ms;
+// A connection is handed over once its first bytes are there, so that its thread reads the request
+// at once instead of sleeping until the client, which the hand-over may have put off the processor,
+// runs again to send it. One that stays silent is handed over after about this long.
+constexpr int kDeferAcceptSeconds = 1;
 constexpr auto kLastReplyTime = 500ms;
 
 std::string_view view_of(boost::beast::string_view text) { return {text.data(), text.size()}; }
@@ -77,6 +82,7 @@ class Connection {
   Socket& socket() { return stream_.socket(); }
 
   void serve() {
+    platform::prefer_short_turns();
     ErrorCode ignored;
     socket().set_option(asio::ip::tcp::no_delay(true), ignored);
     read_head();
@@ -234,7 +240,14 @@ class Connection {
 
 Acceptor listen_on_loopback(asio::io_context& network, int port) {
   try {
-    return {network.get_executor(), {asio::ip::address_v4::loopback(), static_cast<u16>(port)}};
+    Acceptor acceptor(network.get_executor(),
+                      {asio::ip::address_v4::loopback(), static_cast<u16>(port)});
+#ifdef TCP_DEFER_ACCEPT
+    using DeferAccept = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_DEFER_ACCEPT>;
+    ErrorCode ignored;
+    acceptor.set_option(DeferAccept(kDeferAcceptSeconds), ignored);
+#endif
+    return acceptor;
   } catch (const boost::system::system_error& error) {
     throw OsError(error.code().value());
   }
@@ -263,7 +276,10 @@ class HttpServer::Impl {
   void start(RequestHandler handler) {
     handler_ = std::move(handler);
     accept();
-    listener_ = Thread("velmor-listen", [this] { events_.run(); });
+    listener_ = Thread("velmor-listen", [this] {
+      platform::prefer_short_turns();
+      events_.run();
+    });
   }
 
  private:

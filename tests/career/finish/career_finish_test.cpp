@@ -26,7 +26,7 @@ class CareerFinish : public RunnerTest {
     EXPECT_EQ(turn_finish(runner, turn, decision), StepOutcome::Stop);
   }
 
-  DynValue session() { return run_state.lock()->session_store.session_snapshot(clock.now()); }
+  DynValue session() { return run_state.session()->store.session_snapshot(clock.now()); }
 
   const DynValue last_turn = R"({"chara_info": {"turn": 78, "playing_state": 5, "skill_point": 12,
     "evaluation_info_array": [{"target_id": 1, "evaluation": 80},

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "career/runner/status_log.h"
 #include "career/runner/timed_career_api.h"
 #include "career/support/runner_fixture.h"
@@ -37,7 +39,7 @@ TEST_F(RunStateTest, TheLogKeepsItsLastRowsAndARaceEndMarksThePlace) {
 }
 
 TEST_F(RunStateTest, TheStatusShowsTheRequestsAndTheRecordsOfTheLastTrainee) {
-  run_state.lock()->session_store.record_run(R"({"card_id": 100101, "score": 9})"_json, 5);
+  run_state.session()->store.record_run(R"({"card_id": 100101, "score": 9})"_json, 5);
   run_state.update({{"career_summary", DynObject{{"card_id", 100101}}}, {"paused", true}});
   run_state.request_pause();
 
@@ -47,6 +49,17 @@ TEST_F(RunStateTest, TheStatusShowsTheRequestsAndTheRecordsOfTheLastTrainee) {
   EXPECT_EQ(shown["session"]["records"]["trainee"].size(), 1u);
   EXPECT_TRUE(shown["session"]["error"].is_null());
   EXPECT_TRUE(run_state.flags().parked);
+}
+
+TEST_F(RunStateTest, TheStatusIsReadableWhileTheSessionIsBeingWritten) {
+  auto writing = run_state.session();
+  std::atomic<bool> read = false;
+  Thread reader("reader", [&] {
+    run_state.set("turn", 12);
+    read = run_state.get("turn") == 12 && !run_state.flags().running;
+  });
+  EXPECT_TRUE(eventually([&] { return read.load(); }));
+  writing.held().unlock();
 }
 
 TEST_F(RunStateTest, DamagedRecordsCostTheStatusOnlyThoseRecords) {

@@ -57,6 +57,34 @@ TEST_F(DiscoveryTest, PicksTheNewestGameDataThenTheNewestFileAndNeverTheJapanese
   EXPECT_EQ(resolved(), per_user);
 }
 
+TEST_F(DiscoveryTest, RememberedProbesFollowEveryChangeOfTheFiles) {
+  MasterProbeMemo probes;
+  const auto resolved_with_memory = [&] {
+    return master_mdb_path_resolve(home_.path(), context_, probes);
+  };
+  const auto replace = [](const Path& path, int newest_banner, const std::string& skill) {
+    platform::remove_file(path);
+    install(path, newest_banner, skill);
+  };
+  const Path first = master_mdb_under(steam_);
+  const Path second = master_mdb_under(library_);
+  age(install(first, 100), 5h);
+  age(install(second, 200), 5h);
+  EXPECT_EQ(resolved_with_memory(), second);
+
+  replace(first, 300, "Spurt");
+  EXPECT_EQ(resolved_with_memory(), first);
+  // Changed again within the clock's tick: the same size and the same time of change.
+  const auto changed_at = last_write_time(first);
+  replace(first, 50, "Spurt");
+  last_write_time(first, changed_at);
+  EXPECT_EQ(resolved_with_memory(), second);
+  age(first, 4h);
+  replace(second, 200, "直線");
+  age(second, 3h);
+  EXPECT_EQ(resolved_with_memory(), first);
+}
+
 TEST_F(DiscoveryTest, WithoutAFileNamesThePlaceWhereTheGameIsInstalled) {
   platform::create_folders(master_mdb_under(library_).parent_path().parent_path());
   EXPECT_EQ(resolved(), master_mdb_under(library_));

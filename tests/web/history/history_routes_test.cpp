@@ -74,7 +74,7 @@ TEST_F(HistoryRoutes, EqualScoresShareARankUpToTwentyRows) {
 }
 
 TEST_F(HistoryRoutes, ABreakOfOverFortyFiveMinutesBeginsASession) {
-  run_state.lock()->session_store.begin_next_session(clock.now() - 100);
+  run_state.session()->store.begin_next_session(clock.now() - 100);
   record(5401, {{"fans", 1}, {"rank_score", 9}, {"trainee", "first"}});
   record(2701, {{"fans", 2}, {"rank_score", 9}, {"trainee", "second"}});
   record(1000, {{"fans", 100}, {"mode", "independent"}});

@@ -29,6 +29,12 @@ class Server : public testing::Test {
   void TearDown() override { release.raise(); }
 
   int port() const { return server->port(); }
+  // A connection that has had its answer and waits for the next request. One that has never sent
+  // a byte is not yet the server's.
+  static void answer_once(RawConnection& connection) {
+    connection.send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(connection.receive().status, 200);
+  }
   int status_of(std::string target) const {
     return send_over_http(port(), {.target = std::move(target)}).status;
   }
@@ -104,7 +110,9 @@ TEST_F(Server, SlowRoutesHoldUpNobodyElse) {
 
 TEST_F(Server, MakesRoomForANewClientByClosingTheLongestQuiet) {
   start({.connections = 3});
-  RawConnection quiet(port()), half_head(port()), slow(port());
+  RawConnection quiet(port());
+  answer_once(quiet);
+  RawConnection half_head(port()), slow(port());
   half_head.send("GET / HT");
   slow.send("GET /slow HTTP/1.1\r\n\r\n");
   ASSERT_TRUE(eventually([&] { return waiting == 1; }));
@@ -112,6 +120,7 @@ TEST_F(Server, MakesRoomForANewClientByClosingTheLongestQuiet) {
   EXPECT_EQ(status_of("/"), 200);
   EXPECT_EQ(quiet.receive().status, 0);
   RawConnection later(port());
+  later.send("GET / HT");
   EXPECT_EQ(status_of("/"), 200);
   EXPECT_EQ(half_head.receive().status, 0);
   release.raise();
@@ -133,6 +142,7 @@ TEST_F(Server, StoppingDeliversTheReplyUnderWayAndFreesThePort) {
   start();
   EXPECT_THROW(HttpServer{port()}, OsError);
   RawConnection idle(port()), slow(port());
+  answer_once(idle);
   slow.send("GET /slow HTTP/1.1\r\n\r\n");
   ASSERT_TRUE(eventually([&] { return waiting == 1; }));
 
