@@ -1,6 +1,7 @@
 #include "game/client/sign_in_once.h"
 
 #include "game/api/game_error.h"
+#include "game/api/result_codes.h"
 
 namespace velmor::game {
 
@@ -13,7 +14,7 @@ DynObject with_one_sign_in(const std::function<DynObject()>& call,
   try {
     return call();
   } catch (const Error& error) {
-    if (!game_error_has_code(error, {391, 201})) throw;
+    if (!game_error_has_code(error, result_code::kTokenExpiredCodes)) throw;
     announce(error);
   }
   if (const auto failure = sign_in_again()) throw SignInAgainFailed(*failure);
