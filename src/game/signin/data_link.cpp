@@ -100,8 +100,7 @@ void signin_progress_log(std::string_view text) { kLog.info("[SIGNIN] {}", text)
 DataLinkLookup get_by_transition_code(GameSession& session, i64 viewer_id,
                                       std::string_view password) {
   if (viewer_id <= 0) {
-    throw refused(
-        "A Trainer ID is required - the 12-digit number under your trainer name in game.");
+    throw refused(std::string(kTrainerIdRequired));
   }
   if (password.empty()) throw refused("This account has no Data Link password saved.");
 
