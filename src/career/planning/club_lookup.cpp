@@ -161,10 +161,8 @@ DynObject club_by_member_lookup(game::AccountApi& api, i64 trainer_id, Clock& cl
 }
 
 DynObject circle_lookup(game::AccountApi& api, i64 circle_id, const game::SignInAgain& refresh) {
-  return with_one_refresh(
-      [&] { return circle_read(api, circle_id); },
-      [](const Error&) { log_print("[!] Token expired (391/201). Attempting to refresh..."); },
-      refresh);
+  return with_one_refresh([&] { return circle_read(api, circle_id); }, game::token_expired_announce,
+                          refresh);
 }
 
 }  // namespace velmor::career

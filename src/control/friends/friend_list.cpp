@@ -97,8 +97,7 @@ DynObject career_friends_build(BotControl& bot, const FriendListRequest& request
 
 DynObject build_with_one_sign_in(BotControl& bot, const FriendListRequest& request) {
   return game::with_one_sign_in(
-      [&] { return career_friends_build(bot, request); },
-      [](const Error&) { log_print("[!] Token expired (391/201). Attempting to refresh..."); },
+      [&] { return career_friends_build(bot, request); }, game::token_expired_announce,
       [&] { return accounts::empty_account_guard(bot.context.accounts.game.client); });
 }
 

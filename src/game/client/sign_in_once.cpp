@@ -1,5 +1,6 @@
 #include "game/client/sign_in_once.h"
 
+#include "core/log/log.h"
 #include "game/api/game_error.h"
 #include "game/api/result_codes.h"
 
@@ -19,6 +20,10 @@ DynObject with_one_sign_in(const std::function<DynObject()>& call,
   }
   if (const auto failure = sign_in_again()) throw SignInAgainFailed(*failure);
   return call();
+}
+
+void token_expired_announce(const Error&) {
+  log_print("[!] Token expired (391/201). Attempting to refresh...");
 }
 
 }  // namespace velmor::game

@@ -32,4 +32,7 @@ DynObject with_one_sign_in(const std::function<DynObject()>& call,
                            const std::function<void(const Error&)>& announce,
                            const SignInAgain& sign_in_again);
 
+// The usual `announce`: one fixed line on the console.
+void token_expired_announce(const Error& error);
+
 }  // namespace velmor::game
