@@ -24,7 +24,6 @@ constexpr Logger kLog("accounts");
 
 // The dashboard shows the newest of the job's log lines.
 constexpr size_t kStatusLogLines = 14;
-constexpr std::string_view kActiveSlugSetting = "active_instance_slug";
 constexpr std::string_view kAccountActionRunning = "An account switch or visit is in progress.";
 
 i64 session_viewer_id_sync(game::GameClient& client) {
@@ -282,7 +281,7 @@ DynObject account_delete_request(SignInHost& host, const std::string& slug) {
   if (!found) return delete_refusal(accounts::no_such_account_text(slug));
 
   attempt([&] { platform::remove_file(host.accounts.states.account_state_path(slug)); });
-  if (py_str_or_empty(host.accounts.settings.get(kActiveSlugSetting)) == slug) {
+  if (py_str_or_empty(host.accounts.settings.get(accounts::kActiveSlugSetting)) == slug) {
     accounts::active_instance_clear(host.accounts.settings);
   }
   return {{"success", true}, {"accounts", accounts_view(host)}};
