@@ -7,13 +7,13 @@
 #include "core/value/value.h"
 #include "data/sqlite/database.h"
 #include "game/api/game_error.h"
+#include "game/api/result_codes.h"
 #include "game/client/request_send.h"
 
 namespace velmor::accounts {
 namespace {
 
 constexpr Logger kLog("dashboard");
-constexpr i64 kNoEventRunning = 9001;
 
 DynValue running_event_id(game::GameSession& session) {
   try {
@@ -21,7 +21,7 @@ DynValue running_event_id(game::GameSession& session) {
     const DynValue& data = reply["data"];
     return data.contains("story_event_id") ? data["story_event_id"] : data["event_id"];
   } catch (const Error& error) {
-    if (game::game_error_has_code(error, {kNoEventRunning})) {
+    if (game::game_error_has_code(error, {game::result_code::kNoEventRunning})) {
       kLog.info("[*] No active story event running (Error 9001). Event Boost is unavailable.");
     } else {
       kLog.info("[-] Failed to fetch {}: {}", game::endpoint::kStoryEventInfo.key, error.message());

@@ -8,7 +8,6 @@
 namespace velmor::accounts {
 namespace {
 
-constexpr std::string_view kActiveSlugSetting = "active_instance_slug";
 constexpr std::string_view kActiveUnreachable = "ACTIVE_UNREACHABLE";
 constexpr size_t kSteamIdDigitsShown = 4;
 

@@ -29,6 +29,9 @@ SignedInAccount sign_in_active_account(
 GameAccount account_store_add_signed_in(AccountSystem& system, i64 viewer_id,
                                         std::string_view trainer_name);
 
+// The setting that names the active account by its slug.
+inline constexpr std::string_view kActiveSlugSetting = "active_instance_slug";
+
 // Makes the account the active one, in the store and in the settings. Throws GameAccountError.
 void active_account_save(AccountSystem& system, std::string_view slug);
 void active_instance_clear(SettingsStore& settings);

@@ -2,6 +2,7 @@
 
 #include "core/text/unicode.h"
 #include "core/value/value.h"
+#include "game/signin/sign_in_errors.h"
 
 namespace velmor::accounts {
 namespace {
@@ -54,8 +55,7 @@ GameAccount new_account(std::string slug, i64 now) {
 
 void trainer_id_check(i64 viewer_id) {
   if (viewer_id <= 0) {
-    throw GameAccountError(
-        "A Trainer ID is required - the 12-digit number under your trainer name in game.");
+    throw GameAccountError(std::string(game::kTrainerIdRequired));
   }
   if (viewer_id > kLargestTrainerId) {
     throw GameAccountError(

@@ -207,7 +207,7 @@ GameAccount GameAccountStore::account_for_viewer(i64 viewer_id, std::string_view
 void GameAccountStore::active_set(std::string_view slug) {
   change([&](GameAccountsDoc& doc) {
     if (!slug.empty() && !account_find_by_slug(doc, slug)) {
-      throw GameAccountError(fmt::format("There is no saved account {}.", py_str_repr(slug)));
+      throw GameAccountError(no_such_account_text(slug));
     }
     doc.active = slug;
     return true;
@@ -367,6 +367,14 @@ void GameAccountStore::clear_datalink_refused(std::string_view slug) {
       return account && datalink_refusal_clear(*account);
     });
   });
+}
+
+std::string no_such_account_text(std::string_view slug) {
+  return fmt::format("There is no saved account {}.", py_str_repr(slug));
+}
+
+std::string no_password_text(std::string_view label) {
+  return fmt::format("{} has no Data Link password saved.", label);
 }
 
 }  // namespace velmor::accounts

@@ -88,4 +88,9 @@ class GameAccountStore final : public game::SeatAccounts {
   std::mutex changing_;
 };
 
+// The refusals for an account that the store does not hold, and for one without a Data Link
+// password to reach it with.
+std::string no_such_account_text(std::string_view slug);
+std::string no_password_text(std::string_view label);
+
 }  // namespace velmor::accounts

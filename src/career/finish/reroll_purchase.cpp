@@ -24,7 +24,6 @@ constexpr i64 kCareerTp = 30;
 constexpr i64 kSecondsPerTp = 600;
 constexpr int kMaxRefills = 3;
 constexpr double kBusyPauseSeconds = 1.5;
-constexpr i64 kResyncNeeded = 213;
 constexpr std::initializer_list<i64> kWrongCost = {2508, 2509};
 
 struct RefillMode {
@@ -132,7 +131,8 @@ class RerollPurchase {
 
   // The game's wish for a fresh look at the account is granted once.
   bool grant_resync(const Error& error) {
-    if (!game::game_error_has_code(error, {kResyncNeeded}) || std::exchange(resynced_, true)) {
+    if (!game::game_error_has_code(error, {result_code::kResyncNeeded}) ||
+        std::exchange(resynced_, true)) {
       return false;
     }
     spark_note(runner_, turn_,

@@ -19,7 +19,7 @@ CareerSystem::~CareerSystem() {
 void CareerSystem::career_loop_start(RunCareerRequest request, DynValue preset,
                                      DynValue career_reply, std::shared_ptr<void> work) {
   const std::scoped_lock lock(starting_);
-  if (context.slot.set_loop_active(true)) throw runtime_error("Career runner loop already active");
+  if (context.slot.set_loop_active(true)) throw runtime_error(std::string(kLoopAlreadyActive));
   loop_thread_.join();
   try {
     loop_thread_ =

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "career/loop/runner_launcher.h"
 #include "career/start/start_context.h"
@@ -16,6 +17,9 @@
 #include "roster/veterans/lock_queue.h"
 
 namespace velmor::career {
+
+// The refusal of a second loop while one runs.
+inline constexpr std::string_view kLoopAlreadyActive = "Career runner loop already active";
 
 // Safe to use from any thread. The members refer to one another, so it stays where it was made.
 class CareerSystem {

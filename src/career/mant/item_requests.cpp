@@ -16,7 +16,8 @@ constexpr Logger kClientLog("client");
 
 // After these refusals the game may see the career otherwise than we do.
 bool item_error_needs_reload(const Error& error) {
-  return career_error_has_code(error, {201, 205, 208});
+  return career_error_has_code(
+      error, {result_code::kSessionExpired, result_code::kRefused, result_code::kBusy});
 }
 
 void pace(game::CareerApi& api) {

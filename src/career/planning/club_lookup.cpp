@@ -10,6 +10,7 @@
 #include "core/value/value.h"
 #include "game/api/account_api.h"
 #include "game/api/game_error.h"
+#include "game/api/result_codes.h"
 #include "game/client/sign_in_once.h"
 
 namespace velmor::career {
@@ -31,7 +32,7 @@ const DynValue& first_truthy(const DynValue& first, const DynValue& second) {
 DynValue reply_data(const DynValue& reply) { return member_or(reply, "data", DynObject{}); }
 
 std::string error_text(const Error& error) {
-  if (game::game_error_has_code(error, {game::kGameUpdatedCode})) {
+  if (game::game_error_has_code(error, {game::result_code::kGameUpdated})) {
     return std::string(game::kGameUpdatedText);
   }
   return error.message();
@@ -160,10 +161,8 @@ DynObject club_by_member_lookup(game::AccountApi& api, i64 trainer_id, Clock& cl
 }
 
 DynObject circle_lookup(game::AccountApi& api, i64 circle_id, const game::SignInAgain& refresh) {
-  return with_one_refresh(
-      [&] { return circle_read(api, circle_id); },
-      [](const Error&) { log_print("[!] Token expired (391/201). Attempting to refresh..."); },
-      refresh);
+  return with_one_refresh([&] { return circle_read(api, circle_id); }, game::token_expired_announce,
+                          refresh);
 }
 
 }  // namespace velmor::career

@@ -15,7 +15,7 @@
 namespace velmor::career {
 namespace {
 
-constexpr i64 kStyleIsFixed = 2502;
+using result_code::kStyleIsFixed;
 
 // The key of the preset's style by distance; null for a race of unknown length.
 DynValue distance_key_of(const data::RaceMap& race_map, i64 program_id) {

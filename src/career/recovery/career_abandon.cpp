@@ -4,6 +4,7 @@
 
 #include "career/start/account_view.h"
 #include "career/start/career_clock.h"
+#include "career/stop_rules/stop_rule.h"
 #include "core/value/lenient.h"
 
 namespace velmor::career {
@@ -77,8 +78,7 @@ LoopStep career_discard(CareerLoop& loop, const DynValue& status, const StopRule
     return loop.stop(message, status);
   }
 
-  const std::string reason =
-      fmt::format("Discarded at turn {}: {} (your discard rule)", rule.turn, rule.reason);
+  const std::string reason = discard_reason_text(rule.turn, rule.reason);
   kConsoleLog.info("[DISCARD] Discarding the career at turn {}: {}", career_turn_of(status),
                    reason);
   if (!career_abandon(loop, status, reason,

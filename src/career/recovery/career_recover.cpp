@@ -36,7 +36,7 @@ std::optional<std::string_view> stuck_race_advice(CareerLoop& loop, const DynVal
 }
 
 bool session_has_ended(const DynValue& status, std::string_view text) {
-  return is_one_of(status["last_error_code"].as_int(), 201, 217, 391, 394) ||
+  return contains(result_code::kSessionEndedCodes, status["last_error_code"].as_int()) ||
          contains(text, "Session Expired") || contains(text, "restart Velmor");
 }
 

@@ -9,7 +9,7 @@
 
 namespace velmor::career {
 
-bool career_error_has_code(const Error& error, std::initializer_list<i64> codes) {
+bool career_error_has_code(const Error& error, std::span<const i64> codes) {
   if (dynamic_cast<const game::GameApiError*>(&error)) {
     return game::game_error_has_code(error, codes);
   }
@@ -19,7 +19,7 @@ bool career_error_has_code(const Error& error, std::initializer_list<i64> codes)
 }
 
 bool is_session_expired(const Error& error) {
-  return career_error_has_code(error, {201, 391, 394});
+  return career_error_has_code(error, result_code::kSessionExpiredCodes);
 }
 
 bool is_network_error(const Error& error) { return contains(error.message(), "Network error on"); }

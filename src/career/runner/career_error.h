@@ -2,11 +2,15 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "core/error.h"
+#include "game/api/result_codes.h"
 
 namespace velmor::career {
+
+namespace result_code = game::result_code;
 
 // The career cannot go on as it stands on the server.
 class CareerBlocked : public Error {
@@ -16,7 +20,10 @@ class CareerBlocked : public Error {
 
 // Whether the game answered with one of the result codes. A failure that is not the game's own may
 // still quote one in its text.
-bool career_error_has_code(const Error& error, std::initializer_list<i64> codes);
+bool career_error_has_code(const Error& error, std::span<const i64> codes);
+inline bool career_error_has_code(const Error& error, std::initializer_list<i64> codes) {
+  return career_error_has_code(error, std::span(codes.begin(), codes.size()));
+}
 
 // The account was opened somewhere else, or its session idled out.
 bool is_session_expired(const Error& error);

@@ -103,7 +103,10 @@ DynValue lender_list_fetch(StartContext& context) {
     reply = context.api.friend_support_list();
   } catch (const Error& error) {
     kConsoleLog.info("[!] pre_single_mode warning: {}", error.message());
-    if (is_user_stop(error) || career_error_has_code(error, {201, 214, 217, 391, 394})) throw;
+    const bool fatal = is_user_stop(error) ||
+                       career_error_has_code(error, result_code::kSessionEndedCodes) ||
+                       career_error_has_code(error, {result_code::kGameUpdated});
+    if (fatal) throw;
     return {};
   }
   if (reply["data"].truthy()) borrow_roster_load(context, reply["data"]);

@@ -10,11 +10,12 @@
 namespace velmor::career {
 namespace {
 
-constexpr i64 kTpRefused = 525;
-constexpr i64 kOwnerNotFollowed = 1453;
-constexpr i64 kParentsFull = 2051;
-constexpr i64 kEventOptionRefused = 2510;
-constexpr i64 kVeteranBoxFull = 2511;
+using result_code::kEventOptionRefused;
+using result_code::kOwnerNotFollowed;
+using result_code::kParentsFull;
+using result_code::kTpRefused;
+using result_code::kVeteranBoxFull;
+
 constexpr double kPauseBeforeResync = 3;
 
 void replace_unfollowed_parent(StartContext& context, RunCareerRequest& request) {

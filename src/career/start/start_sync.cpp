@@ -4,6 +4,7 @@
 #include "career/start/start_context.h"
 #include "career/start/start_refusal.h"
 #include "core/scope_exit.h"
+#include "game/api/result_codes.h"
 
 namespace velmor::career {
 namespace {
@@ -42,8 +43,9 @@ DynValue account_load_absorb(StartContext& context, const DynValue& data) {
 }
 
 void refuse_unusable_session(const Error& error, const std::string& expired_text) {
-  if (game::text_has_code(error.message(), {201, 391})) throw StartRefusal(expired_text);
-  if (game::text_has_code(error.message(), {214})) {
+  if (game::text_has_code(error.message(), game::result_code::kTokenExpiredCodes))
+    throw StartRefusal(expired_text);
+  if (game::text_has_code(error.message(), {game::result_code::kGameUpdated})) {
     throw StartRefusal("Game is updated (Error 214). Please update the app_ver/res_ver.");
   }
 }

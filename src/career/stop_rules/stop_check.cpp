@@ -30,8 +30,7 @@ FiringTexts firing_texts(Then then, std::string_view reason, i64 turn) {
               fmt::format("Stopping after this career: {} (your stop rule)", reason)};
     case Then::Discard: break;
   }
-  return {"discard", "discard_rule",
-          fmt::format("Discarded at turn {}: {} (your discard rule)", turn, reason)};
+  return {"discard", "discard_rule", discard_reason_text(turn, reason)};
 }
 
 void stop_rule_fire(CareerRunner& runner, const StopRule& rule, std::string_view reason, i64 turn) {

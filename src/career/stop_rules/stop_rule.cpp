@@ -211,4 +211,8 @@ std::string stop_rule_describe(const StopRule& rule, bool negated) {
   return (negated ? "no hint for " : "hint for ") + name + level;
 }
 
+std::string discard_reason_text(i64 turn, std::string_view reason) {
+  return fmt::format("Discarded at turn {}: {} (your discard rule)", turn, reason);
+}
+
 }  // namespace velmor::career

@@ -40,4 +40,7 @@ bool stop_rule_matches(const StopRule& rule, const StopView& view);
 // "Speed 1,200 or more", or when negated "Speed below 1,200".
 std::string stop_rule_describe(const StopRule& rule, bool negated);
 
+// "Discarded at turn <turn>: <reason> (your discard rule)"
+std::string discard_reason_text(i64 turn, std::string_view reason);
+
 }  // namespace velmor::career

@@ -8,6 +8,7 @@
 #include "accounts/home/home_refresh.h"
 #include "accounts/signin/active_account.h"
 #include "accounts/store/data_link_state.h"
+#include "accounts/store/game_account_store.h"
 #include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/settings/account_overlay.h"
@@ -148,7 +149,7 @@ void Job::data_link_into(const GameAccount& account, std::string_view label) {
   const std::string slug = accounts::account_slug_get(account);
   const std::string password = accounts_.store.transfer_password_plain(slug);
   if (password.empty()) {
-    throw AccountJobError(fmt::format("{} has no Data Link password saved.", label), "NO_PASSWORD");
+    throw AccountJobError(accounts::no_password_text(label), "NO_PASSWORD");
   }
   if (!session_.own) session_.own = client_.session_install(nullptr);
   session_state_reset(host_, true);

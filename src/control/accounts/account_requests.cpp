@@ -7,6 +7,7 @@
 #include "accounts/signin/active_account.h"
 #include "accounts/store/account_view.h"
 #include "accounts/store/data_link_state.h"
+#include "accounts/store/game_account_store.h"
 #include "core/log/log.h"
 #include "core/settings/settings_store.h"
 #include "core/value/refusal.h"
@@ -23,11 +24,7 @@ constexpr Logger kLog("accounts");
 
 // The dashboard shows the newest of the job's log lines.
 constexpr size_t kStatusLogLines = 14;
-constexpr std::string_view kActiveSlugSetting = "active_instance_slug";
-
-std::string no_such_account_text(std::string_view slug) {
-  return fmt::format("There is no saved account {}.", py_str_repr(slug));
-}
+constexpr std::string_view kAccountActionRunning = "An account switch or visit is in progress.";
 
 i64 session_viewer_id_sync(game::GameClient& client) {
   return client.session_is_signed_in() ? client.session_viewer_id_publish() : 0;
@@ -252,7 +249,7 @@ DynObject account_delete_request(SignInHost& host, const std::string& slug) {
     return DynObject{{"success", false}, {"accounts", accounts_view(host)}, {"detail", detail}};
   };
   if (host.work.account_action_running()) {
-    return delete_refusal("An account switch or visit is in progress.");
+    return delete_refusal(kAccountActionRunning);
   }
   if (!slug.empty()) {
     if (slug == store.active_slug_read() && runner_busy(host.work)) {
@@ -281,10 +278,10 @@ DynObject account_delete_request(SignInHost& host, const std::string& slug) {
   } catch (const accounts::GameAccountError& error) {
     return delete_refusal(error.message());
   }
-  if (!found) return delete_refusal(no_such_account_text(slug));
+  if (!found) return delete_refusal(accounts::no_such_account_text(slug));
 
   attempt([&] { platform::remove_file(host.accounts.states.account_state_path(slug)); });
-  if (py_str_or_empty(host.accounts.settings.get(kActiveSlugSetting)) == slug) {
+  if (py_str_or_empty(host.accounts.settings.get(accounts::kActiveSlugSetting)) == slug) {
     accounts::active_instance_clear(host.accounts.settings);
   }
   return {{"success", true}, {"accounts", accounts_view(host)}};
@@ -297,7 +294,7 @@ DynObject account_verify(SignInHost& host, const std::string& slug) {
         {"success", success}, {"name", name.truthy() ? name : DynValue("")}, {"detail", detail}};
   };
   const GameAccount account = store.account_by_slug(slug);
-  if (account.is_null()) return answer(false, "", no_such_account_text(slug));
+  if (account.is_null()) return answer(false, "", accounts::no_such_account_text(slug));
 
   const i64 session_viewer_id = session_viewer_id_sync(host.accounts.game.client);
   if (session_viewer_id != 0 && py_int_or_zero(account["viewer_id"]) == session_viewer_id) {
@@ -308,11 +305,10 @@ DynObject account_verify(SignInHost& host, const std::string& slug) {
   }
   const std::string password = store.transfer_password_plain(slug);
   if (password.empty()) {
-    return answer(false, "",
-                  fmt::format("{} has no Data Link password saved.", py_str(account["label"])));
+    return answer(false, "", accounts::no_password_text(py_str(account["label"])));
   }
   if (host.work.account_action_running()) {
-    return answer(false, "", "An account switch or visit is in progress.");
+    return answer(false, "", kAccountActionRunning);
   }
   const i64 viewer_id = py_int_or_zero(account["viewer_id"]);
   try {
@@ -369,7 +365,7 @@ DynObject account_switch_request(AccountJobs& jobs, const std::string& slug, boo
   accounts::GameAccountStore& store = host.accounts.store;
   if (host.work.is_registered(WorkKind::BootSignIn)) return refusal_reply(kStillSigningInText);
   const GameAccount target = store.account_by_slug(slug);
-  if (target.is_null()) return refusal_reply(no_such_account_text(slug));
+  if (target.is_null()) return refusal_reply(accounts::no_such_account_text(slug));
   if (!force) {
     const i64 viewer_id = session_viewer_id_sync(host.accounts.game.client);
     const GameAccount current = accounts::account_in_use(store, viewer_id);

@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/value/value.h"
+#include "game/api/result_codes.h"
 #include "game/client/sign_in_once.h"
 #include "roster/decks/lender_pick.h"
 #include "roster/parents/parent_list.h"
@@ -96,8 +97,7 @@ DynObject career_friends_build(BotControl& bot, const FriendListRequest& request
 
 DynObject build_with_one_sign_in(BotControl& bot, const FriendListRequest& request) {
   return game::with_one_sign_in(
-      [&] { return career_friends_build(bot, request); },
-      [](const Error&) { log_print("[!] Token expired (391/201). Attempting to refresh..."); },
+      [&] { return career_friends_build(bot, request); }, game::token_expired_announce,
       [&] { return accounts::empty_account_guard(bot.context.accounts.game.client); });
 }
 
@@ -113,7 +113,7 @@ DynObject career_friends(BotControl& bot, const FriendListRequest& request) {
   try {
     return build_with_one_sign_in(bot, request);
   } catch (const game::GameApiError& error) {
-    if (!game::game_error_has_code(error, {game::kGameUpdatedCode})) throw;
+    if (!game::game_error_has_code(error, {game::result_code::kGameUpdated})) throw;
     throw runtime_error(std::string(game::kGameUpdatedText));
   }
 }

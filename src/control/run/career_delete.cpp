@@ -9,6 +9,7 @@
 #include "core/value/lenient.h"
 #include "core/value/value.h"
 #include "game/api/error_help.h"
+#include "game/api/result_codes.h"
 
 namespace velmor::control {
 namespace {
@@ -16,8 +17,9 @@ namespace {
 constexpr double kStopWaitSeconds = 4;
 constexpr int kDeleteAttempts = 3;
 constexpr double kRetrySeconds = 1.5;
-constexpr i64 kMidRaceCode = 102;
-constexpr i64 kNoCareerCode = 1453;
+// What the game's codes mean to a delete: a race is still open, or there is no career to delete.
+constexpr i64 kMidRaceCode = game::result_code::kWrongState;
+constexpr i64 kNoCareerCode = game::result_code::kOwnerNotFollowed;
 
 void refuse_beside_other_work(BotControl& bot) {
   if (!bot.context.accounts.game.client.session_is_signed_in()) throw game::not_logged_in();

@@ -2,6 +2,7 @@
 
 #include "accounts/signin/active_account.h"
 #include "career/loop/box_cleanup.h"
+#include "career/loop/career_system.h"
 #include "career/rotation/rotation_store.h"
 #include "career/start/account_view.h"
 #include "career/start/career_start.h"
@@ -40,7 +41,7 @@ void refuse_beside_account_action(const BotControl& bot) {
 }
 
 void refuse_beside_other_work(const BotControl& bot) {
-  if (bot.run_active()) throw runtime_error("Career runner loop already active");
+  if (bot.run_active()) throw runtime_error(std::string(career::kLoopAlreadyActive));
   if (bot.work.is_registered(WorkKind::Dailies)) {
     throw runtime_error("Dailies are running — stop them first");
   }

@@ -1,6 +1,7 @@
 #include "game/api/career_api.h"
 
 #include "core/value/value.h"
+#include "game/api/result_codes.h"
 #include "game/api/tp_refill.h"
 #include "game/wire/service_config.h"
 
@@ -201,7 +202,7 @@ DynValue CareerApi::hard_reset() {
     DynValue state = load_career();
     if (state["data"]["chara_info"].truthy()) return state;
   } catch (const GameApiError& error) {
-    if (game_error_has_code(error, {201, 102})) {
+    if (game_error_has_code(error, {result_code::kSessionExpired, result_code::kWrongState})) {
       throw career_failure(fmt::format("Cannot recover training state: {}", error.what()));
     }
     reason = error.message();

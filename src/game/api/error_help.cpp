@@ -4,11 +4,14 @@
 
 #include "core/text/regex.h"
 #include "core/value/value.h"
+#include "game/api/result_codes.h"
 
 namespace velmor::game {
 namespace {
 
-constexpr std::string_view kSessionExpired = "Your game session expired while {doing}.";
+using namespace result_code;
+
+constexpr std::string_view kExpiredMeaning = "Your game session expired while {doing}.";
 constexpr std::string_view kSignInAgain =
     "Velmor signs in again by itself. If it keeps happening, close the game on other devices.";
 constexpr std::string_view kStorageFull = "The account has no room for another veteran.";
@@ -16,40 +19,45 @@ constexpr std::string_view kFreeStorage =
     "Delete some veterans, or switch the automatic clean-up on, then start again.";
 
 constexpr GameErrorHelp kHelps[] = {
-    {102, "Account state changed", "The account was not in the expected state while {doing}.",
+    {kWrongState, "Account state changed",
+     "The account was not in the expected state while {doing}.",
      "Refresh the account and try again; resume or delete a career that is still running."},
-    {201, "Session expired", kSessionExpired, kSignInAgain},
-    {205, "Data out of step", "The game's data differed from Velmor's while {doing}.",
+    {kSessionExpired, "Session expired", kExpiredMeaning, kSignInAgain},
+    {kRefused, "Data out of step", "The game's data differed from Velmor's while {doing}.",
      "Refresh the account and check the selection, then try again."},
-    {208, "Servers busy", "The game's servers are busy.", "Wait a minute and try again."},
-    {204, "App update required", "The game no longer accepts the app version that Velmor declares.",
+    {kBusy, "Servers busy", "The game's servers are busy.", "Wait a minute and try again."},
+    {kAppVersionRefused, "App update required",
+     "The game no longer accepts the app version that Velmor declares.",
      "Enter the version on the game's title screen in Settings > Game version."},
-    {213, "Start declined", "The game asked for a re-sync while {doing}.",
+    {kResyncNeeded, "Start declined", "The game asked for a re-sync while {doing}.",
      "Try again; Velmor reads the account afresh first."},
-    {214, "Game data update", "The game has published new data.",
+    {kGameUpdated, "Game data update", "The game has published new data.",
      "Open the game once so that it downloads the update, then try again."},
-    {217, "Session couldn't be verified", "The game did not recognise this session.",
+    {kSessionInvalidated, "Session couldn't be verified",
+     "The game did not recognise this session.",
      "Sign in again, and don't play the account elsewhere while Velmor runs it."},
-    {391, "Session expired", kSessionExpired, kSignInAgain},
-    {394, "Session expired", kSessionExpired, kSignInAgain},
-    {501, "Sign-in handshake refused", "The game did not accept the Steam ticket.",
+    {kSessionTokenExpired, "Session expired", kExpiredMeaning, kSignInAgain},
+    {kSessionClosed, "Session expired", kExpiredMeaning, kSignInAgain},
+    {kTicketRefused, "Sign-in handshake refused", "The game did not accept the Steam ticket.",
      "Sign in to Steam again on the Accounts page."},
-    {525, "Career start refused (TP / boost)", "The TP cost or the event boost was not accepted.",
+    {kTpRefused, "Career start refused (TP / boost)",
+     "The TP cost or the event boost was not accepted.",
      "Check the account's TP, or start without the event boost."},
-    {709, "Account id refreshed", "The game gave this sign-in a new account id.",
+    {kUidChanged, "Account id refreshed", "The game gave this sign-in a new account id.",
      "Nothing to do: Velmor adopts it and signs in again."},
-    {1053, "Daily already done", "That was already done today.",
+    {kDailyDone, "Daily already done", "That was already done today.",
      "Try again after the daily reset."},
-    {1453, "Borrowed parent needs a follow",
+    {kOwnerNotFollowed, "Borrowed parent needs a follow",
      "A parent can only be borrowed from a followed trainer.",
      "Follow that trainer, or choose another parent."},
-    {1503, "Session results not released yet", "The game has not released these results yet.",
-     "Wait a little and try again."},
-    {2051, "Veteran storage full", kStorageFull, kFreeStorage},
-    {2502, "Running-style change declined", "The game did not allow the running style to change.",
+    {kAlreadyDone, "Session results not released yet",
+     "The game has not released these results yet.", "Wait a little and try again."},
+    {kParentsFull, "Veteran storage full", kStorageFull, kFreeStorage},
+    {kStyleIsFixed, "Running-style change declined",
+     "The game did not allow the running style to change.",
      "Nothing to do: the race is run in the current style."},
-    {2511, "Veteran storage full", kStorageFull, kFreeStorage},
-    {9001, "No active story event", "No story event is running.",
+    {kVeteranBoxFull, "Veteran storage full", kStorageFull, kFreeStorage},
+    {kNoEventRunning, "No active story event", "No story event is running.",
      "Switch the event options off until the next event."},
 };
 

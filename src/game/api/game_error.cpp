@@ -5,6 +5,7 @@
 #include "core/ranges.h"
 #include "core/text/regex.h"
 #include "core/value/value.h"
+#include "game/api/result_codes.h"
 
 namespace velmor::game {
 namespace {
@@ -49,12 +50,12 @@ GameApiError api_error(i64 result_code, std::string_view path, DynValue reply) {
 
 GameApiError not_logged_in() { return {Type::AuthError, "Not logged in"}; }
 
-bool game_error_has_code(const Error& error, std::initializer_list<i64> codes) {
+bool game_error_has_code(const Error& error, std::span<const i64> codes) {
   const auto code = game_error_code(error);
   return code ? contains(codes, *code) : text_has_code(error.message(), codes);
 }
 
-bool text_has_code(std::string_view text, std::initializer_list<i64> codes) {
+bool text_has_code(std::string_view text, std::span<const i64> codes) {
   // Digits inside a word, an address or a version are no code.
   static const Regex number(R"((?<!\w)(?<!\d\.)[0-9]+(?!\w|\.\d))");
   return std::ranges::any_of(number.find_all(text), [&](const RegexMatch& match) {
@@ -79,7 +80,7 @@ std::string game_error_code_text(const Error& error) {
 }
 
 bool is_session_lost(const Error& error) {
-  return is_one_of(game_result_code(error), 201, 391, 394);
+  return contains(result_code::kSessionExpiredCodes, game_result_code(error));
 }
 
 bool is_unreadable_answer(const GameApiError& error) {

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,9 +55,15 @@ GameApiError api_error(i64 result_code, std::string_view path, DynValue reply = 
 GameApiError not_logged_in();
 
 // Whether the error carries one of the codes. One without a code is searched for them in its text.
-bool game_error_has_code(const Error& error, std::initializer_list<i64> codes);
+bool game_error_has_code(const Error& error, std::span<const i64> codes);
+inline bool game_error_has_code(const Error& error, std::initializer_list<i64> codes) {
+  return game_error_has_code(error, std::span(codes.begin(), codes.size()));
+}
 // Whether one of the codes stands in the text as a whole number: 2010 is not 201.
-bool text_has_code(std::string_view text, std::initializer_list<i64> codes);
+bool text_has_code(std::string_view text, std::span<const i64> codes);
+inline bool text_has_code(std::string_view text, std::initializer_list<i64> codes) {
+  return text_has_code(text, std::span(codes.begin(), codes.size()));
+}
 
 // The code of a GameApiError, or the game's own result code; nothing for any other error.
 std::optional<i64> game_error_code(const Error& error);
@@ -64,7 +71,7 @@ std::optional<i64> game_result_code(const Error& error);
 // game_error_code for a log line: "205", or "no code".
 std::string game_error_code_text(const Error& error);
 
-// Whether the game answered that it no longer accepts the session: 201, 391 or 394.
+// Whether the game answered that it no longer accepts the session (`kSessionExpiredCodes`).
 bool is_session_lost(const Error& error);
 // Whether the game answered, so that it acted on the request, but the answer could not be read.
 bool is_unreadable_answer(const GameApiError& error);

@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "core/time/clock.h"
 #include "core/value/value.h"
+#include "game/api/result_codes.h"
 #include "game/client/exchange.h"
 #include "game/signin/saved_sign_in.h"
 #include "game/signin/session_heal.h"
@@ -49,19 +50,20 @@ class RefusalMender {
 
   bool mend(i64 code, const DynValue& headers) {
     switch (code) {
-      case 205:
+      case result_code::kRefused:
         if (left_.retries_205-- <= 0) return false;
         resync(session_, left_.timeout_seconds);
         return true;
-      case 208:
+      case result_code::kBusy:
         if (left_.retries_208-- <= 0) return false;
         session_.services.clock.sleep(kFirstBusyPauseSeconds * std::exp2(busy_answers_++));
         return true;
-      case 214: return adopt_res_ver(session_, headers) && left_.retries_214-- > 0;
-      case 217:
+      case result_code::kGameUpdated:
+        return adopt_res_ver(session_, headers) && left_.retries_214-- > 0;
+      case result_code::kSessionInvalidated:
         return std::exchange(left_.sign_in_on_217, false) &&
                attempt([&] { session_reauth(session_); });
-      case 709:
+      case result_code::kUidChanged:
         if (const auto id = try_int(headers["viewer_id"]); id > 0)
           session_.identity.viewer_id = *id;
         return false;

@@ -1,6 +1,8 @@
 #include "game/client/sign_in_once.h"
 
+#include "core/log/log.h"
 #include "game/api/game_error.h"
+#include "game/api/result_codes.h"
 
 namespace velmor::game {
 
@@ -13,11 +15,15 @@ DynObject with_one_sign_in(const std::function<DynObject()>& call,
   try {
     return call();
   } catch (const Error& error) {
-    if (!game_error_has_code(error, {391, 201})) throw;
+    if (!game_error_has_code(error, result_code::kTokenExpiredCodes)) throw;
     announce(error);
   }
   if (const auto failure = sign_in_again()) throw SignInAgainFailed(*failure);
   return call();
+}
+
+void token_expired_announce(const Error&) {
+  log_print("[!] Token expired (391/201). Attempting to refresh...");
 }
 
 }  // namespace velmor::game

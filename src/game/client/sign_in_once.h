@@ -12,8 +12,7 @@
 
 namespace velmor::game {
 
-// Result code of a client older than the game's server, and what a lookup answers for it.
-constexpr i64 kGameUpdatedCode = 214;
+// What a lookup answers when the game's server is newer than the client.
 constexpr std::string_view kGameUpdatedText =
     "Game is updated (Error 214). Ticket and server side version different.";
 
@@ -26,11 +25,14 @@ class SignInAgainFailed : public Error {
   explicit SignInAgainFailed(std::string_view why);
 };
 
-// Runs `call`. When it fails because the game no longer knows the session (391 or 201), hands that
-// failure to `announce` for the log, signs in again and runs `call` once more. Any other failure,
-// and any failure of the second run, comes out unchanged.
+// Runs `call`. When it fails because the game no longer knows the session (`kTokenExpiredCodes`),
+// hands that failure to `announce` for the log, signs in again and runs `call` once more. Any other
+// failure, and any failure of the second run, comes out unchanged.
 DynObject with_one_sign_in(const std::function<DynObject()>& call,
                            const std::function<void(const Error&)>& announce,
                            const SignInAgain& sign_in_again);
+
+// The usual `announce`: one fixed line on the console.
+void token_expired_announce(const Error& error);
 
 }  // namespace velmor::game

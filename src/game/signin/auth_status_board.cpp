@@ -3,6 +3,7 @@
 #include "core/ranges.h"
 #include "core/value/value.h"
 #include "game/api/game_error.h"
+#include "game/api/result_codes.h"
 
 namespace velmor::game {
 namespace {
@@ -30,9 +31,9 @@ void enter_failure(AuthStatus& status, AuthHistoryEntry entry) {
 
 AuthStage failure_state(std::optional<i64> code) {
   if (!code) return AuthStage::NetworkError;
-  if (is_one_of(*code, 201, 217, 391, 394)) return AuthStage::SessionExpired;
-  if (is_one_of(*code, 204, 214)) return AuthStage::VersionMismatch;
-  return *code == 709 ? AuthStage::AccountMismatch : AuthStage::AuthFailed;
+  if (contains(result_code::kSessionEndedCodes, *code)) return AuthStage::SessionExpired;
+  if (contains(result_code::kVersionRefusedCodes, *code)) return AuthStage::VersionMismatch;
+  return *code == result_code::kUidChanged ? AuthStage::AccountMismatch : AuthStage::AuthFailed;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/ranges.h"
 #include "core/text/encoding.h"
 #include "core/value/value.h"
+#include "game/api/result_codes.h"
 #include "game/signin/guarded_request.h"
 #include "game/signin/saved_sign_in.h"
 #include "game/signin/session_heal.h"
@@ -26,17 +27,19 @@ DataLinkError not_reached(i64 viewer_id, std::string_view detail) {
 }
 
 DataLinkError data_link_refusal(const Error& error, i64 viewer_id) {
+  using namespace result_code;
   const auto code = game_result_code(error);
   if (!code) {
     const auto text = py_str_prefix(error.message(), kFailureLength);
     return not_reached(viewer_id, text.empty() ? "Exception" : text);
   }
-  if (is_one_of(*code, 201, 391, 394, 501, 709)) {
+  if (is_one_of(*code, kSessionExpired, kSessionTokenExpired, kSessionClosed, kTicketRefused,
+                kUidChanged)) {
     return not_reached(viewer_id, fmt::format("error {}, the game session ended - often another "
                                               "sign-in on the same Steam account",
                                               *code));
   }
-  if (is_one_of(*code, 204, 205, 208, 214, 217)) {
+  if (is_one_of(*code, kAppVersionRefused, kRefused, kBusy, kGameUpdated, kSessionInvalidated)) {
     return not_reached(viewer_id, fmt::format("error {}", *code));
   }
   return refused(fmt::format(
@@ -97,8 +100,7 @@ void signin_progress_log(std::string_view text) { kLog.info("[SIGNIN] {}", text)
 DataLinkLookup get_by_transition_code(GameSession& session, i64 viewer_id,
                                       std::string_view password) {
   if (viewer_id <= 0) {
-    throw refused(
-        "A Trainer ID is required - the 12-digit number under your trainer name in game.");
+    throw refused(std::string(kTrainerIdRequired));
   }
   if (password.empty()) throw refused("This account has no Data Link password saved.");
 

@@ -6,6 +6,7 @@
 #include "core/text/text.h"
 #include "core/value/value.h"
 #include "game/api/error_help.h"
+#include "game/api/result_codes.h"
 #include "game/client/request_send.h"
 #include "game/pacing/pacer.h"
 #include "game/signin/saved_sign_in.h"
@@ -81,7 +82,7 @@ DynValue guarded_request_send(GameSession& session, Endpoint endpoint, const Dyn
     return reply;
   } catch (const GameApiError& error) {
     if (session.identity.viewer_id != viewer_id) session.sign_in.uid_changed = true;
-    if (error.result_code() == 204)
+    if (error.result_code() == result_code::kAppVersionRefused)
       return negotiate_game_version(session, endpoint, arguments, error);
     throw signin_error_explain(session, path, error);
   }

@@ -5,6 +5,7 @@
 #include "core/log/log.h"
 #include "core/ranges.h"
 #include "core/value/value.h"
+#include "game/api/result_codes.h"
 #include "game/signin/auth_status_board.h"
 #include "game/signin/guarded_request.h"
 #include "game/signin/saved_sign_in.h"
@@ -17,11 +18,9 @@ namespace velmor::game {
 namespace {
 
 using Reopened = SignInState::Reopened;
+using namespace result_code;
 
 constexpr Logger kLog("ladder");
-
-constexpr i64 kUidChanged = 709;
-constexpr i64 kDeadKey = 1055;
 
 // Seconds before the next round.
 constexpr double kPauseAfterUidChange = 0.83;
@@ -151,7 +150,7 @@ class Ladder {
       guarded_request_send(session_, endpoint::kHomeNotices,
                            DynObject{{"story_data_array", DynArray{}}});
     } catch (const GameApiError& error) {
-      if (error.result_code() != 102) throw;
+      if (error.result_code() != kWrongState) throw;
       kLog.info("ignored error 102 on read_info/index (cosmetic endpoint)");
     }
   }
@@ -176,7 +175,7 @@ class Ladder {
 
   // A 501 that a fresh ticket did not cure is about the key.
   bool key_is_dead(i64 code) const {
-    return code == kDeadKey || (code == 501 && (saw_uid_change_ || minted_for_refusal_));
+    return code == kDeadKey || (code == kTicketRefused && (saw_uid_change_ || minted_for_refusal_));
   }
 
   bool may_heal() const {
@@ -214,7 +213,7 @@ class Ladder {
           code);
       return kPauseAfterFreshTicket;
     }
-    if (code == 394) return kPauseAfter394;
+    if (code == kSessionClosed) return kPauseAfter394;
     if (code == 202) return kPauseAfter202;
     return std::nullopt;
   }
@@ -248,7 +247,7 @@ DynValue game_sign_in(GameSession& session, int retries) {
 }
 
 bool is_ticket_refusal(std::optional<i64> result_code) {
-  return is_one_of(result_code, 201, 391, 394, 501);
+  return contains(kSessionExpiredCodes, result_code) || result_code == kTicketRefused;
 }
 
 }  // namespace velmor::game

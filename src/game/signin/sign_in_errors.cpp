@@ -1,9 +1,13 @@
 #include "game/signin/sign_in_errors.h"
 
+#include <algorithm>
+
 #include "core/ranges.h"
 #include "core/text/regex.h"
+#include "core/text/text.h"
 #include "core/value/value.h"
 #include "game/api/game_error.h"
+#include "game/api/result_codes.h"
 #include "game/steam/steam_errors.h"
 
 namespace velmor::game {
@@ -111,15 +115,19 @@ SigninStatus signin_status_of_error(const Error& error) {
   }
   if (is_a<SteamThrottleError>(error)) return Throttled;
   if (is_a<SteamLoginError>(error)) return SteamSignin;
-  if (is_one_of(game_result_code(error), 204, 214)) return AppVersion;
+  if (contains(result_code::kVersionRefusedCodes, game_result_code(error))) return AppVersion;
   if (error.kind() == "EdgeBlocked" || contains(text, "HTTP 403")) return GameBlocked;
   return version_refused.search(text) ? AppVersion : Failed;
 }
 
 bool session_expired_error(const Error& error) {
-  static const Regex quoted_refusal(R"(\nAPI error (201|217|391|394) )");
-  if (is_a<GameApiError>(error)) return is_one_of(game_result_code(error), 201, 217, 391, 394);
-  return quoted_refusal.search(error.message()).has_value();
+  if (is_a<GameApiError>(error)) {
+    return contains(result_code::kSessionEndedCodes, game_result_code(error));
+  }
+  // A failure of our own that quotes the game's refusal on a line of its own.
+  return std::ranges::any_of(result_code::kSessionEndedCodes, [&](i64 code) {
+    return contains(error.message(), fmt::format("\nAPI error {} ", code));
+  });
 }
 
 void SigninAttentionSlot::signin_attention_set(SigninStatus cause, std::string_view message) {

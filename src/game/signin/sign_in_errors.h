@@ -36,6 +36,10 @@ class DataLinkError : public Error {
   bool refused;  // The Trainer ID or the password is wrong; otherwise the game was not reached.
 };
 
+// The refusal of a Data Link, or of a saved account, without a Trainer ID.
+inline constexpr std::string_view kTrainerIdRequired =
+    "A Trainer ID is required - the 12-digit number under your trainer name in game.";
+
 enum class SigninStatus {
   NoSteam,
   SteamSignin,

@@ -4,6 +4,7 @@
 #include "core/ranges.h"
 #include "core/scope_exit.h"
 #include "core/value/value.h"
+#include "game/api/result_codes.h"
 #include "game/signin/guarded_request.h"
 #include "game/version/game_version.h"
 #include "game/version/version_order.h"
@@ -72,7 +73,7 @@ class Negotiation {
       return reply;
     } catch (const GameApiError& error) {
       const auto code = error.result_code();
-      if (code && !is_one_of(*code, 204, 501)) {
+      if (code && !is_one_of(*code, result_code::kAppVersionRefused, result_code::kTicketRefused)) {
         app_ver_accepted(candidate);
         throw;
       }
@@ -82,7 +83,7 @@ class Negotiation {
         session_.services.probe.lock()->last_guess_at = previous_guess_at_;
         throw;
       }
-      if (code == 501) queue_first_patch(candidate);
+      if (code == result_code::kTicketRefused) queue_first_patch(candidate);
       return std::nullopt;
     }
   }
@@ -138,7 +139,8 @@ DynValue negotiate_game_version(GameSession& session, Endpoint endpoint, const D
       "title screen; it applies on the next sign-in.",
       session.path(endpoint), session.app_ver);
   kLog.error("{}", message);
-  throw GameApiError(GameApiError::Type::ApiError, message, 204, refusal.reply());
+  throw GameApiError(GameApiError::Type::ApiError, message, result_code::kAppVersionRefused,
+                     refusal.reply());
 }
 
 }  // namespace velmor::game

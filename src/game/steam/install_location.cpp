@@ -92,11 +92,7 @@ std::optional<std::string> support_files_damage(const Path& modules, bool shippe
         modules.string());
   }
   if (!shipped) return std::nullopt;
-  return fmt::format(
-      "The Steam sign-in support files that ship with Velmor are missing. They should be at {}. "
-      "Re-extract the whole Velmor folder (keeping node_modules), and if your antivirus removed "
-      "them, add the Velmor folder to its exclusions. Restart Velmor afterwards.",
-      modules.string());
+  return shipped_files_missing_text(modules);
 }
 
 Texts damage_warnings(const NodeRuntimeEnv& env, const Path& modules) {

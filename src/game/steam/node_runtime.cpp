@@ -67,6 +67,14 @@ std::string node_missing_message(const NodeRuntimeEnv& env) {
       bundled_node(env).string());
 }
 
+std::string shipped_files_missing_text(const Path& expected_at) {
+  return fmt::format(
+      "The Steam sign-in support files that ship with Velmor are missing. They should be at {}. "
+      "Re-extract the whole Velmor folder (keeping node_modules), and if your antivirus removed "
+      "them, add the Velmor folder to its exclusions. Restart Velmor afterwards.",
+      expected_at.string());
+}
+
 NodeRuntime steam_user_files_check(const NodeRuntimeEnv& env) {
   const auto node = node_runtime_find(env);
   if (!node) throw steam_failure(node_missing_message(env));
@@ -74,11 +82,7 @@ NodeRuntime steam_user_files_check(const NodeRuntimeEnv& env) {
   const Path package = env.program_folder / "node_modules" / "steam-user" / "package.json";
   if (is_file(package)) return *node;
   if (env.ships_runtime) {
-    throw steam_failure(fmt::format(
-        "The Steam sign-in support files that ship with Velmor are missing. They should be at {}. "
-        "Re-extract the whole Velmor folder (keeping node_modules), and if your antivirus removed "
-        "them, add the Velmor folder to its exclusions. Restart Velmor afterwards.",
-        package.string()));
+    throw steam_failure(shipped_files_missing_text(package));
   }
   steam_user_install(env);
   return *node;

@@ -28,6 +28,9 @@ std::string node_missing_message(const NodeRuntimeEnv& env);
 // gets it from npm. Throws Error with words for the user.
 NodeRuntime steam_user_files_check(const NodeRuntimeEnv& env);
 
+// What the user is told when the support files that came with Velmor are not where they should be.
+std::string shipped_files_missing_text(const Path& expected_at);
+
 // The text of assets/steam/sign_in.js, as the payload unpacked it.
 std::string steam_sign_in_script(const NodeRuntimeEnv& env);
 

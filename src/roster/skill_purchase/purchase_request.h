@@ -2,15 +2,16 @@
 #pragma once
 
 #include "core/log/log.h"
+#include "game/api/result_codes.h"
 #include "roster/skill_purchase/purchase_pass.h"
 
 namespace velmor::roster {
 
 inline constexpr Logger kPurchaseSendLog("skills.send");
 
-// The game's result codes.
-inline constexpr i64 kPurchaseRefused = 205;
-inline constexpr i64 kGameBusy = 208;
+// What the game's codes mean to a purchase.
+inline constexpr i64 kPurchaseRefused = game::result_code::kRefused;
+inline constexpr i64 kGameBusy = game::result_code::kBusy;
 
 enum class SendEnd {
   Settled,      // Whatever was asked for is bought or refused.

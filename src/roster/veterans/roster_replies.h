@@ -1,4 +1,4 @@
-// The refusals that the veteran routes share.
+// The refusals that the routes over the account's veterans share.
 #pragma once
 
 #include "core/value/dyn_value.h"

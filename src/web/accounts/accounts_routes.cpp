@@ -4,6 +4,7 @@
 
 #include "accounts/activity/activity_feed.h"
 #include "accounts/store/game_account.h"
+#include "accounts/store/game_account_store.h"
 #include "control/accounts/account_imports.h"
 #include "control/accounts/account_requests.h"
 #include "core/log/log.h"
@@ -42,10 +43,6 @@ Reply accounts_reply(Work&& work) {
     kLog.warn("accounts route failed: {}", error.message());
     return internal_error_reply();
   }
-}
-
-std::string no_such_account_text(std::string_view slug) {
-  return fmt::format("There is no saved account {}.", py_str_repr(slug));
 }
 
 Reply list_accounts(AccountsRoutesContext& context) {
@@ -150,8 +147,9 @@ Reply get_account_activity(AccountsRoutesContext& context, const RouteCall& call
   return accounts_reply([&]() -> Reply {
     accounts::AccountSystem& accounts = context.jobs.host.accounts;
     if (accounts.store.account_by_slug(slug).is_null()) {
-      return DynObject{
-          {"success", false}, {"rows", DynArray{}}, {"detail", no_such_account_text(slug)}};
+      return DynObject{{"success", false},
+                       {"rows", DynArray{}},
+                       {"detail", accounts::no_such_account_text(slug)}};
     }
     const DynArray records = context.career_records ? context.career_records() : DynArray{};
     try {
@@ -173,7 +171,7 @@ Reply get_account_snapshot(AccountsRoutesContext& context, const RouteCall& call
       return DynObject{{"success", false},
                        {"has_state", false},
                        {"snapshot", nullptr},
-                       {"detail", no_such_account_text(slug)}};
+                       {"detail", accounts::no_such_account_text(slug)}};
     }
     DynValue state = accounts.states.account_state_read(slug);
     if (!state.is_object() || state.members().empty()) {

@@ -28,6 +28,10 @@ struct Context : DeckRouteSources {
 
 // The recommended deck.
 
+DynObject recommendation_failure(const Error& error) {
+  return {{"success", false}, {"detail", "Could not build a recommendation: " + error.message()}};
+}
+
 DynObject get_recommend(Context& context, const RouteCall& call) {
   const Fields query = call.parameters(
       {{"trainee_card_id", kInt, 0}, {"scenario_id", kInt, 0}, {"idle_mode", kBool, false}});
@@ -41,7 +45,7 @@ DynObject get_recommend(Context& context, const RouteCall& call) {
         services::recommendation_build(context.cards, entries, query.integer("trainee_card_id"),
                                        query.integer("scenario_id"), idle);
   } catch (const Error& error) {
-    return {{"success", false}, {"detail", "Could not build a recommendation: " + error.message()}};
+    return recommendation_failure(error);
   }
   DynObject reply{{"success", true}, {"idle_mode", idle}};
   for (auto& [key, value] : recommendation) reply.set(key, std::move(value));
@@ -241,7 +245,7 @@ DynObject post_apply(Context& context, const RouteCall& call) {
         services::recommendation_build(context.cards, entries, body.integer("trainee_card_id"),
                                        body.integer("scenario_id"), false);
   } catch (const Error& error) {
-    return {{"success", false}, {"detail", "Could not build a recommendation: " + error.message()}};
+    return recommendation_failure(error);
   }
   const DynValue borrowed = py_or(recommendation["borrowed"], DynObject{});
   const i64 card = py_int_or_zero(py_dict_get(borrowed, "support_card_id"));

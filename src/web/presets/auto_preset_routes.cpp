@@ -7,6 +7,7 @@
 #include "roster/auto_presets/auto_preset_run.h"
 #include "roster/presets/auto_preset_readers.h"
 #include "roster/presets/preset_store.h"
+#include "roster/veterans/roster_replies.h"
 #include "web/routing/route_table.h"
 
 namespace velmor::web {
@@ -36,7 +37,7 @@ AutoPresetContext dashboard_synced_data(const Context& context) {
   auto synced =
       roster::auto_preset_context(context.sources.dashboard, context.sources.game_data.current());
   if (synced) return std::move(*synced);
-  throw Refusal(failure_detail("Dashboard not synced. Log in and load the dashboard first."));
+  throw Refusal(failure_detail(roster::kDashboardNotSynced));
 }
 
 std::unique_lock<std::mutex> claim_run(Context& context) {

@@ -9,6 +9,7 @@
 #include "core/value/value.h"
 #include "services/qorv/qorv_client.h"
 #include "web/routing/route_table.h"
+#include "web/validation/json_body.h"
 
 namespace velmor::web {
 namespace {
@@ -242,9 +243,7 @@ DynObject tools_reply(const QorvClient& client, const std::function<DynValue()>&
 
 DynValue body_value(const RouteCall& call) {
   const Request& request = call.request();
-  if (const auto& fault = request.body_fault) {
-    throw Refusal(text_reply(fault->status, "Failed to buffer the request body: " + fault->reason));
-  }
+  body_fault_refuse(request);
   return try_json_loads(strip_chars(request.body, " \t\n\r")).value_or(DynValue());
 }
 

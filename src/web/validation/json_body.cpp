@@ -55,10 +55,14 @@ bool is_json_content_type(std::string_view content_type) {
          (parts[1] == "json" || parts[1].ends_with("+json"));
 }
 
-DetailValue body_input_read(const Request& request, Dialect dialect) {
+void body_fault_refuse(const Request& request) {
   if (const auto& fault = request.body_fault) {
     throw Refusal(text_reply(fault->status, "Failed to buffer the request body: " + fault->reason));
   }
+}
+
+DetailValue body_input_read(const Request& request, Dialect dialect) {
+  body_fault_refuse(request);
   if (request.body.empty()) return {};
   if (!is_json_content_type(utf8_lossy(request.headers.find("content-type").value_or("")))) {
     return raw_text(request.body, dialect);
