@@ -10,7 +10,9 @@ DynValue PackedRecords::operator[](std::string_view key) const {
 }
 
 void PackedRecords::set(std::string_view key, const DynValue& record) {
-  texts_.set(key, json_dumps(record));
+  std::string text = json_dumps(record);
+  text.shrink_to_fit();  // the writer leaves up to as much again spare
+  texts_.set(key, std::move(text));
 }
 
 DynValue PackedRecords::unpacked() const {
