@@ -74,7 +74,7 @@ DynArray lineage_card_ids(const DynValue& veteran, const RosterEntry& entry) {
 struct Roster {
   DynArray entries;
   DynObject lineage_card_ids;
-  DynObject by_id;
+  PackedRecords by_id;
 };
 
 Roster roster_build(const DynValue& data, const SavedVeterans& saved,

@@ -14,13 +14,25 @@
 namespace velmor::accounts {
 namespace {
 
-// The selection is the user's, who may have changed it during the build.
+// What the build works on. It replaces the home data whole, so that is left out of the copy: with
+// the veterans of a full box it is the largest part of the cache by far.
+HomeCache build_copy(const DashboardState& dashboard) {
+  const auto cache = dashboard.lock();
+  return {.snapshot = cache->snapshot,
+          .home_data = nullptr,
+          .account_record = cache->account_record,
+          .last_auth_error = cache->last_auth_error,
+          .selection = cache->selection};
+}
+
+// The selection is the user's, who may have changed it during the build. A build that failed
+// before its end leaves the home data as it was.
 void write_back(DashboardState& dashboard, HomeCache built) {
   {
     auto cache = dashboard.lock();
     cache->snapshot = std::move(built.snapshot);
     cache->account_record = std::move(built.account_record);
-    cache->home_data = std::move(built.home_data);
+    if (!built.home_data.is_null()) cache->home_data = std::move(built.home_data);
   }
   dashboard.note_refreshed();
 }
@@ -40,7 +52,7 @@ DynValue home_data_refresh(AccountSystem& system, const DynValue& load_reply) {
   game::GameClient& client = system.game.client;
   if (!client.session_is_signed_in()) throw game::not_logged_in();
 
-  HomeCache cache = system.dashboard.copy();
+  HomeCache cache = build_copy(system.dashboard);
   const ScopeExit publish([&] { write_back(system.dashboard, std::move(cache)); });
   const HomeDataContext context{system.lookup(), system.master_mdb_path()};
   DynValue home = home_data_build_into(cache, *client.lock(), load_reply, context);

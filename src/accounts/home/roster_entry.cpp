@@ -1,5 +1,7 @@
 #include "accounts/home/roster_entry.h"
 
+#include <array>
+
 #include "core/ranges.h"
 #include "core/text/numbers.h"
 #include "core/time/time_parse.h"
@@ -11,6 +13,9 @@ namespace velmor::accounts {
 namespace {
 
 constexpr size_t kShortestCardId = 4;
+// The members of a filled node of a family tree. The home data keeps a tree for every veteran in
+// the box, so its objects are made to the size they end at.
+constexpr size_t kTreeNodeMembers = 6;
 
 // A record without a proper card id may still hold one under another name.
 std::optional<std::string> card_id_text(const DynValue& veteran) {
@@ -47,6 +52,7 @@ DynValue blank_tree_node(const data::GameDataLookup& lookup) {
 
 void tree_node_fill(DynValue& node, const DynValue& card_id, const DynValue& record,
                     const data::GameDataLookup& lookup) {
+  node.ensure_object().reserve(kTreeNodeMembers);
   node.set("card_id", card_id);
   node.set("name", card_name_or_unknown(lookup, py_str(card_id)));
   node.set("factors", spark_listing(data::veteran_factor_ids(record), lookup));
@@ -58,6 +64,7 @@ void tree_node_fill(DynValue& node, const DynValue& card_id, const DynValue& rec
 DynValue family_tree(const DynValue& veteran, std::string_view card_id,
                      const data::GameDataLookup& lookup) {
   DynValue tree;
+  tree.ensure_object().reserve(1 + data::kAncestorPositions.size());
   tree_node_fill(tree.slot("self"), card_id, veteran, lookup);
   for (const auto& position : data::kAncestorPositions)
     tree.set(position.key, blank_tree_node(lookup));
@@ -72,8 +79,10 @@ DynValue family_tree(const DynValue& veteran, std::string_view card_id,
 }
 
 DynObject stats_of(const DynValue& saved, const DynValue& veteran) {
+  constexpr std::array kStatKeys = {"speed", "stamina", "power", "guts", "wiz"};
   DynObject stats;
-  for (const auto key : {"speed", "stamina", "power", "guts", "wiz"}) {
+  stats.reserve(kStatKeys.size());
+  for (const auto key : kStatKeys) {
     stats.set(key, py_int_or_zero(py_or(saved[key], veteran[key])));
   }
   return stats;

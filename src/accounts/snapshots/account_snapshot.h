@@ -1,6 +1,7 @@
 // What the program remembers of the signed-in account from one reply to the next.
 #pragma once
 
+#include "core/json/packed_records.h"
 #include "core/value/dyn_value.h"
 
 namespace velmor::accounts {
@@ -12,8 +13,9 @@ inline constexpr i64 kClockItemId = 95;
 struct AccountSnapshot {
   // "tp_info", "current_money", "succession_rank_point", "difficulty_info_array" and "chara_list".
   DynValue account_data = DynObject{};
-  // The trained characters on offer as parents, by "<id>"; the first record of an id stays.
-  DynValue trained_by_id = DynObject{};
+  // The trained characters on offer as parents, by "<id>"; the first record of an id stays. The
+  // account's own are among them, a few hundred records that are read only when parents are chosen.
+  PackedRecords trained_by_id;
   // The same by "(<lender>, <id>)" and by "<id>"; the last record of a key stays.
   DynValue trained_by_key = DynObject{};
   // The id of one of the account's own -> the card ids of it and of its ancestors.

@@ -16,28 +16,28 @@ constexpr Logger kLog("host_loop");
 constexpr size_t kFirstStyleAptitude = 6;
 constexpr i64 kBestGrade = 8;
 
-const DynValue& own_record(const accounts::AccountSnapshot& snapshot, i64 id) {
+DynValue own_record(const accounts::AccountSnapshot& snapshot, i64 id) {
   return snapshot.trained_by_id[std::to_string(id)];
 }
 
-const DynValue& borrowed_record(const accounts::AccountSnapshot& snapshot,
-                                const RunCareerRequest& request) {
+DynValue borrowed_record(const accounts::AccountSnapshot& snapshot,
+                         const RunCareerRequest& request) {
   const i64 id = request.rental_trained_chara_id;
   const DynValue& offered = snapshot.trained_by_key;
-  return py_or(offered[fmt::format("({}, {})", request.rental_viewer_id, id)],
-               py_or(offered[std::to_string(id)], own_record(snapshot, id)));
+  const DynValue& lent = py_or(offered[fmt::format("({}, {})", request.rental_viewer_id, id)],
+                               offered[std::to_string(id)]);
+  return lent.truthy() ? lent : own_record(snapshot, id);
 }
 
 i64 succession_point_of_request(const accounts::HomeCache& cache, const RunCareerRequest& request,
                                 const data::SuccessionRelations& relations) {
-  const DynValue* first = &own_record(cache.snapshot, request.parent_id_1);
-  const DynValue* second = &own_record(cache.snapshot, request.parent_id_2);
+  DynValue first = own_record(cache.snapshot, request.parent_id_1);
+  DynValue second = own_record(cache.snapshot, request.parent_id_2);
   if (request.rental_trained_chara_id != 0 && !request.has_two_own_parents()) {
-    (request.parent_id_1 <= 0 ? first : second) = &borrowed_record(cache.snapshot, request);
+    (request.parent_id_1 <= 0 ? first : second) = borrowed_record(cache.snapshot, request);
   }
-  if (first->truthy() && second->truthy()) {
-    return roster::succession_point_of(std::max<i64>(request.card_id, 0), *first, *second,
-                                       relations);
+  if (first.truthy() && second.truthy()) {
+    return roster::succession_point_of(std::max<i64>(request.card_id, 0), first, second, relations);
   }
 
   const auto share = [&](i64 id) {

@@ -45,9 +45,11 @@ roster::VeteranIds protected_veteran_ids(BotControl& bot) {
 DynValue auto_parent_pick_call(const BotControl& bot, const roster::ReplacementRequest& request) {
   const data::SharedGameData game_data = bot.context.game_data.current();
   const accounts::HomeCache account = bot.context.accounts.dashboard.copy();
+  // Every pair reads two records, so each is read once.
+  const DynValue veterans_by_id = account.snapshot.trained_by_id.unpacked();
   return roster::auto_parent_pick({.game_data = *game_data,
                                    .home_data = account.home_data,
-                                   .veterans_by_id = account.snapshot.trained_by_id,
+                                   .veterans_by_id = veterans_by_id,
                                    .rejected_pairs_path = bot.context.rejected_parents_path()},
                                   request);
 }

@@ -96,8 +96,10 @@ DynArray veteran_factor_ids(const DynValue& record) {
 }
 
 DynArray spark_listing(const DynValue& factor_ids, const GameDataLookup& lookup) {
+  const DynArray ids = py_list(factor_ids);
   DynArray sparks;
-  for (const DynValue& id : py_list(factor_ids)) {
+  sparks.reserve(ids.size());
+  for (const DynValue& id : ids) {
     const double number = id.truthy() ? py_comparand(id, "<=", "int") : 0;
     if (number <= 0) continue;
     const FactorId parts = split_factor_id(id, number);

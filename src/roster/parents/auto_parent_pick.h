@@ -13,7 +13,7 @@ namespace velmor::roster {
 struct AutoParentHost {
   const data::GameDataSnapshot& game_data;
   const DynValue& home_data;       // Null before it is loaded.
-  const DynValue& veterans_by_id;  // The account snapshot's trained_by_id.
+  const DynValue& veterans_by_id;  // The account snapshot's trained_by_id, unpacked.
   std::filesystem::path rejected_pairs_path;
 };
 

@@ -155,12 +155,12 @@ i64 succession_point_of(i64 card_id, const DynValue& parent_1, const DynValue& p
   return point;
 }
 
-DynValue parent_succession_point(const DynValue& parent_id, const DynValue& veterans_by_id,
+DynValue parent_succession_point(const DynValue& parent_id, const PackedRecords& veterans_by_id,
                                  const DynValue& details) {
   const std::string id_text = py_str(parent_id);
   const i64 id = py_str_isdigit(id_text) ? py_int(id_text) : 0;
   if (id == 0) return 0;
-  const DynValue& record = veterans_by_id[std::to_string(id)];
+  const DynValue record = veterans_by_id[std::to_string(id)];
   if (auto point = recorded_point(record)) return *point;
   for (const DynValue& entry : py_items(details["parents"])) {
     if (py_str(py_dict_get(entry, "instance_id")) == id_text) return listed_point(entry);

@@ -36,9 +36,11 @@ TEST(SuccessionPoint, OfOneParentIsStoredOrEstimatedFromRanks) {
       {"instance_id": 4, "rank": 12, "tree": {"p1": {"rank": 10}, "p2": {"rank": 14}}},
       {"instance_id": 5, "rank": 12, "tree": {"1": {"rank": 10}, "2": {"rank": 14}}},
       {"instance_id": 6, "rank": 9, "tree": {"p1": {"rank": null}, "p2": {"rank": 3}}}]})"_json;
+  PackedRecords packed;
+  for (const auto& [id, record] : veterans.members()) packed.set(id, record);
   DynArray points;
   for (const DynValue& id : DynArray{"001", 2, 3, 4, 5, 6, 7, "abc", nullptr}) {
-    points.push_back(parent_succession_point(id, veterans, details));
+    points.push_back(parent_succession_point(id, packed, details));
   }
   EXPECT_EQ(DynValue(points), "[1500, 103.0, 30, 103.0, 103.0, 2, 0, 0, 0]"_json);
 }
