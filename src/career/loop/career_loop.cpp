@@ -67,13 +67,13 @@ bool CareerLoop::preset_refresh() {
   if (!saved) return false;
   preset = std::move(*saved);
   if (!request.run_limit_locked) {
-    run_limit = preset_run_limit(preset, request.dev_run_limit, run_limit);
+    run_limit = run_limit_resolve(preset, request.dev_run_limit, run_limit);
     system.launcher.run_progress_set(careers_done, run_limit);
   }
   return true;
 }
 
-i64 preset_run_limit(const DynValue& preset, i64 started_limit, i64 limit_in_force) {
+i64 run_limit_resolve(const DynValue& preset, i64 started_limit, i64 limit_in_force) {
   const DynValue* stored = preset.find("dev_run_limit");
   const auto limit = stored ? attempt([&] { return py_int_or_zero(*stored); }) : std::nullopt;
   if (!limit) return limit_in_force;

@@ -68,7 +68,7 @@ struct CareerLoop {
 };
 
 // The limit for the next career. A preset's 0 does not lift a limit that the run was started with.
-i64 preset_run_limit(const DynValue& preset, i64 started_limit, i64 limit_in_force);
+i64 run_limit_resolve(const DynValue& preset, i64 started_limit, i64 limit_in_force);
 
 // Calls an optional hook, whose failure only costs a line in the log.
 template <class Hook, class... Arguments>

@@ -107,6 +107,14 @@ DynArray SkillBuyer::skill_candidates_json(const DynValue& chara_info,
       skill_choose(*skills_, chara_info, preset, ShopMode::HintsOnly, memory_.held_back()));
 }
 
+DynValue SkillBuyer::skill_resolution_explain(const DynValue& hint, const SkillIds& owned,
+                                              const DynValue& preset) const {
+  DynValue resolution;
+  skill_resolutions_explain({&hint, 1}, owned, preset,
+                            [&](const DynValue&, const DynValue& found) { resolution = found; });
+  return resolution;
+}
+
 void SkillBuyer::skill_resolutions_explain(
     std::span<const DynValue> hints, const SkillIds& owned, const DynValue& preset,
     const std::function<void(const DynValue& hint, const DynValue& resolution)>& take) const {

@@ -72,8 +72,10 @@ class SkillBuyer {
   std::optional<std::string> skill_name_of(i64 skill_id) const;
   // The hinted skills that the preset wants.
   DynArray skill_candidates_json(const DynValue& chara_info, const DynValue& preset) const;
-  // Hands `take` each item of "skill_tips_array" in turn, with what it resolves to or why it is
-  // skipped.
+  // What one item of "skill_tips_array" resolves to, or why it is skipped.
+  DynValue skill_resolution_explain(const DynValue& hint, const SkillIds& owned,
+                                    const DynValue& preset) const;
+  // The same for many items, handed to `take` in turn; the preset's lists are worked out once.
   void skill_resolutions_explain(
       std::span<const DynValue> hints, const SkillIds& owned, const DynValue& preset,
       const std::function<void(const DynValue& hint, const DynValue& resolution)>& take) const;

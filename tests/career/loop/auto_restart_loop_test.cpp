@@ -295,10 +295,10 @@ TEST_F(Run, APauseBetweenCareersHoldsTheLoopUntilAStop) {
 }
 
 TEST(LoopSettings, APresetChangesTheRunLimitButDoesNotLiftIt) {
-  EXPECT_EQ(preset_run_limit(R"({"dev_run_limit": 3})"_json, 10, 10), 3);
-  EXPECT_EQ(preset_run_limit(R"({"dev_run_limit": 0})"_json, 10, 3), 10);
-  EXPECT_EQ(preset_run_limit(R"({"dev_run_limit": 0})"_json, 0, 3), 0);
-  EXPECT_EQ(preset_run_limit(R"({"dev_run_limit": "abc"})"_json, 10, 3), 3);
+  EXPECT_EQ(run_limit_resolve(R"({"dev_run_limit": 3})"_json, 10, 10), 3);
+  EXPECT_EQ(run_limit_resolve(R"({"dev_run_limit": 0})"_json, 10, 3), 10);
+  EXPECT_EQ(run_limit_resolve(R"({"dev_run_limit": 0})"_json, 0, 3), 0);
+  EXPECT_EQ(run_limit_resolve(R"({"dev_run_limit": "abc"})"_json, 10, 3), 3);
 
   for (const auto& [stored, runs] :
        {std::pair<DynValue, i64>{0.5, 3}, {2.9, 2}, {20000, 10000}, {"4", 4}, {true, 3}}) {

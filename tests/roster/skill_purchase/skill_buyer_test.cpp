@@ -248,6 +248,28 @@ TEST_F(SkillBuyerTest, ExplainsWhatWasNotBought) {
   EXPECT_THAT(note(nullptr), HasSubstr("1 skill(s) she could afford were not bought"));
 }
 
+TEST_F(SkillBuyerTest, ExplainsWhatAHintResolvesTo) {
+  Shop shop(trainee(500));
+  add_hint(shop.chara, kSurge, 1, 0);
+  add_hint(shop.chara, kGlare, 1, 0);
+  const DynArray hints = shop.chara["skill_tips_array"].items();
+  const DynValue preset = R"({"learn_skill_blacklist": ["Glare"]})"_json;
+
+  const DynValue surge = shop.buyer.skill_resolution_explain(hints[0], {}, preset);
+  EXPECT_EQ(surge["resolved_name"], "Surge");
+  EXPECT_EQ(surge["skip_reason"], DynValue());
+  EXPECT_TRUE(surge.find("bundled_skill_ids"));
+  const DynValue glare = shop.buyer.skill_resolution_explain(hints[1], {}, preset);
+  EXPECT_TRUE(glare["skip_reason"].is_string());
+  EXPECT_FALSE(glare.find("bundled_skill_ids"));
+
+  // Many at once answer the same, in their order.
+  DynArray each;
+  shop.buyer.skill_resolutions_explain(
+      hints, {}, preset, [&](const DynValue&, const DynValue& found) { each.push_back(found); });
+  EXPECT_THAT(each, ElementsAre(surge, glare));
+}
+
 TEST_F(SkillBuyerTest, APreviewShowsThePlanWithoutBuying) {
   Shop shop(trainee(500, {kSurge}));
   shop.buyer.preview(reply_with(shop.chara), nullptr);
