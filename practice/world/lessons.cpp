@@ -14,7 +14,7 @@ struct Song {
 
 constexpr Song kSongs[] = {{1003, "Paper Lanterns", 1},      {1006, "Gate Twelve", 1},
                            {1029, "Mud on My Boots", 1},     {1036, "Second Breakfast", 1},
-                           {1038, "Hello, Homestretch", 1},  {1040, "Ticket Stub Waltz", 1},
+                           {1038, "Hello, Homestretch", 1},  {1040, "Turnstile Waltz", 1},
                            {1042, "Whistle and Go", 1},      {1044, "Clover Days", 1},
                            {1011, "Borrowed Thunder", 25},   {1023, "Postcard from June", 25},
                            {1032, "Photo Finish Heart", 25}, {1012, "Salt Air", 37},
