@@ -14,7 +14,7 @@ namespace velmor::services {
 
 // The three stored values, every webhook address already opened from its sealed form.
 struct WebhookSettingsValues {
-  DynValue webhooks;                       // null when the settings have none
+  DynValue webhooks;  // null when the settings have none
   DynValue discord_webhook_enabled = false;
   DynValue discord_webhook_url = "";
 };
