@@ -78,7 +78,8 @@ Path write_service_file(const Path& home, std::string_view origin) {
   DynValue service = shipped_service_document();
   service.set("base_url", fmt::format("{}{}", origin, url_parse(service["base_url"].text())->path));
   service.set("outside", DynObject{{"qorv", fmt::format("{}{}", origin, kQorvSitePath)},
-                                   {"plovana", fmt::format("{}{}", origin, kPlovanaSitePath)}});
+                                   {"plovana", fmt::format("{}{}", origin, kPlovanaSitePath)},
+                                   {"chat_hosts", DynArray{"localhost"}}});
   write_json_file(home / "service.json", service, {.indent = 2});
   return home / "service.json";
 }
@@ -105,6 +106,8 @@ void serve(const Options& options) {
   announce("master_mdb " + database.string());
   announce("service_json " + write_service_file(options.home, origin).string());
   announce("node_modules " + node_modules.string());
+  announce(fmt::format("chat_hooks http://localhost:{}{}", listener.port(), kChatHooksPath));
+  announce(fmt::format("json_hooks {}{}", origin, kJsonHooksPath));
   announce(fmt::format("qorv_key {}", kPracticeQorvKey));
   announce(fmt::format("plovana_key {}", kPracticePlovanaKey));
   announce(fmt::format("username {}", kSteamUsers[0].name));
