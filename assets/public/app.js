@@ -23,12 +23,13 @@ import { settings } from '/ui2-asset/pages/settings.js';
 import { signIn } from '/ui2-asset/pages/sign-in.js';
 import { traineeProfile } from '/ui2-asset/pages/trainee-profile.js';
 import { veterans } from '/ui2-asset/pages/veterans.js';
+import { webhooks } from '/ui2-asset/pages/webhooks.js';
 
 const STORES = { live, lineUp, shell };
 const COMPONENTS = {
   accountImport, accounts, catalogue, community, dashboard, deckAdvice, eventPicks, eventPriorities, help,
   history, logs, masterData, presets, raceCalendar, rerollerImport, settings, signIn, skillLists, statTargets,
-  stopRules, tpRefill, traineeProfile, veterans,
+  stopRules, tpRefill, traineeProfile, veterans, webhooks,
 };
 
 await inlineViews(document);
