@@ -136,11 +136,10 @@ TEST_F(Notices, TheBotStoppedReportShowsTheLastLogLinesAndTheBestCareer) {
       {"name": "Best This Session", "value": "Two — S (15,300)", "inline": true
 }])j"_json);
 
-  EXPECT_EQ(error_of([&] {
-  send_bot_stopped_report(notifier, "x", R"({"log": 5})"_json); }),
+  EXPECT_EQ(error_of([&] { send_bot_stopped_report(notifier, "x", R"({"log": 5})"_json); }),
             "TypeError: 'int' object is not subscriptable");
-EXPECT_EQ(error_of([&] { send_bot_stopped_report(notifier, "x", R"({"log": {}})"_json); }),
-          "KeyError: slice(-8, None, None)");
+  EXPECT_EQ(error_of([&] { send_bot_stopped_report(notifier, "x", R"({"log": {}})"_json); }),
+            "KeyError: slice(-8, None, None)");
 }
 
 }  // namespace
