@@ -13,6 +13,7 @@
 #include "services/notifications/report_hooks.h"
 #include "services/notifications/webhook_delivery.h"
 #include "services/notifications/webhook_sender.h"
+#include "services/reports/report_catalog.h"
 
 namespace velmor::services {
 
@@ -21,6 +22,7 @@ struct Notifier {
   std::shared_ptr<ReportHooks> host;
   ChatHosts chat_hosts;
   Guarded<std::set<std::string, std::less<>>> logged_skip_reasons;
+  ReportCatalogCache report_catalogue;
 
   // The notice of an application event; see notify_event.
   void notify(std::string_view event, const DynValue& details);
@@ -52,8 +54,8 @@ bool send_report_message(Notifier& notifier, const DynValue& body, bool with_log
                          std::string_view event, const std::optional<DynValue>& career = {},
                          const std::optional<ReportImages>& images = {});
 
-// "🛑 Bot Stopped": why the loop stopped, its last log lines, the session's times and best career.
-// Marks the session's end and forgets the logged skip reasons first. Throws Error.
+// "🛑 Bot Stopped": why the loop stopped, its last log lines, the session's times and best
+// career. Marks the session's end and forgets the logged skip reasons first. Throws Error.
 void send_bot_stopped_report(Notifier& notifier, std::string_view reason, const DynValue& status);
 
 // Flushes the queue at the end of the program; see WebhookSender::shutdown.
