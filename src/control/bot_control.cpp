@@ -19,8 +19,9 @@ BotControl::BotControl(const career::CareerSetup& setup, WorkRegistry& work_regi
   };
   hooks.parked = [this](bool parked) { work.between_careers_parked_set(parked); };
   hooks.career_report = [this](const career::FinishedCareer& career) { recorder.record(career); };
-  hooks.bot_stopped_report = [this](std::string_view, const DynValue&) {
-    session.session_end_stamp();
+  hooks.bot_stopped_report = [this](std::string_view reason, const DynValue& status) {
+    if (!notifier) return session.session_end_stamp();
+    services::send_bot_stopped_report(*notifier, reason, status);
   };
 }
 

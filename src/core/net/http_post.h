@@ -11,8 +11,8 @@
 namespace velmor {
 
 struct PostOutcome {
-  std::optional<u16> status;  // nothing when no reply arrived
-  bool ok = false;            // a status below 400
+  std::optional<u16> status;          // nothing when no reply arrived
+  bool ok = false;                    // a status below 400
   std::optional<double> retry_after;  // only with 429: seconds
 };
 

@@ -1,5 +1,5 @@
 // The notification context that every message builder holds, one per program: the sender, the
-// application's hooks, the chat hosts and the reasons already logged for a career report that was
+// application's hooks and the reasons already logged for a career report that was
 // not sent. Event notices and reports leave through it.
 #pragma once
 
@@ -18,9 +18,11 @@
 namespace velmor::services {
 
 struct Notifier {
+  Notifier(std::shared_ptr<WebhookSender> sender_made, std::shared_ptr<ReportHooks> host_made)
+      : sender(std::move(sender_made)), host(std::move(host_made)) {}
+
   std::shared_ptr<WebhookSender> sender;
   std::shared_ptr<ReportHooks> host;
-  ChatHosts chat_hosts;
   Guarded<std::set<std::string, std::less<>>> logged_skip_reasons;
   ReportCatalogCache report_catalogue;
 
@@ -57,6 +59,9 @@ bool send_report_message(Notifier& notifier, const DynValue& body, bool with_log
 // "🛑 Bot Stopped": why the loop stopped, its last log lines, the session's times and best
 // career. Marks the session's end and forgets the logged skip reasons first. Throws Error.
 void send_bot_stopped_report(Notifier& notifier, std::string_view reason, const DynValue& status);
+
+// Every run of three backticks as three apostrophes, so that a text cannot close a code block.
+std::string fence_escape(std::string_view text);
 
 // Flushes the queue at the end of the program; see WebhookSender::shutdown.
 void webhook_sender_shutdown(Notifier& notifier);

@@ -15,8 +15,8 @@
 namespace velmor::services {
 
 struct NotifyTarget {
-  std::string name;  // trimmed, may be empty
-  std::string url;   // trimmed, never empty
+  std::string name;             // trimmed, may be empty
+  std::string url;              // trimmed, never empty
   std::string format = "auto";  // "discord", "json" or "auto"
   bool enabled = true;
 };
@@ -106,6 +106,10 @@ bool section_on(const SectionSwitches& sections, std::string_view name);
 // False only for one of the seven known events that is not chosen.
 bool notify_event_allowed(const std::vector<std::string>& events, std::string_view name);
 bool event_chosen(const NotifySettings& settings, std::string_view name);
+
+// The kinds of failure of a settings reading, named as the script language names them.
+enum class NotifyErrorKind { TypeError, ValueError, AttributeError, OverflowError };
+std::string_view notify_error_kind_name(NotifyErrorKind kind);
 
 // The lower-cased host of an address, or nothing.
 std::optional<std::string> url_host(std::string_view url);

@@ -18,19 +18,6 @@ struct SendOutcome {
   std::optional<std::string> error;
 };
 
-// The chat service's own public webhook hosts, and those that service.json's "outside" block adds
-// as "chat_hosts".
-class ChatHosts {
- public:
-  ChatHosts() = default;
-  explicit ChatHosts(std::vector<std::string> extra) : extra_(std::move(extra)) {}
-
-  bool contains(std::string_view host) const;
-
- private:
-  std::vector<std::string> extra_;
-};
-
 // Whether the address's host is a chat host, so that an "auto" target gets the chat form.
 bool webhook_is_chat_host(std::string_view url, const ChatHosts& hosts = {});
 // "discord" or "json".
@@ -42,8 +29,7 @@ std::vector<NotifyTarget> webhook_active_targets(const NotifySettings& settings)
 std::string webhook_target_label(const NotifyTarget& target);
 
 // Throws Error when the group's newest message cannot take the merge note.
-void webhook_deliver(WebhookSender& sender, const std::vector<WebhookMessage>& messages,
-                     const ChatHosts& hosts);
+void webhook_deliver(WebhookSender& sender, const std::vector<WebhookMessage>& messages);
 SendOutcome webhook_send_once(const WebhookServices& services, const NotifyTarget& target,
                               const WebhookMessage& message, const NotifySettings& settings,
                               const ChatHosts& hosts);

@@ -16,9 +16,11 @@
 #include <variant>
 #include <vector>
 
+#include "core/net/http_post.h"
 #include "core/sync/stop_signal.h"
 #include "core/sync/thread.h"
 #include "core/value/dyn_value.h"
+#include "services/notifications/chat_hosts.h"
 #include "services/notifications/notify_settings.h"
 
 namespace velmor {
@@ -80,6 +82,9 @@ struct WebhookServices {
 
 // The program's services over its clock and a post.
 WebhookServices webhook_program_services(Clock& clock, decltype(WebhookServices::post) post);
+// The post of those services: no answer is "ConnectionError" for a multipart body, else
+// "URLError"; an answer carries no body.
+decltype(WebhookServices::post) webhook_post_service(std::shared_ptr<const HttpPoster> poster);
 
 struct WebhookStats {
   std::optional<bool> last_ok;
@@ -100,11 +105,12 @@ inline constexpr double kWebhookFlushSeconds = 10;
 // The one shared state of the sender, made once at start. Each group of members has its lock.
 class WebhookSender : public std::enable_shared_from_this<WebhookSender> {
  public:
-  explicit WebhookSender(WebhookServices services);
+  explicit WebhookSender(WebhookServices services, ChatHosts chat_hosts = {});
   WebhookSender(const WebhookSender&) = delete;
   WebhookSender& operator=(const WebhookSender&) = delete;
 
   const WebhookServices& services() const { return services_; }
+  const ChatHosts& chat_hosts() const { return chat_hosts_; }
 
   // Makes sure the sender thread runs; never fails, and never starts it twice.
   void spawn();
@@ -160,6 +166,7 @@ class WebhookSender : public std::enable_shared_from_this<WebhookSender> {
   void loop_ended();
 
   const WebhookServices services_;
+  const ChatHosts chat_hosts_;
 
   mutable std::mutex queue_mutex_;
   std::condition_variable queue_changed_;
