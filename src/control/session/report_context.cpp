@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "services/diagnostics/anonymiser.h"
 #include "services/history/play_sessions.h"
+#include "services/notifications/stored_webhooks.h"
 #include "services/reports/report_catalog.h"
 
 namespace velmor::control {
@@ -47,15 +48,13 @@ std::string hms_text(double seconds) { return seconds_hms_text(DynValue(std::flo
 
 }  // namespace
 
-ReportContext::ReportContext(BotControl& bot) : bot_(bot) {}
+ReportContext::ReportContext(BotControl& bot, ReportContextSources sources)
+    : bot_(bot), sources_(std::move(sources)) {}
 
 std::string ReportContext::profile_name() const { return bot_.recorder.profile_name(); }
 
 services::WebhookSettingsValues ReportContext::webhook_settings() const {
-  const SettingsStore& settings = bot_.context.settings;
-  return {.webhooks = settings.get("webhooks"),
-          .discord_webhook_enabled = py_or(settings.get("discord_webhook_enabled"), false),
-          .discord_webhook_url = py_or(settings.get("discord_webhook_url"), "")};
+  return services::stored_webhook_settings(*bot_.context.settings.snapshot(), sources_.sealer);
 }
 
 std::string ReportContext::program_version() const { return std::string(kProgramVersion); }
@@ -67,24 +66,17 @@ std::optional<Path> ReportContext::webhook_logo_path() const {
 }
 
 std::string ReportContext::redact_text(std::string_view text) const {
-  services::AnonymiseOptions options;
-  std::set<std::string> ids;
+  services::AnonymiseOptions options =
+      sources_.identities ? sources_.identities() : services::AnonymiseOptions{};
+  std::set<std::string> ids(options.viewer_ids.begin(), options.viewer_ids.end());
   const accounts::GameAccountStore& store = bot_.context.accounts.store;
   if (const i64 seat = attempt([&] { return store.seat_viewer_id_read(); }).value_or(0)) {
     ids.insert(std::to_string(seat));
-  }
-  for (const auto& account : store.accounts_list_read()) {
-    if (const i64 viewer_id = accounts::viewer_id_get(account); viewer_id != 0) {
-      ids.insert(std::to_string(viewer_id));
-    }
   }
   if (const i64 live = bot_.context.accounts.game.client.published_viewer_id(); live != 0) {
     ids.insert(std::to_string(live));
   }
   options.viewer_ids.assign(ids.begin(), ids.end());
-  if (auto login = bot_.context.accounts.game.steam.store.account().username; !login.empty()) {
-    options.steam_logins.push_back(std::move(login));
-  }
   return services::anonymise_text(text, options);
 }
 
@@ -162,9 +154,7 @@ std::string ReportContext::trainee_name(const DynValue& card_id) const {
   return name && name->truthy() ? py_str(*name) : "Card " + py_str(card_id);
 }
 
-DynValue ReportContext::discord_pings() const {
-  return bot_.context.settings.get("discord_pings");
-}
+DynValue ReportContext::discord_pings() const { return bot_.context.settings.get("discord_pings"); }
 
 std::string ReportContext::discord_ping_user_id() const {
   return py_str_or_empty(bot_.context.settings.get("discord_ping_user_id"));

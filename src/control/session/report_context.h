@@ -5,17 +5,27 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "core/sync/guarded.h"
+#include "game/secrets/secret_sealer.h"
+#include "services/diagnostics/anonymiser.h"
 #include "services/notifications/report_hooks.h"
 
 namespace velmor::control {
 
 struct BotControl;
 
+struct ReportContextSources {
+  game::SecretSealer sealer;  // of the stored webhook addresses
+  // The trainer ids and logins that a text must not show, besides those of the seat and session.
+  std::function<services::AnonymiseOptions()> identities;
+};
+
 // Safe to use from any thread. `bot` outlives it.
 class ReportContext final : public services::ReportHooks {
  public:
-  explicit ReportContext(BotControl& bot);
+  ReportContext(BotControl& bot, ReportContextSources sources);
 
   std::string profile_name() const override;
   services::WebhookSettingsValues webhook_settings() const override;
@@ -48,6 +58,7 @@ class ReportContext final : public services::ReportHooks {
   Path report_state_path() const;
 
   BotControl& bot_;
+  const ReportContextSources sources_;
   // The day's fans as the last filed career left them.
   Guarded<std::optional<i64>> daily_fans_;
 };

@@ -1,4 +1,5 @@
 #include "services/reports/career_embed.h"
+#include "services/notifications/career_report_json.h"
 
 #include <fmt/core.h>
 
@@ -127,7 +128,7 @@ CareerEmbedResult full_embed(const DynValue& report, const CareerEmbedInput& inp
       {"fields", std::move(fields)},
       {"thumbnail", DynObject{{"url", texts.attachment}}},
       {"footer", footer(texts)},
-      {"timestamp", unix_time_civil(input.timestamp)}};
+      {"timestamp", utc_iso_seconds(input.timestamp)}};
   return {.tallies = CareerTallies{.races_entered = races.races_entered,
                                    .wins = races.wins,
                                    .g1_wins = races.g1_wins,
@@ -144,12 +145,6 @@ CareerEmbedResult career_report_embed(const DynValue& report, const CareerEmbedI
     return full_embed(report, input, std::move(texts));
   }
   return {.tallies = std::nullopt, .embed = short_embed(report, std::move(texts))};
-}
-
-std::string unix_time_civil(double instant) {
-  if (!std::isfinite(instant)) instant = 0;
-  const DateTime time = utc_time_of(std::floor(instant));
-  return format_time(time, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 }  // namespace velmor::services

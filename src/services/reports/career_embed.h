@@ -45,7 +45,4 @@ struct CareerEmbedResult {
 // values that cannot be shown (see the sections).
 CareerEmbedResult career_report_embed(const DynValue& report, const CareerEmbedInput& input);
 
-// "YYYY-MM-DDTHH:MM:SSZ" of an instant, rounded down; 0 for one that is not finite.
-std::string unix_time_civil(double instant);
-
 }  // namespace velmor::services

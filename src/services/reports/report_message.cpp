@@ -1,7 +1,5 @@
 #include "services/reports/report_message.h"
 
-#include <algorithm>
-
 #include "core/text/text.h"
 #include "core/value/value.h"
 #include "services/reports/career_pings.h"
@@ -46,10 +44,7 @@ void shape_embed(DynValue& embed, const CareerReportInput& input) {
 }
 
 bool summary_wanted(const std::optional<SectionSwitches>& sections, std::string_view line) {
-  if (!sections || py_strip(line).empty()) return false;
-  // The first entry of the name decides; without one the section is on.
-  const auto entry = std::ranges::find(*sections, "summary", &SectionSwitches::value_type::first);
-  return entry == sections->end() || entry->second;
+  return sections && !py_strip(line).empty() && section_on(*sections, "summary");
 }
 
 void add_summary_to_content(DynObject& payload, std::string_view line) {

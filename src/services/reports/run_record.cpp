@@ -1,4 +1,5 @@
 #include "services/reports/run_record.h"
+#include "services/notifications/career_report_json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,7 +119,7 @@ DynValue career_run_record_build(const RunRecordInput& input, const ReportHooks&
   record.set("grade", json_clean(grade));
   record.set("rank_score", json_clean(summary["rank_score"]));
   record.set("run_id", run ? json_clean((*run)["run_id"]) : DynValue());
-  record.set("finished_at", unix_time_civil(now));
+  record.set("finished_at", utc_iso_seconds(now));
   record.set("stats", summary["stats"].truthy() ? json_clean(summary["stats"]) : DynObject{});
   record.set("fans", json_clean(summary["fans"]));
   record.set("sparks", std::move(sparks));

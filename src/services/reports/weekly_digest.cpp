@@ -1,4 +1,5 @@
 #include "services/reports/weekly_digest.h"
+#include "services/notifications/career_report_json.h"
 
 #include <fmt/core.h>
 
@@ -103,7 +104,7 @@ std::string board_text(const DynArray& runs, const DynArray& earlier_runs) {
 }  // namespace
 
 std::optional<DynValue> leaderboard_build(const DynArray& runs, double now) {
-  const std::string window_start = unix_time_civil(std::floor(now - kDigestInterval));
+  const std::string window_start = utc_iso_seconds(std::floor(now - kDigestInterval));
   std::vector<const DynValue*> week;
   DynArray earlier;
   for (const DynValue& run : runs) {
