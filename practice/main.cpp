@@ -6,6 +6,7 @@
 #include "core/text/numbers.h"
 #include "platform/console.h"
 #include "practice/master/master_database.h"
+#include "practice/outside/image_site.h"
 #include "practice/outside/outside_sites.h"
 #include "practice/server/control.h"
 #include "practice/server/listener.h"
@@ -77,6 +78,7 @@ void write_tables(const Options& options) {
 Path write_service_file(const Path& home, std::string_view origin) {
   DynValue service = shipped_service_document();
   service.set("base_url", fmt::format("{}{}", origin, url_parse(service["base_url"].text())->path));
+  service.set("image_base_url", fmt::format("{}{}/", origin, kImageSitePath));
   service.set("outside", DynObject{{"qorv", fmt::format("{}{}", origin, kQorvSitePath)},
                                    {"plovana", fmt::format("{}{}", origin, kPlovanaSitePath)}});
   write_json_file(home / "service.json", service, {.indent = 2});
