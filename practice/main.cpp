@@ -79,8 +79,11 @@ Path write_service_file(const Path& home, std::string_view origin) {
   DynValue service = shipped_service_document();
   service.set("base_url", fmt::format("{}{}", origin, url_parse(service["base_url"].text())->path));
   service.set("image_base_url", fmt::format("{}{}/", origin, kImageSitePath));
-  service.set("outside", DynObject{{"qorv", fmt::format("{}{}", origin, kQorvSitePath)},
-                                   {"plovana", fmt::format("{}{}", origin, kPlovanaSitePath)}});
+  // The shipped chat hosts stay, so that a webhook on localhost takes the chat form.
+  DynValue outside = service["outside"];
+  outside.set("qorv", fmt::format("{}{}", origin, kQorvSitePath));
+  outside.set("plovana", fmt::format("{}{}", origin, kPlovanaSitePath));
+  service.set("outside", std::move(outside));
   write_json_file(home / "service.json", service, {.indent = 2});
   return home / "service.json";
 }
