@@ -6,6 +6,7 @@
 #include "core/text/numbers.h"
 #include "platform/console.h"
 #include "practice/master/master_database.h"
+#include "practice/outside/image_site.h"
 #include "practice/outside/outside_sites.h"
 #include "practice/server/control.h"
 #include "practice/server/listener.h"
@@ -77,9 +78,13 @@ void write_tables(const Options& options) {
 Path write_service_file(const Path& home, std::string_view origin) {
   DynValue service = shipped_service_document();
   service.set("base_url", fmt::format("{}{}", origin, url_parse(service["base_url"].text())->path));
-  service.set("outside", DynObject{{"qorv", fmt::format("{}{}", origin, kQorvSitePath)},
-                                   {"plovana", fmt::format("{}{}", origin, kPlovanaSitePath)},
-                                   {"chat_hosts", DynArray{"localhost"}}});
+  service.set("image_base_url", fmt::format("{}{}/", origin, kImageSitePath));
+  DynValue outside = service["outside"];
+  outside.set("qorv", fmt::format("{}{}", origin, kQorvSitePath));
+  outside.set("plovana", fmt::format("{}{}", origin, kPlovanaSitePath));
+  // So that a webhook on localhost takes the chat form, and one on 127.0.0.1 the JSON form.
+  outside.set("chat_hosts", DynArray{"localhost"});
+  service.set("outside", std::move(outside));
   write_json_file(home / "service.json", service, {.indent = 2});
   return home / "service.json";
 }

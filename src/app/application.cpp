@@ -2,9 +2,9 @@
 
 #include "app/game_setup.h"
 #include "app/startup/sign_in_start.h"
-#include "control/notifications/notify_host_context.h"
 #include "control/run/borrow_answers.h"
 #include "control/run/run_steering.h"
+#include "control/session/report_context.h"
 #include "core/time/date_time.h"
 #include "core/value/value.h"
 #include "core/version.h"
@@ -75,16 +75,9 @@ void Application::notifier_make() {
       services::webhook_program_services(
           clock, services::webhook_post_service(std::make_shared<const HttpPoster>())),
       services::ChatHosts(service.chat_hosts));
-  auto host = std::make_shared<control::NotifyHostContext>(
-      control::NotifyHostSources{.settings = settings,
-                                 .sealer = services::webhook_url_sealer(),
-                                 .profile_name = paths.profile_name,
-                                 .version = std::string(kProgramVersion),
-                                 .public_folder = paths.base_folder / "public",
-                                 .session = bot.session,
-                                 .history = bot.recorder.history(),
-                                 .clock = clock,
-                                 .identities = [this] { return known_identities(); }});
+  auto host = std::make_shared<control::ReportContext>(
+      bot, control::ReportContextSources{.sealer = services::webhook_url_sealer(),
+                                         .identities = [this] { return known_identities(); }});
   bot.notifier = std::make_shared<services::Notifier>(webhook_sender, std::move(host));
   bot.observers.bot_started = [this] {
     bot.notifier->notify("bot_started", DynObject{{"message", "The career loop started."}});

@@ -13,6 +13,7 @@
 #include "services/notifications/report_hooks.h"
 #include "services/notifications/webhook_delivery.h"
 #include "services/notifications/webhook_sender.h"
+#include "services/reports/report_catalog.h"
 
 namespace velmor::services {
 
@@ -23,6 +24,7 @@ struct Notifier {
   std::shared_ptr<WebhookSender> sender;
   std::shared_ptr<ReportHooks> host;
   Guarded<std::set<std::string, std::less<>>> logged_skip_reasons;
+  ReportCatalogCache report_catalogue;
 
   // The notice of an application event; see notify_event.
   void notify(std::string_view event, const DynValue& details);

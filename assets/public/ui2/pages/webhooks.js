@@ -61,7 +61,7 @@ export const webhooks = () => ({
         retries: Number(config.retries), timeout_ms: Number(config.timeout_ms), on_incomplete: config.on_incomplete,
         mention: config.mention,
       });
-      const pings = structuredClone(this.pings.pings);
+      const pings = JSON.parse(JSON.stringify(this.pings.pings));
       pings.spark_3star.spark_filter = this.pings.filter.split(',').map((word) => word.trim()).filter(Boolean);
       await post('/api/settings/discord/pings', { pings, user_id: this.pings.user_id });
       await this.load();
