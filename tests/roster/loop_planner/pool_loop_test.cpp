@@ -21,8 +21,8 @@ LineageRecord veteran(i64 id, i64 chara, std::vector<std::string> own = {}) {
 
 // Characters 1 to 5 share group 10 (60 points); 1 and 2 also group 20 (100 points).
 const RelationTables kTables =
-    relation_tables_make({{1, {10, 20}}, {2, {10, 20}}, {3, {10}}, {4, {10}}, {5, {10}}, {6, {30}}},
-                         {{10, 60}, {20, 100}, {30, 1}}, {});
+    RelationTables({{1, {10, 20}}, {2, {10, 20}}, {3, {10}}, {4, {10}}, {5, {10}}, {6, {30}}},
+                   {{10, 60}, {20, 100}, {30, 1}}, {});
 
 TEST(PoolPairCandidates, AnEarlierTargetOutweighsEveryLaterOne) {
   LineageRecord early = veteran(1, 2, {"skill:T1"});
