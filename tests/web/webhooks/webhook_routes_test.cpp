@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "services/notifications/stored_webhooks.h"
+#include "services/reports/report_host_fake.h"
 #include "web/support/route_client.h"
 
 namespace velmor::web {
@@ -16,7 +17,7 @@ constexpr std::string_view kHookA = "https://discord.com/api/webhooks/1/secret-a
 constexpr std::string_view kHookB = "https://discord.com/api/webhooks/2/secret-b";
 constexpr std::string_view kJson = "http://127.0.0.1:9/hook";
 
-class StoreHost final : public services::ReportHooks {
+class StoreHost final : public services::FakeReportHost {
  public:
   StoreHost(const SettingsStore& settings, game::SecretSealer sealer)
       : settings_(settings), sealer_(std::move(sealer)) {}
