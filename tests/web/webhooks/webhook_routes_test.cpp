@@ -174,6 +174,10 @@ TEST_F(WebhookRoutes, TheTestAnswersEachEndpointAndNeverTouchesTheQueue) {
                 "detail": "No webhook endpoint is set. Add one and paste its URL first."})"_json);
   EXPECT_EQ(client.post("/api/webhook/test", {{"url", "ftp://x"}}).json["detail"],
             "That doesn't look like a webhook URL.");
+  EXPECT_EQ(client.post("/api/webhook/test", {{"url", "HTTPS://x"}}).json["success"], false);
+  const auto refused = client.post("/api/webhook/test", {{"url", 5}});
+  EXPECT_EQ(refused.status, 422);
+  EXPECT_EQ(refused.json["detail"][0]["msg"], "Input should be a valid string");
 
   client.post("/api/settings/webhooks",
               {{"targets", DynArray{DynObject{{"name", "A"}, {"url", kHookA}},
