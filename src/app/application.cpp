@@ -79,6 +79,8 @@ void Application::notifier_make() {
       bot, control::ReportContextSources{.sealer = services::webhook_url_sealer(),
                                          .identities = [this] { return known_identities(); }});
   bot.notifier = std::make_shared<services::Notifier>(webhook_sender, std::move(host));
+  // Running before the first message; it ends only with the flush at the very end.
+  webhook_sender->spawn();
   bot.observers.bot_started = [this] {
     bot.notifier->notify("bot_started", DynObject{{"message", "The career loop started."}});
   };
@@ -105,7 +107,6 @@ Application::~Application() {
 }
 
 void Application::start() {
-  webhook_sender->spawn();
   game_data.watch().start();
   boot_sign_in_start(*this);
   // The site's game version matters only while its key may be used.

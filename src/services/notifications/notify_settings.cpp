@@ -25,12 +25,12 @@ constexpr NumberRule kRateRule{"rate_per_minute", 10, 1, 600};
 constexpr NumberRule kWindowRule{"coalesce_window_s", 2.0, 0, 60};
 constexpr NumberRule kRetriesRule{"retries", 3, 1, 10};
 
-const DynValue& rules_value(const DynValue& block, std::string_view member) {
+const DynValue& notify_rules_value(const DynValue& block, std::string_view member) {
   return value_path_get(block, "notifications." + std::string(member));
 }
 
-double rules_number(const DynValue& block, const NumberRule& rule) {
-  const DynValue& value = rules_value(block, rule.member);
+double notify_rules_number(const DynValue& block, const NumberRule& rule) {
+  const DynValue& value = notify_rules_value(block, rule.member);
   if (value.is_null()) return rule.fallback;
   const auto number = try_float(value);
   if (!number || std::isnan(*number)) return rule.fallback;
@@ -142,14 +142,14 @@ std::string mention_text(std::string_view text) {
 
 NotifyRules notify_rules_parse(const DynValue& block) {
   NotifyRules rules;
-  rules.enabled = rules_value(block, "enabled").truthy();
-  const DynValue& mention = rules_value(block, "mention");
+  rules.enabled = notify_rules_value(block, "enabled").truthy();
+  const DynValue& mention = notify_rules_value(block, "mention");
   rules.mention = mention_text(mention.truthy() ? py_str(mention) : "");
-  rules.rate_per_minute = static_cast<i64>(rules_number(block, kRateRule));
-  rules.coalesce_window_s = rules_number(block, kWindowRule);
-  rules.retries = static_cast<i64>(rules_number(block, kRetriesRule));
-  rules.tags = tags_read(rules_value(block, "tags"));
-  rules.sections = sections_read(rules_value(block, "sections"));
+  rules.rate_per_minute = static_cast<i64>(notify_rules_number(block, kRateRule));
+  rules.coalesce_window_s = notify_rules_number(block, kWindowRule);
+  rules.retries = static_cast<i64>(notify_rules_number(block, kRetriesRule));
+  rules.tags = tags_read(notify_rules_value(block, "tags"));
+  rules.sections = sections_read(notify_rules_value(block, "sections"));
   return rules;
 }
 

@@ -118,8 +118,8 @@ bool rate_cap_pass(WebhookSender& sender, const WebhookMessage& last, u64 count)
   return true;
 }
 
-void report_undelivered(WebhookSender& sender, bool is_career, std::string_view label,
-                        std::string_view reason) {
+void webhook_report_undelivered(WebhookSender& sender, bool is_career, std::string_view label,
+                                std::string_view reason) {
   if (!is_career) return;
   sender.stats_change([](WebhookStats& stats) { ++stats.undelivered_careers; });
   sender.services().log(
@@ -158,14 +158,15 @@ void deliver_to(WebhookSender& sender, const NotifyTarget& target, const Webhook
         services.log(2, fmt::format("[webhook] {} answered HTTP {} - a permanent refusal (wrong "
                                     "or deleted webhook, or a rejected payload); not retrying",
                                     label, answer.status));
-        report_undelivered(sender, is_career, label, "a permanent refusal");
+        webhook_report_undelivered(sender, is_career, label, "a permanent refusal");
         return;
       }
       if (answer.status == 429) retry_after = answer.retry_after;
     }
     if (attempt >= attempts) {
       services.log(2, fmt::format("[webhook] giving up on {} after {} attempt(s)", label, attempt));
-      report_undelivered(sender, is_career, label, fmt::format("{} failed attempts", attempt));
+      webhook_report_undelivered(sender, is_career, label,
+                                 fmt::format("{} failed attempts", attempt));
       return;
     }
     const double wait =
@@ -175,7 +176,7 @@ void deliver_to(WebhookSender& sender, const NotifyTarget& target, const Webhook
     if (sender.stop_requested()) {
       services.log(2, fmt::format("[webhook] shutting down - giving up on {} after {} attempt(s)",
                                   label, attempt));
-      report_undelivered(sender, is_career, label, "Velmor shutting down");
+      webhook_report_undelivered(sender, is_career, label, "Velmor shutting down");
       return;
     }
     if (wait > budget) {
@@ -183,7 +184,7 @@ void deliver_to(WebhookSender& sender, const NotifyTarget& target, const Webhook
                                   "({:.0f}s) is past this delivery's retry budget ({:.0f}s of "
                                   "waiting, all targets together)",
                                   label, attempt, std::nearbyint(wait), kRetryBudgetSeconds));
-      report_undelivered(sender, is_career, label, "the retry budget spent");
+      webhook_report_undelivered(sender, is_career, label, "the retry budget spent");
       return;
     }
     services.log(1, fmt::format("[webhook] retry {}/{} for {} in {:.1f}s", attempt + 1, attempts,

@@ -53,11 +53,11 @@ const RequestModel kDiscordSettingsReq{{"enabled", kBool}, {"url", kText}};
 
 const RequestModel kWebhookTestReq{{"url", nullable(kText), nullptr}};
 
-NotifySettings settings_in_force(const Context& context) {
+NotifySettings webhook_settings_load(const Context& context) {
   return services::notify_settings_load(*context.notifier->host);
 }
 
-DynObject config_masked(const NotifySettings& settings) {
+DynObject webhook_config_masked(const NotifySettings& settings) {
   DynObject config = services::notify_settings_to_json(settings);
   for (DynValue& target : *config.find("targets")->as_array()) {
     const DynValue& url = target["url"];
@@ -67,7 +67,7 @@ DynObject config_masked(const NotifySettings& settings) {
 }
 
 // The first enabled target with an address, else the first.
-std::string primary_url(const std::vector<services::NotifyTarget>& targets) {
+std::string webhook_primary_url(const std::vector<services::NotifyTarget>& targets) {
   const auto active = services::webhook_active_targets({.targets = targets});
   if (!active.empty()) return active.front().url;
   return targets.empty() ? std::string() : targets.front().url;
@@ -90,9 +90,9 @@ void webhooks_store(const Context& context, const NotifySettings& settings,
 }
 
 DynObject get_webhook_settings(const Context& context) {
-  const NotifySettings settings = settings_in_force(context);
+  const NotifySettings settings = webhook_settings_load(context);
   return {{"success", true},
-          {"config", config_masked(settings)},
+          {"config", webhook_config_masked(settings)},
           {"status", services::webhook_status(*context.notifier->sender, settings)},
           {"schema", services::kCareerReportSchema},
           {"schema_version", services::kCareerReportVersion},
@@ -103,7 +103,7 @@ DynObject get_webhook_settings(const Context& context) {
 
 DynObject set_webhook_events(const Context& context, const RouteCall& call) {
   const Fields body = call.body(kWebhookEventsReq);
-  DynObject block = services::notify_settings_to_json(settings_in_force(context));
+  DynObject block = services::notify_settings_to_json(webhook_settings_load(context));
   if (body.has("events")) block.set("events", body["events"]);
   if (body.has("rate_per_minute")) block.set("rate_per_minute", body.integer("rate_per_minute"));
   if (body.exact("coalesce_window_s").kind != DetailValue::Kind::Null) {
@@ -115,13 +115,13 @@ DynObject set_webhook_events(const Context& context, const RouteCall& call) {
   const NotifySettings changed = services::notify_settings_parse(block);
   webhooks_store(context, changed, std::nullopt);
   return {{"success", true},
-          {"config", config_masked(changed)},
+          {"config", webhook_config_masked(changed)},
           {"event_defs", services::notify_event_choices()}};
 }
 
 DynObject set_webhook_settings(const Context& context, const RouteCall& call) {
   DynValue body = call.body(kWebhookSettingsReq).values();
-  const NotifySettings current = settings_in_force(context);
+  const NotifySettings current = webhook_settings_load(context);
   std::vector<std::string> stored;
   for (const auto& target : current.targets) stored.push_back(target.url);
 
@@ -141,20 +141,21 @@ DynObject set_webhook_settings(const Context& context, const RouteCall& call) {
   if (body["mention"].is_null()) body.set("mention", current.mention);
 
   const NotifySettings changed = services::notify_settings_parse(body);
-  webhooks_store(context, changed, std::pair(changed.enabled, primary_url(changed.targets)));
-  return {{"success", true}, {"config", config_masked(changed)}};
+  webhooks_store(context, changed,
+                 std::pair(changed.enabled, webhook_primary_url(changed.targets)));
+  return {{"success", true}, {"config", webhook_config_masked(changed)}};
 }
 
 DynObject get_discord_settings(const Context& context) {
-  const NotifySettings settings = settings_in_force(context);
+  const NotifySettings settings = webhook_settings_load(context);
   return {{"enabled", settings.enabled},
-          {"url", services::mask_webhook_url(primary_url(settings.targets))}};
+          {"url", services::mask_webhook_url(webhook_primary_url(settings.targets))}};
 }
 
 // The address that a masked one posted back stands for.
 std::string discord_url_restore(const Context& context, const std::string& posted) {
-  const NotifySettings settings = settings_in_force(context);
-  std::vector<std::string> candidates{primary_url(settings.targets)};
+  const NotifySettings settings = webhook_settings_load(context);
+  std::vector<std::string> candidates{webhook_primary_url(settings.targets)};
   for (const auto& target : settings.targets) candidates.push_back(target.url);
   candidates.push_back(
       py_str_or_empty(context.notifier->host->webhook_settings().discord_webhook_url));

@@ -1,4 +1,5 @@
 // Webhooks as the real program sends them to the practice game's receivers.
+#include "core/archive/zip.h"
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/settings/settings_file.h"
@@ -99,6 +100,14 @@ TEST_F(Webhooks, TargetsAreStoredSealedAndShownMaskedWithTheirForms) {
   EXPECT_EQ(typed["results"][0]["detail"], "HTTP 404");
   EXPECT_THAT(typed["detail"].text(), HasSubstr("This URL is not saved yet"));
 
+  // Neither a reply, an export nor the diagnostics file shows an address.
+  EXPECT_THAT(velmor.get("/api/settings/webhooks").body, Not(HasSubstr("/outside/")));
+  EXPECT_THAT(velmor.get("/api/logs/export").body, Not(HasSubstr("/outside/chat/main")));
+  const auto bundle = zip_read(velmor.post("/api/diagnostics/bundle").body);
+  ASSERT_TRUE(bundle.has_value());
+  for (const auto& [name, content] : *bundle) {
+    EXPECT_THAT(content, Not(HasSubstr("/outside/chat/main"))) << name;
+  }
   ASSERT_TRUE(velmor.stop().has_value());
   EXPECT_THAT(everything_logged(), Not(HasSubstr("/outside/chat/main")));
 }

@@ -1,7 +1,7 @@
 #include "core/json/json.h"
 #include "services/notifications/notifier.h"
 #include "services/notifications/webhook_fixture.h"
-#include "services/support/report_hooks_stub.h"
+#include "services/reports/report_host_fake.h"
 
 namespace velmor::services {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 const std::string kChat = "http://localhost:1/outside/chat/hook";
 const std::string kJson = "http://127.0.0.1:1/outside/json/hook";
 
-class FakeHost final : public ReportHooksStub {
+class FakeHost final : public FakeReportHost {
  public:
   std::string profile_name() const override { return "Rig"; }
   WebhookSettingsValues webhook_settings() const override { return {.webhooks = webhooks}; }

@@ -2,7 +2,7 @@
 
 #include "core/json/json.h"
 #include "services/notifications/stored_webhooks.h"
-#include "services/support/report_hooks_stub.h"
+#include "services/reports/report_host_fake.h"
 #include "web/support/route_client.h"
 
 namespace velmor::web {
@@ -17,7 +17,7 @@ constexpr std::string_view kHookA = "https://discord.com/api/webhooks/1/secret-a
 constexpr std::string_view kHookB = "https://discord.com/api/webhooks/2/secret-b";
 constexpr std::string_view kJson = "http://127.0.0.1:9/hook";
 
-class StoreHost final : public services::ReportHooksStub {
+class StoreHost final : public services::FakeReportHost {
  public:
   StoreHost(const SettingsStore& settings, game::SecretSealer sealer)
       : settings_(settings), sealer_(std::move(sealer)) {}
@@ -174,6 +174,10 @@ TEST_F(WebhookRoutes, TheTestAnswersEachEndpointAndNeverTouchesTheQueue) {
                 "detail": "No webhook endpoint is set. Add one and paste its URL first."})"_json);
   EXPECT_EQ(client.post("/api/webhook/test", {{"url", "ftp://x"}}).json["detail"],
             "That doesn't look like a webhook URL.");
+  EXPECT_EQ(client.post("/api/webhook/test", {{"url", "HTTPS://x"}}).json["success"], false);
+  const auto refused = client.post("/api/webhook/test", {{"url", 5}});
+  EXPECT_EQ(refused.status, 422);
+  EXPECT_EQ(refused.json["detail"][0]["msg"], "Input should be a valid string");
 
   client.post("/api/settings/webhooks",
               {{"targets", DynArray{DynObject{{"name", "A"}, {"url", kHookA}},
