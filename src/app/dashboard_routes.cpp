@@ -31,6 +31,7 @@
 #include "web/qorv/qorv_routes.h"
 #include "web/races/race_routes.h"
 #include "web/resources/resources_routes.h"
+#include "web/rotation/rotation_routes.h"
 #include "web/settings/app_settings_routes.h"
 #include "web/settings/game_client_routes.h"
 #include "web/settings/master_source_routes.h"
@@ -211,6 +212,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                                   career::RunFiles(app.paths.runtime_folder), app.clock});
   web::add_parent_routes(table, app.bot);
   web::add_veteran_routes(table, app.bot);
+  web::add_rotation_routes(table, app.bot);
   web::add_looping_routes(table, {app.settings, app.clock, looping_preview_sources(app)});
   web::add_master_source_routes(table, {app.game_data});
   web::add_master_data_routes(table,
