@@ -53,6 +53,7 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
 }
 
 void Application::connect_services() {
+  bot.context.hooks.looping = &looping;
   game.pacer.interrupt_source_set([this](game::PacingArea area) {
     return stopping.raised() ? game::PaceInterrupt::Stop : control::pace_interrupt_of(bot, area);
   });

@@ -20,6 +20,7 @@
 #include "web/game_data/game_data_routes.h"
 #include "web/game_data/master_data_routes.h"
 #include "web/history/history_routes.h"
+#include "web/looping/loop_plan_routes.h"
 #include "web/looping/looping_routes.h"
 #include "web/operations/operations_routes.h"
 #include "web/pacing/pacing_routes.h"
@@ -213,6 +214,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_parent_routes(table, app.bot);
   web::add_veteran_routes(table, app.bot);
   web::add_rotation_routes(table, app.bot);
+  web::add_loop_plan_routes(table, {app.settings, app.game_data, app.accounts.dashboard});
   web::add_looping_routes(table, {app.settings, app.clock, looping_preview_sources(app)});
   web::add_master_source_routes(table, {app.game_data});
   web::add_master_data_routes(table,

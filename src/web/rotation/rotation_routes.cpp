@@ -127,12 +127,12 @@ career::RotationEntry entry_from_request(const DynValue& item, const career::Cha
   return entry;
 }
 
-// Where the edited queue stands: at the trainee that the stored one stood at, when it still has her.
+// Where the edited queue stands: at the trainee that the stored one stood at, when it still has
+// her.
 void position_keep(career::AccountRotation& edited, const career::AccountRotation& stored,
                    bool reset_progress) {
   edited.index = edited.completed = 0;
-  if (reset_progress || edited.entries.empty() ||
-      stored.index >= std::ssize(stored.entries)) {
+  if (reset_progress || edited.entries.empty() || stored.index >= std::ssize(stored.entries)) {
     return;
   }
   const i64 card_id = stored.entries[static_cast<size_t>(stored.index)].card_id;
@@ -158,8 +158,8 @@ DynObject rotation_post_route(BotControl& bot, const RouteCall& call) {
   std::map<i64, std::string> skipped;
   for (const career::RotationEntry& entry : stored.entries) skipped[entry.card_id] = entry.skipped;
 
-  career::AccountRotation edited = career::rotation_from_json(
-      DynObject{{"mode", body.text("mode")}}, list);
+  career::AccountRotation edited =
+      career::rotation_from_json(DynObject{{"mode", body.text("mode")}}, list);
   for (const DynValue& item : body["entries"].items()) {
     if (quiet_int(item["card_id"]) <= 0) continue;
     edited.entries.push_back(entry_from_request(item, list, skipped, reset_progress));
