@@ -1,0 +1,126 @@
+// Looping, played by the real program against the practice game: who trains, with which parents,
+// and when the loop stops.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "core/ranges.h"
+#include "e2e/support/practice_setup.h"
+
+namespace velmor::e2e {
+namespace {
+
+using testing::AllOf;
+using testing::Each;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+constexpr i64 kCharaOfCard = 100;
+
+struct Start {
+  i64 career = 0;
+  i64 card_id = 0;
+  std::vector<i64> own_parents;
+  std::vector<i64> borrowed_parents;
+};
+
+class LoopingRun : public PracticeTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(start_signed_in()); }
+
+  DynValue looping_set(const DynObject& body) const {
+    const DynValue reply = velmor.post("/api/settings/looping", body).json;
+    EXPECT_EQ(reply["success"], true) << py_str(reply);
+    return reply;
+  }
+
+  // Each accepted start of the ledger, with the parents that it used.
+  std::vector<Start> starts() const {
+    std::vector<Start> found;
+    const DynValue ledger = game.control("ledger");
+    for (const DynValue& entry : ledger.items()) {
+      const std::string& deed = entry["deed"].text();
+      if (deed == "career_started") {
+        found.push_back({py_int(entry["career"]), py_int(entry["subject"]), {}, {}});
+      } else if (deed == "parent_used" && !found.empty()) {
+        auto& list =
+            py_int(entry["amount"]) == 1 ? found.back().own_parents : found.back().borrowed_parents;
+        list.push_back(py_int(entry["subject"]));
+      }
+    }
+    return found;
+  }
+
+  std::string output() const { return velmor.output(); }
+};
+
+// The veterans as the session lists them, by id.
+std::map<i64, i64> veteran_cards(const DynValue& session) {
+  std::map<i64, i64> cards;
+  for (const DynValue& parent : session["parents"].items()) {
+    if (!parent["_is_guest"].truthy())
+      cards[py_int(parent["instance_id"])] = py_int(parent["card_id"]);
+  }
+  return cards;
+}
+
+TEST_F(LoopingRun, LatestStartsWithTheTwoNewestOwnVeteransOfOtherCharacters) {
+  looping_set({{"mode", "latest"}});
+  const DynValue session = velmor.get("/api/session").json;
+  std::map<i64, i64> cards = veteran_cards(session);
+  // The practice game keeps its newest founding veteran for another use.
+  const i64 kept_for_other_use = cards.rbegin()->first;
+  const DynObject request = run_request({{"dev_mode", true}, {"dev_run_limit", 2}});
+  const DynValue answer = velmor.post("/api/career/run", request).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer);
+  ASSERT_TRUE(run_ends());
+
+  const std::vector<Start> started = starts();
+  ASSERT_THAT(started, SizeIs(2));
+  for (const Start& start : started) {
+    SCOPED_TRACE(start.career);
+    EXPECT_THAT(start.borrowed_parents, IsEmpty());
+    ASSERT_THAT(start.own_parents, SizeIs(2));
+    const i64 trainee = start.card_id / kCharaOfCard;
+    std::vector<i64> expected;
+    std::set<i64> characters{trainee};
+    for (auto veteran = cards.rbegin(); veteran != cards.rend() && expected.size() < 2; ++veteran) {
+      if (veteran->first == kept_for_other_use) continue;
+      if (characters.insert(veteran->second / kCharaOfCard).second)
+        expected.push_back(veteran->first);
+    }
+    std::vector<i64> used = start.own_parents;
+    std::ranges::sort(used, std::greater<>());
+    EXPECT_EQ(used, expected);
+    // The veteran that this career bred is the newest for the next one.
+    for (const DynValue& finished : game.deeds("career_finished")) {
+      if (py_int(finished["career"]) == start.career)
+        cards[py_int(finished["subject"])] = start.card_id;
+    }
+  }
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
+}
+
+TEST_F(LoopingRun, LatestWithoutTwoOwnVeteransPausesAndStartsNothing) {
+  const DynObject request = run_request({{"dev_mode", true}, {"dev_run_limit", 2}});
+  // One own veteran is left, beside the one that the game keeps for another use.
+  const i64 kept_for_other_use = veteran_cards(velmor.get("/api/session").json).rbegin()->first;
+  game.control(
+      "account",
+      DynObject{{"veterans_kept", DynArray{py_int(request["parent_id_1"]), kept_for_other_use}}});
+  looping_set({{"mode", "latest"}});
+
+  const DynValue answer = velmor.post("/api/career/run", request).json;
+  EXPECT_EQ(answer["success"], false);
+  EXPECT_EQ(answer["code"], "loop_needs_two_own_parents") << py_str(answer);
+  EXPECT_THAT(answer["detail"].text(),
+              HasSubstr("Looping paused: a loop start needs two of your own parents"));
+  EXPECT_EQ(answer["needs_attention"], true);
+  EXPECT_FALSE(runner()["loop_active"].truthy());
+  EXPECT_THAT(game.deeds("career_started"), IsEmpty());
+}
+
+}  // namespace
+}  // namespace velmor::e2e
