@@ -28,6 +28,8 @@ struct Start {
 
 class LoopingRun : public PracticeTest {
  protected:
+  explicit LoopingRun(std::optional<double> starts_at = {}) : PracticeTest(1, starts_at) {}
+
   void SetUp() override { ASSERT_TRUE(start_signed_in()); }
 
   DynValue looping_set(const DynObject& body) const {
@@ -120,6 +122,61 @@ TEST_F(LoopingRun, LatestWithoutTwoOwnVeteransPausesAndStartsNothing) {
   EXPECT_EQ(answer["needs_attention"], true);
   EXPECT_FALSE(runner()["loop_active"].truthy());
   EXPECT_THAT(game.deeds("career_started"), IsEmpty());
+}
+
+// An hour and ten minutes, by the sped-up clock, before the game's daily reset at 11:00 US
+// Eastern: signing in takes some twenty of them, the first career as many again.
+constexpr double kBeforeTheReset = 1'798'555'800;
+constexpr i64 kRefusedCard = 100701;
+// Ember Tallow's support card, beside the trainee of her character.
+constexpr i64 kEmberTallowCard = 10005;
+constexpr i64 kEmberTallowTrainee = 100501;
+
+class EveryVozOnce : public LoopingRun {
+ protected:
+  EveryVozOnce() : LoopingRun(kBeforeTheReset) {}
+};
+
+TEST_F(EveryVozOnce, TrainsEachCardOnceARoundPassingBlockedOnesAndStopsAtItsLimit) {
+  looping_set({{"mode", "every"}, {"careers_max", 9}});
+  DynObject request = run_request({{"dev_mode", true}, {"dev_run_limit", 12}});
+  DynArray cards = request["support_card_ids"].items();
+  cards.back() = kEmberTallowCard;
+  request.set("support_card_ids", std::move(cards));
+  // A start that is out of step with the account is tried once more after a resync.
+  game.plan_faults(DynArray{DynObject{{"kind", "refuse"},
+                                      {"endpoint", "career_start"},
+                                      {"code", 205},
+                                      {"times", -1},
+                                      {"card_id", kRefusedCard}}});
+  const DynValue answer = velmor.post("/api/career/run", request).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer);
+  const auto set_aside = [&] {
+    return velmor.get("/api/settings/looping").json["settings"]["state"]["every"]["skip"];
+  };
+  ASSERT_TRUE(eventually([&] { return set_aside()["ids"].truthy(); }));
+  const std::string refused_on = game.control("clock")["game_day"].text();
+  // Once she is set aside, the game would take her again.
+  game.plan_faults(DynArray{});
+  EXPECT_EQ(set_aside()["ids"], DynArray{kRefusedCard});
+  EXPECT_EQ(set_aside()["day"], refused_on);
+  ASSERT_TRUE(run_ends());
+  std::vector<i64> trained;
+  for (const Start& start : starts()) trained.push_back(start.card_id);
+  ASSERT_THAT(trained, SizeIs(9));
+  // Round one passes over the cards of the account's own veterans.
+  EXPECT_EQ(std::vector(trained.begin(), trained.begin() + 2), (std::vector<i64>{100301, 100801}));
+  EXPECT_THAT(trained, Not(testing::Contains(kEmberTallowTrainee)));
+  const auto refused_trained = std::ranges::find(trained, kRefusedCard);
+  ASSERT_NE(refused_trained, trained.end()) << "trained once the day changed";
+  EXPECT_NE(game.control("clock")["game_day"].text(), refused_on);
+  const DynValue runner_status = runner()["runner"];
+  EXPECT_EQ(runner_status["last_error"],
+            "Looping: Every voz once careers done (9 of 9) - the loop stops here. The count is "
+            "kept across runs: press \"Reset the loop\" in the Looping box (or raise the limit) "
+            "to run it again.");
+  EXPECT_EQ(velmor.get("/api/settings/looping").json["settings"]["state"]["careers"], 9);
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
 }
 
 }  // namespace
