@@ -47,7 +47,8 @@ DynObject run_request_of(const DynValue& session, const DynValue& lender,
 
 class PracticeTest : public testing::Test {
  protected:
-  explicit PracticeTest(int seed = 1, std::optional<double> starts_at = {}) : game(seed, starts_at) {
+  explicit PracticeTest(int seed = 1, std::optional<double> starts_at = {})
+      : game(seed, starts_at) {
     game.install_into(velmor);
   }
 
