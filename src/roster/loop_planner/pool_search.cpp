@@ -99,7 +99,7 @@ class PoolSearch {
     while (true) {
       std::vector<i64> pool;
       for (const size_t position : positions) pool.push_back(ids_[position]);
-      for (auto& order : loop_orders(pool)) offer(evaluate(order));
+      for (auto& order : loop_orders(pool)) best_list_insert(loop_evaluate(order));
       if (!next_combination(positions, n)) return;
     }
   }
@@ -107,12 +107,12 @@ class PoolSearch {
   void search_random_starts() {
     u64 state = kSearchSeed;
     for (int start = 0; start < kRandomStarts; ++start) {
-      LoopEvaluation current = evaluate(draw_pool(state));
+      LoopEvaluation current = loop_evaluate(draw_pool(state));
       while (improve(current)) {
       }
       std::vector<i64> order = current.order;
       std::ranges::rotate(order, std::ranges::min_element(order));
-      offer(evaluate(order));
+      best_list_insert(loop_evaluate(order));
     }
   }
 
@@ -162,7 +162,7 @@ class PoolSearch {
   bool improve(LoopEvaluation& current) {
     bool changed = false;
     const auto take_if_better = [&](std::vector<i64> order) {
-      LoopEvaluation candidate = evaluate(order);
+      LoopEvaluation candidate = loop_evaluate(order);
       if (!better(candidate, current)) return;
       current = std::move(candidate);
       changed = true;
@@ -183,7 +183,7 @@ class PoolSearch {
     return changed;
   }
 
-  LoopEvaluation evaluate(const std::vector<i64>& order) {
+  LoopEvaluation loop_evaluate(const std::vector<i64>& order) {
     if (const auto found = memo_.find(order); found != memo_.end()) return found->second;
     LoopEvaluation evaluation{.order = order};
     const u64 k = order.size();
@@ -203,7 +203,7 @@ class PoolSearch {
     return evaluation;
   }
 
-  void offer(const LoopEvaluation& evaluation) {
+  void best_list_insert(const LoopEvaluation& evaluation) {
     if (std::ranges::any_of(best_,
                             [&](const auto& kept) { return kept.order == evaluation.order; }))
       return;

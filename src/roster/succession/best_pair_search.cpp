@@ -81,20 +81,30 @@ Tested test_best_first(const std::vector<ScoredPair>& pairs, const PickChecks& c
   return tested;
 }
 
-std::vector<std::string> passed_over(std::string_view noun, u64 refused, size_t below,
-                                     MinAffinity minimum, size_t without) {
+enum class Passed { Pair, Partner };
+
+std::vector<std::string> passed_over(Passed what, u64 refused, size_t below, MinAffinity minimum,
+                                     size_t without) {
+  const bool pair = what == Passed::Pair;
   std::vector<std::string> notes;
-  if (refused > 0) notes.push_back(fmt::format("{} better {}(s): the start rules", refused, noun));
-  if (below > 0)
-    notes.push_back(fmt::format("{} {}(s) below {}", below, noun, minimum_mark(minimum)));
+  if (refused > 0) {
+    notes.push_back(pair ? fmt::format("{} better pair(s): the start rules", refused)
+                         : fmt::format("{} better partner(s): the start rules", refused));
+  }
+  if (below > 0) {
+    notes.push_back(pair ? fmt::format("{} pair(s) below {}", below, minimum_mark(minimum))
+                         : fmt::format("{} partner(s) below {}", below, minimum_mark(minimum)));
+  }
   if (without > 0)
     notes.push_back(fmt::format("{} veteran(s) without sparks or rank to score", without));
   return notes;
 }
 
-std::string below_note(std::string_view noun, size_t below, MinAffinity minimum) {
+std::string below_note(Passed what, size_t below, MinAffinity minimum) {
   if (below == 0) return "";
-  return fmt::format(" ({} {}(s) below {})", below, noun, minimum_mark(minimum));
+  if (what == Passed::Pair)
+    return fmt::format(" ({} pair(s) below {})", below, minimum_mark(minimum));
+  return fmt::format(" ({} partner(s) below {})", below, minimum_mark(minimum));
 }
 
 }  // namespace
@@ -152,7 +162,7 @@ SuccessionPick own_pair_search(const std::vector<VeteranCard>& allowed,
     SuccessionPick pick = setup_parents_pick(
         LoopingMode::Best,
         fmt::format("no own pair passes the start rules for card {}{} - the Setup's parents",
-                    input.card_id, below_note("pair", below, minimum)));
+                    input.card_id, below_note(Passed::Pair, below, minimum)));
     pick.checked = tested.checked;
     return pick;
   }
@@ -163,7 +173,7 @@ SuccessionPick own_pair_search(const std::vector<VeteranCard>& allowed,
               fmt::format("the best pair by strength: #{} (keep {}) + #{} (keep {}), {}, score {}",
                           pair.first, scores.at(pair.first), pair.second, scores.at(pair.second),
                           affinity_text(pair.points), pair.score),
-          .skipped = passed_over("pair", tested.checked - 1, below, minimum, without),
+          .skipped = passed_over(Passed::Pair, tested.checked - 1, below, minimum, without),
           .checked = tested.checked,
           .mode = LoopingMode::Best,
           .used = LoopingMode::Best};
@@ -201,7 +211,7 @@ FixedPick fixed_best_partner(i64 fixed_id, i64 fixed_card_id,
   if (!tested.passed) {
     return SetAside{
         fmt::format("no own veteran passes the start rules beside the fixed veteran #{}{}",
-                    fixed_id, below_note("partner", below, minimum)),
+                    fixed_id, below_note(Passed::Partner, below, minimum)),
         tested.checked};
   }
   const ScoredPair& pair = *tested.passed;
@@ -211,7 +221,7 @@ FixedPick fixed_best_partner(i64 fixed_id, i64 fixed_card_id,
       .reason = fmt::format(
           "the fixed veteran #{} with the best partner by strength: #{} (keep {}), {}, score {}",
           fixed_id, pair.second, scores.at(pair.second), affinity_text(pair.points), pair.score),
-      .skipped = passed_over("partner", tested.checked - 1, below, minimum, without),
+      .skipped = passed_over(Passed::Partner, tested.checked - 1, below, minimum, without),
       .checked = tested.checked,
       .mode = LoopingMode::Best,
       .used = LoopingMode::Best};
