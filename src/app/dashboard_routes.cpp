@@ -162,6 +162,10 @@ web::LoopingPreviewSources looping_preview_sources(Application& app) {
             // Account data that cannot be read leaves the check to the start itself.
             return attempt([&] { return career::deck_rules_check(app.bot.context, request); })
                 .value_or(std::nullopt);
+          },
+          .relations = [&app]() -> std::shared_ptr<const data::SuccessionRelations> {
+            const data::SharedGameData data = app.bot.context.game_data.current();
+            return {data, &data->succession};
           }};
 }
 

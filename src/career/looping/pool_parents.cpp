@@ -10,7 +10,7 @@
 #include "core/text/text.h"
 #include "roster/loop_planner/loop_members.h"
 #include "roster/loop_planner/pool_loop_step.h"
-#include "roster/succession/pick_lines.h"
+#include "roster/looping/pool_pick_line.h"
 
 namespace velmor::career {
 namespace {
@@ -89,12 +89,8 @@ PoolParents pool_parents(StartContext& context, RunCareerRequest& request,
   const roster::PoolStepResult step = roster::pool_loop_step(input, [&](i64 first, i64 second) {
     return loop_pair_accepted(context, request, first, second);
   });
-  const roster::SuccessionPickInput line_input{.settings = settings,
-                                               .last_parents = state.last_parents,
-                                               .excluded = {},
-                                               .card_id = request.card_id,
-                                               .veterans = &veterans.list};
-  kConsoleLog.info("{}", roster::loop_pick_line(name, line_input, step.pick));
+  kConsoleLog.info(
+      "{}", roster::pool_loop_pick_line(name, request.card_id, step.pick, veterans.list.cards));
 
   const bool record_changed = !pending_same(step.pending, cast.state.pending);
   if (std::holds_alternative<roster::LoopingPaused>(step.pick.parents)) {

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/sync/guarded.h"
 #include "core/value/dyn_value.h"
+#include "data/tables/succession.h"
 #include "web/looping/looping_settings_update.h"
 
 namespace velmor::web {
@@ -26,6 +28,8 @@ struct LoopingPreviewSources {
   // The first start rule that a career of this trainee with these support cards would break.
   std::function<std::optional<std::string>(i64 card_id, const std::vector<i64>& cards)>
       start_rules_check;
+  // The game data's relation groups and G1 saddles; null while they are not loaded.
+  std::function<std::shared_ptr<const data::SuccessionRelations>()> relations;
 };
 
 // The dry run that the preview showed last, for arming the freeing of veterans.

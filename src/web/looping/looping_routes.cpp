@@ -41,6 +41,11 @@ DynValue set_looping_settings(Context& context, const RouteCall& call) {
   return get_looping_settings(context);
 }
 
+DynValue get_looping_preview(Context& context) {
+  return loop_preview_build(context.preview, *context.settings.snapshot(), context.last_dry_run,
+                            now_seconds(context.clock));
+}
+
 }  // namespace
 
 void add_looping_routes(RouteTable& table, LoopingRoutesContext context) {
@@ -48,7 +53,8 @@ void add_looping_routes(RouteTable& table, LoopingRoutesContext context) {
       Dialect::Automation,
       std::make_shared<Context>(context.settings, context.clock, std::move(context.preview)),
       {ROUTE(GET, "/api/settings/looping", get_looping_settings),
-       ROUTE(POST, "/api/settings/looping", set_looping_settings)});
+       ROUTE(POST, "/api/settings/looping", set_looping_settings),
+       ROUTE(GET, "/api/looping/preview", get_looping_preview)});
 }
 
 }  // namespace velmor::web
