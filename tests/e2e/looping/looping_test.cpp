@@ -124,6 +124,53 @@ TEST_F(LoopingRun, LatestWithoutTwoOwnVeteransPausesAndStartsNothing) {
   EXPECT_THAT(game.deeds("career_started"), IsEmpty());
 }
 
+TEST_F(LoopingRun, APoolLoopOfFourFromSuggestBreedsItsOwnParents) {
+  const DynValue suggested = velmor.get("/api/looping/suggest").json;
+  ASSERT_EQ(suggested["success"], true) << py_str(suggested);
+  const DynValue members = suggested["four"]["charas"];
+  ASSERT_THAT(members.items(), SizeIs(4));
+  looping_set({{"mode", "cast"},
+               {"careers_max", 8},
+               {"cast", DynObject{{"size", 4}, {"members", members}, {"style", "pace"}}}});
+  std::map<i64, i64> cards = veteran_cards(velmor.get("/api/session").json);
+  const DynValue answer =
+      velmor.post("/api/career/run", run_request({{"dev_mode", true}, {"dev_run_limit", 10}})).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer);
+  ASSERT_TRUE(run_ends());
+
+  const DynArray finished = game.deeds("career_finished");
+  const std::vector<Start> started = starts();
+  ASSERT_THAT(started, SizeIs(8));
+  std::map<i64, int> careers_of;
+  for (const Start& start : started) {
+    SCOPED_TRACE(start.career);
+    const i64 chara = start.card_id / kCharaOfCard;
+    EXPECT_TRUE(contains(members.items(), DynValue(chara)));
+    ++careers_of[chara];
+    EXPECT_THAT(start.borrowed_parents, IsEmpty());
+    ASSERT_THAT(start.own_parents, SizeIs(2));
+    if (start.career >= 3) {
+      for (const i64 parent : start.own_parents) {
+        EXPECT_TRUE(contains(members.items(), DynValue(cards[parent] / kCharaOfCard))) << parent;
+      }
+    }
+    for (const DynValue& career : finished) {
+      if (py_int(career["career"]) == start.career)
+        cards[py_int(career["subject"])] = start.card_id;
+    }
+  }
+  // Without a ladder each member waits her turn: the one who trained longest ago goes next.
+  for (const auto& [chara, count] : careers_of) EXPECT_EQ(count, 2) << chara;
+  EXPECT_THAT(careers_of, SizeIs(4));
+  const DynValue cast = velmor.get("/api/settings/looping").json["settings"]["cast"];
+  EXPECT_THAT(cast["state"]["records"].items(), SizeIs(8));
+  EXPECT_EQ(runner()["runner"]["last_error"],
+            "Looping: Pool loop careers done (8 of 8) - the loop stops here. The count is kept "
+            "across runs: press \"Reset the loop\" in the Looping box (or raise the limit) to run "
+            "it again.");
+  EXPECT_THAT(game.deeds("refused"), IsEmpty());
+}
+
 // An hour and ten minutes, by the sped-up clock, before the game's daily reset at 11:00 US
 // Eastern: signing in takes some twenty of them, the first career as many again.
 constexpr double kBeforeTheReset = 1'798'555'800;
