@@ -171,6 +171,106 @@ TEST_F(LoopingRun, APoolLoopOfFourFromSuggestBreedsItsOwnParents) {
   EXPECT_THAT(game.deeds("refused"), IsEmpty());
 }
 
+TEST_F(LoopingRun, ArmedFreeingOfAFullBoxFreesOnlyTheVeteransOfTheDryRun) {
+  looping_set({{"mode", "latest"}});
+  const DynObject request = run_request({{"dev_mode", true}, {"dev_run_limit", 12}});
+  ASSERT_EQ(velmor.post("/api/career/run", request).json["success"], true);
+  ASSERT_TRUE(run_ends());
+
+  const DynValue box = velmor.get("/api/looping/preview").json["box"];
+  std::set<i64> planned;
+  for (const DynValue& removal : box["removals"].items()) planned.insert(py_int(removal["id"]));
+  ASSERT_THAT(planned, Not(IsEmpty())) << py_str(box);
+  const DynValue armed =
+      velmor
+          .post("/api/settings/looping",
+                {{"box", DynObject{{"free_loop_veterans", true}}}, {"digest", box["digest"]}})
+          .json;
+  ASSERT_EQ(armed["box_armed"], true) << py_str(armed);
+  ASSERT_EQ(velmor.post("/api/settings/veterans", {{"auto_delete_session_on_full", true}})
+                .json["success"],
+            true);
+  const i64 in_box = std::ssize(veteran_cards(velmor.get("/api/session").json));
+  game.control("account", DynObject{{"veteran_capacity", in_box}, {"tp", 300}});
+
+  const DynValue answer = velmor.post("/api/career/run", run_request()).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer);
+  const DynArray deleted = game.deeds("veteran_deleted");
+  ASSERT_THAT(deleted, Not(IsEmpty()));
+  EXPECT_LE(deleted.size(), planned.size());
+  for (const DynValue& entry : deleted) EXPECT_TRUE(planned.contains(py_int(entry["subject"])));
+  ASSERT_TRUE(run_ends());
+}
+
+TEST_F(LoopingRun, TheRetiredQueueIsShownEditedAndResetButNeverSwitchedOn) {
+  const DynValue page = velmor.get("/api/rotation").json;
+  EXPECT_EQ(page["success"], true);
+  EXPECT_EQ(page["retired"], true);
+  EXPECT_EQ(page["enabled"], false);
+  EXPECT_THAT(page["available"].items(), SizeIs(14));
+  EXPECT_THAT(page["veterans"].items(), Not(IsEmpty()));
+
+  const DynValue refused =
+      velmor.post("/api/rotation", {{"enabled", true}, {"entries", DynArray{}}}).json;
+  EXPECT_EQ(refused["success"], false);
+  EXPECT_EQ(refused["error"],
+            "The trainee queue was removed in 5.7.1 - Looping (Accounts → Training → Looping) "
+            "picks who trains. Nothing was changed.");
+  EXPECT_EQ(velmor.post("/api/rotation", {{"entries", "no list"}}).status, 422);
+
+  const DynArray entries{DynObject{{"card_id", 100101}, {"runs", 0}, {"deck_id", -3}},
+                         DynObject{{"card_id", 0}},
+                         DynObject{{"card_id", 100301}, {"runs", 3}, {"parents", DynArray{5, 9}}}};
+  const DynValue saved =
+      velmor.post("/api/rotation", {{"mode", "once"}, {"entries", entries}}).json;
+  EXPECT_EQ(saved["success"], true) << py_str(saved);
+  EXPECT_EQ(saved["mode"], "stop");
+  ASSERT_THAT(saved["entries"].items(), SizeIs(2));
+  EXPECT_EQ(saved["entries"][0]["runs"], 1);
+  EXPECT_EQ(saved["entries"][0]["deck_id"], 0);
+  EXPECT_EQ(saved["entries"][0]["owned"], true);
+  EXPECT_EQ(saved["entries"][1]["parents"], (DynArray{5, 9}));
+  EXPECT_EQ(saved["total_runs"], 4);
+
+  const DynValue reset = velmor.post("/api/rotation/reset").json;
+  EXPECT_EQ(reset["success"], true);
+  EXPECT_EQ(reset["index"], 0);
+  EXPECT_THAT(reset["entries"].items(), SizeIs(2));
+
+  // The runner's status carries the same page, without the route's own two members.
+  DynValue rotation = runner()["rotation"];
+  EXPECT_EQ(rotation["enabled"], false);
+  EXPECT_FALSE(rotation.contains("retired"));
+  EXPECT_EQ(rotation["entries"][0]["card_id"], 100101);
+  EXPECT_EQ(rotation["entries"][1]["card_id"], 100301);
+  EXPECT_EQ(rotation["available"], reset["available"]);
+  EXPECT_EQ(rotation["veterans"], reset["veterans"]);
+  EXPECT_EQ(rotation["guests"], reset["guests"]);
+}
+
+TEST_F(LoopingRun, ResettingTheLoopStartsItsCountAfreshAndKeepsItsSettings) {
+  EXPECT_EQ(velmor.post("/api/looping/reset").json["source"], "none");
+  looping_set({{"mode", "latest"}, {"careers_max", 1}});
+  ASSERT_EQ(velmor.post("/api/career/run", run_request({{"dev_mode", true}, {"dev_run_limit", 3}}))
+                .json["success"],
+            true);
+  ASSERT_TRUE(run_ends());
+  EXPECT_THAT(game.deeds("career_started"), SizeIs(1));
+  EXPECT_EQ(velmor.get("/api/settings/looping").json["settings"]["state"]["careers"], 1);
+
+  const DynValue reset = velmor.post("/api/looping/reset").json;
+  EXPECT_EQ(reset["success"], true);
+  EXPECT_EQ(reset["source"], "saved");
+  EXPECT_EQ(reset["settings"]["mode"], "latest");
+  EXPECT_EQ(reset["settings"]["careers_max"], 1);
+  const DynValue& state = reset["settings"]["state"];
+  EXPECT_EQ(state["careers"], 0);
+  EXPECT_EQ(state["loop_ids"], DynArray{});
+  EXPECT_TRUE(state["last_parents"].is_null());
+  EXPECT_EQ(state["every"]["pending"], 0);
+  EXPECT_EQ(velmor.get("/api/looping/reset").status, 405);
+}
+
 // An hour and ten minutes, by the sped-up clock, before the game's daily reset at 11:00 US
 // Eastern: signing in takes some twenty of them, the first career as many again.
 constexpr double kBeforeTheReset = 1'798'555'800;
