@@ -81,7 +81,7 @@ roster::AutoCleanOutcome veteran_box_auto_clean(CareerSystem& system,
       .run_request = context.settings.get("last_run_request"),
       .caller_kept_ids = {extra_protected_ids.begin(), extra_protected_ids.end()},
       .box_full_chooser = loop_box_full_chooser(context),
-      .loop_keeper = {}};
+      .loop_keeper = loop_cast_keeper(context)};
   const data::SharedGameData data = context.game_data.current();
   roster::SessionVeterans session = system.session_veterans.copy();
   roster::AutoCleanOutcome outcome =

@@ -9,6 +9,7 @@
 #include "core/ranges.h"
 #include "core/text/text.h"
 #include "core/value/lenient.h"
+#include "roster/looping/loop_keep.h"
 #include "roster/succession/box_release_plan.h"
 #include "roster/succession/veteran_lists.h"
 
@@ -56,6 +57,7 @@ roster::BoxFullChooser::Choice loop_box_free_plan(const roster::SuccessionSettin
   if (settings.mode == roster::LoopingMode::Cast) {
     const roster::LoopCast cast = roster::cast_settings_parse(settings.cast);
     for (const i64 id : loop_kept_veterans(cast)) push_unique(keep, id);
+    for (const i64 id : roster::loop_keep_set(cast, veterans)) push_unique(keep, id);
   }
   const roster::BoxReleasePlan plan =
       roster::box_release_plan({.cap = static_cast<u64>(std::max<i64>(limit, 0)),
@@ -92,6 +94,24 @@ std::optional<roster::BoxFullChooser> loop_box_full_chooser(const StartContext& 
             return loop_box_free_plan(settings, veterans, limit, caller_kept_ids, protected_ids);
           },
       .plan_when_empty = context.settings.get("veterans_auto_delete_session_on_full").truthy()};
+}
+
+std::function<roster::VeteranIds(const DynArray&, const roster::VeteranIds&)> loop_cast_keeper(
+    const StartContext& context) {
+  const DynValue stored = context.settings.get("account_looping");
+  if (stored.is_null()) return {};
+  const roster::SuccessionSettings settings = roster::succession_settings_parse(stored);
+  if (settings.mode != roster::LoopingMode::Cast) return {};
+  const bool relations_loaded = context.game_data.current()->succession.ready();
+  const DynValue last_run = context.settings.get("last_run_request");
+  std::set<i64> named;
+  for (const char* key : {"parent_id_1", "parent_id_2", "backup_parent_id"}) {
+    if (const i64 id = quiet_int(last_run[key]); id > 0) named.insert(id);
+  }
+  return [stored, relations_loaded, named](const DynArray& veterans, const roster::VeteranIds&) {
+    const std::vector<i64> ids = roster::loop_keep_ids(&stored, veterans, named, relations_loaded);
+    return roster::VeteranIds(ids.begin(), ids.end());
+  };
 }
 
 }  // namespace velmor::career

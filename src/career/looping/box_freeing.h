@@ -12,4 +12,8 @@ struct StartContext;
 
 // Nothing unless freeing is on and armed for a mode that breeds its own parents.
 std::optional<roster::BoxFullChooser> loop_box_full_chooser(const StartContext& context);
+// Empty unless the loop runs in cast mode.
+std::function<roster::VeteranIds(const DynArray&, const roster::VeteranIds&)> loop_cast_keeper(
+    const StartContext& context);
+
 }  // namespace velmor::career

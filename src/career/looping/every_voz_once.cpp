@@ -49,7 +49,8 @@ void looping_every_voz_once(StartContext& context, RunCareerRequest& request) {
   const auto info = loop_trainee_info_read(context);
   const RunCareerRequest probe = request;
   std::vector<Skip> skipped;
-  const auto blocked = [&](i64 card_id) {
+  // Whether a candidate cannot start now: her own support card is in the deck she would take.
+  const auto every_start_check = [&](i64 card_id) {
     const RunCareerRequest candidate = info ? loop_request_for(*info, probe, card_id) : probe;
     const auto refusal = start_conflict_check(context, candidate, card_id);
     if (refusal) skipped.push_back({card_id, *refusal});
@@ -58,7 +59,8 @@ void looping_every_voz_once(StartContext& context, RunCareerRequest& request) {
 
   roster::LoopingState state = settings->state;
   const DynValue home_data = context.accounts.dashboard.home_data_snapshot();
-  const roster::EveryPick pick = roster::every_voz_pick(state.every, home_data, today, blocked);
+  const roster::EveryPick pick =
+      roster::every_voz_pick(state.every, home_data, today, every_start_check);
   const CharaList list = chara_list_load(context.game_data.base_folder());
   skips_log(skipped, list);
   const i64 round = std::max<i64>(state.every.round, 1);

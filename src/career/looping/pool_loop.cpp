@@ -59,20 +59,22 @@ void pool_deck_stop(RunCareerRequest& request, const std::vector<Skip>& skipped)
   request.card_id = skipped.front().card_id;
 }
 
+// The Setup's own parents: the dashboard's parents that are not borrowed.
+DynValue synced_own_parents(const DynValue& home_data) {
+  DynArray own;
+  for (const DynValue& parent : home_data["parents"].items()) {
+    if (!parent["_is_guest"].truthy()) own.push_back(parent);
+  }
+  return own;
+}
+
 // Answers whether the pool took the pick.
 bool pool_candidate_walk(StartContext& context, RunCareerRequest& request,
                          const roster::LoopCast& cast, std::vector<roster::VozRecord> razo,
                          bool any_refused) {
   const DynValue home_data = context.accounts.dashboard.home_data_snapshot();
-  const DynArray own_parents = [&] {
-    DynArray own;
-    for (const DynValue& parent : home_data["parents"].items()) {
-      if (!parent["_is_guest"].truthy()) own.push_back(parent);
-    }
-    return own;
-  }();
   const std::vector<roster::LineageRecord> matched =
-      roster::loop_members_read(DynValue(own_parents), nullptr);
+      roster::loop_members_read(synced_own_parents(home_data), nullptr);
   const auto info = loop_trainee_info_read(context);
   const CharaList list = chara_list_load(context.game_data.base_folder());
   const i64 current = request.card_id;

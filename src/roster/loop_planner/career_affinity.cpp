@@ -46,14 +46,6 @@ i64 parents_link(const RelationTables& tables, const CareerTree& tree) {
 
 }  // namespace
 
-RelationTables relation_tables_make(const std::unordered_map<i64, std::set<i64>>& chara_types,
-                                    const std::unordered_map<i64, i64>& type_points,
-                                    const std::set<i64>& g1_saddles) {
-  return {.relation_types_by_chara = chara_types,
-          .relation_points = type_points,
-          .g1_saddle_ids = g1_saddles};
-}
-
 i64 relation_points(const RelationTables& tables, std::initializer_list<i64> charas) {
   if (charas.size() == 0) return 0;
   std::vector<const std::set<i64>*> sets;

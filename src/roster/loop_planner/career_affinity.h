@@ -13,12 +13,9 @@
 
 namespace velmor::roster {
 
-// The game's relation groups and G1 saddles.
+// The game's relation groups and G1 saddles, as the game data's snapshot builds them
+// (data::succession_relations_build).
 using RelationTables = data::SuccessionRelations;
-
-RelationTables relation_tables_make(const std::unordered_map<i64, std::set<i64>>& chara_types,
-                                    const std::unordered_map<i64, i64>& type_points,
-                                    const std::set<i64>& g1_saddles);
 
 // The positions of a family tree, in the order in which trees, sides and plans list them.
 enum TreeSlot : size_t {

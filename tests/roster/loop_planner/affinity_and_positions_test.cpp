@@ -11,8 +11,8 @@ using testing::IsEmpty;
 
 // Characters 1 to 4 share group 10 (5 points); 1 and 2 also group 20 (30 points); 9 has no data.
 RelationTables sample_tables() {
-  return relation_tables_make({{1, {10, 20}}, {2, {10, 20}}, {3, {10}}, {4, {10}}},
-                              {{10, 5}, {20, 30}}, {500, 501});
+  return RelationTables({{1, {10, 20}}, {2, {10, 20}}, {3, {10}}, {4, {10}}}, {{10, 5}, {20, 30}},
+                        {500, 501});
 }
 
 Forebear member(i64 chara, std::vector<i64> saddles = {}) { return {std::move(saddles), chara}; }

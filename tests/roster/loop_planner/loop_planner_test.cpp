@@ -10,7 +10,7 @@ using testing::StartsWith;
 
 // Characters 1 to 5 share group 10.
 const RelationTables kTables =
-    relation_tables_make({{1, {10}}, {2, {10}}, {3, {10}}, {4, {10}}, {5, {10}}}, {{10, 40}}, {});
+    RelationTables({{1, {10}}, {2, {10}}, {3, {10}}, {4, {10}}, {5, {10}}}, {{10, 40}}, {});
 
 DynValue aptitudes(i64 pace) { return DynArray{6, 6, 6, 6, 6, 6, 6, pace, 6, 6}; }
 

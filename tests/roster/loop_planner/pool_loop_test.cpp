@@ -21,8 +21,8 @@ LineageRecord veteran(i64 id, i64 chara, std::vector<std::string> own = {}) {
 
 // Characters 1 to 5 share group 10 (60 points); 1 and 2 also group 20 (100 points).
 const RelationTables kTables =
-    relation_tables_make({{1, {10, 20}}, {2, {10, 20}}, {3, {10}}, {4, {10}}, {5, {10}}, {6, {30}}},
-                         {{10, 60}, {20, 100}, {30, 1}}, {});
+    RelationTables({{1, {10, 20}}, {2, {10, 20}}, {3, {10}}, {4, {10}}, {5, {10}}, {6, {30}}},
+                   {{10, 60}, {20, 100}, {30, 1}}, {});
 
 TEST(PoolPairCandidates, AnEarlierTargetOutweighsEveryLaterOne) {
   LineageRecord early = veteran(1, 2, {"skill:T1"});
@@ -352,6 +352,49 @@ TEST(PoolSearch, SamplesWhenThereAreTooManyPools) {
             "Searched from 200 random starting pools (too many owned razo to check every pool).");
   EXPECT_EQ(pool_search(context, 5), first);
 }
+
+struct SearchLimit {
+  u64 size;
+  i64 candidates;
+  std::string_view note;
+};
+
+class PoolSearchLimit : public testing::TestWithParam<SearchLimit> {};
+
+TEST_P(PoolSearchLimit, ChecksEveryPoolUpToSixtyThousandOrders) {
+  const SearchLimit limit = GetParam();
+  RelationTables tables;
+  std::vector<PoolCandidate> candidates;
+  AptitudeGrades fit{};
+  fit.fill(kGradeB);
+  for (i64 chara = 1; chara <= limit.candidates; ++chara) {
+    tables.relation_types_by_chara[chara] = {chara % 3};
+    candidates.push_back({chara, fit});
+  }
+  tables.relation_points = {{0, 10}, {1, 20}, {2, 30}};
+  std::string note;
+  const VozNames names;
+  PoolSearchContext context{
+      .relations = tables, .candidates = candidates, .note = note, .names = names};
+  EXPECT_TRUE(pool_search(context, limit.size));
+  EXPECT_EQ(note, limit.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastExhaustiveCounts, PoolSearchLimit,
+    testing::Values(
+        SearchLimit{3, 57, "Every possible pool was checked (58520)."},
+        SearchLimit{
+            3, 58,
+            "Searched from 200 random starting pools (too many owned razo to check every pool)."},
+        SearchLimit{4, 23, "Every possible pool was checked (53130)."},
+        SearchLimit{
+            4, 24,
+            "Searched from 200 random starting pools (too many owned razo to check every pool)."},
+        SearchLimit{5, 14, "Every possible pool was checked (48048)."},
+        SearchLimit{
+            5, 15,
+            "Searched from 200 random starting pools (too many owned razo to check every pool)."}));
 
 }  // namespace
 }  // namespace velmor::roster
