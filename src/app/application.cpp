@@ -87,6 +87,7 @@ void Application::notifier_make() {
 }
 
 void Application::connect_services() {
+  bot.context.hooks.looping = &looping;
   game.pacer.interrupt_source_set([this](game::PacingArea area) {
     return stopping.raised() ? game::PaceInterrupt::Stop : control::pace_interrupt_of(bot, area);
   });

@@ -5,6 +5,7 @@
 #include "accounts/account_system.h"
 #include "app/loaded_game_data.h"
 #include "app/startup_paths.h"
+#include "career/looping/account_looping.h"
 #include "control/accounts/account_job.h"
 #include "control/bot_control.h"
 #include "control/signin/sign_in_host.h"
@@ -63,6 +64,7 @@ class Application {
   career::RunState run_state;
   control::WorkRegistry work;
   control::BotControl bot;
+  career::AccountLooping looping{bot.context};
   control::SignInHost sign_in;
 
   // Made before the first career and flushed at the very end, after every other thread.
