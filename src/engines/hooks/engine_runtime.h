@@ -68,6 +68,11 @@ class EngineRuntime {
   // Serves the engine data's model packs to refpack_file_read.
   PackReadHook pack_read_hook();
 
+  // Serialises the read-change-write cycles of engines.json within the process.
+  std::mutex& engines_file_lock() { return engines_file_lock_; }
+  // Counts the model files written so far, so that no two writes seal under one nonce.
+  u64 model_nonce_next() { return model_nonces_.fetch_add(1); }
+
   // Opened once; a failed opening gives zero bytes.
   const std::string& builtin_gm_model();
   const std::string& builtin_gm_package();
@@ -83,6 +88,8 @@ class EngineRuntime {
   Guarded<std::map<std::string, std::shared_ptr<const std::string>, std::less<>>> builtin_cache_;
   Guarded<DynValue> decision_source_;
   std::atomic<bool> gm24_failed_ = false;
+  std::mutex engines_file_lock_;
+  std::atomic<u64> model_nonces_ = 0;
 
   std::once_flag model_once_;
   std::string model_;
