@@ -86,13 +86,14 @@ struct RaceTable {
   u64 n_courses = 0;
 };
 
-struct DenseLayer {
+// One layer of a race model: `rows` inputs, `cols` outputs, weights row-major by input.
+struct RaceModelLayer {
   std::vector<float> weights;  // rows × cols, row-major
   std::vector<float> biases;   // cols
   u64 rows = 0;
   u64 cols = 0;
 };
-using RaceModel = std::vector<DenseLayer>;
+using RaceModel = std::vector<RaceModelLayer>;
 
 // Event rows, and for "t.ev" the event families and the trainee and card event arrays.
 struct EventTable {

@@ -53,14 +53,14 @@ std::vector<float> model_slice(const std::vector<float>& values, u64 begin, u64 
           values.begin() + static_cast<std::ptrdiff_t>(begin + length)};
 }
 
-struct RaceLayer {
+struct LayerArrays {
   std::vector<u64> shape;
   std::vector<float> weights;
   std::vector<float> biases;
 };
 
-std::vector<RaceLayer> race_layers(const PackArrays& arrays) {
-  std::vector<RaceLayer> layers;
+std::vector<LayerArrays> race_layers(const PackArrays& arrays) {
+  std::vector<LayerArrays> layers;
   for (size_t depth = 0;; ++depth) {
     const std::string weights_name = fmt::format("t.race.{}.0", depth);
     const std::string biases_name = fmt::format("t.race.{}.1", depth);
@@ -77,18 +77,18 @@ std::vector<RaceLayer> race_layers(const PackArrays& arrays) {
 }
 
 std::vector<RaceModel> race_models(const PackArrays& arrays) {
-  const std::vector<RaceLayer> layers = race_layers(arrays);
+  const std::vector<LayerArrays> layers = race_layers(arrays);
   if (layers.empty() || layers[0].shape.empty()) fail_table("t.race.0.0");
   const u64 models = layers[0].shape[0];
   std::vector<RaceModel> result(models);
   for (size_t depth = 0; depth < layers.size(); ++depth) {
-    const RaceLayer& layer = layers[depth];
+    const LayerArrays& layer = layers[depth];
     const std::string name = fmt::format("t.race.{}.0", depth);
     if (layer.shape.size() < 3) fail_table(name + ": fewer than three dimensions");
     const u64 rows = layer.shape[1];
     const u64 cols = layer.shape[2];
     for (u64 model = 0; model < models; ++model) {
-      result[model].push_back(DenseLayer{
+      result[model].push_back(RaceModelLayer{
           model_slice(layer.weights, model * rows * cols, rows * cols, name),
           model_slice(layer.biases, model * cols, cols, fmt::format("t.race.{}.1", depth)), rows,
           cols});
