@@ -22,8 +22,7 @@ std::optional<EventPage> event_page_load(EventsBuildContext& context, std::strin
 EventTitleBlock event_title_block(EventsBuildContext& context, i64 base);
 // The story id whose title matches inside [base, base + 1000); a Japanese title of the alias table
 // also finds its English row. An index of 0 counts as none.
-std::optional<i64> event_title_index(EventsBuildContext& context, std::string_view title,
-                                     i64 base);
+std::optional<i64> event_title_index(EventsBuildContext& context, std::string_view title, i64 base);
 
 // 800000000 + 1000 x the card id, or x the character id for a friend card (type 2).
 i64 support_event_base(const EventsBuildContext& context, i64 card);
@@ -44,8 +43,7 @@ std::unordered_set<std::string> trainee_event_names(EventsBuildContext& context,
 std::optional<DynValue> trainee_event_lookup(EventsBuildContext& context, i64 story_id,
                                              std::string_view title, i64 card);
 // The card's "secret" records with the story ids of their titles, by story id.
-std::vector<std::pair<i64, DynValue>> secret_events_by_index(EventsBuildContext& context,
-                                                             i64 card);
+std::vector<std::pair<i64, DynValue>> secret_events_by_index(EventsBuildContext& context, i64 card);
 // The story ids of [base, base + 1000) whose title is blank, ascending.
 std::vector<i64> blank_event_text_indices(const MasterDbContext& handle, i64 base);
 // The true "char_id" values of the effects of the given choices, in order.

@@ -45,11 +45,11 @@ struct EventsBuildContext {
   DynValue character_events;  // card id text -> event key -> record
   DynValue special_meta;      // member of character_event_data.json -> its special_event_meta
 
-  std::map<i64, i64> card_charas;            // support card id -> chara_id
-  std::unordered_map<i64, i64> card_types;   // support card id -> type (0 read as 1)
-  std::unordered_set<i64> story_ids;         // single_mode_story_data
-  std::vector<i64> support_page_cards;       // ascending, support cards with a page file
-  std::vector<std::string> chara_pages;      // digit runs of chara_N.json, in listing order
+  std::map<i64, i64> card_charas;           // support card id -> chara_id
+  std::unordered_map<i64, i64> card_types;  // support card id -> type (0 read as 1)
+  std::unordered_set<i64> story_ids;        // single_mode_story_data
+  std::vector<i64> support_page_cards;      // ascending, support cards with a page file
+  std::vector<std::string> chara_pages;     // digit runs of chara_N.json, in listing order
   std::unordered_map<i64, std::optional<std::string>> titles;  // category 181
   std::vector<RaceLock> race_locks;
 
