@@ -21,7 +21,8 @@ EventWorld::EventWorld(const EventWorldSql& sql) {
           data::table_sql("single_mode_story_data(story_id)", sql.stories) +
           data::texts_sql(sql.texts) +
           data::table_sql("single_mode_race_restrict_turn(chara_id, turn, gain_id)",
-                          sql.race_locks));
+                          sql.race_locks) +
+          data::table_sql("skill_data(id, group_id, rarity)", sql.skills));
   events_file("character_event_data.json", "{}");
   events_file("event_pages/.keep", "");
 }

@@ -14,8 +14,9 @@ struct EventWorldSql {
   std::string effects;                                       // id, type, init .. limit_lv50
   std::string groups = "(0, 0, 0)";                          // id, support_card_id, chara_id
   std::string stories = "(0)";
-  std::string texts = "(0, 0, 'none')";  // category, index, text
-  std::string race_locks = "(0, 0, 0)";  // chara_id, turn, gain_id
+  std::string texts = "(0, 0, 'none')";     // category, index, text
+  std::string race_locks = "(0, 0, 0)";     // chara_id, turn, gain_id
+  std::string skills = "(10011, 1001, 0)";  // id, group_id, rarity
 };
 
 class EventWorld {
