@@ -22,7 +22,9 @@ EventWorld::EventWorld(const EventWorldSql& sql) {
           data::texts_sql(sql.texts) +
           data::table_sql("single_mode_race_restrict_turn(chara_id, turn, gain_id)",
                           sql.race_locks) +
-          data::table_sql("skill_data(id, group_id, rarity)", sql.skills));
+          data::table_sql("skill_data(id, group_id, rarity)", sql.skills) +
+          data::table_sql("card_rarity_data(card_id, rarity, skill_set)", sql.card_rarities) +
+          data::table_sql("skill_set(id, skill_id1, skill_level1)", sql.skill_sets));
   events_file("character_event_data.json", "{}");
   events_file("event_pages/.keep", "");
 }

@@ -17,6 +17,8 @@ struct EventWorldSql {
   std::string texts = "(0, 0, 'none')";     // category, index, text
   std::string race_locks = "(0, 0, 0)";     // chara_id, turn, gain_id
   std::string skills = "(10011, 1001, 0)";  // id, group_id, rarity
+  std::string card_rarities = "(0, 0, 0)";  // card_id, rarity, skill_set
+  std::string skill_sets = "(0, 0, 0)";     // id, skill_id1, skill_level1
 };
 
 class EventWorld {
