@@ -53,6 +53,10 @@ Outcome<GrandLiveSection> refpack_grand_live_section(const MasterDbContext& hand
 // Races per program, rivals, card running styles and unique skills ("t.rt.*").
 Outcome<PackArrays> refpack_races_section(const MasterDbContext& handle);
 
+// The stat score table and per skill its rating, condition slots and skill options ("t.sk.*").
+Outcome<PackArrays> refpack_skill_section(const MasterDbContext& handle,
+                                          const SkillsSection& skills);
+
 // Skill rate chains, group positions, square kinds and the knobs ("t.car.*").
 Outcome<PackArrays> refpack_career_section(const MasterDbContext& handle,
                                            const SkillsSection& skills, const Ints& sq_cat,

@@ -130,6 +130,9 @@ TEST(PracticeMaster, BuildsTheSkillGrandLiveRaceAndCareerSections) {
   EXPECT_EQ(std::count(categories.begin(), categories.end(), 4), 24);  // every song
   EXPECT_NE(std::find(grand_live->song_live.begin(), grand_live->song_live.end(), 1029),
             grand_live->song_live.end());
+  const auto skill_tables = refpack_skill_section(practice.handle, *skills);
+  ASSERT_TRUE(skill_tables) << skill_tables.error();
+  EXPECT_GT(shape_of(*skill_tables, "t.sk.opt").at(0), 0u);
   const auto races = refpack_races_section(practice.handle);
   ASSERT_TRUE(races) << races.error();
   const Ints rivals = ints_of(*races, "t.rt.rivals");
