@@ -50,6 +50,11 @@ using GrandLiveSectionResult = GrandLiveSection;
 Outcome<GrandLiveSection> refpack_grand_live_section(const MasterDbContext& handle,
                                                      const SkillsSection& skills);
 
+// Programs, the turn calendar, cards, route races and the Grand Live squares ("t.act.*"); reads
+// data/training_ref/cards.json of the server folder.
+Outcome<PackArrays> refpack_programs_section(const MasterDbContext& handle,
+                                             const GrandLiveSection& grand_live);
+
 // Races per program, rivals, card running styles and unique skills ("t.rt.*").
 Outcome<PackArrays> refpack_races_section(const MasterDbContext& handle);
 

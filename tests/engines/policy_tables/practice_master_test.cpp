@@ -3,6 +3,7 @@
 
 #include <numeric>
 
+#include "core/files/files.h"
 #include "engines/policy_tables/table_fixture.h"
 #include "engines/policy_tables/table_sections.h"
 
@@ -137,6 +138,14 @@ TEST(PracticeMaster, BuildsTheSkillGrandLiveRaceAndCareerSections) {
   ASSERT_TRUE(races) << races.error();
   const Ints rivals = ints_of(*races, "t.rt.rivals");
   EXPECT_GT(std::accumulate(rivals.begin(), rivals.end(), i64{0}), 0);
+  write_file_atomic(practice.handle.server_dir / "data/training_ref/cards.json",
+                    R"([{"id": 30001, "effects": [{"fan_bonus": 10}]}])");
+  const auto programs = refpack_programs_section(practice.handle, *grand_live);
+  ASSERT_TRUE(programs) << programs.error();
+  EXPECT_EQ(shape_of(*programs, "t.act.sq_feat"), (std::vector<u64>{grand_live->sq_id.size(), 17}));
+  const auto tables = planner_tables_build(*programs);
+  ASSERT_FALSE(tables);  // the goals arrays come from their own section
+  EXPECT_EQ(tables.error(), "t.goals.p_grade");
   const auto career = refpack_career_section(practice.handle, *skills, grand_live->sq_cat,
                                              ints_of(grand_live->arrays, "t.gl.gold_h"));
   ASSERT_TRUE(career) << career.error();
