@@ -246,6 +246,16 @@ TEST_F(LoopingRun, TheRetiredQueueIsShownEditedAndResetButNeverSwitchedOn) {
   EXPECT_EQ(rotation["available"], reset["available"]);
   EXPECT_EQ(rotation["veterans"], reset["veterans"]);
   EXPECT_EQ(rotation["guests"], reset["guests"]);
+
+  // A queue that cannot be saved is not answered as saved.
+  const Path config = velmor.folder() / "config.json";
+  ASSERT_TRUE(std::filesystem::exists(config));
+  std::filesystem::remove(config);
+  std::filesystem::create_directories(config / "in the way");
+  const DynValue unsaved = velmor.post("/api/rotation", {{"entries", DynArray{}}}).json;
+  EXPECT_EQ(unsaved["success"], false);
+  EXPECT_THAT(unsaved["error"].text(), testing::StartsWith("Could not save config.json: "));
+  EXPECT_THAT(unsaved["entries"].items(), SizeIs(2));
 }
 
 TEST_F(LoopingRun, ResettingTheLoopStartsItsCountAfreshAndKeepsItsSettings) {
