@@ -101,6 +101,29 @@ TEST(LoopPlanner, SaysWhatKeepsTheLoopFromPlanning) {
             DynValue(DynArray{"none of the pool's razo is owned on this account"}));
 }
 
+TEST(LoopPlanner, OnTheLadderThePlanFollowsTheMembersWhoStillNeedTheRung) {
+  Planner planner;
+  planner.settings.goal = CastGoal::Skills;
+  planner.settings.ladder = true;
+  planner.settings.targets = {"skill:Sprint"};
+  planner.state.next_step = 2;
+  const DynValue view = planner.view();
+  const DynValue& plan = view["plan"];
+  ASSERT_EQ(plan.size(), 2u);
+  EXPECT_EQ(view["next"]["trainee"]["card_id"], 101);
+  EXPECT_EQ(plan[1]["career"], 4);
+  EXPECT_EQ(plan[1]["voz"], "Voz2");
+  EXPECT_EQ(plan[1]["parents"], "Voz5 + Voz3");
+  EXPECT_EQ(plan[1]["points"], DynValue());
+  EXPECT_EQ(
+      plan[1]["why"],
+      "planned: skill ladder Sprint (skill 1 of 1) - if every career before hers gets the spark (a "
+      "miss retries that voz first)");
+  EXPECT_EQ(view["saturation"][0]["name"], "Sprint");
+  EXPECT_EQ(view["focus"],
+            "Focus: Sprint (2/6) - the loop finishes it to 6/6 before the next skill.");
+}
+
 TEST(LoopPlanner, RecordRowsShowTheNewestTenCareers) {
   Planner planner;
   for (i64 step = 0; step < 12; ++step) {

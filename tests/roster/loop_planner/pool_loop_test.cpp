@@ -128,6 +128,17 @@ TEST(PoolLoopStep, FromTheThirdCareerThePoolsOwnVeteransComeFirst) {
   EXPECT_EQ(result.pick.used, LoopingMode::Cast);
 }
 
+TEST(PoolLoopStep, TheSecondCareerPrefersTheFirstMembersNewestVeteran) {
+  Pool pool;
+  pool.state.next_step = 1;
+  pool.state.record = {{31, 13, 99}};
+  pool.veterans = {veteran(11, 2), veteran(12, 3), veteran(13, 5)};
+  const PoolStepResult result = pool.step(101);
+  ASSERT_TRUE(result.candidate);
+  EXPECT_EQ(result.candidate->second, 13);
+  EXPECT_EQ(result.pick.reason, "pool step 2, affinity 280 ◎");
+}
+
 TEST(PoolLoopStep, TheFixedVeteranPausesOrIsSetAsideWithHerTestsCounted) {
   Pool pool;
   pool.veterans = {veteran(11, 2), veteran(12, 3), veteran(13, 4), veteran(14, 1)};
@@ -201,6 +212,18 @@ TEST(SkillLadder, FindsTheCurrentRungItsCarriersAndTheRetry) {
   EXPECT_FALSE(ladder.state().retry->capped);
   ladder.records.back().rung.reset();
   EXPECT_FALSE(ladder.state().retry);
+}
+
+TEST(SkillLadder, ARungNeedsEverySkillBelowItOnOneVeteran) {
+  Ladder ladder;
+  ladder.cast.targets = {"skill:A", "skill:B"};
+  ladder.veterans = {veteran(1, 1, {"skill:B"}), veteran(2, 2, {"skill:A"}),
+                     veteran(3, 2, {"skill:B"}), veteran(4, 3, {"skill:A", "skill:B"}),
+                     veteran(5, 4, {"skill:A", "skill:B"})};
+  const LadderState state = ladder.state();
+  EXPECT_THAT(state.carriers_per_rung, ElementsAre(3, 2));
+  EXPECT_EQ(state.current_rung, 0u);
+  EXPECT_FALSE(state.carriers[0].carries);
 }
 
 TEST(SkillLadder, PlansTheNeedersAfterTheNextCareerBredFromTheChain) {
