@@ -133,6 +133,10 @@ TEST_F(LoopingRun, APoolLoopOfFourFromSuggestBreedsItsOwnParents) {
                {"careers_max", 8},
                {"cast", DynObject{{"size", 4}, {"members", members}, {"style", "pace"}}}});
   std::map<i64, i64> cards = veteran_cards(velmor.get("/api/session").json);
+  const auto previewed = [&] {
+    return py_int(velmor.get("/api/looping/preview").json["trainee"]["card_id"]);
+  };
+  const i64 first_previewed = previewed();
   const DynValue answer =
       velmor.post("/api/career/run", run_request({{"dev_mode", true}, {"dev_run_limit", 10}})).json;
   ASSERT_EQ(answer["success"], true) << py_str(answer);
@@ -141,6 +145,9 @@ TEST_F(LoopingRun, APoolLoopOfFourFromSuggestBreedsItsOwnParents) {
   const DynArray finished = game.deeds("career_finished");
   const std::vector<Start> started = starts();
   ASSERT_THAT(started, SizeIs(8));
+  EXPECT_EQ(started.front().card_id, first_previewed);
+  // After two turns of each member, the one who trained longest ago is next again.
+  EXPECT_EQ(previewed() / kCharaOfCard, started.front().card_id / kCharaOfCard);
   std::map<i64, int> careers_of;
   for (const Start& start : started) {
     SCOPED_TRACE(start.career);
