@@ -188,6 +188,14 @@ TEST_F(LoopingRun, ArmedFreeingOfAFullBoxFreesOnlyTheVeteransOfTheDryRun) {
   std::set<i64> planned;
   for (const DynValue& removal : box["removals"].items()) planned.insert(py_int(removal["id"]));
   ASSERT_THAT(planned, Not(IsEmpty())) << py_str(box);
+  const i64 in_box = std::ssize(veteran_cards(velmor.get("/api/session").json));
+  game.control("account", DynObject{{"veteran_capacity", in_box}, {"tp", 300}});
+  // Unarmed, a full box refuses the start and nothing goes.
+  const DynValue unarmed = velmor.post("/api/career/run", run_request()).json;
+  EXPECT_EQ(unarmed["success"], false);
+  EXPECT_THAT(unarmed["detail"].text(), HasSubstr("Max Capacity or full"));
+  EXPECT_THAT(game.deeds("veteran_deleted"), IsEmpty());
+
   const DynValue armed =
       velmor
           .post("/api/settings/looping",
@@ -197,14 +205,14 @@ TEST_F(LoopingRun, ArmedFreeingOfAFullBoxFreesOnlyTheVeteransOfTheDryRun) {
   ASSERT_EQ(velmor.post("/api/settings/veterans", {{"auto_delete_session_on_full", true}})
                 .json["success"],
             true);
-  const i64 in_box = std::ssize(veteran_cards(velmor.get("/api/session").json));
-  game.control("account", DynObject{{"veteran_capacity", in_box}, {"tp", 300}});
 
   const DynValue answer = velmor.post("/api/career/run", run_request()).json;
   ASSERT_EQ(answer["success"], true) << py_str(answer);
   const DynArray deleted = game.deeds("veteran_deleted");
   ASSERT_THAT(deleted, Not(IsEmpty()));
   EXPECT_LE(deleted.size(), planned.size());
+  // The cap of one clean-up is five, give or take a fifth.
+  EXPECT_LE(deleted.size(), 6u);
   for (const DynValue& entry : deleted) EXPECT_TRUE(planned.contains(py_int(entry["subject"])));
   ASSERT_TRUE(run_ends());
 }
