@@ -25,12 +25,13 @@ import { traineeProfile } from '/ui2-asset/pages/trainee-profile.js';
 import { looping } from '/ui2-asset/pages/ui2-looping.js';
 import { loopingPool } from '/ui2-asset/pages/ui2-looping-pool.js';
 import { veterans } from '/ui2-asset/pages/veterans.js';
+import { webhooks } from '/ui2-asset/pages/webhooks.js';
 
 const STORES = { live, lineUp, shell };
 const COMPONENTS = {
   accountImport, accounts, catalogue, community, dashboard, deckAdvice, eventPicks, eventPriorities, help,
   history, logs, looping, loopingPool, masterData, presets, raceCalendar, rerollerImport, settings, signIn,
-  skillLists, statTargets, stopRules, tpRefill, traineeProfile, veterans,
+  skillLists, statTargets, stopRules, tpRefill, traineeProfile, veterans, webhooks,
 };
 
 await inlineViews(document);

@@ -54,6 +54,11 @@ std::optional<DynValue> run(Backstage& backstage, std::string_view command, cons
     const i64 now = backstage.game.now();
     return DynObject{{"now", now}, {"game_day", game_day_of(static_cast<double>(now))}};
   }
+  if (command == "webhook_ledger") return backstage.webhooks.ledger();
+  if (command == "webhooks") {
+    backstage.webhooks.hooks_set(body);
+    return DynObject{};
+  }
   if (command == "faults") {
     plan_faults(backstage.faults, body);
   } else if (command == "end_sessions") {

@@ -13,6 +13,7 @@
 #include "game/client/live_api.h"
 #include "platform/system.h"
 #include "roster/decks/friend_supports.h"
+#include "services/notifications/stored_webhooks.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
 #include "web/deck/deck_routes.h"
@@ -42,6 +43,7 @@
 #include "web/skills/skill_routes.h"
 #include "web/training/training_routes.h"
 #include "web/veterans/veteran_routes.h"
+#include "web/webhooks/webhook_routes.h"
 
 namespace velmor::app {
 namespace {
@@ -169,20 +171,6 @@ web::LoopingPreviewSources looping_preview_sources(Application& app) {
           }};
 }
 
-// The trainer ids of the saved game accounts and the login of the saved Steam account.
-web::KnownIdentities known_identities_collect(const Application& app) {
-  web::KnownIdentities identities;
-  for (const auto& account : app.accounts.store.accounts_list_read()) {
-    if (const i64 viewer_id = accounts::viewer_id_get(account); viewer_id != 0) {
-      identities.viewer_ids.push_back(std::to_string(viewer_id));
-    }
-  }
-  if (auto login = app.game.steam.store.account().username; !login.empty()) {
-    identities.steam_logins.push_back(std::move(login));
-  }
-  return identities;
-}
-
 }  // namespace
 
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts) {
@@ -201,7 +189,12 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                         {"observability_error", app.run_state.get("observability_error")}});
                   },
               .settings = [&app] { return *app.settings.snapshot(); },
-              .known_identities = [&app] { return known_identities_collect(app); },
+              .known_identities =
+                  [&app] {
+                    services::AnonymiseOptions known = app.known_identities();
+                    return web::KnownIdentities{std::move(known.viewer_ids),
+                                                std::move(known.steam_logins)};
+                  },
               .wall_clock = &app.wall_clock});
   web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});
   web::add_play_settings_routes(table,
@@ -255,6 +248,13 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                         .active_slug = [&app] { return app.accounts.store.active_slug_read(); }});
   web::add_qorv_routes(table, app.qorv);
   web::add_deck_routes(table, deck_route_sources(app));
+  web::add_webhook_routes(
+      table, {.settings = app.settings,
+              .sealer = services::webhook_url_sealer(),
+              .notifier = app.bot.notifier,
+              .test_facts = {.version = std::string(kProgramVersion),
+                             .profile_name = app.paths.profile_name,
+                             .logo_file = app.paths.base_folder / "public" / "webhook-logo.png"}});
   web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
                                 app.paths.runtime_folder});
 }
