@@ -105,6 +105,23 @@ TEST_F(LoopingRun, LatestStartsWithTheTwoNewestOwnVeteransOfOtherCharacters) {
   EXPECT_THAT(game.deeds("refused"), IsEmpty());
 }
 
+TEST_F(LoopingRun, BestStartsWithTwoOwnVeteransOfOtherCharacters) {
+  looping_set({{"mode", "best"}});
+  const std::map<i64, i64> cards = veteran_cards(velmor.get("/api/session").json);
+  const DynObject request = run_request({{"dev_mode", true}, {"dev_run_limit", 1}});
+  ASSERT_EQ(velmor.post("/api/career/run", request).json["success"], true);
+  ASSERT_TRUE(run_ends());
+
+  const std::vector<Start> started = starts();
+  ASSERT_THAT(started, SizeIs(1));
+  EXPECT_THAT(started[0].borrowed_parents, IsEmpty());
+  ASSERT_THAT(started[0].own_parents, SizeIs(2));
+  std::set<i64> characters{started[0].card_id / kCharaOfCard};
+  for (const i64 parent : started[0].own_parents) {
+    EXPECT_TRUE(characters.insert(cards.at(parent) / kCharaOfCard).second) << parent;
+  }
+}
+
 TEST_F(LoopingRun, LatestWithoutTwoOwnVeteransPausesAndStartsNothing) {
   const DynObject request = run_request({{"dev_mode", true}, {"dev_run_limit", 2}});
   // One own veteran is left, beside the one that the game keeps for another use.
