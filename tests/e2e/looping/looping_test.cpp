@@ -122,6 +122,22 @@ TEST_F(LoopingRun, BestStartsWithTwoOwnVeteransOfOtherCharacters) {
   }
 }
 
+TEST_F(LoopingRun, ALoopTraineeStartsWithHerOwnDeckAndPreset) {
+  ASSERT_EQ(velmor.post("/api/presets", {{"preset", DynObject{{"name", "Mine"}}}}).json["success"],
+            true);
+  // Cinder Waltz is the first of Every voz once's first round.
+  looping_set({{"mode", "every"},
+               {"razo", DynObject{{"1003", DynObject{{"deck", 2}, {"preset", "Mine"}}}}}});
+  const DynValue answer =
+      velmor.post("/api/career/run", run_request({{"dev_mode", true}, {"dev_run_limit", 1}})).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer);
+  const DynValue& career = answer["account"]["career"];
+  EXPECT_EQ(py_int(career["card_id"]), 100301);
+  EXPECT_EQ(career["support_card_ids"], (DynArray{30001, 30006, 30007, 30003, 30016}));
+  ASSERT_TRUE(run_ends());
+  EXPECT_EQ(velmor.get("/api/run-history").json["runs"][0]["preset"], "Mine");
+}
+
 TEST_F(LoopingRun, LatestWithoutTwoOwnVeteransPausesAndStartsNothing) {
   const DynObject request = run_request({{"dev_mode", true}, {"dev_run_limit", 2}});
   // One own veteran is left, beside the one that the game keeps for another use.
