@@ -50,14 +50,14 @@ std::optional<DynValue> run(Backstage& backstage, std::string_view command, cons
   if (command == "ledger") return backstage.game.ledger().to_json();
   if (command == "account") return edit_account(backstage.game, body);
   if (command == "versions") return set_versions(backstage.config, body);
-  if (command == "clock") {
-    const i64 now = backstage.game.now();
-    return DynObject{{"now", now}, {"game_day", game_day_of(static_cast<double>(now))}};
-  }
   if (command == "webhook_ledger") return backstage.webhooks.ledger();
   if (command == "webhooks") {
     backstage.webhooks.hooks_set(body);
     return DynObject{};
+  }
+  if (command == "clock") {
+    const i64 now = backstage.game.now();
+    return DynObject{{"now", now}, {"game_day", game_day_of(static_cast<double>(now))}};
   }
   if (command == "faults") {
     plan_faults(backstage.faults, body);
