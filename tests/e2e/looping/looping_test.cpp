@@ -287,8 +287,13 @@ TEST_F(LoopingRun, TheRetiredQueueIsShownEditedAndResetButNeverSwitchedOn) {
 
   // The runner's status carries the same page, without the route's own two members.
   DynValue rotation = runner()["rotation"];
+  std::vector<std::string> members;
+  for (const auto& [key, value] : rotation.members()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"enabled", "mode", "index", "completed", "entries",
+                                               "note", "note_at", "owned_known", "decks",
+                                               "veterans", "guests", "presets", "current",
+                                               "remaining", "total_runs", "available", "account"}));
   EXPECT_EQ(rotation["enabled"], false);
-  EXPECT_FALSE(rotation.contains("retired"));
   EXPECT_EQ(rotation["entries"][0]["card_id"], 100101);
   EXPECT_EQ(rotation["entries"][1]["card_id"], 100301);
   EXPECT_EQ(rotation["available"], reset["available"]);
