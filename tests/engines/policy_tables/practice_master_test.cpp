@@ -143,15 +143,58 @@ TEST(PracticeMaster, BuildsTheSkillGrandLiveRaceAndCareerSections) {
   const auto programs = refpack_programs_section(practice.handle, *grand_live);
   ASSERT_TRUE(programs) << programs.error();
   EXPECT_EQ(shape_of(*programs, "t.act.sq_feat"), (std::vector<u64>{grand_live->sq_id.size(), 17}));
-  const auto tables = planner_tables_build(*programs);
-  ASSERT_FALSE(tables);  // the goals arrays come from their own section
-  EXPECT_EQ(tables.error(), "t.goals.p_grade");
+  EXPECT_EQ(planner_tables_build(*programs).error(), "t.goals.p_grade");  // the goals' own
+  auto goals = refpack_goals_section(practice.handle, *skills, {0});
+  ASSERT_TRUE(goals) << goals.error();
+  PackArrays merged = *programs;
+  pack_arrays_merge(merged, std::move(*goals));
+  const auto act = planner_tables_build(merged);
+  ASSERT_TRUE(act) << act.error();
+  EXPECT_EQ(act->cal.size(), 80u * 32u);
+  EXPECT_EQ(act->song_legend.size(), grand_live->song_live.size());
+  EXPECT_TRUE(refpack_decode_grand_live(grand_live->arrays));
   const auto career = refpack_career_section(practice.handle, *skills, grand_live->sq_cat,
                                              ints_of(grand_live->arrays, "t.gl.gold_h"));
   ASSERT_TRUE(career) << career.error();
   const Ints chains = ints_of(*career, "t.car.inf");
   EXPECT_NE(std::find_if(chains.begin(), chains.end(), [](i64 cell) { return cell >= 0; }),
             chains.end());
+}
+
+// Every section but the events' builds on the practice master.mdb and decodes back.
+TEST(PracticeMaster, BuildsAndDecodesTheCardSections) {
+  const PracticeTables practice;
+  const auto cards = mdb_query_int_rows(practice.handle, "SELECT id FROM support_card_data");
+  ASSERT_TRUE(cards) << cards.error();
+  std::string file = "[";
+  for (const IntRow& card : *cards) {
+    file +=
+        fmt::format("{}{{\"id\": {}, \"type\": \"speed\", \"effects\": [{{\"race_bonus\": 5}}]}}",
+                    file.size() > 1 ? ", " : "", card[0]);
+  }
+  write_file_atomic(practice.handle.server_dir / "data/training_ref/cards.json", file + "]");
+  write_file_atomic(practice.handle.engine_dir / "race_req.json",
+                    R"({"1": {"distance": 1600, "by_turn": {"12": {}}}})");
+  const auto skills = refpack_skills_section(practice.handle);
+  ASSERT_TRUE(skills) << skills.error();
+  const auto training = refpack_training_section(practice.handle);
+  ASSERT_TRUE(training) << training.error();
+  EXPECT_EQ(training->card_ids.size(), cards->size() + 1);
+  const auto decoded = refpack_decode_training(training->arrays);
+  ASSERT_TRUE(decoded) << decoded.error();
+  EXPECT_GT(std::accumulate(decoded->fail_base.begin(), decoded->fail_base.end(), i64{0}), 0);
+  const auto goals = refpack_goals_section(practice.handle, *skills, training->card_ids);
+  ASSERT_TRUE(goals) << goals.error();
+  EXPECT_GT(shape_of(*goals, "t.goals.pool").at(1), 0u);  // aptitude skills are general
+  const auto obs = refpack_obs_section(practice.handle, *training);
+  ASSERT_TRUE(obs) << obs.error();
+  const auto races = refpack_races_section(practice.handle);
+  ASSERT_TRUE(races) << races.error();
+  EXPECT_TRUE(refpack_decode_races(*races));
+  const auto skill_tables = refpack_skill_section(practice.handle, *skills);
+  ASSERT_TRUE(skill_tables) << skill_tables.error();
+  EXPECT_TRUE(refpack_decode_skills(*skill_tables));
+  EXPECT_TRUE(refpack_decode_skill_options(*skill_tables));
 }
 
 // The calendar never offers more races in one turn than a turn's table has room for.
