@@ -26,9 +26,11 @@ std::string_view stat_word(int target) {
 DynValue effect_of(const Gain& gain) {
   switch (gain.kind) {
     case GainKind::Raise:
-      return DynObject{{"type", stat_word(gain.subject)}, {"value", fmt::format("+{}", gain.amount)}};
+      return DynObject{{"type", stat_word(gain.subject)},
+                       {"value", fmt::format("+{}", gain.amount)}};
     case GainKind::Lower:
-      return DynObject{{"type", stat_word(gain.subject)}, {"value", fmt::format("-{}", gain.amount)}};
+      return DynObject{{"type", stat_word(gain.subject)},
+                       {"value", fmt::format("-{}", gain.amount)}};
     case GainKind::Bond:
       return DynObject{
           {"type", "bond"}, {"char_id", gain.subject}, {"value", fmt::format("+{}", gain.amount)}};
@@ -40,7 +42,8 @@ DynValue effect_of(const Gain& gain) {
     case GainKind::Condition:
     case GainKind::RiskCondition:
       return DynObject{{"type", "condition"}, {"condition_id", gain.subject}};
-    case GainKind::UnlockOuting: return DynObject{{"type", "unlock_outing"}, {"char_id", gain.subject}};
+    case GainKind::UnlockOuting:
+      return DynObject{{"type", "unlock_outing"}, {"char_id", gain.subject}};
     case GainKind::AllStats:
       return DynObject{{"type", "all_stats"}, {"value", fmt::format("+{}", gain.subject)}};
     case GainKind::CureAll: return DynObject{{"type", "heal_status"}};
@@ -54,8 +57,8 @@ DynValue event_record(const Story& story) {
   for (const StoryOption& option : story.options) {
     DynArray effects;
     for (const Gain& gain : option) effects.push_back(effect_of(gain));
-    choices.push_back(DynObject{{"name", fmt::format("Option {}", ++number)},
-                                {"effects", std::move(effects)}});
+    choices.push_back(
+        DynObject{{"name", fmt::format("Option {}", ++number)}, {"effects", std::move(effects)}});
   }
   return DynObject{{"name", story.name}, {"id", story.id}, {"choices", std::move(choices)}};
 }
@@ -64,7 +67,8 @@ DynValue event_record(const Story& story) {
 std::string event_key(std::string_view name) {
   std::string key;
   for (const char c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c))) key.push_back(static_cast<char>(std::tolower(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      key.push_back(static_cast<char>(std::tolower(c)));
   }
   return key;
 }
@@ -117,7 +121,9 @@ void add_event_files(ShippedTables& tables, const World& world) {
   for (const auto& [id, story] : world.stories) {
     if (story.options.empty()) continue;
     if (story.support_card_id != 0) {
-      support_events.slot(std::to_string(story.support_card_id)).slot("events").push(event_record(story));
+      support_events.slot(std::to_string(story.support_card_id))
+          .slot("events")
+          .push(event_record(story));
     }
   }
   for (const auto& [id, card] : world.trainees) {

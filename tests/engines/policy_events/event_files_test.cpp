@@ -4,6 +4,8 @@
 
 #include "core/json/json.h"
 #include "core/value/value.h"
+#include "engines/policy_tables/data_file.h"
+#include "engines/policy_tables/table_failure.h"
 #include "support/support.h"
 
 namespace velmor::engines {
@@ -53,13 +55,22 @@ TEST(EventGroupsMerge, AFileThatIsNotStrictJsonAddsNothing) {
 
 TEST(FolderJsonRead, NamesThePathInItsFailures) {
   const TempFolder folder;
-  const std::string missing = folder.path().string() + "/data/none.json: ";
-  EXPECT_TRUE(folder_json_read(folder.path(), "data/none.json").error().starts_with(missing));
+  const auto failure = [&](const char* relative) {
+    try {
+      folder_json_read(folder.path(), relative);
+    } catch (const TableFailure& error) {
+      return error.message();
+    }
+    return std::string();
+  };
+  EXPECT_TRUE(failure("data/none.json").starts_with(folder.path().string() + "/data/none.json: "));
   folder.write("data/cut.json", "[1, 2");
-  const auto cut = folder_json_read(folder.path(), "data/cut.json");
-  ASSERT_FALSE(cut);
-  EXPECT_TRUE(cut.error().starts_with(folder.path().string() + "/data/cut.json: EOF"))
-      << cut.error();
+  EXPECT_TRUE(failure("data/cut.json").starts_with(folder.path().string() + "/data/cut.json: EOF"))
+      << failure("data/cut.json");
+  folder.write("data/bom.json", "\xEF\xBB\xBF[]");
+  EXPECT_NE(failure("data/bom.json"), "") << "the strict reader refuses a byte-order mark";
+  folder.write("data/nan.json", "[NaN]");
+  EXPECT_NE(failure("data/nan.json"), "");
 }
 
 TEST(EventPageNames, SupportPagesAndTraineePagesAreToldApart) {
@@ -79,30 +90,6 @@ TEST(VozCardIds, ReadsTheFirstIntegerOfTrueCardIds) {
                              {"cardId": "id 100201"}, {"other": 1}, {"cardId": 100301.0},
                              {"cardId": true}, {"cardId": "abc"}])"_json),
             (std::vector<i64>{100101, 100201, 100301, 0, 0}));
-}
-
-TEST(TrainingCardsRead, KeysCardsByTheirIdAndKeepsTheLastOfEqualIds) {
-  const TempFolder folder;
-  folder.write("data/training_ref/cards.json", R"([
-    {"id": 12.9, "n": "a"}, {"id": " 7 ", "n": "b"}, {"id": -3.5, "n": "c"}, {"id": "x", "n": "d"},
-    {"id": 7, "n": "e"}, 5, {"n": "f"}
-  ])");
-  const auto cards = training_cards_read(folder.path());
-  ASSERT_TRUE(cards) << cards.error();
-  std::string order;
-  for (const auto& [id, card] : *cards)
-    order += std::to_string(id) + "=" + py_str_or(card["n"], "-") + " ";
-  EXPECT_EQ(order, "-3=c 0=f 7=e 12=a ");
-}
-
-TEST(TrainingCardsRead, RefusesAnythingButAList) {
-  const TempFolder folder;
-  folder.write("data/training_ref/cards.json", R"({"id": 1})");
-  EXPECT_EQ(training_cards_read(folder.path()).error(), "cards.json: not a list");
-  const TempFolder empty;
-  EXPECT_TRUE(training_cards_read(empty.path())
-                  .error()
-                  .starts_with(empty.path().string() + "/data/training_ref/cards.json: "));
 }
 
 TEST(DefaultEventValue, IsOneChoiceWithoutEffects) {

@@ -2,9 +2,8 @@
 // that the practice game writes: every step runs, and the rows and columns hang together.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "core/files/files.h"
+#include "engines/policy_tables/data_file.h"
 #include "engines/policy_tables/events/builtin_events.h"
 #include "engines/policy_tables/events/event_columns.h"
 #include "engines/policy_tables/events/event_effects.h"
@@ -31,19 +30,6 @@ struct PracticeEventSources {
   TempFolder folder;
 };
 
-// The skills section's vocabulary, as its builder numbers it.
-SkillsSection skills_of(const MasterDbContext& handle) {
-  SkillsSection skills;
-  const auto rows = *mdb_query_int_rows(handle, "SELECT id, group_id, rarity FROM skill_data ORDER BY id");
-  std::set<std::pair<i64, i64>> groups;
-  for (const IntRow& row : rows) {
-    skills.id_index[row[0]] = static_cast<i64>(skills.id_index.size());
-    groups.emplace(row[1], row[2]);
-  }
-  for (const auto& group : groups) skills.group_index[group] = static_cast<i64>(skills.group_index.size());
-  return skills;
-}
-
 TEST(PracticeEventTables, BuildFromThePracticeGamesFiles) {
   const PracticeEventSources sources;
   auto handle = master_mdb_open(sources.folder / "master.mdb", sources.server(), {});
@@ -58,10 +44,11 @@ TEST(PracticeEventTables, BuildFromThePracticeGamesFiles) {
   const size_t support_rows = rows.size();
   EXPECT_GT(support_rows, cards.size()) << "the cards' stories matched their titles";
 
-  const SkillsSection skills = skills_of(*handle);
-  const auto voz = folder_json_read(sources.server(), "data/training_ref/voz_data.json");
-  ASSERT_TRUE(voz) << voz.error();
-  std::vector<i64> trainees = voz_card_ids(*voz);
+  const auto built_skills = refpack_skills_section(*handle);
+  ASSERT_TRUE(built_skills) << built_skills.error();
+  const SkillsSection& skills = *built_skills;
+  std::vector<i64> trainees =
+      voz_card_ids(folder_json_read(sources.server(), "data/training_ref/voz_data.json"));
   std::sort(trainees.begin(), trainees.end());
   ASSERT_FALSE(trainees.empty());
   std::vector<TraineeEvents> trainee_events;
@@ -75,8 +62,8 @@ TEST(PracticeEventTables, BuildFromThePracticeGamesFiles) {
 
   EffectParseContext parse{.skills = &skills, .handle = &*handle};
   const auto crane = skills.group_index.find({20038, 1});
-  const auto tables =
-      parse_event_effects(rows, parse, crane == skills.group_index.end() ? -1 : crane->second);
+  ASSERT_NE(crane, skills.group_index.end()) << "events: no crane hint slot";
+  const auto tables = parse_event_effects(rows, parse, crane->second);
   ASSERT_TRUE(tables) << tables.error();
 
   PackArrays arrays;

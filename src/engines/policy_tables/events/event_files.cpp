@@ -14,6 +14,7 @@
 #include "core/text/text.h"
 #include "core/text/unicode.h"
 #include "core/value/value.h"
+#include "engines/policy_tables/data_file.h"
 #include "engines/policy_tables/events/event_keys.h"
 
 namespace velmor::engines {
@@ -22,26 +23,6 @@ namespace {
 // The category lists of an entity, in the order their records are merged.
 constexpr std::array<std::string_view, 6> kEventCategories{
     "chain_events", "events", "random_events", "special_events", "date_events", "costume_events"};
-
-std::string utf8_fault_text(std::string_view bytes) {
-  const auto fault = utf8_first_fault(bytes);
-  return fmt::format("invalid utf-8 sequence of {} bytes from index {}", fault->length,
-                     fault->offset);
-}
-
-// The parsed file, or why not, without the path.
-Outcome<DynValue> parse_file(const Path& path) {
-  std::string bytes;
-  try {
-    bytes = read_file_bytes(path);
-  } catch (const Error& error) {
-    return Failure{error.message()};
-  }
-  if (!is_valid_utf8(bytes)) return Failure{utf8_fault_text(bytes)};
-  StrictJson parsed = strict_json_parse(bytes);
-  if (!parsed) return Failure{parsed.error()};
-  return std::move(*parsed);
-}
 
 void merge_record(DynObject& entity, const DynValue& record) {
   if (!record.is_object()) return;
@@ -71,30 +52,10 @@ std::optional<std::string_view> page_digits(std::string_view name, std::string_v
   return digits;
 }
 
-double card_id_number(const DynValue& element) {
-  if (!element.is_object()) return 0.0;
-  const DynValue* id = element.find("id");
-  if (id == nullptr) return 0.0;
-  if (id->is_int())
-    return id->as_uint() ? static_cast<double>(*id->as_uint()) : static_cast<double>(*id->as_int());
-  if (id->is_float()) return *id->as_number();
-  if (const std::string* text = id->as_string()) {
-    return try_parse_float(str_trim(*text)).value_or(0.0);
-  }
-  return 0.0;
-}
-
 }  // namespace
 
-Outcome<DynValue> folder_json_read(const Path& root, std::string_view relative) {
-  const Path path = root / Path(std::string(relative));
-  Outcome<DynValue> parsed = parse_file(path);
-  if (!parsed) return Failure{fmt::format("{}: {}", path.string(), parsed.error())};
-  return parsed;
-}
-
 void event_groups_merge(DynValue& map, const Path& file) {
-  Outcome<DynValue> parsed = parse_file(file);
+  Outcome<DynValue> parsed = json_file_parse(file);
   if (!parsed || !parsed->is_object()) return;
   DynObject& groups = map.ensure_object();
   for (const DynEntry& member : parsed->members()) {
@@ -144,21 +105,6 @@ std::vector<i64> voz_card_ids(const DynValue& entries) {
     ids.push_back(first_int_in_text(py_str(*card)).value_or(0));
   }
   return ids;
-}
-
-Outcome<TrainingCardMap> training_cards_read(const Path& root) {
-  Outcome<DynValue> parsed = folder_json_read(root, "data/training_ref/cards.json");
-  if (!parsed) return parsed.failure();
-  if (!parsed->is_array()) return Failure{"cards.json: not a list"};
-  std::vector<std::pair<i64, const DynValue*>> keyed;
-  for (const DynValue& element : parsed->items()) {
-    keyed.emplace_back(saturating_int(card_id_number(element)), &element);
-  }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  TrainingCardMap cards;
-  for (const auto& [id, element] : keyed) cards.insert_or_assign(id, *element);
-  return cards;
 }
 
 DynValue default_event_value() {

@@ -1,7 +1,7 @@
 // The event data files of the table build's root folder: the event maps of events.json,
-// jp_events.json and character_event_data.json, the support-card reference file cards.json, the
-// names of the event page files and the trainee cards of voz_data.json. These files are written
-// by programs, so they are read with the strict JSON reader.
+// jp_events.json and character_event_data.json, the names of the event page files and the trainee
+// cards of voz_data.json. These files are written by programs, so they are read with the strict
+// JSON reader (folder_json_read).
 #pragma once
 
 #include <map>
@@ -16,12 +16,6 @@
 #include "platform/types.h"
 
 namespace velmor::engines {
-
-// The file at root/relative parsed whole; "<path>: <error>" when it cannot be read or parsed.
-Outcome<DynValue> folder_json_read(const Path& root, std::string_view relative);
-inline Outcome<DynValue> data_json_read(const Path& root, std::string_view relative) {
-  return folder_json_read(root, relative);
-}
 
 // Merges the entities of one event data file into `map` (entity key -> event key -> record):
 // the records of "sections" and of the six category lists, a later record replacing one of the
@@ -39,13 +33,6 @@ std::vector<i64> support_page_ids(std::span<const std::string> names);
 std::vector<std::string> chara_page_ids(std::span<const std::string> names);
 // The card id of every entry with a true "cardId": the first integer of its text form, else 0.
 std::vector<i64> voz_card_ids(const DynValue& entries);
-
-// cards.json: support card id -> its element, ascending; the last of equal ids wins.
-using TrainingCardMap = std::map<i64, DynValue>;
-Outcome<TrainingCardMap> training_cards_read(const Path& root);
-inline Outcome<TrainingCardMap> support_cards_file_read(const Path& root) {
-  return training_cards_read(root);
-}
 
 // {"choices": [{"name": "Continue", "effects": []}]}: an event without usable data.
 DynValue default_event_value();

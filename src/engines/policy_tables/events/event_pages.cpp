@@ -11,6 +11,7 @@
 #include "core/text/numbers.h"
 #include "core/text/unicode.h"
 #include "core/value/value.h"
+#include "engines/policy_tables/data_file.h"
 #include "engines/policy_tables/events/event_keys.h"
 #include "engines/policy_tables/table_failure.h"
 
@@ -55,12 +56,7 @@ std::optional<EventPage> read_page(const Path& path) {
   } catch (const Error&) {
     return std::nullopt;
   }
-  if (!is_valid_utf8(bytes)) {
-    const auto fault = utf8_first_fault(bytes);
-    fail_table(fmt::format("{}: invalid utf-8 sequence of {} bytes from index {}", path.string(),
-                           fault->length, fault->offset));
-  }
-  StrictJson parsed = strict_json_parse(bytes);
+  Outcome<DynValue> parsed = strict_json_bytes_parse(bytes);
   if (!parsed) fail_table(fmt::format("{}: {}", path.string(), parsed.error()));
   if (!parsed->is_object()) fail_table(path.string() + ": not a dict");
   const DynValue& events = (*parsed)["events"];

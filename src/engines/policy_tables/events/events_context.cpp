@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text/numbers.h"
+#include "engines/policy_tables/data_file.h"
 #include "engines/policy_tables/events/event_files.h"
 #include "engines/policy_tables/table_failure.h"
 
@@ -22,7 +23,7 @@ void merge_event_files(EventsBuildContext& context) {
 
 void read_special_meta(EventsBuildContext& context) {
   const DynValue data =
-      take(folder_json_read(context.handle->server_dir, "data/events/character_event_data.json"));
+      folder_json_read(context.handle->server_dir, "data/events/character_event_data.json");
   if (!data.is_object()) fail_table("character_event_data.json: not a dict");
   DynObject& meta = context.special_meta.ensure_object();
   for (const DynEntry& member : data.members()) {
