@@ -46,7 +46,7 @@ EnginesDocument EngineChoiceStore::read() const {
     if (error.not_found()) return {};
     return {{}, kept_as_it_is(path, fmt::format("cannot be read ({})", error.message()))};
   }
-  const StrictJson value = strict_json_parse(bytes);
+  const StrictJson value = ::velmor::strict_json_parse(bytes);
   if (!value) return {{}, kept_as_it_is(path, fmt::format("is not JSON ({})", value.error()))};
   if (!value->is_object()) return {{}, kept_as_it_is(path, "does not hold a JSON object")};
   return {value->members(), std::nullopt};
