@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/sync/guarded.h"
+#include "core/time/clock.h"
 #include "core/value/dyn_value.h"
 #include "engines/common/outcome.h"
 #include "engines/engine_data/engine_data.h"
@@ -34,6 +35,7 @@ class EngineRuntime {
   using BuiltinModelSource = std::function<Outcome<std::string>(std::string_view key)>;
 
   struct Parts {
+    Clock& clock;
     std::optional<EngineDataItem> engine_data;
     Path engine_data_root;
     EmbeddedModels models;
@@ -41,6 +43,8 @@ class EngineRuntime {
   };
 
   explicit EngineRuntime(Parts parts);
+
+  Clock& clock() const { return clock_; }
 
   // Replacing the source empties the cache.
   void builtin_model_source_set(BuiltinModelSource source);
@@ -74,6 +78,7 @@ class EngineRuntime {
   const std::string& builtin_gm_package();
 
  private:
+  Clock& clock_;
   std::optional<EngineData> engine_data_;
   EmbeddedModels models_;
   std::shared_ptr<Gm24Loader> gm24_loader_;
