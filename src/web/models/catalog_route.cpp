@@ -19,7 +19,7 @@ bool same_path(const Path& a, const Path& b) {
 Reply get_catalog(ModelsState& state) {
   std::optional<engines::EngineSources> sources;
   try {
-    sources = state.engine_data_locate();
+    sources = (state.engine_data_locate ? state.engine_data_locate() : std::nullopt);
   } catch (const std::exception& crash) {
     kLog.error("get_catalog failed: the route's worker failed: {}", crash.what());
   }

@@ -54,10 +54,11 @@ std::vector<engines::ScenarioEntry> scenario_rows(const engines::EngineList& eng
 
 DynValue models_list_poll(ModelsState& state) {
   const Path models_folder = state.models_folder();
-  engines::StatusContext context{.runtime = *state.runtime,
-                                 .engines = engines::scenario_engines_builtin(),
-                                 .sources = state.engine_data_locate(),
-                                 .models_folder = models_folder};
+  engines::StatusContext context{
+      .runtime = *state.runtime,
+      .engines = engines::scenario_engines_builtin(),
+      .sources = (state.engine_data_locate ? state.engine_data_locate() : std::nullopt),
+      .models_folder = models_folder};
   if (context.sources) context.mdb_version = master_mdb_stamp(context.sources->master_mdb);
   context.advanced_rules =
       engines::EngineChoiceStore(*state.runtime, models_folder).advanced_rules();

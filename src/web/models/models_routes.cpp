@@ -1,17 +1,12 @@
 #include "web/models/models_routes.h"
 
 #include "engines/models/model_names.h"
-#include "engines/sources/install_paths.h"
 #include "web/models/model_routes_parts.h"
 
 namespace velmor::web {
 
 Path ModelsState::models_folder() const {
   return data_folder / std::string(engines::kModelsFolderName);
-}
-
-std::optional<engines::EngineSources> ModelsState::engine_data_locate() const {
-  return engines::gl_engine_data_sources(runtime, environment, base_folder, data_folder);
 }
 
 void add_models_routes(RouteTable& table, std::shared_ptr<ModelsState> state) {

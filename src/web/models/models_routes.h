@@ -10,7 +10,6 @@
 #include "core/sync/guarded.h"
 #include "core/value/dyn_value.h"
 #include "engines/scenario/scenario_engine.h"
-#include "game/steam/install_location.h"
 #include "platform/files.h"
 #include "web/routing/route_table.h"
 
@@ -28,19 +27,16 @@ struct CatalogEntry {
 };
 
 struct ModelsState {
-  // Where the engine data's look-up starts.
-  Path base_folder;
   // The runtime folder, which holds "models".
   Path data_folder;
   std::shared_ptr<engines::EngineRuntime> runtime;
-  game::EnvLookup environment;
+  // The Grand Live engine's data, found afresh; nothing when there is none.
+  std::function<std::optional<engines::EngineSources>()> engine_data_locate;
   // True while a career loop or an Independent Training session runs.
   std::function<bool()> run_active;
   Guarded<std::optional<CatalogEntry>> catalog_cache;
 
   Path models_folder() const;
-  // The Grand Live engine's data, found afresh.
-  std::optional<engines::EngineSources> engine_data_locate() const;
 };
 
 void add_models_routes(RouteTable& table, std::shared_ptr<ModelsState> state);
