@@ -9,7 +9,7 @@ Path ModelsState::models_folder() const {
   return data_folder / std::string(engines::kModelsFolderName);
 }
 
-void add_models_routes(RouteTable& table, std::shared_ptr<ModelsState> state) {
+void models_routes(RouteTable& table, std::shared_ptr<ModelsState> state) {
   table.add_shared(Dialect::Core, std::move(state),
                    {ROUTE(GET, "/api/catalog", get_catalog), ROUTE(GET, "/api/models", list_models),
                     ROUTE(POST, "/api/models/select", select_model),

@@ -39,7 +39,7 @@ struct ModelsState {
   Path models_folder() const;
 };
 
-void add_models_routes(RouteTable& table, std::shared_ptr<ModelsState> state);
+void models_routes(RouteTable& table, std::shared_ptr<ModelsState> state);
 
 // The models route of a request below the prefix, or 404 {"detail": "Not Found"} for anything
 // else there; nothing for a request outside it.

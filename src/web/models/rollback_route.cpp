@@ -17,20 +17,20 @@ ModelsAnswer rollback_run(ModelsState& state, const DynValue& body) {
   engines::EngineChoiceStore store(*state.runtime, state.models_folder());
   // A file that cannot be used would read as having nothing to return to, and must not be
   // written over either.
-  if (auto document = store.read(); document.fault) return models_refusal(*document.fault);
-  if (const auto previous = store.previous_of(*scenario);
+  if (auto document = store.document(); document.fault) return models_refusal(*document.fault);
+  if (const auto previous = store.engine_previous(*scenario);
       previous && previous->kind == Kind::Rules && engines::rules_retired_for(*scenario) &&
       !store.advanced_rules()) {
     return models_refusal(engines::rules_retired_note(*scenario));
   }
-  const auto previous = store.previous_of(*scenario);
+  const auto previous = store.engine_previous(*scenario);
   if (!previous) return models_refusal("nothing to roll back to");
   if (previous->kind == Kind::Pack) {
     const auto model =
         engines::model_load_by_id(*state.runtime, state.models_folder(), *scenario, previous->pack);
     if (!model) return models_refusal("the previous model cannot be used: " + model.error());
   }
-  if (auto selected = store.select(*scenario, *previous, engines::EngineChoice::rules());
+  if (auto selected = store.engine_select(*scenario, *previous, engines::EngineChoice::rules());
       !selected) {
     return models_refusal(selected.error());
   }

@@ -45,10 +45,10 @@ ModelsAnswer select_run(ModelsState& state, const DynValue& body) {
   }
   const engines::EngineChoice fallback =
       engine ? engine->default_choice() : engines::EngineChoice::rules();
-  if (auto selected = store.select(*scenario, choice, fallback); !selected) {
+  if (auto selected = store.engine_select(*scenario, choice, fallback); !selected) {
     return models_refusal(selected.error());
   }
-  const auto previous = store.previous_of(*scenario);
+  const auto previous = store.engine_previous(*scenario);
   return DynValue(DynObject{
       {"scenario", *scenario},
       {"choice", engines::engine_choice_to_json(choice)},

@@ -6,6 +6,7 @@
 #include "core/json/json.h"
 #include "core/text/regex.h"
 #include "e2e/support/practice_setup.h"
+#include "e2e/support/run_script.h"
 #include "platform/process.h"
 #include "support/support.h"
 #include "web/http/http_server.h"
@@ -17,40 +18,10 @@ using testing::Ge;
 using testing::IsEmpty;
 using testing::Not;
 
-constexpr std::string_view kRate = "2000";
 constexpr double kCurlSeconds = 60;
 constexpr double kCareerSeconds = 240;
 constexpr i64 kCareerTp = 30;
 constexpr i64 kCareersOnOneCharge = 10;
-
-// Both programs as a user starts them; stopping the script stops both.
-class RunScript {
- public:
-  RunScript()
-      : process_({.args = {"scripts/run", "--home", (home_ / "home").string(), "--rate",
-                           std::string(kRate), "--port", std::to_string(web::HttpServer(0).port()),
-                           "--no-browser"},
-                  .env = {{"HOME", home_.path().string()},
-                          {"VELMOR_BIN", built_program("velmor").parent_path().string()}}},
-                 home_.write("output.txt", "")) {}
-  ~RunScript() {
-    process_.ask_to_stop();
-    if (!process_.wait_for(30)) process_.kill();
-  }
-
-  // The dashboard's port once Velmor says where it serves.
-  std::optional<int> port() const {
-    static const Regex kAddress(R"(Access the Web UI at: http://127\.0\.0\.1:(\d+)\s)");
-    const auto address = kAddress.search(output());
-    if (!address) return std::nullopt;
-    return static_cast<int>(py_int_parse((*address)[1]));
-  }
-  std::string output() const { return home_.read("output.txt"); }
-
- private:
-  TempFolder home_;
-  platform::ChildProcess process_;
-};
 
 class CurlFlow : public testing::Test {
  protected:
@@ -78,7 +49,7 @@ class CurlFlow : public testing::Test {
     return try_json_loads(answer.out).value_or(DynValue());
   }
 
-  RunScript programs_;
+  e2e::RunScript programs_;
   std::optional<int> port_;
 };
 

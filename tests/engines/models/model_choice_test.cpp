@@ -30,10 +30,10 @@ TEST_F(ChoiceStore, KeepsOneStepOfHistoryAndEveryOtherMemberInPlace) {
                version_one_file(manifest_of("alpha"), small_pack(3)));
   const auto alpha = EngineChoice::of_pack("alpha");
 
-  ASSERT_TRUE(store.select("grand-live", alpha, EngineChoice::builtin()));
-  ASSERT_TRUE(store.select("grand-live", EngineChoice::builtin(), EngineChoice::builtin()));
-  EXPECT_EQ(store.choice_of("grand-live", EngineChoice::rules()), EngineChoice::builtin());
-  EXPECT_EQ(store.previous_of("grand-live"), alpha);
+  ASSERT_TRUE(store.engine_select("grand-live", alpha, EngineChoice::builtin()));
+  ASSERT_TRUE(store.engine_select("grand-live", EngineChoice::builtin(), EngineChoice::builtin()));
+  EXPECT_EQ(store.engine_choice_get("grand-live", EngineChoice::rules()), EngineChoice::builtin());
+  EXPECT_EQ(store.engine_previous("grand-live"), alpha);
   EXPECT_EQ(file(), R"({
   "advanced_rules": true,
   "grand-masters": {
@@ -55,15 +55,15 @@ TEST_F(ChoiceStore, KeepsOneStepOfHistoryAndEveryOtherMemberInPlace) {
   }
 })");
   const std::string before = file();
-  ASSERT_TRUE(store.select("grand-live", EngineChoice::builtin(), EngineChoice::rules()));
+  ASSERT_TRUE(store.engine_select("grand-live", EngineChoice::builtin(), EngineChoice::rules()));
   EXPECT_EQ(file(), before) << "the same choice again writes nothing";
   EXPECT_TRUE(store.advanced_rules());
   EXPECT_FALSE(store.auto_pick("grand-live"));
   EXPECT_TRUE(store.auto_pick("grand-masters"));
 
-  EXPECT_EQ(
-      store.select("grand-live", EngineChoice::of_pack("gone"), EngineChoice::rules()).error(),
-      "no model gone for grand-live");
+  EXPECT_EQ(store.engine_select("grand-live", EngineChoice::of_pack("gone"), EngineChoice::rules())
+                .error(),
+            "no model gone for grand-live");
   EXPECT_EQ(store.model_delete("grand-live", "alpha").error(),
             "this model is in use (or is the one Roll back returns to): pick another engine first");
 }
@@ -71,15 +71,16 @@ TEST_F(ChoiceStore, KeepsOneStepOfHistoryAndEveryOtherMemberInPlace) {
 TEST_F(ChoiceStore, NeverWritesOverAFileThatItCannotUse) {
   for (const std::string_view content : {"\xEF\xBB\xBF{}", "{nope", "[1]", "{\"a\": NaN}"}) {
     write_file_atomic(folder / "engines.json", content);
-    EXPECT_TRUE(store.state().empty());
-    EXPECT_THAT(store.select("grand-live", EngineChoice::builtin(), EngineChoice::rules()).error(),
-                HasSubstr("so it is kept as it is: mend or remove it first"));
+    EXPECT_TRUE(store.engines_state_read().empty());
+    EXPECT_THAT(
+        store.engine_select("grand-live", EngineChoice::builtin(), EngineChoice::rules()).error(),
+        HasSubstr("so it is kept as it is: mend or remove it first"));
     EXPECT_FALSE(store.last_pick_record("grand-live", DynObject{{"engine", "rules"}}));
     EXPECT_EQ(file(), content);
   }
   std::filesystem::remove(folder / "engines.json");
   ASSERT_TRUE(store.last_pick_record("grand-live", DynObject{{"engine", "rules"}}));
-  EXPECT_EQ(json_dumps(*store.last_pick_of("grand-live")), R"({"engine":"rules"})");
+  EXPECT_EQ(json_dumps(*store.last_pick_get("grand-live")), R"({"engine":"rules"})");
 }
 
 TEST(EngineChoiceParse, ReadsAnythingUnknownAsTheRules) {

@@ -21,7 +21,7 @@ class ModelsRoutes : public testing::Test {
       if (!sources) return std::nullopt;
       return sources;
     };
-    add_models_routes(table, state);
+    models_routes(table, state);
   }
 
   Reply send(std::string_view method, std::string_view target, std::string body = {}) const {
