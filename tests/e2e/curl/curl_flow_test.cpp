@@ -1,15 +1,11 @@
 // The walk-through of docs/careers.md: scripts/run with the built programs, and nothing but curl.
-#include <iostream>
-#include <optional>
 #include <set>
 
 #include "core/json/json.h"
-#include "core/text/regex.h"
 #include "e2e/support/practice_setup.h"
 #include "e2e/support/run_script.h"
 #include "platform/process.h"
 #include "support/support.h"
-#include "web/http/http_server.h"
 
 namespace velmor {
 namespace {
@@ -23,17 +19,8 @@ constexpr double kCareerSeconds = 240;
 constexpr i64 kCareerTp = 30;
 constexpr i64 kCareersOnOneCharge = 10;
 
-class CurlFlow : public testing::Test {
+class CurlFlow : public e2e::RunScriptTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::find_program("curl")) << "curl is not installed";
-    ASSERT_TRUE(eventually([&] { return (port_ = programs_.port()).has_value(); }, 60))
-        << programs_.output();
-  }
-  void TearDown() override {
-    if (HasFailure()) std::cerr << programs_.output();
-  }
-
   DynValue get(std::string_view route) const { return curl(route, {}); }
   DynValue post(std::string_view route, std::string_view body) const {
     return curl(route, {"-H", "Content-Type: application/json", "-d", std::string(body)});
@@ -48,9 +35,6 @@ class CurlFlow : public testing::Test {
     EXPECT_EQ(answer.exit_code, 0) << route << ": " << answer.err << answer.out;
     return try_json_loads(answer.out).value_or(DynValue());
   }
-
-  e2e::RunScript programs_;
-  std::optional<int> port_;
 };
 
 TEST_F(CurlFlow, PlaysACareerThatTheHistoryThenShows) {

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <iostream>
+
 #include "core/json/json.h"
 #include "core/text/regex.h"
 #include "core/value/value.h"
@@ -37,6 +39,16 @@ std::optional<int> RunScript::port() const {
 }
 
 std::string RunScript::output() const { return home_.read("output.txt"); }
+
+void RunScriptTest::SetUp() {
+  ASSERT_TRUE(platform::find_program("curl")) << "curl is not installed";
+  ASSERT_TRUE(eventually([&] { return (port_ = programs_.port()).has_value(); }, 60))
+      << programs_.output();
+}
+
+void RunScriptTest::TearDown() {
+  if (HasFailure()) std::cerr << programs_.output();
+}
 
 CurlAnswer curl_call(int port, std::string_view path, std::vector<std::string> options) {
   std::vector<std::string> args{"curl", "-sS", "-w", fmt::format("{}%{{http_code}}", kStatusMark),

@@ -28,6 +28,16 @@ class RunScript {
   platform::ChildProcess process_;
 };
 
+// A test against both programs as scripts/run starts them; it fails unless Velmor serves.
+class RunScriptTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  RunScript programs_;
+  std::optional<int> port_;
+};
+
 struct CurlAnswer {
   int status = 0;
   std::string body;
