@@ -2,6 +2,8 @@
 // question to which the engine has no answer.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +64,14 @@ class EngineHooks {
   // A race that is run for a fan goal says "[fan goal]" in its reason.
   virtual std::optional<EnginePick> race_pick(const DynValue& data,
                                               std::span<const i64> excluded_ids) = 0;
+};
+
+// The learned engines of the run, each of which may be missing.
+struct LearnedEngines {
+  std::shared_ptr<LearnedPlayer> grand_live;
+  std::shared_ptr<EngineHooks> grand_masters;
+  // Which engine plays now, as the dashboard shows it: {"kind", "label"}, or null.
+  std::function<DynValue()> description;
 };
 
 }  // namespace velmor::career
