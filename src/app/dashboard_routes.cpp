@@ -8,6 +8,7 @@
 #include "core/version.h"
 #include "data/files/data_files.h"
 #include "data/files/file_names.h"
+#include "engines/sources/install_paths.h"
 #include "game/client/live_api.h"
 #include "platform/system.h"
 #include "roster/decks/friend_supports.h"
@@ -18,6 +19,7 @@
 #include "web/game_data/game_data_routes.h"
 #include "web/game_data/master_data_routes.h"
 #include "web/history/history_routes.h"
+#include "web/models/models_routes.h"
 #include "web/operations/operations_routes.h"
 #include "web/pacing/pacing_routes.h"
 #include "web/pages/page_settings_routes.h"
@@ -227,6 +229,21 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_deck_routes(table, deck_route_sources(app));
   web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
                                 app.paths.runtime_folder});
+}
+
+void models_page_routes(web::RouteTable& table, Application& app) {
+  auto state = std::make_shared<web::ModelsState>();
+  state->data_folder = app.paths.runtime_folder;
+  state->runtime = app.engine_runtime;
+  state->engine_data_locate = [&app] {
+    return engines::gl_engine_data_sources(app.engine_runtime, platform::env_lookup,
+                                           app.paths.base_folder, app.paths.runtime_folder);
+  };
+  state->run_active = [&app] {
+    return app.work.is_registered(control::WorkKind::CareerLoop) ||
+           app.work.is_registered(control::WorkKind::IndependentTraining);
+  };
+  web::models_routes(table, std::move(state));
 }
 
 }  // namespace velmor::app
