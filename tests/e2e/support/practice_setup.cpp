@@ -62,18 +62,6 @@ void PracticeGameProgram::install_into(VelmorProgram& velmor) const {
   velmor.environment.emplace_back(app::kClockAnchorVariable, clock_anchor_);
 }
 
-void rules_engines_choose(const VelmorProgram& velmor) {
-  const DynObject engines{
-      {"advanced_rules", true},
-      {"grand-live",
-       DynObject{{"engine", "rules"}, {"previous", DynObject{{"engine", "builtin"}}}}},
-      {"grand-masters",
-       DynObject{{"engine", "rules"}, {"previous", DynObject{{"engine", "builtin-v2"}}}}}};
-  platform::create_folders(velmor.runtime_folder() / "models");
-  write_file_atomic(velmor.runtime_folder() / "models" / "engines.json",
-                    json_dumps(engines, kJsonIndented));
-}
-
 DynValue PracticeGameProgram::control(std::string_view command, const DynValue& body) const {
   const std::string address = says("address");
   const web::Answer answer = web::send_over_http(

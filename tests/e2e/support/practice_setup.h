@@ -42,17 +42,9 @@ class PracticeGameProgram {
 DynObject run_request_of(const DynValue& session, const DynValue& lender,
                          std::string_view preset_name);
 
-// Chooses the rules for Grand Live and Grand Masters, with advanced rules on, as a user would in
-// the models page; without it the learned engines play those scenarios.
-void rules_engines_choose(const VelmorProgram& velmor);
-
-// Its careers measure the rules in every scenario.
 class PracticeTest : public testing::Test {
  protected:
-  explicit PracticeTest(int seed = 1) : game(seed) {
-    game.install_into(velmor);
-    rules_engines_choose(velmor);
-  }
+  explicit PracticeTest(int seed = 1) : game(seed) { game.install_into(velmor); }
 
   DynValue sign_in(std::string_view steam_user = "practice") const;
   testing::AssertionResult start_signed_in();
