@@ -18,9 +18,7 @@ const DynValue kRules = R"j({"kind": "rule", "label": "Logic Based (Rules)"})j"_
 
 class LearnedEngines : public PracticeTest {
  protected:
-  LearnedEngines() { std::filesystem::remove(engines_file()); }
-
-  Path engines_file() const { return velmor.runtime_folder() / "models" / "engines.json"; }
+  Path engines_file() const { return velmor.models_folder() / "engines.json"; }
   Path engine_data_root() const {
     return velmor.folder().parent_path() / "user-data" / "Velmor" / "engine-data";
   }

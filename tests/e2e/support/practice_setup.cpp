@@ -26,15 +26,15 @@ std::vector<DynValue> parents_for(const DynValue& trainee, const DynValue& veter
   return ids;
 }
 
-std::string clock_anchor_of_now() {
+std::string clock_anchor_of_now(std::optional<double> starts_at) {
   const double now = SystemClock().now();
-  return fmt::format("{:.6f} {:.6f}", now, now);
+  return fmt::format("{:.6f} {:.6f}", now, starts_at.value_or(now));
 }
 
 }  // namespace
 
-PracticeGameProgram::PracticeGameProgram(int seed)
-    : clock_anchor_(clock_anchor_of_now()),
+PracticeGameProgram::PracticeGameProgram(int seed, std::optional<double> starts_at)
+    : clock_anchor_(clock_anchor_of_now(starts_at)),
       process_({.args = {built_program("velmor-practice"), "--home", home_ / "game", "--seed",
                          std::to_string(seed), "--rate", std::to_string(kClockRate),
                          "--clock-anchor", clock_anchor_}},
@@ -60,18 +60,6 @@ void PracticeGameProgram::install_into(VelmorProgram& velmor) const {
   velmor.environment.emplace_back("VELMOR_STEAM_DIR", says("steam_folder"));
   velmor.environment.emplace_back(app::kClockRateVariable, std::to_string(kClockRate));
   velmor.environment.emplace_back(app::kClockAnchorVariable, clock_anchor_);
-}
-
-void rules_engines_choose(const VelmorProgram& velmor) {
-  const DynObject engines{
-      {"advanced_rules", true},
-      {"grand-live",
-       DynObject{{"engine", "rules"}, {"previous", DynObject{{"engine", "builtin"}}}}},
-      {"grand-masters",
-       DynObject{{"engine", "rules"}, {"previous", DynObject{{"engine", "builtin-v2"}}}}}};
-  platform::create_folders(velmor.runtime_folder() / "models");
-  write_file_atomic(velmor.runtime_folder() / "models" / "engines.json",
-                    json_dumps(engines, kJsonIndented));
 }
 
 DynValue PracticeGameProgram::control(std::string_view command, const DynValue& body) const {

@@ -7,6 +7,8 @@
 //     velmor.post("/api/career/run", run_request());
 #pragma once
 
+#include <optional>
+
 #include "e2e/support/velmor_program.h"
 
 namespace velmor::e2e {
@@ -17,7 +19,8 @@ inline constexpr int kClockRate = 2000;
 // Serves from its construction on; see docs/practice.md for what it can be told.
 class PracticeGameProgram {
  public:
-  explicit PracticeGameProgram(int seed = 1);
+  // Its sped-up clock begins at `starts_at` (Unix seconds), or else at the machine's time.
+  explicit PracticeGameProgram(int seed = 1, std::optional<double> starts_at = {});
 
   // One of the values that it prints at its start, such as "steam_folder".
   std::string says(std::string_view key) const;
@@ -42,16 +45,11 @@ class PracticeGameProgram {
 DynObject run_request_of(const DynValue& session, const DynValue& lender,
                          std::string_view preset_name);
 
-// Chooses the rules for Grand Live and Grand Masters, with advanced rules on, as a user would in
-// the models page; without it the learned engines play those scenarios.
-void rules_engines_choose(const VelmorProgram& velmor);
-
-// Its careers measure the rules in every scenario.
 class PracticeTest : public testing::Test {
  protected:
-  explicit PracticeTest(int seed = 1) : game(seed) {
+  explicit PracticeTest(int seed = 1, std::optional<double> starts_at = {})
+      : game(seed, starts_at) {
     game.install_into(velmor);
-    rules_engines_choose(velmor);
   }
 
   DynValue sign_in(std::string_view steam_user = "practice") const;

@@ -19,8 +19,6 @@ class VelmorProgram {
   // The folder that holds the program, and with it config.json, data/ and public/.
   Path folder() const { return home_ / "program"; }
   Path file() const { return folder() / "velmor"; }
-  // What the default profile keeps as it runs; it holds models/engines.json.
-  Path runtime_folder() const { return folder() / "rir_eziriri" / "default"; }
 
   // Waits until the dashboard is up; false when the program ends instead.
   bool start();
