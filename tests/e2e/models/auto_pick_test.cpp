@@ -13,7 +13,7 @@ using testing::HasSubstr;
 
 class AutoPick : public PracticeTest {
  protected:
-  Path models() const { return velmor.runtime_folder() / "models"; }
+  Path models() const { return velmor.models_folder(); }
 };
 
 TEST_F(AutoPick, TheTunedModelMadeForTheTraineeIsPickedAndHandsBackWhenItCannotPlay) {
