@@ -17,6 +17,7 @@
 #include "career/runner/runner_clock.h"
 #include "career/runner/runner_log.h"
 #include "core/random/py_random.h"
+#include "roster/skill_purchase/skill_buyer.h"
 
 namespace velmor::data {
 class GameDataHolder;
@@ -25,7 +26,6 @@ namespace velmor::game {
 class CareerApi;
 }
 namespace velmor::roster {
-class SkillBuyer;
 class SkillDataCache;
 class SkillListRebuilder;
 }  // namespace velmor::roster
@@ -57,7 +57,8 @@ struct RunnerServices {
   Path runtime_folder;
   i128 seed = 0;
   roster::SkillListRebuilder* skill_lists =
-      nullptr;  // without it, no skill is picked automatically
+      nullptr;                                    // without it, no skill is picked automatically
+  roster::SkillBuyerMaker make_skill_buyer = {};  // without it, the standard buyer
 };
 
 struct CareerRunner {
@@ -76,6 +77,7 @@ struct CareerRunner {
   const data::GameDataHolder& game_data;
   roster::SkillDataCache& skill_data;
   roster::SkillListRebuilder* skill_lists;
+  roster::SkillBuyerMaker make_skill_buyer;  // for each career
   PyRandom rng;
   RunFiles files;
   PaperworkLauncher paperwork;

@@ -16,6 +16,7 @@
 #include "game/client/live_api.h"
 #include "roster/parents/rental_tally.h"
 #include "roster/presets/preset_store.h"
+#include "roster/skill_purchase/skill_buyer.h"
 
 namespace velmor::roster {
 class SkillDataCache;
@@ -32,6 +33,7 @@ struct CareerSetup {
   RunState& run_state;
   Path runtime_folder;
   i128 seed = 0;
+  roster::SkillBuyerMaker make_skill_buyer = {};  // without it, the standard buyer
 };
 
 // The newest veteran that the account had when a career began. A later one of the same card shows

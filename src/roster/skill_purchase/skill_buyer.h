@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,6 +84,8 @@ class SkillBuyer {
   DynArray last_plan_json() const;
   DynArray last_sent_json() const;
   const DynValue& last_outcome() const { return memory_.last_outcome; }
+  // What this career has bought and what the game refused.
+  const CareerPurchases& career_purchases() const { return memory_.career; }
 
   // The report at the career's end.
 
@@ -99,5 +102,8 @@ class SkillBuyer {
   // The path of the career's endpoints, for error texts.
   std::string probe_text_ = "single_mode";
 };
+
+// Makes each career's buyer; a learned engine makes one of its own.
+using SkillBuyerMaker = std::function<std::unique_ptr<SkillBuyer>(SharedSkillData skills)>;
 
 }  // namespace velmor::roster
