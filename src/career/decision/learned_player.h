@@ -35,6 +35,9 @@ class LearnedPlayer {
  public:
   virtual ~LearnedPlayer() = default;
 
+  // At every career start, before anything else is asked.
+  virtual void career_begin() = 0;
+
   virtual std::optional<EnginePick> decide_turn(const DynValue& data,
                                                 std::span<const i64> excluded_ids) = 0;
   virtual PurchasePick pick_purchase(const DynValue& data) = 0;
@@ -47,6 +50,11 @@ class LearnedPlayer {
 class EngineHooks {
  public:
   virtual ~EngineHooks() = default;
+
+  // At the start of a Grand Masters career.
+  virtual void career_begin() = 0;
+  // Whether the engine can plan this career's skill purchases.
+  virtual bool skill_plan_ready() = 0;
 
   virtual std::optional<EnginePick> turn_command(const DynValue& data,
                                                  std::span<const i64> excluded_ids) = 0;
