@@ -13,22 +13,24 @@ SkillStepOutcome career_end_plan_purchase(LearnedSkillBuyer& buyer, game::Career
   const i64 turn = state_turn(state);
   engine_blocked_skills_send(buyer, settings);
 
-  const CareerEndSkillPlan plan = buyer.engine().career_end_skill_plan(state["data"]);
-  if (const auto* error = std::get_if<std::string>(&plan)) {
-    kLearnedLog.warn("{}; Velmor's skill buyer buys the career end", *error);
+  const auto plan = buyer.engine().career_end_skill_plan(state["data"]);
+  if (!plan) return nothing;
+  if (!plan->ok()) {
+    kLearnedLog.warn("{}; Velmor's skill buyer buys the career end", plan->error());
     return nothing;
   }
-  const auto* planned = std::get_if<std::vector<i64>>(&plan);
-  if (!planned) return nothing;
+  const std::vector<i64>& planned = plan->value();
 
-  // The plan is bought as the engine gives it, repeats included, less what may not be bought now.
+  // The plan is bought as the engine gives it, less what may not be bought now. A skill named
+  // twice is sent once: the game refuses a request that buys one skill twice, and with it the
+  // whole plan.
   const DynValue chara_info = state["data"]["chara_info"];
   std::vector<i64> ids;
-  for (const i64 id : *planned) {
+  for (const i64 id : planned) {
     if (const auto refusal = purchase_precheck(buyer, chara_info, settings, {&id, 1})) {
       kLearnedLog.info("{}: career-end skill {} skipped: {}", kPlanLabel, id, *refusal);
     } else {
-      ids.push_back(id);
+      push_new_ids(ids, {&id, 1});
     }
   }
   if (ids.empty()) return nothing;

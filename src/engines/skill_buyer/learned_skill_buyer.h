@@ -48,10 +48,11 @@ class LearnedSkillBuyer final : public roster::SkillBuyer {
   roster::SkillIds refused_this_career() const;
   // One request per record: "turn", "selected", "attempt", "payload" and "result".
   DynArray& attempt_records() { return attempt_records_; }
+  const DynArray& attempt_records() const { return attempt_records_; }
   void attempt_records_clear();
   // The per-turn plan failed to buy; the career is read again.
   void reread_needed_set() { reread_needed_ = true; }
-  // Whether the engine has been asked about this turn already; marks it when not.
+  // Whether the engine has given its plan, or failed to, for this turn.
   bool turn_consulted(i64 turn) const { return handled_turn_ == turn; }
   void turn_consulted_mark(i64 turn) { handled_turn_ = turn; }
   // The standard buyer's own purchase.

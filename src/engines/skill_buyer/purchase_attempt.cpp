@@ -40,6 +40,7 @@ PurchaseAnswer purchase_attempt(LearnedSkillBuyer& buyer, game::CareerApi& api,
   DynValue record;
   PurchaseAnswer answer = purchase_send(buyer, api, ids, turn, record);
   if (answer.reply) {
+    buyer.bought_elsewhere(ids);
     record.set("result", DynObject{{"result", "ok"}, {"turn", turn}, {"count", ids.size()}});
   } else {
     record.set("result", DynObject{{"result", "failed"}, {"turn", turn}, {"error", answer.error}});

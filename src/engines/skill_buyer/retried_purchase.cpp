@@ -83,7 +83,11 @@ bool prepare_resend(RetryRun& run, const DynValue& settings) {
   if (run.state["data"].is_object()) run.state.slot("data").set("chara_info", *chara_info);
 
   const std::vector<i64> learned = learned_skill_ids(*chara_info);
-  run.already += std::erase_if(run.ids, [&](i64 id) { return std::ranges::count(learned, id); });
+  const auto is_learned = [&](i64 id) { return std::ranges::count(learned, id) > 0; };
+  for (const i64 id : run.ids) {
+    if (is_learned(id)) run.buyer.bought_elsewhere({&id, 1});
+  }
+  run.already += std::erase_if(run.ids, is_learned);
   std::erase_if(run.ids, [&](i64 id) { return !resend_allowed(run, *chara_info, settings, id); });
   if (run.ids.empty()) {
     run.say(LogLevel::Warning, run.profile.nothing_resent);
@@ -111,6 +115,7 @@ SkillStepOutcome retried_skill_purchase(LearnedSkillBuyer& buyer, game::CareerAp
     run.error = answer.error;
     record_result(run, std::move(record), answer);
     if (answer.reply) {
+      buyer.bought_elsewhere(run.ids);
       for (const std::string& line : success_lines) kLearnedLog.info("{}", line);
       if (run.k == kAttemptLimit) run.say(LogLevel::Info, profile.went_through);
       return refreshed(run, *answer.reply, run.already + std::ssize(run.ids));

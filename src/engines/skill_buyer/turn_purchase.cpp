@@ -59,17 +59,17 @@ std::optional<roster::PurchaseResult> learned_turn_purchase(
   buyer.attempt_records_clear();
   engine_blocked_skills_send(buyer, preset);
   engine_priority_groups_send(buyer, preset);
-  const TurnSkillPlan plan = buyer.engine().turn_skill_plan(state["data"]);
+  const auto plan = buyer.engine().turn_skill_plan(state["data"]);
   // Without a plan the turn stays open, so that a later call in it asks again.
-  if (std::holds_alternative<std::monostate>(plan)) return std::nullopt;
+  if (!plan) return std::nullopt;
   buyer.turn_consulted_mark(*turn);
 
-  if (const auto* error = std::get_if<std::string>(&plan)) {
-    kLearnedLog.warn("{}; Velmor's skill buyer buys this turn", *error);
+  if (!plan->ok()) {
+    kLearnedLog.warn("{}; Velmor's skill buyer buys this turn", plan->error());
     return buyer.standard_purchase(tools, state, preset, false);
   }
   const std::vector<i64> ids =
-      checked_plan(buyer, std::get<SkillGroups>(plan), state["data"]["chara_info"], preset);
+      checked_plan(buyer, plan->value(), state["data"]["chara_info"], preset);
   if (ids.empty()) return std::nullopt;
   return plan_buy(buyer, tools.api, state, ids, *turn);
 }

@@ -86,6 +86,9 @@ class SkillBuyer {
   const DynValue& last_outcome() const { return memory_.last_outcome; }
   // What this career has bought and what the game refused.
   const CareerPurchases& career_purchases() const { return memory_.career; }
+  // Bought this career by other means; they are not bought again, even from a state that does not
+  // show them yet.
+  void bought_elsewhere(std::span<const i64> skill_ids);
 
   // The report at the career's end.
 
