@@ -1,5 +1,6 @@
 #include "engines/skill_buyer/purchase_attempt.h"
 
+#include "core/ranges.h"
 #include "engines/skill_buyer/purchase_checks.h"
 #include "game/api/career_api.h"
 #include "roster/skill_purchase/purchase_request.h"
@@ -63,6 +64,23 @@ SkillStepOutcome state_after_purchase(game::CareerApi& api, const DynValue& stat
     }
   }
   return {state, bought, false};
+}
+
+std::optional<ReadBack> read_back_after_failure(LearnedSkillBuyer& buyer, game::CareerApi& api,
+                                                const DynValue& state, std::span<const i64> ids) {
+  const auto read = attempt([&] { return api.load_career(); });
+  auto chara_info = read ? reply_chara_info(*read) : std::nullopt;
+  if (!chara_info) return std::nullopt;
+  const std::vector<i64> learned = learned_skill_ids(*chara_info);
+  ReadBack back{.state = state};
+  for (const i64 id : ids) {
+    if (!contains(learned, id)) continue;
+    buyer.bought_elsewhere({&id, 1});
+    ++back.learned;
+  }
+  if (auto updated = with_chara_info(state, std::move(*chara_info)))
+    back.state = std::move(*updated);
+  return back;
 }
 
 std::optional<std::string> purchase_precheck(const LearnedSkillBuyer& buyer,

@@ -37,6 +37,15 @@ PurchaseAnswer purchase_attempt(LearnedSkillBuyer& buyer, game::CareerApi& api,
 SkillStepOutcome state_after_purchase(game::CareerApi& api, const DynValue& state,
                                       const DynValue& reply, i64 bought);
 
+// After a request that failed on its way back, the career as the game now has it: the state that
+// shows it, and how many of the ids it learned. Nothing when the career cannot be read.
+struct ReadBack {
+  DynValue state;
+  i64 learned = 0;
+};
+std::optional<ReadBack> read_back_after_failure(LearnedSkillBuyer& buyer, game::CareerApi& api,
+                                                const DynValue& state, std::span<const i64> ids);
+
 // Whether the ids may be bought now; else why the first may not.
 std::optional<std::string> purchase_precheck(const LearnedSkillBuyer& buyer,
                                              const DynValue& chara_info, const DynValue& preset,

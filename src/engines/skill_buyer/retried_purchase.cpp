@@ -122,6 +122,13 @@ SkillStepOutcome retried_skill_purchase(LearnedSkillBuyer& buyer, game::CareerAp
     }
     if (!answer.transient || run.k == kAttemptLimit) {
       run.say(LogLevel::Warning, profile.failed);
+      // A last request whose reply was lost may have bought all the same; the later steps and the
+      // standard buyer must see that, or they would buy it again.
+      if (answer.transient) {
+        if (auto back = read_back_after_failure(buyer, api, run.state, run.ids)) {
+          return {std::move(back->state), run.already + back->learned, true};
+        }
+      }
       return {std::move(run.state), run.already, true};
     }
     if (!prepare_resend(run, settings)) return {std::move(run.state), run.already, true};

@@ -113,7 +113,10 @@ SkillStepOutcome skills_to_buy_step(LearnedSkillBuyer& buyer, game::CareerApi& a
     kLearnedLog.warn(
         "Skills-to-Buy: the purchase of {} failed: {}; the career end goes on without it",
         py_int_list_repr(ids), answer.error);
-    return nothing;
+    // A request whose reply was lost may have bought all the same; the later steps must see that.
+    if (!answer.transient) return nothing;
+    auto back = read_back_after_failure(buyer, api, state, ids);
+    return back ? SkillStepOutcome{std::move(back->state), back->learned, true} : nothing;
   }
   for (const std::string& name : accepted) {
     kLearnedLog.info("bought {} first: it is priority 1 on your Skills-to-Buy list", name);

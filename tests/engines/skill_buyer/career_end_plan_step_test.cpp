@@ -122,10 +122,11 @@ TEST_F(CareerEndPlan, GivesUpOnARefusalASecondFailureOrACareerThatCannotBeRead) 
        "gain_skills",
        "[WARNING] GM-24: career-end skill purchase failed: API error 205 on "
        "single_mode/gain_skills; Velmor's skill buyer buys the career end"},
+      // The last request may have gone through on its way: the career is read back.
       {{Trouble::Busy, Trouble::Busy},
        0,
        false,
-       "gain_skills load_career gain_skills",
+       "gain_skills load_career gain_skills load_career",
        "[WARNING] GM-24: career-end skill purchase failed (attempt 2 of 2): API error 208 (busy) "
        "returned on gain_skills; Velmor's skill buyer buys the career end"},
       {{Trouble::Busy},

@@ -68,6 +68,16 @@ TEST_F(SkillsToBuyStep, AFailedPurchaseIsNotRepeated) {
                    "on single_mode/gain_skills; the career end goes on without it"));
 }
 
+TEST_F(SkillsToBuyStep, APurchaseWhoseReplyWasLostIsReadBack) {
+  ShopApi shop(gm_trainee(500, {kGlare}));
+  shop.purchase_troubles = {Trouble::LostReply};
+  const SkillStepOutcome outcome = buy(shop, list);
+  EXPECT_EQ(shop.sent(), "gain_skills load_career");
+  EXPECT_EQ(outcome.bought, 1);
+  EXPECT_EQ(outcome.state, shop.state());
+  EXPECT_TRUE(buyer.career_purchases().bought_skills.contains(kGlare));
+}
+
 TEST_F(SkillsToBuyStep, ATurnThatIsNoWholeNumberIsSentAsZero) {
   ShopApi shop(gm_trainee(500, {kGlare}));
   shop.chara.set("turn", 3.5);
