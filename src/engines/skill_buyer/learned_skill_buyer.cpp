@@ -108,4 +108,9 @@ roster::SkillBuyerMaker learned_skill_buyer_maker(std::shared_ptr<SkillPlanSourc
   };
 }
 
+roster::SkillBuyerMaker run_skill_buyer_maker(const EngineHooksPair& hooks) {
+  if (!hooks.grand_masters) return {};
+  return learned_skill_buyer_maker(hooks_skill_plans(hooks.grand_masters));
+}
+
 }  // namespace velmor::engines

@@ -70,5 +70,7 @@ class LearnedSkillBuyer final : public roster::SkillBuyer {
 
 // Makes a learned buyer for each career.
 roster::SkillBuyerMaker learned_skill_buyer_maker(std::shared_ptr<SkillPlanSource> engine);
+// The learned buyer when the run has Grand Masters hooks; else nothing, and the standard buyer.
+roster::SkillBuyerMaker run_skill_buyer_maker(const EngineHooksPair& hooks);
 
 }  // namespace velmor::engines
