@@ -138,13 +138,14 @@ std::optional<std::string> aes256_gcm_decrypt(std::string_view key, std::string_
 }
 
 std::string chacha20_poly1305_encrypt(std::string_view key, std::string_view nonce,
-                                      std::string_view plain) {
-  return Cipher(EVP_chacha20_poly1305(), Direction::Encrypt, key, nonce).seal(plain, {});
+                                      std::string_view plain, std::string_view associated) {
+  return Cipher(EVP_chacha20_poly1305(), Direction::Encrypt, key, nonce).seal(plain, associated);
 }
 
 std::optional<std::string> chacha20_poly1305_decrypt(std::string_view key, std::string_view nonce,
-                                                     std::string_view sealed) {
-  return Cipher(EVP_chacha20_poly1305(), Direction::Decrypt, key, nonce).open(sealed, {});
+                                                     std::string_view sealed,
+                                                     std::string_view associated) {
+  return Cipher(EVP_chacha20_poly1305(), Direction::Decrypt, key, nonce).open(sealed, associated);
 }
 
 std::string random_bytes(size_t count) { return platform::random_bytes(count); }

@@ -34,9 +34,10 @@ std::optional<std::string> aes256_gcm_decrypt(std::string_view key, std::string_
 
 // The same sizes, as in RFC 8439.
 std::string chacha20_poly1305_encrypt(std::string_view key, std::string_view nonce,
-                                      std::string_view plain);
+                                      std::string_view plain, std::string_view associated = {});
 std::optional<std::string> chacha20_poly1305_decrypt(std::string_view key, std::string_view nonce,
-                                                     std::string_view sealed);
+                                                     std::string_view sealed,
+                                                     std::string_view associated = {});
 
 std::string random_bytes(size_t count);
 // A version-4 UUID as 32 hexadecimal digits; as 8-4-4-4-12.

@@ -82,6 +82,10 @@ class LearnedEngineHooks {
   std::shared_ptr<Gm24Model> gm24_model();
 
  private:
+  friend std::shared_ptr<LearnedEngineHooks> model_registry_build(
+      std::shared_ptr<EngineRuntime> runtime, std::shared_ptr<const ScenarioEngine> engine,
+      game::EnvLookup environment, Path search_root, Path data_folder);
+
   struct PlayerCache {
     std::optional<std::string> label;
     std::shared_ptr<LearnedPlayer> player;

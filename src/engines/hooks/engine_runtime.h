@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/sync/guarded.h"
+#include "core/time/clock.h"
 #include "core/value/dyn_value.h"
 #include "engines/common/outcome.h"
 #include "engines/engine_data/engine_data.h"
@@ -34,6 +35,7 @@ class EngineRuntime {
   using BuiltinModelSource = std::function<Outcome<std::string>(std::string_view key)>;
 
   struct Parts {
+    Clock& clock;
     std::optional<EngineDataItem> engine_data;
     Path engine_data_root;
     EmbeddedModels models;
@@ -41,6 +43,8 @@ class EngineRuntime {
   };
 
   explicit EngineRuntime(Parts parts);
+
+  Clock& clock() const { return clock_; }
 
   // Replacing the source empties the cache.
   void builtin_model_source_set(BuiltinModelSource source);
@@ -64,11 +68,17 @@ class EngineRuntime {
   // Serves the engine data's model packs to refpack_file_read.
   PackReadHook pack_read_hook();
 
+  // Serialises the read-change-write cycles of engines.json within the process.
+  std::mutex& engines_file_lock() { return engines_file_lock_; }
+  // Counts the model files written so far, so that no two writes seal under one nonce.
+  u64 model_nonce_next() { return model_nonces_.fetch_add(1); }
+
   // Opened once; a failed opening gives zero bytes.
   const std::string& builtin_gm_model();
   const std::string& builtin_gm_package();
 
  private:
+  Clock& clock_;
   std::optional<EngineData> engine_data_;
   EmbeddedModels models_;
   std::shared_ptr<Gm24Loader> gm24_loader_;
@@ -78,6 +88,8 @@ class EngineRuntime {
   Guarded<std::map<std::string, std::shared_ptr<const std::string>, std::less<>>> builtin_cache_;
   Guarded<DynValue> decision_source_;
   std::atomic<bool> gm24_failed_ = false;
+  std::mutex engines_file_lock_;
+  std::atomic<u64> model_nonces_ = 0;
 
   std::once_flag model_once_;
   std::string model_;

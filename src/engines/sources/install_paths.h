@@ -25,6 +25,7 @@ struct DiscoveryInputs {
   std::optional<Path> current_folder;
   // The automatic search's candidates, likeliest first.
   std::vector<Path> master_mdb_candidates;
+  double now = 0;  // seconds since 1970
 };
 
 // Fails with "the engine data was not found (<why each root fails>)".
