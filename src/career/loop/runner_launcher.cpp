@@ -44,16 +44,15 @@ RunnerLauncher::RunnerLauncher(StartContext& context, const CareerSetup& setup)
     : context_(context),
       skill_lists_(
           std::make_unique<roster::SkillListRebuilder>(skill_list_sources(context, setup))),
-      runner_(std::make_unique<CareerRunner>(
-          RunnerServices{.clock = context.clock,
-                         .run_state = context.run_state,
-                         .api = context.api,
-                         .game_data = context.game_data.holder(),
-                         .skill_data = setup.skill_data,
-                         .runtime_folder = setup.runtime_folder,
-                         .seed = setup.seed,
-                         .skill_lists = skill_lists_.get(),
-                         .make_skill_buyer = setup.make_skill_buyer})) {}
+      runner_(std::make_unique<CareerRunner>(RunnerServices{.clock = context.clock,
+                                                            .run_state = context.run_state,
+                                                            .api = context.api,
+                                                            .game_data = context.game_data.holder(),
+                                                            .skill_data = setup.skill_data,
+                                                            .runtime_folder = setup.runtime_folder,
+                                                            .seed = setup.seed,
+                                                            .skill_lists = skill_lists_.get(),
+                                                            .engines = context.engines})) {}
 
 RunnerLauncher::~RunnerLauncher() = default;
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "career/decision/learned_player.h"
 #include "career/events/event_book.h"
 #include "career/events/event_recorder.h"
 #include "career/evolution/evolution_catalogue.h"
@@ -17,7 +18,6 @@
 #include "career/runner/runner_clock.h"
 #include "career/runner/runner_log.h"
 #include "core/random/py_random.h"
-#include "roster/skill_purchase/skill_buyer.h"
 
 namespace velmor::data {
 class GameDataHolder;
@@ -26,6 +26,7 @@ namespace velmor::game {
 class CareerApi;
 }
 namespace velmor::roster {
+class SkillBuyer;
 class SkillDataCache;
 class SkillListRebuilder;
 }  // namespace velmor::roster
@@ -57,8 +58,8 @@ struct RunnerServices {
   Path runtime_folder;
   i128 seed = 0;
   roster::SkillListRebuilder* skill_lists =
-      nullptr;                                    // without it, no skill is picked automatically
-  roster::SkillBuyerMaker make_skill_buyer = {};  // without it, the standard buyer
+      nullptr;  // without it, no skill is picked automatically
+  LearnedEngines engines = {};
 };
 
 struct CareerRunner {
@@ -77,7 +78,6 @@ struct CareerRunner {
   const data::GameDataHolder& game_data;
   roster::SkillDataCache& skill_data;
   roster::SkillListRebuilder* skill_lists;
-  roster::SkillBuyerMaker make_skill_buyer;  // for each career
   PyRandom rng;
   RunFiles files;
   PaperworkLauncher paperwork;
@@ -86,6 +86,7 @@ struct CareerRunner {
   EvolutionCatalogue evolutions;
   std::unique_ptr<roster::SkillBuyer> skill_buyer;  // never null; each career has its own
   RunnerHooks hooks;
+  LearnedEngines engines;
 
   // What lasts from one career to the next.
   std::optional<double> last_relogin_at;

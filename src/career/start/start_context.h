@@ -7,6 +7,7 @@
 #include <string>
 
 #include "accounts/account_system.h"
+#include "career/decision/learned_player.h"
 #include "career/runner/run_state.h"
 #include "career/start/career_hooks.h"
 #include "career/start/career_loop_slot.h"
@@ -16,7 +17,6 @@
 #include "game/client/live_api.h"
 #include "roster/parents/rental_tally.h"
 #include "roster/presets/preset_store.h"
-#include "roster/skill_purchase/skill_buyer.h"
 
 namespace velmor::roster {
 class SkillDataCache;
@@ -33,7 +33,7 @@ struct CareerSetup {
   RunState& run_state;
   Path runtime_folder;
   i128 seed = 0;
-  roster::SkillBuyerMaker make_skill_buyer = {};  // without it, the standard buyer
+  LearnedEngines engines = {};
 };
 
 // The newest veteran that the account had when a career began. A later one of the same card shows
@@ -81,6 +81,7 @@ struct StartContext {
   roster::PresetStore& presets;
   RunState& run_state;
   const Path runtime_folder;
+  const LearnedEngines engines;
 
   game::LiveCareerApi api;
   roster::RentalTally rental_tally;

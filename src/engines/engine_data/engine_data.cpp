@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "core/archive/zip.h"
+#include "core/crypto/crypto.h"
 #include "core/files/files.h"
 #include "core/text/text.h"
 #include "engines/seal/model_seal.h"
@@ -85,7 +86,23 @@ void old_versions_remove(const Path& root, const Path& folder) {
   }
 }
 
+constexpr size_t kIdLength = 16;
+
 }  // namespace
+
+// The id names the archive's content, since a finished folder is used without a look at its
+// files. The seal keeps the archive whole, not secret; deriving its nonce from the id keeps the
+// build reproducible.
+std::string engine_data_pack(std::string_view archive) {
+  const std::string id = sha256_hex(archive).substr(0, kIdLength);
+  const std::string nonce = sha256("engine data nonce " + id).substr(0, kSealNonceSize);
+  return id + embedded_seal(archive, kEngineDataLabel, nonce);
+}
+
+std::optional<EngineDataItem> engine_data_item_read(std::string_view blob) {
+  if (blob.size() < kIdLength) return std::nullopt;
+  return EngineDataItem{blob.substr(kIdLength), std::string(blob.substr(0, kIdLength))};
+}
 
 Path engine_data_root_pick(const game::EnvLookup& variable) {
   const auto base = [&]() -> Path {

@@ -27,6 +27,11 @@ struct EngineDataItem {
   std::string id;
 };
 
+// The blob that the build links in: the id, then the sealed archive.
+std::string engine_data_pack(std::string_view archive);
+// Nothing when the blob is too short to hold an id.
+std::optional<EngineDataItem> engine_data_item_read(std::string_view blob);
+
 // <user data>/Velmor/engine-data, or the same under the temporary folder without one.
 Path engine_data_root_pick(const game::EnvLookup& variable);
 

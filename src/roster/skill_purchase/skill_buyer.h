@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "roster/skill_purchase/purchase_api.h"
 #include "roster/skill_purchase/purchase_memory.h"
+#include "roster/skill_purchase/skill_buyer_maker.h"
 #include "roster/skills/skill_data.h"
 
 namespace velmor::game {
@@ -105,8 +105,5 @@ class SkillBuyer {
   // The path of the career's endpoints, for error texts.
   std::string probe_text_ = "single_mode";
 };
-
-// Makes each career's buyer; a learned engine makes one of its own.
-using SkillBuyerMaker = std::function<std::unique_ptr<SkillBuyer>(SharedSkillData skills)>;
 
 }  // namespace velmor::roster

@@ -133,7 +133,7 @@ class LearnedBuyerInPractice : public testing::Test {
                                .skill_data = skill_data,
                                .runtime_folder = runtime.path(),
                                .seed = 1,
-                               .make_skill_buyer = learned_skill_buyer_maker(plan)}};
+                               .engines = {.skill_buyer = learned_skill_buyer_maker(plan)}}};
 };
 
 TEST_F(LearnedBuyerInPractice, BuysItsPlansAndResendsOnceWithoutBuyingTwice) {
