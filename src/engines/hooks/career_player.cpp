@@ -61,7 +61,7 @@ std::shared_ptr<LearnedPlayer> LearnedEngineHooks::career_player(const DynValue&
     return *made;
   }
   const EngineChoice configured = EngineChoiceStore(*runtime_, models_folder_)
-                                      .choice_of(engine_->key(), engine_->default_choice());
+                                      .engine_choice_get(engine_->key(), engine_->default_choice());
   if (!(configured == picked)) {
     kLog.warn("{}: the tuned model {} cannot play ({}); {} plays.", engine_->display_name(), label,
               made.error(), engine_choice_label(configured));

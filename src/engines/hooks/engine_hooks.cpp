@@ -54,9 +54,9 @@ std::pair<bool, bool> LearnedEngineHooks::gm24_selection_check() {
     return {check->selected, check->pending};
   }
   check->selected =
-      is_grand_masters_ &&
-      EngineChoiceStore(*runtime_, models_folder_)
-              .choice_of(engine_->key(), engine_->default_choice()) == EngineChoice::builtin_v2();
+      is_grand_masters_ && EngineChoiceStore(*runtime_, models_folder_)
+                                   .engine_choice_get(engine_->key(), engine_->default_choice()) ==
+                               EngineChoice::builtin_v2();
   check->checked_at = now;
   check->pending = false;
   return {check->selected, false};

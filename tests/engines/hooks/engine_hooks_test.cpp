@@ -66,7 +66,7 @@ class Hooks : public testing::Test {
   void choose(const std::shared_ptr<EngineRuntime>& runtime, std::string_view scenario,
               const EngineChoice& choice) {
     ASSERT_TRUE(EngineChoiceStore(*runtime, runtime_folder / "models")
-                    .select(scenario, choice, EngineChoice::rules()));
+                    .engine_select(scenario, choice, EngineChoice::rules()));
   }
 
   ManualClock clock;
