@@ -1,10 +1,11 @@
 // The learned skill buyer in a Grand Masters career of the practice game, a strict referee of
-// points, prices, prerequisites and what is on sale, with a plan of the test's own in place of the
-// engine's. What was really bought is read from the game's ledger.
+// points, prices, prerequisites and what is on sale, with a GM-24 of the test's own behind the
+// Grand Masters hooks. What was really bought is read from the game's ledger.
 #include "career/purchases/skill_purchase.h"
 #include "career/runner/career_runner.h"
 #include "core/ranges.h"
 #include "data/support/practice_data.h"
+#include "engines/hooks/engine_runtime.h"
 #include "engines/skill_buyer/learned_shop.h"
 #include "game/api/game_error.h"
 #include "practice/career/trainee.h"
@@ -16,41 +17,49 @@ namespace {
 
 using practice::Deed;
 
-// Plans the cheapest skill on offer that the points pay for, with whatever it needs.
-class CheapestFirstPlan final : public SkillPlanSource {
+// GM-24 as this test has it: it passes on every decision and plans the cheapest skills on offer
+// that the points pay for, with whatever they need. It is no part of the program.
+class CheapestFirstGm24 final : public Gm24Model {
  public:
-  explicit CheapestFirstPlan(roster::SharedSkillData skills) : skills_(std::move(skills)) {}
+  explicit CheapestFirstGm24(roster::SharedSkillData skills) : skills_(std::move(skills)) {}
 
-  bool skill_plan_ready() override { return true; }
-  void set_blocked_skills(std::span<const i64>) override {}
-  void set_skill_priorities(const SkillGroups&) override {}
-  std::optional<Outcome<SkillGroups>> turn_skill_plan(const DynValue& data) override {
-    const auto ids = cheapest(data["chara_info"], 1);
-    if (ids.empty()) return std::nullopt;
-    return SkillGroups{ids};
+  std::string label() const override { return "GM-24"; }
+  bool has_skill_book() const override { return true; }
+  Gm24Answer evaluate(Gm24Phase, const DynValue&, std::span<const i64>) override { return {}; }
+  Outcome<std::vector<PlannedSkill>> plan_turn_skills(const DynValue& data, std::span<const i64>,
+                                                      const SkillGroups&) override {
+    return cheapest(data["chara_info"], 1);
   }
-  std::optional<Outcome<std::vector<i64>>> career_end_skill_plan(const DynValue& data) override {
+  Outcome<std::vector<PlannedSkill>> plan_career_end_skills(const DynValue& data,
+                                                            std::span<const i64>) override {
     return cheapest(data["chara_info"], 2);
   }
+  void record(std::string_view, std::string_view, const DynValue&) override {}
+  size_t record_count() const override { return 0; }
 
  private:
-  std::vector<i64> cheapest(const DynValue& chara_info, size_t count) const {
+  std::vector<PlannedSkill> cheapest(const DynValue& chara_info, size_t count) const {
     roster::SkillEntries entries =
         roster::skill_choose(*skills_, chara_info, DynObject{}, roster::ShopMode::AllShopSkills);
     std::ranges::stable_sort(entries, {}, &roster::SkillEntry::cost);
     i64 points = py_int_or_zero(chara_info["skill_point"]);
-    std::vector<i64> ids;
+    std::vector<PlannedSkill> plan;
     for (const roster::SkillEntry& entry : entries) {
       if (count == 0 || entry.cost > points) continue;
       points -= entry.cost;
       --count;
-      for (const i64 id : entry.bundled_skill_ids) ids.push_back(id);
-      ids.push_back(entry.skill_id);
+      for (const i64 id : entry.bundled_skill_ids) plan.push_back({.id = id});
+      plan.push_back({.id = entry.skill_id, .cost = entry.cost});
     }
-    return ids;
+    return plan;
   }
 
   roster::SharedSkillData skills_;
+};
+
+struct StandInLoader final : Gm24Loader {
+  std::shared_ptr<Gm24Model> model;
+  Outcome<std::shared_ptr<Gm24Model>> load() override { return model; }
 };
 
 class LearnedBuyerInPractice : public testing::Test {
@@ -59,6 +68,7 @@ class LearnedBuyerInPractice : public testing::Test {
     api.always("load_career", [this](const DynValue&) { return forward("load_career"); });
     api.always("gain_skills", [this](const DynValue& arguments) { return sell(arguments); });
     runner.career.settings = DynObject{{"scenario_id", 5}};
+    gm24->model = std::make_shared<CheapestFirstGm24>(skill_data.current());
   }
 
   DynValue forward(const std::string& key, const DynValue& arguments = DynObject{}) {
@@ -124,8 +134,14 @@ class LearnedBuyerInPractice : public testing::Test {
   TempFolder runtime;
   career::RunState run_state{career::SessionStatsStore(runtime.path(), tables.clock.now())};
   roster::SkillDataCache skill_data{tables.service.holder()};
-  std::shared_ptr<CheapestFirstPlan> plan =
-      std::make_shared<CheapestFirstPlan>(skill_data.current());
+  std::shared_ptr<StandInLoader> gm24 = std::make_shared<StandInLoader>();
+  TempFolder engine_base;
+  // The Grand Masters hooks as the start-up makes them, with GM-24 chosen, as it is by default.
+  EngineHooksPair hooks = engine_hooks_start(
+      std::make_shared<EngineRuntime>(
+          EngineRuntime::Parts{.clock = tables.clock, .gm24_loader = gm24}),
+      [](std::string_view) { return std::optional<std::string>(); }, engine_base.path(),
+      runtime.path());
   career::CareerRunner runner{{.clock = tables.clock,
                                .run_state = run_state,
                                .api = api,
@@ -133,7 +149,7 @@ class LearnedBuyerInPractice : public testing::Test {
                                .skill_data = skill_data,
                                .runtime_folder = runtime.path(),
                                .seed = 1,
-                               .engines = {.skill_buyer = learned_skill_buyer_maker(plan)}}};
+                               .engines = {.skill_buyer = run_skill_buyer_maker(hooks)}}};
 };
 
 TEST_F(LearnedBuyerInPractice, BuysItsPlansAndResendsOnceWithoutBuyingTwice) {
@@ -152,8 +168,8 @@ TEST_F(LearnedBuyerInPractice, BuysItsPlansAndResendsOnceWithoutBuyingTwice) {
     career::skill_purchase_before_decision(runner, turn_state);
     return false;
   });
-  const size_t bought_in_turns = game.ledger().count(Deed::SkillBought);
-  EXPECT_GT(bought_in_turns, 3u);
+  EXPECT_GT(game.ledger().count(Deed::SkillBought), 3u);
+  EXPECT_TRUE(log.contains("GM-24: skill phase buys "));
 
   // At the career's end: the Skills-to-Buy list, the pink skills, the engine's plan.
   set_the_career_end();
@@ -173,6 +189,7 @@ TEST_F(LearnedBuyerInPractice, BuysItsPlansAndResendsOnceWithoutBuyingTwice) {
   EXPECT_TRUE(log.contains(
       fmt::format("bought {} first: it is priority 1 on your Skills-to-Buy list", listed)));
   EXPECT_TRUE(log.contains("Pink skills: bought "));
+  EXPECT_TRUE(log.contains("GM-24: career-end skills "));
   EXPECT_TRUE(log.contains("went through on attempt 2 of 2"));
   // The plan went through although its reply was lost: the career read again shows it.
   EXPECT_TRUE(
