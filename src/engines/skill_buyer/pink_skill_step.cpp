@@ -61,15 +61,6 @@ std::vector<roster::PinkCandidate> selected(std::vector<roster::PinkCandidate> c
   return taken;
 }
 
-std::vector<i64> purchase_ids_of(const roster::SkillEntry& entry) {
-  std::vector<i64> ids;
-  for (const i64 id : entry.bundled_skill_ids) {
-    if (id >= 1) push_new_ids(ids, {&id, 1});
-  }
-  if (entry.skill_id >= 1) push_new_ids(ids, {&entry.skill_id, 1});
-  return ids;
-}
-
 }  // namespace
 
 SkillStepOutcome pink_skill_purchase(LearnedSkillBuyer& buyer, game::CareerApi& api,

@@ -7,6 +7,7 @@
 #include "core/text/text.h"
 #include "game/api/game_error.h"
 #include "game/api/result_codes.h"
+#include "roster/skill_purchase/purchase_request.h"
 
 namespace velmor::engines {
 
@@ -51,6 +52,12 @@ i64 state_turn(const DynValue& state) {
 
 void push_new_ids(std::vector<i64>& ids, std::span<const i64> more) {
   for (const i64 id : more) push_unique(ids, id);
+}
+
+std::vector<i64> purchase_ids_of(const roster::SkillEntry& entry) {
+  std::vector<i64> ids;
+  push_new_ids(ids, roster::skill_ids_of(entry));
+  return ids;
 }
 
 }  // namespace velmor::engines

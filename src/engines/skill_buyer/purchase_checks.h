@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/value/dyn_value.h"
+#include "roster/skills/skill_entry.h"
 
 namespace velmor::engines {
 
@@ -26,5 +27,7 @@ std::vector<i64> learned_skill_ids(const DynValue& chara_info);
 i64 state_turn(const DynValue& state);
 // The ids, each once, in their first order.
 void push_new_ids(std::vector<i64>& ids, std::span<const i64> more);
+// The skills that buy the entry: its bundle, then itself, each once.
+std::vector<i64> purchase_ids_of(const roster::SkillEntry& entry);
 
 }  // namespace velmor::engines

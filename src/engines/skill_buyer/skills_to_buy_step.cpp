@@ -69,15 +69,6 @@ std::vector<PricedCandidate> top_group_cheapest_first(const LearnedSkillBuyer& b
   return candidates;
 }
 
-std::vector<i64> purchase_ids_of(const roster::SkillEntry& entry) {
-  std::vector<i64> ids;
-  for (const i64 id : entry.bundled_skill_ids) {
-    if (id > 0) push_new_ids(ids, {&id, 1});
-  }
-  if (entry.skill_id > 0) push_new_ids(ids, {&entry.skill_id, 1});
-  return ids;
-}
-
 }  // namespace
 
 SkillStepOutcome skills_to_buy_step(LearnedSkillBuyer& buyer, game::CareerApi& api,
