@@ -6,6 +6,7 @@
 #include "core/text/numbers.h"
 #include "platform/console.h"
 #include "practice/master/master_database.h"
+#include "practice/outside/image_site.h"
 #include "practice/outside/outside_sites.h"
 #include "practice/server/control.h"
 #include "practice/server/listener.h"
@@ -77,8 +78,13 @@ void write_tables(const Options& options) {
 Path write_service_file(const Path& home, std::string_view origin) {
   DynValue service = shipped_service_document();
   service.set("base_url", fmt::format("{}{}", origin, url_parse(service["base_url"].text())->path));
-  service.set("outside", DynObject{{"qorv", fmt::format("{}{}", origin, kQorvSitePath)},
-                                   {"plovana", fmt::format("{}{}", origin, kPlovanaSitePath)}});
+  service.set("image_base_url", fmt::format("{}{}/", origin, kImageSitePath));
+  DynValue outside = service["outside"];
+  outside.set("qorv", fmt::format("{}{}", origin, kQorvSitePath));
+  outside.set("plovana", fmt::format("{}{}", origin, kPlovanaSitePath));
+  // So that a webhook on localhost takes the chat form, and one on 127.0.0.1 the JSON form.
+  outside.set("chat_hosts", DynArray{"localhost"});
+  service.set("outside", std::move(outside));
   write_json_file(home / "service.json", service, {.indent = 2});
   return home / "service.json";
 }
@@ -105,6 +111,8 @@ void serve(const Options& options) {
   announce("master_mdb " + database.string());
   announce("service_json " + write_service_file(options.home, origin).string());
   announce("node_modules " + node_modules.string());
+  announce(fmt::format("chat_hooks http://localhost:{}{}", listener.port(), kChatHooksPath));
+  announce(fmt::format("json_hooks {}{}", origin, kJsonHooksPath));
   announce(fmt::format("qorv_key {}", kPracticeQorvKey));
   announce(fmt::format("plovana_key {}", kPracticePlovanaKey));
   announce(fmt::format("username {}", kSteamUsers[0].name));

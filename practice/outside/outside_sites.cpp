@@ -8,6 +8,7 @@
 #include "core/text/encoding.h"
 #include "core/text/numbers.h"
 #include "core/text/text.h"
+#include "practice/outside/image_site.h"
 
 namespace velmor::practice {
 namespace {
@@ -194,6 +195,9 @@ std::optional<HttpAnswer> outside_exchange(const OutsideFacts& facts, const Http
   }
   if (path.starts_with(kPlovanaSitePath)) {
     return plovana_exchange(facts, call, path.substr(kPlovanaSitePath.size()), query);
+  }
+  if (path.starts_with(kImageSitePath)) {
+    return image_site_exchange(facts.game.world(), path.substr(kImageSitePath.size()));
   }
   return {};
 }

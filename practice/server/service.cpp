@@ -40,7 +40,8 @@ Backstage::Backstage(u64 seed, const Clock& clock)
     : config(game::ServiceConfig::from_json(shipped_service_document())),
       game(seed, clock),
       gate(game, config),
-      faults(seed) {}
+      faults(seed),
+      webhooks(clock) {}
 
 Service::Service(u64 seed, const Clock& clock, const std::optional<Path>& save_folder)
     : backstage_(seed, clock), base_path_(url_parse(backstage_.config.base_url).value().path) {
@@ -56,6 +57,9 @@ Delivery Service::exchange(const HttpCall& call) {
     HttpAnswer answer = control(backstage_, path.substr(kControlPath.size()), call.body);
     if (call.method == "POST") save(Change::Anything, 0);
     return {.answer = std::move(answer)};
+  }
+  if (auto hook = backstage_.webhooks.exchange(call, path)) {
+    return {.answer = std::move(hook->answer), .delay_seconds = hook->delay_seconds};
   }
   if (auto outside = outside_exchange({.game = backstage_.game,
                                        .origin = origin_of(call),
@@ -81,7 +85,8 @@ Delivery Service::play(const Request& request) {
   const auto sealed = [&](Reply reply) {
     return game::reply_seal(request.wire.udid, backstage_.gate.envelope(request, std::move(reply)));
   };
-  const std::optional<Fault> fault = backstage_.faults.strike(request.route.key);
+  const std::optional<Fault> fault =
+      backstage_.faults.strike(request.route.key, request.wire.arguments);
   if (!fault) return plain(200, sealed(apply(request)));
 
   backstage_.game.ledger().entries.push_back(

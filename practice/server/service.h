@@ -6,6 +6,7 @@
 
 #include "core/net/http_client.h"
 #include "core/sync/guarded.h"
+#include "practice/outside/webhook_receivers.h"
 #include "practice/server/faults.h"
 #include "practice/server/gate.h"
 #include "practice/state/saved_game.h"
@@ -30,6 +31,7 @@ struct Backstage {
   Game game;
   Gate gate;
   Faults faults;
+  WebhookSite webhooks;
 };
 
 class Service {

@@ -4,12 +4,15 @@
 #include "app/startup/sign_in_start.h"
 #include "control/run/borrow_answers.h"
 #include "control/run/run_steering.h"
+#include "control/session/report_context.h"
 #include "core/time/date_time.h"
 #include "core/value/value.h"
+#include "core/version.h"
 #include "data/files/file_names.h"
 #include "engines/hooks/career_adapters.h"
 #include "engines/skill_buyer/learned_skill_buyer.h"
 #include "platform/system.h"
+#include "services/notifications/stored_webhooks.h"
 #include "services/qorv/qorv_game_version.h"
 
 namespace velmor::app {
@@ -73,10 +76,41 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
            .engines = learned_engines_of(engine_hooks, engine_runtime)},
           work, paths.profile_name),
       sign_in{accounts, work, run_state, wall_clock, stopping} {
+  notifier_make();
   connect_services();
 }
 
+services::AnonymiseOptions Application::known_identities() const {
+  services::AnonymiseOptions identities{.home_dir = platform::home_folder().string()};
+  for (const auto& account : accounts.store.accounts_list_read()) {
+    if (const i64 viewer_id = accounts::viewer_id_get(account); viewer_id != 0) {
+      identities.viewer_ids.push_back(std::to_string(viewer_id));
+    }
+  }
+  if (auto login = game.steam.store.account().username; !login.empty()) {
+    identities.steam_logins.push_back(std::move(login));
+  }
+  return identities;
+}
+
+void Application::notifier_make() {
+  webhook_sender = std::make_shared<services::WebhookSender>(
+      services::webhook_program_services(
+          clock, services::webhook_post_service(std::make_shared<const HttpPoster>())),
+      services::ChatHosts(service.chat_hosts));
+  auto host = std::make_shared<control::ReportContext>(
+      bot, control::ReportContextSources{.sealer = services::webhook_url_sealer(),
+                                         .identities = [this] { return known_identities(); }});
+  bot.notifier = std::make_shared<services::Notifier>(webhook_sender, std::move(host));
+  // Running before the first message; it ends only with the flush at the very end.
+  webhook_sender->spawn();
+  bot.observers.bot_started = [this] {
+    bot.notifier->notify("bot_started", DynObject{{"message", "The career loop started."}});
+  };
+}
+
 void Application::connect_services() {
+  bot.context.hooks.looping = &looping;
   game.pacer.interrupt_source_set([this](game::PacingArea area) {
     return stopping.raised() ? game::PaceInterrupt::Stop : control::pace_interrupt_of(bot, area);
   });
@@ -124,6 +158,8 @@ bool Application::join() {
   const bool run_ended_well = bot.careers.join();
   return threads.join_all() && run_ended_well;
 }
+
+void Application::webhooks_flush() { services::webhook_sender_shutdown(*bot.notifier); }
 
 bool Application::busy() const { return bot.run_active(); }
 

@@ -5,6 +5,7 @@
 #include "accounts/account_system.h"
 #include "app/loaded_game_data.h"
 #include "app/startup_paths.h"
+#include "career/looping/account_looping.h"
 #include "control/accounts/account_job.h"
 #include "control/bot_control.h"
 #include "control/signin/sign_in_host.h"
@@ -16,6 +17,8 @@
 #include "game/wire/service_config.h"
 #include "roster/presets/preset_store.h"
 #include "roster/skills/skill_data.h"
+#include "services/diagnostics/anonymiser.h"
+#include "services/notifications/webhook_sender.h"
 #include "services/qorv/qorv_client.h"
 
 namespace velmor::app {
@@ -34,6 +37,12 @@ class Application {
   void request_stop();
   // Waits for all work to end; false when a thread ended with a failure.
   bool join();
+
+  // The trainer ids of the saved game accounts and the login of the saved Steam account.
+  services::AnonymiseOptions known_identities() const;
+
+  // Sends what is still queued, for up to 10 seconds.
+  void webhooks_flush();
 
   // Whether work is running for which the machine should stay awake.
   bool busy() const;
@@ -59,13 +68,18 @@ class Application {
   engines::EngineHooksPair engine_hooks;
   control::WorkRegistry work;
   control::BotControl bot;
+  career::AccountLooping looping{bot.context};
   control::SignInHost sign_in;
+
+  // Made before the first career and flushed at the very end, after every other thread.
+  std::shared_ptr<services::WebhookSender> webhook_sender;
 
   ThreadGroup threads;
   control::AccountJobs account_jobs{sign_in, threads};
 
  private:
   void connect_services();
+  void notifier_make();
 };
 
 }  // namespace velmor::app

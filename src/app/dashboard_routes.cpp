@@ -3,14 +3,17 @@
 #include <cmath>
 
 #include "app/application.h"
+#include "career/start/start_rules.h"
 #include "core/log/log.h"
 #include "core/value/value.h"
 #include "core/version.h"
 #include "data/files/data_files.h"
 #include "data/files/file_names.h"
+#include "data/lookup/game_data_lookup.h"
 #include "game/client/live_api.h"
 #include "platform/system.h"
 #include "roster/decks/friend_supports.h"
+#include "services/notifications/stored_webhooks.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
 #include "web/deck/deck_routes.h"
@@ -18,6 +21,8 @@
 #include "web/game_data/game_data_routes.h"
 #include "web/game_data/master_data_routes.h"
 #include "web/history/history_routes.h"
+#include "web/looping/loop_plan_routes.h"
+#include "web/looping/looping_routes.h"
 #include "web/operations/operations_routes.h"
 #include "web/pacing/pacing_routes.h"
 #include "web/pages/page_settings_routes.h"
@@ -28,6 +33,7 @@
 #include "web/qorv/qorv_routes.h"
 #include "web/races/race_routes.h"
 #include "web/resources/resources_routes.h"
+#include "web/rotation/rotation_routes.h"
 #include "web/settings/app_settings_routes.h"
 #include "web/settings/game_client_routes.h"
 #include "web/settings/master_source_routes.h"
@@ -37,6 +43,7 @@
 #include "web/skills/skill_routes.h"
 #include "web/training/training_routes.h"
 #include "web/veterans/veteran_routes.h"
+#include "web/webhooks/webhook_routes.h"
 
 namespace velmor::app {
 namespace {
@@ -142,18 +149,26 @@ web::DeckRouteSources deck_route_sources(Application& app) {
               }};
 }
 
-// The trainer ids of the saved game accounts and the login of the saved Steam account.
-web::KnownIdentities known_identities_collect(const Application& app) {
-  web::KnownIdentities identities;
-  for (const auto& account : app.accounts.store.accounts_list_read()) {
-    if (const i64 viewer_id = accounts::viewer_id_get(account); viewer_id != 0) {
-      identities.viewer_ids.push_back(std::to_string(viewer_id));
-    }
-  }
-  if (auto login = app.game.steam.store.account().username; !login.empty()) {
-    identities.steam_logins.push_back(std::move(login));
-  }
-  return identities;
+// What the looping preview reads of the program, each as a copy.
+web::LoopingPreviewSources looping_preview_sources(Application& app) {
+  return {.roster_record = [&app] { return app.accounts.dashboard.home_data_snapshot(); },
+          .selection = [&app] { return app.accounts.dashboard.selection_snapshot(); },
+          .card_name =
+              [&app](i64 card_id) {
+                const data::GameDataLookup lookup(app.bot.context.game_data.current());
+                return lookup.card_name(std::to_string(card_id)).value_or(DynValue());
+              },
+          .start_rules_check = [&app](i64 card_id,
+                                      const std::vector<i64>& cards) -> std::optional<std::string> {
+            const career::RunCareerRequest request{.card_id = card_id, .support_card_ids = cards};
+            // Account data that cannot be read leaves the check to the start itself.
+            return attempt([&] { return career::deck_rules_check(app.bot.context, request); })
+                .value_or(std::nullopt);
+          },
+          .relations = [&app]() -> std::shared_ptr<const data::SuccessionRelations> {
+            const data::SharedGameData data = app.bot.context.game_data.current();
+            return {data, &data->succession};
+          }};
 }
 
 }  // namespace
@@ -174,7 +189,12 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                         {"observability_error", app.run_state.get("observability_error")}});
                   },
               .settings = [&app] { return *app.settings.snapshot(); },
-              .known_identities = [&app] { return known_identities_collect(app); },
+              .known_identities =
+                  [&app] {
+                    services::AnonymiseOptions known = app.known_identities();
+                    return web::KnownIdentities{std::move(known.viewer_ids),
+                                                std::move(known.steam_logins)};
+                  },
               .wall_clock = &app.wall_clock});
   web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});
   web::add_play_settings_routes(table,
@@ -190,6 +210,9 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                                   career::RunFiles(app.paths.runtime_folder), app.clock});
   web::add_parent_routes(table, app.bot);
   web::add_veteran_routes(table, app.bot);
+  web::add_rotation_routes(table, app.bot);
+  web::add_loop_plan_routes(table, {app.settings, app.game_data, app.accounts.dashboard});
+  web::add_looping_routes(table, {app.settings, app.clock, looping_preview_sources(app)});
   web::add_master_source_routes(table, {app.game_data});
   web::add_master_data_routes(table,
                               {app.game_data, app.clock, [&app] { return current_res_ver(app); }});
@@ -225,6 +248,13 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                         .active_slug = [&app] { return app.accounts.store.active_slug_read(); }});
   web::add_qorv_routes(table, app.qorv);
   web::add_deck_routes(table, deck_route_sources(app));
+  web::add_webhook_routes(
+      table, {.settings = app.settings,
+              .sealer = services::webhook_url_sealer(),
+              .notifier = app.bot.notifier,
+              .test_facts = {.version = std::string(kProgramVersion),
+                             .profile_name = app.paths.profile_name,
+                             .logo_file = app.paths.base_folder / "public" / "webhook-logo.png"}});
   web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
                                 app.paths.runtime_folder});
 }

@@ -12,6 +12,7 @@
 #include "core/settings/setting_values.h"
 #include "core/value/value.h"
 #include "platform/system.h"
+#include "services/notifications/stored_webhooks.h"
 #include "web/dashboard_server.h"
 
 namespace velmor::app {
@@ -79,6 +80,7 @@ int server_run(Launch& launch, Application& app) {
   }
   serve(launch, app, *server);
   log_print("[+] Safe exit complete. You may now type 'Y' and press Enter.");
+  app.webhooks_flush();
   return 0;
 }
 
@@ -99,6 +101,7 @@ int server_start(Launch& launch) try {
   SystemClock clock(rate, anchor);
   Application app(profile.paths, profile.settings, std::move(service), clock, launch.engine_data);
   shipped_rules_check(profile.settings, app.accounts.store);
+  services::stored_webhook_urls_seal(app.settings, services::webhook_url_sealer());
   config_seal_at_start(profile.settings, app.settings);
   old_logs_remove(base / "logs", launch.wall_clock.now());
   return server_run(launch, app);

@@ -1,6 +1,8 @@
 #include "control/bot_control.h"
 
 #include "control/veterans/veteran_views.h"
+#include "services/reports/career_report.h"
+#include "services/reports/loop_notices.h"
 
 namespace velmor::control {
 
@@ -18,9 +20,23 @@ BotControl::BotControl(const career::CareerSetup& setup, WorkRegistry& work_regi
     return auto_parent_pick_call(*this, request);
   };
   hooks.parked = [this](bool parked) { work.between_careers_parked_set(parked); };
-  hooks.career_report = [this](const career::FinishedCareer& career) { recorder.record(career); };
-  hooks.bot_stopped_report = [this](std::string_view, const DynValue&) {
-    session.session_end_stamp();
+  hooks.career_report = [this](const career::FinishedCareer& career) {
+    if (!notifier) {
+      recorder.record(career);
+      return;
+    }
+    services::career_report_send(*notifier, career.careers_done, career.run_limit,
+                                 career.preset_name, career.status);
+  };
+  hooks.needs_attention = [this](std::string_view text) {
+    if (notifier) services::needs_attention_send(*notifier, text);
+  };
+  hooks.career_abandoned = [this](std::string_view reason, const DynValue& status) {
+    if (notifier) services::career_abandoned_send(*notifier, reason, status);
+  };
+  hooks.bot_stopped_report = [this](std::string_view reason, const DynValue& status) {
+    if (!notifier) return session.session_end_stamp();
+    services::send_bot_stopped_report(*notifier, reason, status);
   };
 }
 

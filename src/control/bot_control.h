@@ -11,6 +11,7 @@
 #include "control/registry/work_registry.h"
 #include "control/session/career_recorder.h"
 #include "control/session/session_clock.h"
+#include "services/notifications/notifier.h"
 
 namespace velmor::control {
 
@@ -39,6 +40,8 @@ struct BotControl {
   data::SnapshotCache<career::CharaList> chara_list;
   Guarded<FriendHunt> friend_hunt;
   RunObservers observers;
+  // Set once at start, before the first career; webhooks send nothing without it.
+  std::shared_ptr<services::Notifier> notifier;
 };
 
 }  // namespace velmor::control

@@ -218,6 +218,24 @@ test('the community site answers lookups, and its names show as text', async () 
   await page.unrouteAll({ behavior: 'wait' });
 });
 
+test('a webhook target set on the Settings card answers the test', async () => {
+  await visit('Settings');
+  const card = page.getByRole('group', { name: 'Webhooks' });
+  await card.getByRole('button', { name: 'Add target' }).click();
+  await card.getByLabel('Webhook address').last().fill(`${program.game}/outside/json/main`);
+  await card.getByRole('button', { name: 'Test' }).click();
+  const answers = card.getByRole('status', { name: 'Test answers' });
+  await answers.getByText('This URL (JSON): sent', { exact: true }).waitFor();
+  assert.match(await answers.innerText(), /This URL is not saved yet/);
+
+  await card.getByLabel('Send webhooks').check();
+  await card.getByRole('button', { name: 'Save' }).click();
+  await page.getByText('Saved.').waitFor();
+  assert.match(await card.getByLabel('Webhook address').last().inputValue(), /^http:\/\/127\.0\.0\.1:\d+\/\*\*\*\*$/);
+  await card.getByRole('button', { name: 'Test' }).click();
+  await answers.getByText('Test sent to 1 endpoint - 127.0.0.1 (JSON): sent.', { exact: true }).waitFor();
+});
+
 test('every page is usable, wide and light as well as narrow and dark', async () => {
   const found = [];
   const check = async (place) => found.push(...(await usabilityFaults(page)).map((fault) => `${place}: ${fault}`));

@@ -101,7 +101,10 @@ void career_end_skill_report(CareerRunner& runner, const DynValue& state) {
   const roster::SkillBuyer& buyer = *runner.skill_buyer;
   const DynValue settings = skill_settings_resolve(runner, state);
 
-  if (const auto refused = buyer.refused_skill_names(); !refused.empty()) {
+  const std::vector<std::string> refused = buyer.refused_skill_names();
+  // For the career's report, which is made once the runner has gone.
+  runner.run_state.set("skills_refused", DynValue(refused));
+  if (!refused.empty()) {
     report("skills_refused", LogLevel::Warning,
            fmt::format("The game refused these skill(s) this career, so they were not bought: {}.",
                        short_list(refused)));

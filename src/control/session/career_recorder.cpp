@@ -38,7 +38,7 @@ CareerRecorder::CareerRecorder(career::StartContext& context, std::string profil
           [this](i64 score) { return data::rank_label_of(score, *rank_thresholds_.current()); }),
       daily_fans_(context.runtime_folder) {}
 
-void CareerRecorder::record(const career::FinishedCareer& career) {
+std::optional<i64> CareerRecorder::record(const career::FinishedCareer& career) {
   bool is_new = true;
   try {
     const DynValue record = history_record_of(career);
@@ -47,9 +47,9 @@ void CareerRecorder::record(const career::FinishedCareer& career) {
   } catch (const Error& error) {
     log_history_failure(error);
   }
-  if (!is_new) return;
-  daily_fans_.daily_fans_add(career.status["last_fans"], game_day_of(context_.clock.now()),
-                             profile_name_);
+  // A career filed twice adds its fans once.
+  return daily_fans_.daily_fans_add(is_new ? career.status["last_fans"] : DynValue(0),
+                                    game_day_of(context_.clock.now()), profile_name_);
 }
 
 DynValue CareerRecorder::history_record_of(const career::FinishedCareer& career) const {

@@ -20,9 +20,11 @@ class CareerRecorder {
  public:
   CareerRecorder(career::StartContext& context, std::string profile_name);
 
-  // Each step logs its own failure and lets the next one run.
-  void record(const career::FinishedCareer& career);
+  // Each step logs its own failure and lets the next one run. Answers the profile's fans of the
+  // game day, with this career's; nothing when they could not be told.
+  std::optional<i64> record(const career::FinishedCareer& career);
 
+  const std::string& profile_name() const { return profile_name_; }
   const services::RunHistoryStore& history() const { return history_; }
 
  private:

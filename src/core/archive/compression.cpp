@@ -63,6 +63,39 @@ std::optional<std::string> unpack(std::string_view bytes, size_t limit, Wrapping
 
 }  // namespace
 
+std::optional<std::string> zlib_inflate_head(std::string_view bytes, size_t keep) {
+  z_stream stream = stream_over(bytes);
+  if (inflateInit2(&stream, kZlib) != Z_OK) return std::nullopt;
+  const ScopeExit end([&] { inflateEnd(&stream); });
+
+  constexpr size_t kScratchSize = 64 * 1024;
+  std::string head;
+  head.reserve(std::min(keep, bytes.size() * 4 + 64));
+  std::string scratch(kScratchSize, '\0');
+  for (;;) {
+    stream.next_out = reinterpret_cast<Bytef*>(scratch.data());
+    stream.avail_out = static_cast<uInt>(scratch.size());
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END) return std::nullopt;
+    const size_t made = scratch.size() - stream.avail_out;
+    head.append(scratch, 0, std::min(made, keep - head.size()));
+    if (status == Z_STREAM_END) return head;
+    // No progress with room to spare: the input ran out before the stream's end.
+    if (made == 0 && stream.avail_in == 0) return std::nullopt;
+  }
+}
+
+u32 crc32_of(std::string_view bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // zlib takes at most a uInt at a time.
+  while (!bytes.empty()) {
+    const size_t part = std::min<size_t>(bytes.size(), UINT_MAX);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(part));
+    bytes.remove_prefix(part);
+  }
+  return static_cast<u32>(crc);
+}
+
 std::string zlib_deflate(std::string_view bytes, int level) { return pack(bytes, level, kZlib); }
 std::string gzip_compress(std::string_view bytes, int level) { return pack(bytes, level, kGzip); }
 std::string raw_deflate(std::string_view bytes, int level) { return pack(bytes, level, kRaw); }

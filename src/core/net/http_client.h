@@ -22,6 +22,8 @@ struct HttpCall {
   double timeout_seconds = 30;
   std::optional<double> connect_timeout_seconds;
   bool follow_redirects = true;
+  // Off: no proxy even when the environment names one.
+  bool proxy_from_environment = true;
   // A longer body fails the call, or with `cut_long_body` is cut to this length.
   size_t max_body_bytes = size_t{256} << 20;
   bool cut_long_body = false;

@@ -36,15 +36,14 @@ struct Thread::State {
 
 Thread::Thread() noexcept = default;
 
-Thread::Thread(std::string name, std::function<void()> body) : state_(std::make_unique<State>()) {
+Thread::Thread(std::string name, std::function<void()> body) : state_(std::make_shared<State>()) {
   try {
-    state_->thread =
-        std::thread([state = state_.get(), name = std::move(name), body = std::move(body)] {
-          this_thread_name = name;
-          platform::set_thread_name(name);
-          state->ended_well = run_reporting_failure(body);
-          state->running = false;
-        });
+    state_->thread = std::thread([state = state_, name = std::move(name), body = std::move(body)] {
+      this_thread_name = name;
+      platform::set_thread_name(name);
+      state->ended_well = run_reporting_failure(body);
+      state->running = false;
+    });
   } catch (const std::system_error& failure) {
     throw OsError(failure.code().value());
   }
@@ -59,6 +58,10 @@ Thread& Thread::operator=(Thread&& other) noexcept {
 }
 
 Thread::~Thread() { join(); }
+
+void Thread::detach() {
+  if (state_ && state_->thread.joinable()) state_->thread.detach();
+}
 
 bool Thread::running() const { return state_ && state_->running; }
 

@@ -24,10 +24,13 @@ class Thread {
   bool running() const;
   // False when the body ended with an exception.
   bool join();
+  // Lets the thread run on with no owner, to the end of the process: for one whose end must not
+  // hold up the program's.
+  void detach();
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  std::shared_ptr<State> state_;
 };
 
 // The owner of threads that are started as the need arises. Safe to use from any thread.

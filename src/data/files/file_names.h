@@ -175,6 +175,8 @@ inline constexpr Name kCareerRecords = "career_records.json";
 inline constexpr Name kRunHistory = "career_runs.json";
 // The fans of the current game day, by profile.
 inline constexpr Name kDailyFans = "daily_fans.json";
+// {"last_sent": <seconds>}: when the weekly digest of careers last went out.
+inline constexpr Name kReportState = "report_state.json";
 // One block for each career that ended on an unexpected error.
 inline constexpr Name kCrashTrace = "crash_trace.txt";
 // Folders of "<run id>.jsonl" files: one line per decision, and per look at the trainee.

@@ -130,23 +130,23 @@ void engine_pack_sweep(const Path& folder) {
   }
 }
 
-const Outcome<std::string>& EngineData::plain() {
+const Outcome<std::string>& EngineData::engine_data_unlock() {
   std::call_once(plain_once_, [&] { plain_ = embedded_unlock(item_.sealed, kEngineDataLabel); });
   return *plain_;
 }
 
-const Outcome<Path>& EngineData::folder() {
-  std::call_once(folder_once_, [&] { folder_ = extract(); });
+const Outcome<Path>& EngineData::engine_data_dir() {
+  std::call_once(folder_once_, [&] { folder_ = engine_data_extract(); });
   return *folder_;
 }
 
-std::optional<Path> EngineData::bundle_folder() {
-  const Outcome<Path>& found = folder();
+std::optional<Path> EngineData::engine_bundle_data_dir() {
+  const Outcome<Path>& found = engine_data_dir();
   if (!found) return std::nullopt;
   return *found / kEngineBundleFolder;
 }
 
-Outcome<Path> EngineData::extract() {
+Outcome<Path> EngineData::engine_data_extract() {
   const Path folder = folder_path();
   const Path staging = root_ / fmt::format("{}.part{}", item_.id, platform::process_id());
   try {
@@ -160,7 +160,7 @@ Outcome<Path> EngineData::extract() {
     }
     remove_quietly(staging);
     try {
-      const Outcome<std::string>& content = plain();
+      const Outcome<std::string>& content = engine_data_unlock();
       if (!content) throw Step{content.error()};
       const auto archive_failed = [](const Error& error) {
         return Step{fmt::format("the embedded engine data: {}", error.message())};
@@ -221,8 +221,8 @@ Outcome<Path> EngineData::extract() {
   }
 }
 
-std::optional<std::string> EngineData::pack_read(const Path& path) {
-  const Outcome<Path>& found = folder();
+std::optional<std::string> EngineData::engine_pack_read(const Path& path) {
+  const Outcome<Path>& found = engine_data_dir();
   if (!found) return std::nullopt;
   const Path relative = path.lexically_relative(*found);
   if (relative.empty() || *relative.begin() == "..") return std::nullopt;
@@ -239,7 +239,7 @@ std::optional<std::string> EngineData::pack_read(const Path& path) {
       })) {
     return cached;
   }
-  const Outcome<std::string>& content = plain();
+  const Outcome<std::string>& content = engine_data_unlock();
   if (!content) return std::nullopt;
   auto bytes = attempt([&]() -> std::optional<std::string> {
     const ZipReader archive(*content);

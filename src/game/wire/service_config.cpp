@@ -49,6 +49,9 @@ ServiceConfig ServiceConfig::from_json(const DynValue& document) {
   }
   config.qorv_site = py_str_or_empty(document["outside"]["qorv"]);
   config.plovana_site = py_str_or_empty(document["outside"]["plovana"]);
+  for (const DynValue& host : document["outside"]["chat_hosts"].items()) {
+    if (host.is_string()) config.chat_hosts.push_back(host.text());
+  }
   return config;
 }
 

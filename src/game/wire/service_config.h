@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/value/dyn_value.h"
 #include "platform/files.h"
@@ -48,6 +49,8 @@ struct ServiceConfig {
   // when service.json names none.
   std::string qorv_site;
   std::string plovana_site;
+  // Hosts whose webhooks take the chat form, beside the chat service's own.
+  std::vector<std::string> chat_hosts;
 };
 
 }  // namespace velmor::game

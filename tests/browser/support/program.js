@@ -36,6 +36,7 @@ export class Program {
       let output = '';
       const read = (text) => {
         output += text;
+        this.game ??= output.match(/The practice game is at (\S+),/)?.[1];
         const address = output.match(/Web UI at: (\S+)\s/)?.[1];
         if (address) resolve(address);
       };

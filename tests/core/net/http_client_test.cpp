@@ -1,5 +1,7 @@
 #include "core/net/http_client.h"
 
+#include <fmt/core.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "core/net/http_post.h"
 #include "support/support.h"
 
 namespace velmor {
@@ -63,6 +66,54 @@ TEST(HttpFetch, ALongBodyFailsTheCallOrIsCutWhenAskedTo) {
                                      .cut_long_body = true});
   EXPECT_EQ(cut.status, 200);
   EXPECT_EQ(cut.body, "abcdefghij");
+}
+
+}  // namespace
+}  // namespace velmor
+
+namespace velmor {
+namespace {
+
+PostOutcome posted(std::string reply, double timeout = 5) {
+  const OneReplyServer server(std::move(reply));
+  return HttpPoster{}.http_post(server.url(), "{}", "application/json", timeout);
+}
+
+std::string answer_of(std::string_view status_line, std::string_view headers,
+                      std::string_view body) {
+  return fmt::format("HTTP/1.1 {}\r\n{}Content-Length: {}\r\nConnection: close\r\n\r\n{}",
+                     status_line, headers, body.size(), body);
+}
+
+TEST(HttpPost, AnswersTheStatusAndTheWaitThatA429AsksFor) {
+  const PostOutcome taken = posted(answer_of("204 No Content", "", ""));
+  EXPECT_EQ(taken.status, 204);
+  EXPECT_TRUE(taken.ok);
+
+  struct Row {
+    std::string reply;
+    u16 status;
+    std::optional<double> retry_after;
+  };
+  for (const Row& row :
+       {Row{answer_of("429 Too Many", "Retry-After: 2.5\r\n", R"({"retry_after": 9})"), 429, 2.5},
+        Row{answer_of("429 Too Many", "Retry-After: Wed, 21 Oct 2037 07:28:00 GMT\r\n",
+                      R"({"retry_after": 1.25})"),
+            429, std::nullopt},
+        Row{answer_of("429 Too Many", "", R"({"retry_after": 1.25} )"), 429, 1.25},
+        Row{answer_of("429 Too Many", "", R"({"retry_after": -1})"), 429, std::nullopt},
+        Row{answer_of("500 Oops", "", R"({"retry_after": 3})"), 500, std::nullopt}}) {
+    const PostOutcome outcome = posted(row.reply);
+    EXPECT_EQ(outcome.status, row.status) << row.reply;
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.retry_after, row.retry_after) << row.reply;
+  }
+}
+
+TEST(HttpPost, NoAnswerAndAnInvalidTimeOutGiveNoStatus) {
+  EXPECT_FALSE(posted("", 5).status);
+  EXPECT_FALSE(posted(answer_of("200 OK", "", ""), -1).status);
+  EXPECT_FALSE(posted(answer_of("200 OK", "", ""), std::nan("")).status);
 }
 
 }  // namespace
