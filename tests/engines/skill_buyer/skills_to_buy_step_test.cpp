@@ -85,6 +85,25 @@ TEST_F(SkillsToBuyStep, ATurnThatIsNoWholeNumberIsSentAsZero) {
   EXPECT_EQ(shop.calls.back().arguments["current_turn"], 0);
 }
 
+TEST_F(SkillsToBuyStep, ASkillTheGameRefusedLeavesItsPointsToTheNext) {
+  struct NoPauses : roster::PurchaseClock {
+    void sleep_seconds(double) override {}
+    double uniform(double low, double) override { return low; }
+  } pauses;
+  ShopApi shop(gm_trainee(150, {kGlare}));
+  shop.purchase_troubles.assign(50, Trouble::Refused);
+  buyer.standard_purchase({shop, pauses}, shop.state(),
+                          R"({"skillAssignments": {"Glare": 1}})"_json, true);
+  ASSERT_TRUE(buyer.refused_this_career().contains(kGlare));
+
+  shop.purchase_troubles.clear();
+  add_hint(shop.chara, kBreakaway, 1, 0);
+  buy(shop, list);
+  EXPECT_THAT(shop.requests, ElementsAre(Ids{kBreakaway}));
+  EXPECT_TRUE(
+      log.contains("Skills-to-Buy: Glare not bought first: the game refused Glare this career"));
+}
+
 TEST_F(SkillsToBuyStep, TheRecordOfAnAttemptListsItsSkillsThrice) {
   ShopApi shop(gm_trainee(500, {kGlare}));
   const Ids ids{kGlare, 123};
