@@ -13,7 +13,7 @@
 namespace velmor::engines {
 
 // The learned steps' lines are events of their own module.
-inline constexpr Logger kLearnedLog("engines.learned_v2");
+inline constexpr Logger kLearnedLog("learned_v2");
 // Begins the lines of the engine's own skill plan.
 inline constexpr std::string_view kPlanLabel = "GM-24";
 
