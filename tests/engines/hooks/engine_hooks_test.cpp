@@ -2,6 +2,7 @@
 
 #include "engines/choice/engine_choice_store.h"
 #include "engines/hooks/career_adapters.h"
+#include "engines/support/model_files.h"
 #include "support/support.h"
 
 namespace velmor::engines {
@@ -230,6 +231,57 @@ TEST_F(Hooks, TheBuiltInModelSourceFindsItsEngineByKey) {
   EXPECT_EQ((*source)("grand-masters").error(),
             "the built-in Grand Masters model: not a model file: NotAPack");
   EXPECT_THAT((*source)("grand-live").error(), testing::HasSubstr("models.refpack: "));
+}
+
+}  // namespace
+}  // namespace velmor::engines
+
+namespace velmor::engines {
+namespace {
+
+// A Grand Live tune that reads but was trained on other rules, so that it cannot play.
+class TunedModels : public Hooks {
+ protected:
+  TunedModels() {
+    DynObject manifest = manifest_of("tune-a");
+    manifest.set("rules_version", "gl-0");
+    runtime_folder.write("models/grand-live/tune-a.velmormodel",
+                         version_one_file(manifest, small_pack(1)));
+  }
+
+  const DynValue state = R"({"chara_info": {"card_id": 100101, "support_card_array": [
+      {"support_card_id": 1, "position": 1}, {"support_card_id": 2, "position": 2},
+      {"support_card_id": 3, "position": 3}, {"support_card_id": 4, "position": 4},
+      {"support_card_id": 5, "position": 5}, {"support_card_id": 6, "position": 6}]}})"_json;
+};
+
+TEST_F(TunedModels, AConfiguredTuneThatCannotPlayLeavesTheCareerToTheRules) {
+  const auto runtime = runtime_with();
+  choose(runtime, "grand-live", EngineChoice::of_pack("tune-a"));
+  const EngineHooksPair hooks = start(runtime);
+  hooks.grand_live->career_begin();
+  EXPECT_EQ(hooks.grand_live->career_player(state), nullptr);
+  EXPECT_TRUE(
+      log.contains("[WARNING] Grand Live: learned engine pack:tune-a not used: this model "
+                   "was trained on engine rules gl-0, this Velmor plays gl-1: tune a new "
+                   "one. The rules engine plays."));
+  EXPECT_EQ(runtime->decision_source()["kind"], "rule");
+}
+
+TEST_F(TunedModels, AnAutomaticPickThatCannotPlayFallsBackToTheConfiguredChoice) {
+  const auto runtime = runtime_with();
+  const EngineHooksPair hooks = start(runtime);
+  hooks.grand_live->career_begin();
+  EXPECT_EQ(hooks.grand_live->career_player(state), nullptr);
+  EXPECT_TRUE(
+      log.contains("Grand Live: plays Tune tune-a, the tuned model made for this trainee "
+                   "and deck (Auto-pick; the Training tab has builtin)"));
+  EXPECT_TRUE(
+      log.contains("[WARNING] Grand Live: the tuned model pack:tune-a cannot play (this "
+                   "model was trained on engine rules gl-0"));
+  EXPECT_TRUE(log.contains("; builtin plays."));
+  EXPECT_TRUE(log.contains("[WARNING] Grand Live: learned engine builtin not used: "));
+  EXPECT_EQ(*hooks.grand_live->choice_cache().copy(), EngineChoice::builtin());
 }
 
 }  // namespace
