@@ -3,6 +3,8 @@
 #include <deque>
 
 #include "core/archive/zip.h"
+#include "engines/grand_live/gl_engine.h"
+#include "engines/hooks/engine_runtime.h"
 #include "engines/seal/model_seal.h"
 #include "platform/system.h"
 #include "support/support.h"
@@ -125,6 +127,33 @@ TEST(PackNames, AreRefpackAndNpzInAnyCase) {
   EXPECT_TRUE(is_pack_name(".npz"));
   EXPECT_FALSE(is_pack_name("npz"));
   EXPECT_FALSE(is_pack_name("x.refpack.bak"));
+}
+
+}  // namespace
+}  // namespace velmor::engines
+
+namespace velmor::engines {
+namespace {
+
+TEST(EngineDataPacks, GiveTheGrandLiveEngineItsBaseModelWithoutADiskCopy) {
+  TempFolder temp;
+  ManualClock clock;
+  PackArrays arrays;
+  pack_array_insert(arrays, "t.pi.x", {"u8", {1}, "p"});
+  pack_array_insert(arrays, "t.tr.y", {"u8", {1}, "t"});
+  const std::string blob = engine_data_pack(
+      zip_write({{"bundle_data/engine/models.refpack", refpack_write_canonical(arrays)},
+                 {"bundle_data/server/", ""}}));
+  const auto runtime = std::make_shared<EngineRuntime>(EngineRuntime::Parts{
+      .clock = clock, .engine_data = engine_data_item_read(blob), .engine_data_root = temp.path()});
+  const auto bundle = runtime->engine_data()->engine_bundle_data_dir();
+  ASSERT_TRUE(bundle);
+  EXPECT_TRUE(is_folder(*bundle / "server"));
+  EXPECT_FALSE(path_exists(*bundle / "engine" / "models.refpack"));
+
+  const auto policy = grand_live_engine()->base_model_load(*runtime, {.data_dir = *bundle});
+  ASSERT_TRUE(policy) << policy.error();
+  EXPECT_EQ(refpack_parse(*policy).arrays, policy_arrays_take(arrays));
 }
 
 }  // namespace

@@ -286,3 +286,71 @@ TEST_F(TunedModels, AnAutomaticPickThatCannotPlayFallsBackToTheConfiguredChoice)
 
 }  // namespace
 }  // namespace velmor::engines
+
+namespace velmor::engines {
+namespace {
+
+struct RememberingPlayer final : LearnedPlayer {
+  int resets = 0;
+  std::optional<career::EnginePick> decide_turn(const DynValue&, std::span<const i64>) override {
+    return career::EnginePick{101, "Learned engine [built-in]: Speed"};
+  }
+  void reset_caches() override { ++resets; }
+  career::PurchasePick pick_purchase(const DynValue&) override {
+    return {career::PurchasePick::Verdict::Decline};
+  }
+  std::optional<career::EnginePick> choose_event_option(const DynValue&, const DynValue&,
+                                                        std::optional<i64>) override {
+    return {};
+  }
+};
+
+// An engine of the Grand Live key that can always make its player.
+struct PlayingEngine final : ScenarioEngine {
+  mutable int made = 0;
+  mutable std::shared_ptr<RememberingPlayer> last;
+  std::string key() const override { return std::string(kGrandLiveKey); }
+  std::string display_name() const override { return "Grand Live"; }
+  u64 scenario_id() const override { return 3; }
+  ModelSignature model_signature() const override { return {"gl-1", 649, 19}; }
+  Outcome<std::string> base_model_load(EngineRuntime&, const EngineSources&) const override {
+    return Failure{"none"};
+  }
+  bool discovery_flag() const override { return true; }
+  std::optional<Outcome<std::string>> builtin_v2_model_id(EngineRuntime&) const override {
+    return std::nullopt;
+  }
+  EngineChoice default_choice() const override { return EngineChoice::builtin(); }
+  Outcome<std::pair<u64, u64>> policy_shape(std::string_view) const override {
+    return Failure{"none"};
+  }
+  Outcome<std::shared_ptr<LearnedPlayer>> make_player(EngineRuntime&, const EngineSources&,
+                                                      std::optional<std::string_view>,
+                                                      const PlayerOptions&) const override {
+    ++made;
+    last = std::make_shared<RememberingPlayer>();
+    return std::shared_ptr<LearnedPlayer>(last);
+  }
+};
+
+TEST_F(Hooks, APlayerIsMadeOncePerChoiceAndKeptAcrossCareersAfterAReset) {
+  const auto engine = std::make_shared<PlayingEngine>();
+  const auto hooks = model_registry_build(runtime_with(), engine, no_environment, base.path(),
+                                          runtime_folder.path());
+  hooks->career_begin();
+  EXPECT_EQ(hooks->turn_command({}, {})->id, 101);
+  EXPECT_EQ(hooks->purchase_pick({}).verdict, career::PurchasePick::Verdict::Decline);
+  EXPECT_EQ(engine->made, 1);
+  EXPECT_EQ(engine->last->resets, 1);  // made afresh
+  EXPECT_TRUE(
+      log.contains("Grand Live: learned engine [built-in] ready in 0.0s (search rollouts 0)"));
+
+  hooks->career_begin();
+  EXPECT_EQ(hooks->turn_command({}, {})->id, 101);
+  EXPECT_EQ(engine->made, 1);
+  EXPECT_EQ(engine->last->resets, 2);
+  EXPECT_EQ(hooks->goddess_wisdom({})->reason, "Grand Live: learned engine keeps the goddess");
+}
+
+}  // namespace
+}  // namespace velmor::engines
