@@ -136,6 +136,27 @@ TEST_F(Webhooks, TheBotStoppedReportIsRetriedAndAPermanentRefusalIsNot) {
   EXPECT_EQ(ledger_of("/outside/json/gone").size(), 1u);
 }
 
+TEST_F(Webhooks, ARateLimitedHookIsTriedAgainNoSoonerThanItAsks) {
+  hooks({DynObject{
+      {"name", "busy"},
+      {"kind", "chat"},
+      {"rate_limit",
+       DynObject{{"limit", 1}, {"window", 1e6}, {"retry_after", 5}, {"form", "json"}}}}});
+  ASSERT_TRUE(start_signed_in());
+  targets_set({DynObject{{"url", chat_hook("busy")}}});
+  EXPECT_EQ(velmor.post("/api/webhook/test").json["success"], true);  // fills the hook's minute
+  run_to_turn(2);
+  velmor.post("/api/career/runner/stop");
+
+  ASSERT_TRUE(eventually([&] { return ledger_of("/outside/chat/busy").size() == 4; }));
+  const DynArray seen = ledger_of("/outside/chat/busy");
+  // Each retry waits the hook's five seconds, where the back-off would have waited two at first.
+  for (size_t attempt = 2; attempt < 4; ++attempt) {
+    EXPECT_EQ(seen[attempt]["status"], 429);
+    EXPECT_GE(py_float(seen[attempt]["at"]) - py_float(seen[attempt - 1]["at"]), 5.0);
+  }
+}
+
 TEST_F(Webhooks, AReportQueuedJustBeforeTheExitStillArrives) {
   ASSERT_TRUE(start_signed_in());
   targets_set({DynObject{{"url", json_hook("main")}}});
