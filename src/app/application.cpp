@@ -71,7 +71,7 @@ services::AnonymiseOptions Application::known_identities() const {
 }
 
 void Application::notifier_make() {
-  webhook_sender = std::make_shared<services::WebhookSender>(
+  webhook_sender = services::webhook_sender_new(
       services::webhook_program_services(
           clock, services::webhook_post_service(std::make_shared<const HttpPoster>())),
       services::ChatHosts(service.chat_hosts));
@@ -80,7 +80,7 @@ void Application::notifier_make() {
                                          .identities = [this] { return known_identities(); }});
   bot.notifier = std::make_shared<services::Notifier>(webhook_sender, std::move(host));
   // Running before the first message; it ends only with the flush at the very end.
-  webhook_sender->spawn();
+  services::webhook_sender_spawn(*webhook_sender);
   bot.observers.bot_started = [this] {
     bot.notifier->notify("bot_started", DynObject{{"message", "The career loop started."}});
   };
