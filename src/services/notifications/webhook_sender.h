@@ -154,7 +154,6 @@ class WebhookSender : public std::enable_shared_from_this<WebhookSender> {
 
   using Entry = std::optional<WebhookMessage>;  // nothing: the stop entry
   Entry pop_wait();
-  Entry try_pop();
   // Waits up to `seconds` for an entry and takes it.
   std::optional<Entry> pop_within(double seconds);
   void batch_done();
