@@ -125,6 +125,8 @@ TEST_F(Webhooks, TheBotStoppedReportIsRetriedAndAPermanentRefusalIsNot) {
   const DynArray chat = ledger_of("/outside/chat/main");
   EXPECT_EQ(chat[0]["status"], 503);
   EXPECT_EQ(chat[2]["status"], 204);
+  EXPECT_EQ(chat[0]["payload"], chat[2]["payload"]);
+  EXPECT_EQ(chat[1]["files"], chat[2]["files"]);
   EXPECT_EQ(chat[2]["payload"]["embeds"][0]["title"], "🛑 Bot Stopped");
   EXPECT_EQ(chat[2]["files"][0]["filename"], "webhook-logo.png");
   // The practice clock shows the back-off of 2 and then 8 seconds.
