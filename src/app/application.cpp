@@ -22,6 +22,15 @@ Path seeded_presets_folder(const Path& base) {
   return folder;
 }
 
+// A flush that runs out of time leaves the sender running past the application, so it keeps a
+// clock of its own when the clock is the machine's.
+std::shared_ptr<Clock> webhook_clock(Clock& clock) {
+  if (const auto* machine = dynamic_cast<const SystemClock*>(&clock)) {
+    return std::make_shared<SystemClock>(*machine);
+  }
+  return {std::shared_ptr<Clock>(), &clock};
+}
+
 }  // namespace
 
 Application::Application(StartupPaths startup_paths, LoadedSettings loaded_settings,
@@ -73,7 +82,8 @@ services::AnonymiseOptions Application::known_identities() const {
 void Application::notifier_make() {
   webhook_sender = services::webhook_sender_new(
       services::webhook_program_services(
-          clock, services::webhook_post_service(std::make_shared<const HttpPoster>())),
+          webhook_clock(clock),
+          services::webhook_post_service(std::make_shared<const HttpPoster>())),
       services::ChatHosts(service.chat_hosts));
   auto host = std::make_shared<control::ReportContext>(
       bot, control::ReportContextSources{.sealer = services::webhook_url_sealer(),

@@ -75,20 +75,21 @@ WebhookAttachment attachment_part(size_t index, std::string_view filename, std::
           .bytes = std::move(bytes)};
 }
 
-WebhookServices webhook_program_services(Clock& clock, decltype(WebhookServices::post) post) {
-  const double started = clock.monotonic();
+WebhookServices webhook_program_services(std::shared_ptr<Clock> clock,
+                                         decltype(WebhookServices::post) post) {
+  const double started = clock->monotonic();
   return {.post = std::move(post),
-          .now = [&clock, started] { return clock.monotonic() - started + 1'000'000.0; },
-          .wall_now = [&clock] { return std::max(clock.now(), 0.0); },
+          .now = [clock, started] { return clock->monotonic() - started + 1'000'000.0; },
+          .wall_now = [clock] { return std::max(clock->now(), 0.0); },
           .wait_or_stop =
-              [&clock](double seconds, const StopSignal& stop) {
-                clock.wait(stop,
-                           std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, kLongestWait));
+              [clock](double seconds, const StopSignal& stop) {
+                clock->wait(stop,
+                            std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, kLongestWait));
               },
           .wait_until =
-              [&clock](std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
-                       double seconds, const std::function<bool()>& done) {
-                return clock.wait_until(changed, lock, seconds, done);
+              [clock](std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                      double seconds, const std::function<bool()>& done) {
+                return clock->wait_until(changed, lock, seconds, done);
               },
           .new_boundary = random_boundary,
           .log =
@@ -98,6 +99,11 @@ WebhookServices webhook_program_services(Clock& clock, decltype(WebhookServices:
                                       : LogLevel::Debug,
                          text);
               }};
+}
+
+WebhookServices webhook_program_services(Clock& clock, decltype(WebhookServices::post) post) {
+  return webhook_program_services(std::shared_ptr<Clock>(std::shared_ptr<Clock>(), &clock),
+                                  std::move(post));
 }
 
 decltype(WebhookServices::post) webhook_post_service(std::shared_ptr<const HttpPoster> poster) {

@@ -80,7 +80,11 @@ struct WebhookServices {
   std::function<void(int level, std::string_view text)> log;
 };
 
-// The program's services over its clock and a post.
+// The program's services over its clock and a post. A sender left running after a flush that ran
+// out of time keeps its clock alive with it.
+WebhookServices webhook_program_services(std::shared_ptr<Clock> clock,
+                                         decltype(WebhookServices::post) post);
+// For a clock that outlives the sender.
 WebhookServices webhook_program_services(Clock& clock, decltype(WebhookServices::post) post);
 // The post of those services: no answer is "ConnectionError" for a multipart body, else
 // "URLError"; an answer carries no body.
