@@ -41,6 +41,8 @@ void add_veterans(Account& account, const World& world, Dice& dice) {
     veteran.id = ++account.last_veteran_id;
     veteran.registered_at += 86'400 * number;
     veteran.locked = number % 5 == 0;
+    // The newest one is kept for another use, so a client that takes the newest blindly is refused.
+    if (number == kStartingVeterans - 1) veteran.use_type = 1;
     account.veterans.push_back(std::move(veteran));
   }
   account.team_veteran_ids = {2, 3};

@@ -218,6 +218,7 @@ DynValue veteran_view(const Veteran& veteran, i64 owner_viewer_id) {
                  {"wins", std::ranges::count(veteran.races, 1, &RaceResult::place)},
                  {"running_style", veteran.style},
                  {"is_locked", veteran.locked ? 1 : 0},
+                 {"use_type", veteran.use_type},
                  {"register_time", format_time(registered, "%Y-%m-%d %H:%M:%S")},
                  {"succession_trained_chara_id_1", veteran.parent_ids[0]},
                  {"succession_trained_chara_id_2", veteran.parent_ids[1]},

@@ -84,6 +84,7 @@ void choose_parents(const Call& call, const DynValue& choice, const Veteran* bor
   std::vector<int> family{chara_of_card(career.card_id)};
   for (const Veteran* parent : parents) {
     require(parent != nullptr, "a parent is missing");
+    require(parent->use_type != 1, "that veteran cannot be a parent");
     require(push_unique(family, chara_of_card(parent->card_id)),
             "the trainee and her parents must be three characters");
   }
@@ -180,6 +181,10 @@ DynValue start_career(Call& call) {
   ++account.careers_started;
   Play play(call);
   call.record(Deed::CareerStarted, play.career.card_id, play.career.scenario_id);
+  for (const int id : play.career.parent_ids) {
+    if (id != 0) call.record(Deed::ParentUsed, id, 1);
+  }
+  if (borrowed) call.record(Deed::ParentUsed, borrowed->id, 0);
   prepare(play);
   DynValue reply = career_view(play);
   reply.set("tp_info", tp_view(account, call.now));

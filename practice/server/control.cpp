@@ -3,7 +3,9 @@
 #include "core/json/json.h"
 #include "core/ranges.h"
 #include "core/text/numbers.h"
+#include "core/time/date_time.h"
 #include "practice/account/wallet.h"
+#include "practice/game/call.h"
 
 namespace velmor::practice {
 namespace {
@@ -33,6 +35,11 @@ DynValue edit_account(Game& game, const DynValue& changes) {
                                    {"veteran_capacity", &Account::veteran_capacity}}) {
     if (changes.contains(key)) account->*field = int_argument(changes, key);
   }
+  if (changes.contains("veterans_kept")) {
+    const std::vector<int> kept = ids_argument(changes, "veterans_kept");
+    std::erase_if(account->veterans,
+                  [&](const Veteran& veteran) { return !contains(kept, veteran.id); });
+  }
   for (const auto& [id, count] : changes["items"].members()) {
     account->items[static_cast<int>(py_int_parse(id))] = int_argument(changes["items"], id);
   }
@@ -47,6 +54,10 @@ std::optional<DynValue> run(Backstage& backstage, std::string_view command, cons
   if (command == "webhooks") {
     backstage.webhooks.hooks_set(body);
     return DynObject{};
+  }
+  if (command == "clock") {
+    const i64 now = backstage.game.now();
+    return DynObject{{"now", now}, {"game_day", game_day_of(static_cast<double>(now))}};
   }
   if (command == "faults") {
     plan_faults(backstage.faults, body);

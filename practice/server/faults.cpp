@@ -28,12 +28,16 @@ Fault Fault::from_json(const DynValue& document) {
           .seconds = document["seconds"].as_number().value_or(0),
           .skip = number("skip", 0),
           .times = number("times", 1),
-          .percent = number("percent", 100)};
+          .percent = number("percent", 100),
+          .card_id = number("card_id", 0)};
 }
 
-std::optional<Fault> Faults::strike(std::string_view endpoint) {
+std::optional<Fault> Faults::strike(std::string_view endpoint, const DynValue& arguments) {
   for (Fault& fault : planned_) {
     if (fault.times == 0 || !(fault.endpoint.empty() || fault.endpoint == endpoint)) continue;
+    if (fault.card_id != 0 && arguments["start_chara"]["card_id"].as_int() != fault.card_id) {
+      continue;
+    }
     if (fault.skip > 0) {
       --fault.skip;
     } else if (dice_.percent(fault.percent)) {

@@ -33,6 +33,7 @@ struct Fault {
   int skip = 0;       // requests that pass before it begins
   int times = 1;      // how often it strikes; -1 for ever
   int percent = 100;  // the chance that it strikes a request
+  int card_id = 0;    // when set, it strikes only the start of a career of this trainee card
 
   // From an object with these members, the kind by its name in snake case. Throws ValueError.
   static Fault from_json(const DynValue& document);
@@ -47,7 +48,7 @@ class Faults {
   void add(Fault fault) { planned_.push_back(std::move(fault)); }
   void clear() { planned_.clear(); }
   // The first planned fault that strikes this request.
-  std::optional<Fault> strike(std::string_view endpoint);
+  std::optional<Fault> strike(std::string_view endpoint, const DynValue& arguments);
 
  private:
   std::vector<Fault> planned_;

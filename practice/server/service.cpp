@@ -85,7 +85,8 @@ Delivery Service::play(const Request& request) {
   const auto sealed = [&](Reply reply) {
     return game::reply_seal(request.wire.udid, backstage_.gate.envelope(request, std::move(reply)));
   };
-  const std::optional<Fault> fault = backstage_.faults.strike(request.route.key);
+  const std::optional<Fault> fault =
+      backstage_.faults.strike(request.route.key, request.wire.arguments);
   if (!fault) return plain(200, sealed(apply(request)));
 
   backstage_.game.ledger().entries.push_back(

@@ -14,8 +14,8 @@ std::string_view deed_name(Deed deed) {
       "career_finished", "skill_bought",     "skill_evolved",    "race_run",
       "race_continued",  "sparks_rerolled",  "team_race_run",    "lesson_taken",
       "song_learned",    "live_performed",   "shop_item_bought", "shop_item_used",
-      "spirit_used",     "goddess_race_run", "minigame_played"};
-  static_assert(std::size(kNames) == static_cast<size_t>(Deed::MinigamePlayed) + 1);
+      "spirit_used",     "goddess_race_run", "minigame_played",  "parent_used"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Deed::ParentUsed) + 1);
   return kNames[static_cast<size_t>(deed)];
 }
 

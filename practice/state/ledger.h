@@ -42,7 +42,8 @@ enum class Deed {
   ShopItemUsed,     // item, count
   SpiritUsed,       // goddess
   GoddessRaceRun,   // program, place
-  MinigamePlayed    // result, score
+  MinigamePlayed,   // result, score
+  ParentUsed        // veteran, 1 for the account's own and 0 for a borrowed one; two per start
 };
 // "skill_bought"
 std::string_view deed_name(Deed deed);

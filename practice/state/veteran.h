@@ -48,11 +48,13 @@ struct Veteran {
   i64 registered_at = 0;
   bool locked = false;
   int icon = 0;
+  // 1 for a veteran that the game keeps for another use: it can be no parent.
+  int use_type = 0;
 
   auto fields() {
     return std::tie(id, card_id, scenario_id, stats, aptitudes, style, rank_score, fans, skills,
                     sparks, saddles, races, deck, parent_ids, ancestors, registered_at, locked,
-                    icon);
+                    icon, use_type);
   }
 };
 

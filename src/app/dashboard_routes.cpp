@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "app/application.h"
+#include "career/start/start_rules.h"
 #include "core/log/log.h"
 #include "core/value/value.h"
 #include "core/version.h"
 #include "data/files/data_files.h"
 #include "data/files/file_names.h"
+#include "data/lookup/game_data_lookup.h"
+#include "engines/sources/install_paths.h"
 #include "game/client/live_api.h"
 #include "platform/system.h"
 #include "roster/decks/friend_supports.h"
@@ -19,6 +22,9 @@
 #include "web/game_data/game_data_routes.h"
 #include "web/game_data/master_data_routes.h"
 #include "web/history/history_routes.h"
+#include "web/looping/loop_plan_routes.h"
+#include "web/looping/looping_routes.h"
+#include "web/models/models_routes.h"
 #include "web/operations/operations_routes.h"
 #include "web/pacing/pacing_routes.h"
 #include "web/pages/page_settings_routes.h"
@@ -29,6 +35,7 @@
 #include "web/qorv/qorv_routes.h"
 #include "web/races/race_routes.h"
 #include "web/resources/resources_routes.h"
+#include "web/rotation/rotation_routes.h"
 #include "web/settings/app_settings_routes.h"
 #include "web/settings/game_client_routes.h"
 #include "web/settings/master_source_routes.h"
@@ -144,6 +151,28 @@ web::DeckRouteSources deck_route_sources(Application& app) {
               }};
 }
 
+// What the looping preview reads of the program, each as a copy.
+web::LoopingPreviewSources looping_preview_sources(Application& app) {
+  return {.roster_record = [&app] { return app.accounts.dashboard.home_data_snapshot(); },
+          .selection = [&app] { return app.accounts.dashboard.selection_snapshot(); },
+          .card_name =
+              [&app](i64 card_id) {
+                const data::GameDataLookup lookup(app.bot.context.game_data.current());
+                return lookup.card_name(std::to_string(card_id)).value_or(DynValue());
+              },
+          .start_rules_check = [&app](i64 card_id,
+                                      const std::vector<i64>& cards) -> std::optional<std::string> {
+            const career::RunCareerRequest request{.card_id = card_id, .support_card_ids = cards};
+            // Account data that cannot be read leaves the check to the start itself.
+            return attempt([&] { return career::deck_rules_check(app.bot.context, request); })
+                .value_or(std::nullopt);
+          },
+          .relations = [&app]() -> std::shared_ptr<const data::SuccessionRelations> {
+            const data::SharedGameData data = app.bot.context.game_data.current();
+            return {data, &data->succession};
+          }};
+}
+
 }  // namespace
 
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts) {
@@ -183,6 +212,9 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                                   career::RunFiles(app.paths.runtime_folder), app.clock});
   web::add_parent_routes(table, app.bot);
   web::add_veteran_routes(table, app.bot);
+  web::add_rotation_routes(table, app.bot);
+  web::add_loop_plan_routes(table, {app.settings, app.game_data, app.accounts.dashboard});
+  web::add_looping_routes(table, {app.settings, app.clock, looping_preview_sources(app)});
   web::add_master_source_routes(table, {app.game_data});
   web::add_master_data_routes(table,
                               {app.game_data, app.clock, [&app] { return current_res_ver(app); }});
@@ -227,6 +259,21 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                              .logo_file = app.paths.base_folder / "public" / "webhook-logo.png"}});
   web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
                                 app.paths.runtime_folder});
+}
+
+void models_page_routes(web::RouteTable& table, Application& app) {
+  auto state = std::make_shared<web::ModelsState>();
+  state->data_folder = app.paths.runtime_folder;
+  state->runtime = app.engine_runtime;
+  state->engine_data_locate = [&app] {
+    return engines::gl_engine_data_sources(app.engine_runtime, platform::env_lookup,
+                                           app.paths.base_folder, app.paths.runtime_folder);
+  };
+  state->run_active = [&app] {
+    return app.work.is_registered(control::WorkKind::CareerLoop) ||
+           app.work.is_registered(control::WorkKind::IndependentTraining);
+  };
+  web::models_routes(table, std::move(state));
 }
 
 }  // namespace velmor::app

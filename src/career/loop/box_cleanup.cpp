@@ -6,6 +6,7 @@
 #include "accounts/home/home_refresh.h"
 #include "accounts/state/account_files.h"
 #include "career/loop/career_system.h"
+#include "career/looping/box_freeing.h"
 #include "career/rotation/rotation_store.h"
 #include "career/start/start_refusal.h"
 #include "core/files/files.h"
@@ -79,8 +80,8 @@ roster::AutoCleanOutcome veteran_box_auto_clean(CareerSystem& system,
       .kept_ids = in_use_veteran_ids(context),
       .run_request = context.settings.get("last_run_request"),
       .caller_kept_ids = {extra_protected_ids.begin(), extra_protected_ids.end()},
-      .box_full_chooser = {},
-      .loop_keeper = {}};
+      .box_full_chooser = loop_box_full_chooser(context),
+      .loop_keeper = loop_cast_keeper(context)};
   const data::SharedGameData data = context.game_data.current();
   roster::SessionVeterans session = system.session_veterans.copy();
   roster::AutoCleanOutcome outcome =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/settings/setting_values.h"
 #include "core/value/lenient.h"
@@ -51,6 +52,10 @@ std::optional<std::string> fan_target_check(const CareerLoop& loop, const DynVal
 }
 
 std::optional<std::string> end_reason(const CareerLoop& loop, const DynValue& status) {
+  if (std::exchange(loop.context.note.lock()->rotation_stop, false)) {
+    kConsoleLog.info("[ROTATION] The queue is finished (Stop) - stopping the auto-restart loop.");
+    return "Rotation queue finished";
+  }
   if (schedule_window_over(loop.context.hooks)) {
     kConsoleLog.info("Schedule window closed. Stopping the auto-restart loop.");
     kScheduleLog.info("Soft stop honoured after career {} - the window is over.",

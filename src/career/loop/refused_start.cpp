@@ -172,7 +172,7 @@ StartOutcome career_resume(CareerLoop& loop, StartAttemptState& attempts, const 
 
   Looping* looping = loop.context.hooks.looping;
   if (looping && !answer["needs_attention"].truthy() &&
-      looping->pick_after_refusal(loop.request, detail)) {
+      looping->pick_after_refusal(loop.request, detail, /*pick_again=*/true)) {
     attempts.failures = 0;
     return retry_after(loop, kStartRetryPause);
   }

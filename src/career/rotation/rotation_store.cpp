@@ -118,6 +118,13 @@ AccountRotation rotation_read(accounts::AccountSystem& accounts, const CharaList
   return rotation_from_json(accounts.settings.get(kSetting), list);
 }
 
+void rotation_write(SettingsStore& settings, const AccountRotation& rotation) {
+  DynValue stored = rotation_to_json(rotation);
+  // A note's time means nothing without the note.
+  if (rotation.note.empty()) stored.set("note_at", 0.0);
+  settings.commit([&](DynObject& all) { all.set(kSetting, std::move(stored)); });
+}
+
 void rotation_retired_notice(accounts::AccountSystem& accounts) {
   if (!rotation_read(accounts, {}).enabled) return;
   kConsoleLog.info(

@@ -7,6 +7,10 @@
 
 #include "career/rotation/trainee_names.h"
 
+namespace velmor {
+class SettingsStore;
+}
+
 namespace velmor::accounts {
 struct AccountSystem;
 }
@@ -41,6 +45,10 @@ DynValue rotation_to_json(const AccountRotation& rotation);
 
 // The signed-in account's. The first read moves the program-wide queue of older versions to it.
 AccountRotation rotation_read(accounts::AccountSystem& accounts, const CharaList& list);
+// Stores it whole as "account_rotation". Throws SettingsSaveError when config.json cannot be
+// written; the settings in memory then keep the rotation as it was.
+void rotation_write(SettingsStore& settings, const AccountRotation& rotation);
+
 // For the start of a run: tells a user whose queue is still switched on that it is retired.
 void rotation_retired_notice(accounts::AccountSystem& accounts);
 

@@ -25,8 +25,9 @@ class Looping {
   virtual std::optional<DynValue> choose_parents(RunCareerRequest& request,
                                                  const DynArray& veterans) = 0;
   virtual void start_accepted(i64 card_id) = 0;
-  // Whether it put another trainee in the refused one's place.
-  virtual bool pick_after_refusal(RunCareerRequest& request, std::string_view detail) = 0;
+  // Sets the refused trainee aside. With `pick_again`, answers whether it put another in her place.
+  virtual bool pick_after_refusal(RunCareerRequest& request, std::string_view detail,
+                                  bool pick_again) = 0;
   // Books a finished career; a text ends the run.
   virtual std::optional<std::string> career_finished(const DynValue& status) = 0;
   virtual void pick_next_trainee(RunCareerRequest& request, bool announce) = 0;

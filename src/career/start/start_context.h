@@ -7,6 +7,7 @@
 #include <string>
 
 #include "accounts/account_system.h"
+#include "career/decision/learned_player.h"
 #include "career/runner/run_state.h"
 #include "career/start/career_hooks.h"
 #include "career/start/career_loop_slot.h"
@@ -32,6 +33,7 @@ struct CareerSetup {
   RunState& run_state;
   Path runtime_folder;
   i128 seed = 0;
+  LearnedEngines engines = {};
 };
 
 // The newest veteran that the account had when a career began. A later one of the same card shows
@@ -49,6 +51,13 @@ struct TpShortfall {
   i64 bottles = 0;
 };
 
+struct RefusedTrainee {
+  std::string game_day;  // empty when the day could not be told: such an entry never expires
+  std::string reason;    // empty: kept, but refuses nobody
+
+  bool operator==(const RefusedTrainee&) const = default;
+};
+
 // What one start leaves for the steps after it. A sign-in to another account empties it.
 struct StartNote {
   std::vector<i64> parent_ids;  // of the last start that was tried
@@ -61,6 +70,11 @@ struct StartNote {
   std::optional<TpShortfall> tp_shortfall;
   // The succession points that the game took in place of ours, by account, trainee and parents.
   std::map<std::array<i64, 4>, i64> corrected_points;
+  // Trainees whose start the game refused, by card id: the game day, and why. Looping passes them
+  // over until the daily reset.
+  std::map<i64, RefusedTrainee> refused_today;
+  // Raised when the trainee queue finished in its Stop mode; the loop ends at its next check.
+  bool rotation_stop = false;
 };
 
 // Safe to use from any thread, but the callers see to it that one start runs at a time.
@@ -79,6 +93,7 @@ struct StartContext {
   roster::PresetStore& presets;
   RunState& run_state;
   const Path runtime_folder;
+  const LearnedEngines engines;
 
   game::LiveCareerApi api;
   roster::RentalTally rental_tally;

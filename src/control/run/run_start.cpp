@@ -121,7 +121,7 @@ void note_refused_start(career::StartContext& context, RunCareerRequest request,
   const std::string detail = py_str_or_empty(result["detail"]);
   if (!detail.empty()) log_print("Could not start the career: {}", detail);
   if (context.hooks.looping && !result["needs_attention"].truthy()) {
-    context.hooks.looping->pick_after_refusal(request, detail);
+    context.hooks.looping->pick_after_refusal(request, detail, /*pick_again=*/false);
   }
 }
 

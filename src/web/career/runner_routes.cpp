@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "accounts/home/home_refresh.h"
-#include "career/rotation/rotation_store.h"
+#include "career/rotation/rotation_page.h"
 #include "career/start/career_clock.h"
 #include "control/bot_control.h"
 #include "control/run/borrow_answers.h"
@@ -41,19 +41,12 @@ DynObject session_summary(const BotControl& bot, const DynValue& statistics) {
           {"seq", quiet_int(statistics["seq"])}};
 }
 
-// The queue no longer picks the trainee, whatever its stored switch says.
-DynValue rotation_view(BotControl& bot) {
-  auto rotation = career::rotation_read(bot.context.accounts, *bot.chara_list.current());
-  rotation.enabled = false;
-  return career::rotation_to_json(rotation);
-}
-
 DynObject career_runner_status(BotControl& bot) {
   DynObject answer = runner_answer(bot);
   DynObject session = session_summary(bot, answer["runner"]["session"]["stats"]);
   const bool finished = answer["runner"]["finished"].truthy();
   answer.set("parked", bot.work.career_paused_check());
-  answer.set("rotation", rotation_view(bot));
+  answer.set("rotation", career::trainee_page_data(bot.context));
   answer.set("session", std::move(session));
   answer.set("career_started_at", career::career_clock_started_at(bot.context.settings));
   answer.set("account",

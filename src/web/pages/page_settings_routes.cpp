@@ -5,6 +5,9 @@
 #include "core/ranges.h"
 #include "core/value/lenient.h"
 #include "core/value/value.h"
+#include "roster/loop_planner/loop_members.h"
+#include "roster/looping/loop_cast.h"
+#include "roster/looping/succession_settings.h"
 #include "web/routing/route_table.h"
 #include "web/settings/settings_commit.h"
 
@@ -45,8 +48,42 @@ DynValue accepted_preference(std::string_view key, const DynValue& value) {
   return value;
 }
 
+// The rule by which saved looping settings choose the next careers' parents; nothing when the
+// Setup's parents stand, as they do for a Pool loop that still lacks members.
+std::optional<std::string_view> ui2_parents_rule(const roster::SuccessionSettings& looping) {
+  using roster::LoopingMode;
+  if (!looping.stored) return std::nullopt;
+  switch (looping.mode) {
+    case LoopingMode::Off:
+    case LoopingMode::Farm: return std::nullopt;
+    case LoopingMode::Cast: {
+      const auto cast = roster::cast_settings_parse(looping.cast);
+      if (roster::loop_members_check(cast.settings.members.size(),
+                                     static_cast<u64>(cast.settings.size))) {
+        return std::nullopt;
+      }
+      return "cast";
+    }
+    case LoopingMode::Latest: return looping.ace.on && looping.ace.own_id ? "ace" : "latest";
+    case LoopingMode::Best:
+    case LoopingMode::Every: break;
+  }
+  return roster::looping_mode_word(looping.mode);
+}
+
+DynObject ui2_prefs_reply(const Context& context, DynObject prefs) {
+  DynObject reply{{"success", true}, {"prefs", std::move(prefs)}};
+  const auto looping = roster::looping_settings_read(*context.settings.snapshot());
+  const auto rule = ui2_parents_rule(looping);
+  if (!rule) return reply;
+  reply.set("parents_rule", *rule);
+  // The fixed veteran stands beside whichever rule picks the other parent.
+  if (looping.ace.on && looping.ace.own_id) reply.set("parents_ace", true);
+  return reply;
+}
+
 DynObject ui2_get_prefs(const Context& context) {
-  return {{"success", true}, {"prefs", ui2_prefs_read(context.settings.snapshot()->members())}};
+  return ui2_prefs_reply(context, ui2_prefs_read(context.settings.snapshot()->members()));
 }
 
 DynObject ui2_set_prefs(const Context& context, const RouteCall& call) {

@@ -250,8 +250,13 @@ TEST_F(Run, GivesUpAfterThreeFailedStartsAndRemembersARefusedPair) {
 
 struct FullBox : Run {
   std::string run_with_full_box() {
+    return run_with_full_box_and([](practice::Account&) {});
+  }
+  // `also` sees the account as it was before the box filled up.
+  std::string run_with_full_box_and(const std::function<void(practice::Account&)>& also) {
     return run_to_second_start([&] {
       practice::Account& mine = account();
+      also(mine);
       for (int copy = 0; copy < 10; ++copy) {
         practice::Veteran weak = mine.veterans.back();
         weak.id = ++mine.last_veteran_id;
@@ -272,6 +277,23 @@ TEST_F(FullBox, IsCleanedAndTheStartRepeated) {
   settings.set("veterans_auto_delete_session_on_full", true);
   EXPECT_EQ(run_with_full_box(), "Target Turn Reached");
   EXPECT_THAT(ledger().count(Deed::VeteranDeleted), testing::AllOf(testing::Ge(4), testing::Le(6)));
+}
+
+TEST_F(FullBox, KeepsTheVeteransThatAPoolLoopStillBreedsFrom) {
+  settings.set("veterans_auto_delete_session_on_full", true);
+  std::vector<i64> bred;
+  const std::string reason = run_with_full_box_and([&](practice::Account& mine) {
+    // The loop bred two of the veterans that the clean-up would take first.
+    bred = {mine.veterans[3].id, mine.veterans[4].id};
+    settings.set("account_looping",
+                 DynObject{{"mode", "cast"},
+                           {"cast", DynObject{{"state", DynObject{{"record", DynArray{bred}}}}}}});
+  });
+  EXPECT_EQ(reason, "Target Turn Reached");
+  EXPECT_GT(ledger().count(Deed::VeteranDeleted), 0);
+  for (const auto& deleted : ledger().of(Deed::VeteranDeleted)) {
+    EXPECT_THAT(bred, testing::Not(testing::Contains(deleted.subject)));
+  }
 }
 
 TEST_F(FullBox, IsLeftAloneWhileAProtectionCannotBeRead) {

@@ -26,15 +26,15 @@ std::vector<DynValue> parents_for(const DynValue& trainee, const DynValue& veter
   return ids;
 }
 
-std::string clock_anchor_of_now() {
+std::string clock_anchor_of_now(std::optional<double> starts_at) {
   const double now = SystemClock().now();
-  return fmt::format("{:.6f} {:.6f}", now, now);
+  return fmt::format("{:.6f} {:.6f}", now, starts_at.value_or(now));
 }
 
 }  // namespace
 
-PracticeGameProgram::PracticeGameProgram(int seed)
-    : clock_anchor_(clock_anchor_of_now()),
+PracticeGameProgram::PracticeGameProgram(int seed, std::optional<double> starts_at)
+    : clock_anchor_(clock_anchor_of_now(starts_at)),
       process_({.args = {built_program("velmor-practice"), "--home", home_ / "game", "--seed",
                          std::to_string(seed), "--rate", std::to_string(kClockRate),
                          "--clock-anchor", clock_anchor_}},

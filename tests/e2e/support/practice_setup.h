@@ -7,6 +7,8 @@
 //     velmor.post("/api/career/run", run_request());
 #pragma once
 
+#include <optional>
+
 #include "e2e/support/velmor_program.h"
 
 namespace velmor::e2e {
@@ -17,7 +19,8 @@ inline constexpr int kClockRate = 2000;
 // Serves from its construction on; see docs/practice.md for what it can be told.
 class PracticeGameProgram {
  public:
-  explicit PracticeGameProgram(int seed = 1);
+  // Its sped-up clock begins at `starts_at` (Unix seconds), or else at the machine's time.
+  explicit PracticeGameProgram(int seed = 1, std::optional<double> starts_at = {});
 
   // One of the values that it prints at its start, such as "steam_folder".
   std::string says(std::string_view key) const;
@@ -44,7 +47,10 @@ DynObject run_request_of(const DynValue& session, const DynValue& lender,
 
 class PracticeTest : public testing::Test {
  protected:
-  explicit PracticeTest(int seed = 1) : game(seed) { game.install_into(velmor); }
+  explicit PracticeTest(int seed = 1, std::optional<double> starts_at = {})
+      : game(seed, starts_at) {
+    game.install_into(velmor);
+  }
 
   DynValue sign_in(std::string_view steam_user = "practice") const;
   testing::AssertionResult start_signed_in();

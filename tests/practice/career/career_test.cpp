@@ -52,6 +52,28 @@ TEST_F(CareerRules, EachScenarioIsPlayedToItsEndByItsOwnMechanics) {
   }
 }
 
+TEST_F(CareerRules, AStartNamesItsParentsAndRefusesOneKeptForAnotherUse) {
+  DynValue arguments = start_arguments(game, kUraFinale);
+  const auto kept = std::ranges::find(account.veterans, 1, &Veteran::use_type);
+  ASSERT_NE(kept, account.veterans.end());
+  DynValue& trainee = arguments.slot("start_chara");
+  const DynValue first = trainee["succession_trained_chara_id_1"];
+  if (chara_of_card(kept->card_id) != chara_of_card(kFirstTrainee)) {
+    trainee.set("succession_trained_chara_id_2", kept->id);
+    expect_refused("career_start", arguments, kIllegalRequest);
+  }
+
+  ASSERT_EQ(ask("career_start", start_arguments(game, kUraFinale)).code, kSuccess);
+  std::vector<int> used;
+  for (const LedgerEntry& entry : ledger.of(Deed::ParentUsed)) {
+    EXPECT_EQ(entry.amount, 1);
+    EXPECT_EQ(entry.career, account.career->number);
+    used.push_back(entry.subject);
+  }
+  EXPECT_EQ(used, (std::vector<int>{account.career->parent_ids[0], account.career->parent_ids[1]}));
+  EXPECT_EQ(used.front(), first.as_int());
+}
+
 TEST(CareerBalance, SensiblePlayUsuallyMeetsItsGoalsAndRandomPlayDoesNot) {
   const auto careers_completed = [](PlayStyle style) {
     const ManualClock clock;

@@ -151,6 +151,17 @@ TEST_F(PracticeService, AFaultDecidesWhetherTheRequestLandsAndWhatComesBack) {
   }
 }
 
+TEST_F(PracticeService, AFaultForOneTraineeRefusesOnlyHerStart) {
+  client.sign_in();
+  Game& game = service.backstage()->game;
+  const int other = kFirstTrainee + 100;
+  control("faults", fmt::format(R"([{{"kind": "refuse", "endpoint": "career_start", "code": 2520,
+                                      "card_id": {}, "times": -1}}])",
+                                other));
+  EXPECT_EQ(client.send("career_start", start_arguments(game, kUraFinale, other)), 2520);
+  EXPECT_EQ(client.send("career_start", start_arguments(game, kUraFinale)), kSuccess);
+}
+
 TEST_F(PracticeService, ARestartGoesOnFromTheLastReply) {
   client.sign_in();
   const DynValue start = start_arguments(service.backstage()->game, kUraFinale);

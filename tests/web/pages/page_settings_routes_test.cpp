@@ -1,5 +1,6 @@
 #include "web/pages/page_settings_routes.h"
 
+#include "core/json/json.h"
 #include "core/settings/settings_store.h"
 #include "web/support/route_client.h"
 
@@ -26,6 +27,29 @@ TEST_F(PageSettingsRoutes, PreferencesAreMergedAndHeldToTheirRanges) {
                               "colour": "red"})")["prefs"],
             expected);
   EXPECT_EQ(settings.get("ui2"), expected);
+}
+
+TEST_F(PageSettingsRoutes, PreferencesTellWhichLoopingRuleChoosesTheParents) {
+  const struct {
+    std::string_view looping;
+    DynValue rule, ace;
+  } cases[] = {
+      {"null", nullptr, nullptr},
+      {R"({"mode": "farm", "ace": {"on": true, "own_id": 5}})", nullptr, nullptr},
+      {R"({"mode": "latest", "ace": {"on": true, "own_id": 0}})", "latest", nullptr},
+      {R"({"mode": "latest", "ace": {"on": true, "own_id": 123}})", "ace", true},
+      {R"({"mode": "best", "ace": {"on": true, "own_id": 123}})", "best", true},
+      {R"({"mode": "every"})", "every", nullptr},
+      {R"({"mode": "cast", "cast": {"size": 3, "members": [1001, 1002]}})", nullptr, nullptr},
+      {R"({"mode": "cast", "cast": {"size": 3, "members": [1001, 1002, 1003]}})", "cast", nullptr},
+  };
+  for (const auto& [looping, rule, ace] : cases) {
+    settings.set("account_looping", json_loads_value(looping));
+    const DynValue reply = client.get("/api/ui2/prefs").json;
+    EXPECT_EQ(reply["parents_rule"], rule) << looping;
+    EXPECT_EQ(reply["parents_ace"], ace) << looping;
+  }
+  EXPECT_EQ(post("prefs", "{}")["parents_rule"].text(), "cast");
 }
 
 TEST_F(PageSettingsRoutes, DailiesAreReadLenientlyAndMerged) {
