@@ -24,7 +24,15 @@ EventWorld::EventWorld(const EventWorldSql& sql) {
                           sql.race_locks) +
           data::table_sql("skill_data(id, group_id, rarity)", sql.skills) +
           data::table_sql("card_rarity_data(card_id, rarity, skill_set)", sql.card_rarities) +
-          data::table_sql("skill_set(id, skill_id1, skill_level1)", sql.skill_sets));
+          data::table_sql("skill_set(id, skill_id1, skill_level1)", sql.skill_sets) +
+          data::table_sql("single_mode_hint_gain(id, support_card_id, hint_group, "
+                          "hint_gain_type, hint_value_1, hint_value_2)",
+                          sql.hint_gains) +
+          data::table_sql("card_data(id)", sql.trainee_cards) +
+          "ALTER TABLE single_mode_story_data ADD COLUMN support_chara_id DEFAULT 0;"
+          "ALTER TABLE single_mode_story_data ADD COLUMN show_progress_1 DEFAULT 0;"
+          "ALTER TABLE single_mode_story_data ADD COLUMN show_progress_2 DEFAULT 0;" +
+          sql.extra_sql);
   events_file("character_event_data.json", "{}");
   events_file("event_pages/.keep", "");
 }

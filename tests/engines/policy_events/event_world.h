@@ -19,6 +19,10 @@ struct EventWorldSql {
   std::string skills = "(10011, 1001, 0)";  // id, group_id, rarity
   std::string card_rarities = "(0, 0, 0)";  // card_id, rarity, skill_set
   std::string skill_sets = "(0, 0, 0)";     // id, skill_id1, skill_level1
+  // id, support_card_id, hint_group, hint_gain_type, hint_value_1, hint_value_2
+  std::string hint_gains = "(0, 0, 0, 0, 0, 0)";
+  std::string trainee_cards = "(0)";  // card_data ids
+  std::string extra_sql;              // run last
 };
 
 class EventWorld {

@@ -8,6 +8,7 @@
 #include "engines/policy_tables/events/event_columns.h"
 #include "engines/policy_tables/events/event_effects.h"
 #include "engines/policy_tables/events/event_files.h"
+#include "engines/policy_tables/events/pal_tables.h"
 #include "engines/policy_tables/events/support_card_events.h"
 #include "engines/policy_tables/events/trainee_events.h"
 #include "practice/master/master_database.h"
@@ -81,6 +82,12 @@ TEST(PracticeEventTables, BuildFromThePracticeGamesFiles) {
     EXPECT_EQ(cards.at(static_cast<size_t>(owners[row])), rows[row].src) << row;
   }
   EXPECT_EQ(pack_array_ints_by_name(arrays, "t.ev.n_choice")->size(), rows.size());
+  SectionWriter month{arrays, "t.ev"};
+  section_put_i64(month, "month", {80}, std::vector<i64>(80, 0));
+  // No card of the practice world grants a passion condition yet: the pal tables refuse such data
+  // in their own words, after every story, row and parse step before that check has run.
+  const auto pal = pal_tables_build(*context, skills, cards, card_index, arrays);
+  EXPECT_EQ(pal ? "" : pal.error(), "pal: passion conditions []");
 }
 
 }  // namespace
