@@ -2,11 +2,14 @@
 // question to which the engine has no answer.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "core/value/dyn_value.h"
+#include "roster/skill_purchase/skill_buyer_maker.h"
 
 namespace velmor::career {
 
@@ -62,6 +65,16 @@ class EngineHooks {
   // A race that is run for a fan goal says "[fan goal]" in its reason.
   virtual std::optional<EnginePick> race_pick(const DynValue& data,
                                               std::span<const i64> excluded_ids) = 0;
+};
+
+// The learned engines of the run, each of which may be missing.
+struct LearnedEngines {
+  std::shared_ptr<LearnedPlayer> grand_live;
+  std::shared_ptr<EngineHooks> grand_masters;
+  // Which engine plays now, as the dashboard shows it: {"kind", "label"}, or null.
+  std::function<DynValue()> description;
+  // Each career's skill buyer, when the Grand Masters engine buys skills its own way.
+  roster::SkillBuyerMaker skill_buyer;
 };
 
 }  // namespace velmor::career

@@ -16,7 +16,8 @@ CareerRunner::CareerRunner(const RunnerServices& services)
       rng(services.seed),
       files(services.runtime_folder),
       paperwork(services.runtime_folder, services.clock),
-      event_recorder(game_data.current()->base_folder, services.runtime_folder) {
+      event_recorder(game_data.current()->base_folder, services.runtime_folder),
+      engines(services.engines) {
   if (const std::string error = game_data.current()->route_tables_error; !error.empty()) {
     throw runtime_error("race planner tables: " + error);
   }
@@ -32,7 +33,8 @@ void CareerRunner::reset_career() {
     event_book.refresh();
     evolutions = evolution_catalogue_load(data->base_folder);
   }
-  skill_buyer = std::make_unique<roster::SkillBuyer>(skill_data.current());
+  skill_buyer = engines.skill_buyer ? engines.skill_buyer(skill_data.current())
+                                    : std::make_unique<roster::SkillBuyer>(skill_data.current());
   career = {};
   career.data = data;
   career.races = CareerRaceAdvisor(data->route_tables, files.runtime_folder());

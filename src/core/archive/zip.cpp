@@ -58,6 +58,12 @@ std::string zip_write(const ZipEntries& entries) {
   Archive archive = open_archive(target, ZIP_TRUNCATE);
   require(archive != nullptr);
   for (const auto& [name, content] : entries) {
+    if (name.ends_with('/')) {
+      const zip_int64_t index = zip_dir_add(archive.get(), name.c_str(), ZIP_FL_ENC_UTF_8);
+      require(index >= 0);
+      zip_file_set_mtime(archive.get(), static_cast<zip_uint64_t>(index), kEntryTime, 0);
+      continue;
+    }
     Source source = source_over(content);
     const zip_int64_t index =
         zip_file_add(archive.get(), name.c_str(), source.get(), ZIP_FL_ENC_UTF_8);

@@ -12,7 +12,7 @@ namespace velmor {
 // From an entry's name to its content.
 using ZipEntries = std::map<std::string, std::string>;
 
-// The same entries always give the same bytes.
+// The same entries always give the same bytes. A name that ends with "/" is a folder.
 std::string zip_write(const ZipEntries& entries);
 // Nothing when the bytes are no archive. An entry that is damaged is left out.
 std::optional<ZipEntries> zip_read(std::string_view archive);

@@ -96,6 +96,23 @@ std::string sha256(std::string_view bytes) { return digest_of(EVP_sha256(), byte
 std::string sha512(std::string_view bytes) { return digest_of(EVP_sha512(), bytes); }
 std::string sha256_hex(std::string_view bytes) { return hex_encode(sha256(bytes)); }
 
+Sha256Stream::Sha256Stream() : context_(EVP_MD_CTX_new()) {
+  require(context_ != nullptr &&
+          EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_sha256(), nullptr) == 1);
+}
+
+Sha256Stream::~Sha256Stream() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_)); }
+
+void Sha256Stream::update(std::string_view bytes) {
+  require(EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), bytes.data(), bytes.size()) == 1);
+}
+
+std::string Sha256Stream::finish() {
+  std::string digest(32, '\0');
+  require(EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), room_in(digest), nullptr) == 1);
+  return digest;
+}
+
 std::string hmac_sha256(std::string_view key, std::string_view bytes) {
   std::string digest(32, '\0');
   require(HMAC(EVP_sha256(), bytes_of(key), static_cast<int>(key.size()), bytes_of(bytes),

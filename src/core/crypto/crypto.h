@@ -15,6 +15,22 @@ std::string sha1(std::string_view bytes);
 std::string sha256(std::string_view bytes);
 std::string sha512(std::string_view bytes);
 std::string sha256_hex(std::string_view bytes);
+
+// SHA-256 of bytes that come in pieces, such as a large file read a buffer at a time.
+class Sha256Stream {
+ public:
+  Sha256Stream();
+  ~Sha256Stream();
+  Sha256Stream(const Sha256Stream&) = delete;
+  Sha256Stream& operator=(const Sha256Stream&) = delete;
+
+  void update(std::string_view bytes);
+  // The 32 raw bytes; the stream is spent.
+  std::string finish();
+
+ private:
+  void* context_;
+};
 std::string hmac_sha256(std::string_view key, std::string_view bytes);
 u64 fnv1a_64(std::string_view bytes) noexcept;
 // Takes the same time wherever two texts of one length differ.

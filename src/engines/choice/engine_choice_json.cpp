@@ -29,16 +29,6 @@ DynObject engine_choice_to_json(const EngineChoice& choice) {
   return {};
 }
 
-std::string engine_choice_label(const EngineChoice& choice) {
-  switch (choice.kind) {
-    case EngineChoice::Kind::Rules: return "rules";
-    case EngineChoice::Kind::Builtin: return "builtin";
-    case EngineChoice::Kind::BuiltinV2: return "builtin-v2";
-    case EngineChoice::Kind::Pack: return "pack:" + choice.pack;
-  }
-  return {};
-}
-
 bool choice_names_model(const EngineChoice& choice, std::string_view model_id) {
   return choice.kind == EngineChoice::Kind::Pack && choice.pack == model_id;
 }

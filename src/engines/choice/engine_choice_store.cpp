@@ -37,7 +37,7 @@ EngineChoiceStore::EngineChoiceStore(EngineRuntime& runtime, Path models_folder)
 
 Path EngineChoiceStore::file_path() const { return models_folder_ / std::string(kEnginesFileName); }
 
-EnginesDocument EngineChoiceStore::read() const {
+EnginesDocument EngineChoiceStore::document() const {
   const Path path = file_path();
   std::string bytes;
   try {
@@ -46,28 +46,28 @@ EnginesDocument EngineChoiceStore::read() const {
     if (error.not_found()) return {};
     return {{}, kept_as_it_is(path, fmt::format("cannot be read ({})", error.message()))};
   }
-  const StrictJson value = strict_json_parse(bytes);
+  const StrictJson value = ::velmor::strict_json_parse(bytes);
   if (!value) return {{}, kept_as_it_is(path, fmt::format("is not JSON ({})", value.error()))};
   if (!value->is_object()) return {{}, kept_as_it_is(path, "does not hold a JSON object")};
   return {value->members(), std::nullopt};
 }
 
-EngineChoice EngineChoiceStore::choice_of(std::string_view scenario,
-                                          const EngineChoice& fallback) const {
-  const DynObject members = state();
+EngineChoice EngineChoiceStore::engine_choice_get(std::string_view scenario,
+                                                  const EngineChoice& fallback) const {
+  const DynObject members = engines_state_read();
   const DynValue* member = members.find(scenario);
   return member ? engine_choice_parse(*member) : fallback;
 }
 
-std::optional<EngineChoice> EngineChoiceStore::previous_of(std::string_view scenario) const {
-  const DynObject members = state();
+std::optional<EngineChoice> EngineChoiceStore::engine_previous(std::string_view scenario) const {
+  const DynObject members = engines_state_read();
   const DynValue& previous = members[scenario]["previous"];
   if (!previous.is_object()) return std::nullopt;
   return engine_choice_parse(previous);
 }
 
-std::optional<DynValue> EngineChoiceStore::last_pick_of(std::string_view scenario) const {
-  const DynObject members = state();
+std::optional<DynValue> EngineChoiceStore::last_pick_get(std::string_view scenario) const {
+  const DynObject members = engines_state_read();
   const DynValue* picks = members.find("last_pick");
   const DynValue* pick = picks && picks->is_object() ? picks->find(scenario) : nullptr;
   if (!pick) return std::nullopt;
@@ -75,21 +75,21 @@ std::optional<DynValue> EngineChoiceStore::last_pick_of(std::string_view scenari
 }
 
 bool EngineChoiceStore::advanced_rules() const {
-  return state()["advanced_rules"].as_bool() == true;
+  return engines_state_read()["advanced_rules"].as_bool() == true;
 }
 
 bool EngineChoiceStore::auto_pick(std::string_view scenario) const {
-  const DynObject members = state();
+  const DynObject members = engines_state_read();
   return members["auto_pick"][scenario].as_bool() != false;
 }
 
 Outcome<DynObject> EngineChoiceStore::read_for_change() const {
-  EnginesDocument document = read();
+  EnginesDocument document = this->document();
   if (document.fault) return Failure{*document.fault};
   return std::move(document.members);
 }
 
-Outcome<Done> EngineChoiceStore::write(const DynObject& members) const {
+Outcome<Done> EngineChoiceStore::engines_state_write(const DynObject& members) const {
   try {
     platform::create_folders(models_folder_);
   } catch (const OsError& error) {
@@ -110,8 +110,9 @@ Outcome<Done> EngineChoiceStore::write(const DynObject& members) const {
   return Done{};
 }
 
-Outcome<Done> EngineChoiceStore::select(std::string_view scenario, const EngineChoice& choice,
-                                        const EngineChoice& fallback) {
+Outcome<Done> EngineChoiceStore::engine_select(std::string_view scenario,
+                                               const EngineChoice& choice,
+                                               const EngineChoice& fallback) {
   if (!pack_name_valid(scenario)) {
     return Failure{debug_quoted(scenario) + " is not a scenario id"};
   }
@@ -131,7 +132,7 @@ Outcome<Done> EngineChoiceStore::select(std::string_view scenario, const EngineC
   DynObject entry = engine_choice_to_json(choice);
   entry.set("previous", engine_choice_to_json(current.value_or(fallback)));
   members->set(scenario, std::move(entry));
-  return write(*members);
+  return engines_state_write(*members);
 }
 
 Outcome<Done> EngineChoiceStore::last_pick_record(std::string_view scenario,
@@ -147,18 +148,19 @@ Outcome<Done> EngineChoiceStore::last_pick_record(std::string_view scenario,
   if (const DynValue* same = picks.find(scenario); same && *same == record) return Done{};
   picks.set(scenario, record);
   members->set("last_pick", std::move(picks));
-  return write(*members);
+  return engines_state_write(*members);
 }
 
 Outcome<Done> EngineChoiceStore::model_delete(std::string_view scenario,
                                               std::string_view id) const {
   const auto path = model_file_path(models_folder_, scenario, id);
   if (!path) return path.failure();
-  const DynObject members = state();
+  const DynObject members = engines_state_read();
   const DynValue* member = members.find(scenario);
   const EngineChoice current = member ? engine_choice_parse(*member) : EngineChoice::rules();
   if (choice_names_model(current, id)) return Failure{std::string(kInUse)};
-  if (const auto previous = previous_of(scenario); previous && choice_names_model(*previous, id)) {
+  if (const auto previous = engine_previous(scenario);
+      previous && choice_names_model(*previous, id)) {
     return Failure{std::string(kInUse)};
   }
   try {

@@ -35,28 +35,28 @@ class EngineChoiceStore {
   Path file_path() const;
 
   // The members; a missing or unusable file reads as none, the latter with its fault.
-  EnginesDocument read() const;
-  DynObject state() const { return read().members; }
+  EnginesDocument document() const;
+  DynObject engines_state_read() const { return document().members; }
 
   // The scenario's member read as a choice (rules when it is none), else the default.
-  EngineChoice choice_of(std::string_view scenario, const EngineChoice& fallback) const;
-  std::optional<EngineChoice> previous_of(std::string_view scenario) const;
-  std::optional<DynValue> last_pick_of(std::string_view scenario) const;
+  EngineChoice engine_choice_get(std::string_view scenario, const EngineChoice& fallback) const;
+  std::optional<EngineChoice> engine_previous(std::string_view scenario) const;
+  std::optional<DynValue> last_pick_get(std::string_view scenario) const;
   // Only a JSON true turns advanced rules on; the automatic pick is on unless it is a JSON false.
   bool advanced_rules() const;
   bool auto_pick(std::string_view scenario) const;
 
   // Makes `choice` current and the choice it replaces, or the fallback for a scenario without
   // one, previous. A pack must open.
-  Outcome<Done> select(std::string_view scenario, const EngineChoice& choice,
-                       const EngineChoice& fallback);
+  Outcome<Done> engine_select(std::string_view scenario, const EngineChoice& choice,
+                              const EngineChoice& fallback);
   // Stores a career start's pick when it differs from the stored one.
   Outcome<Done> last_pick_record(std::string_view scenario, const DynValue& record);
   // Removes a model's file unless the scenario plays it or would return to it.
   Outcome<Done> model_delete(std::string_view scenario, std::string_view id) const;
 
  private:
-  Outcome<Done> write(const DynObject& members) const;
+  Outcome<Done> engines_state_write(const DynObject& members) const;
   // The members to change, or why the file must not be written over.
   Outcome<DynObject> read_for_change() const;
 

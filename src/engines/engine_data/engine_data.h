@@ -27,6 +27,11 @@ struct EngineDataItem {
   std::string id;
 };
 
+// The blob that the build links in: the id, then the sealed archive.
+std::string engine_data_pack(std::string_view archive);
+// Nothing when the blob is too short to hold an id.
+std::optional<EngineDataItem> engine_data_item_read(std::string_view blob);
+
 // <user data>/Velmor/engine-data, or the same under the temporary folder without one.
 Path engine_data_root_pick(const game::EnvLookup& variable);
 
@@ -44,16 +49,16 @@ class EngineData {
   Path folder_path() const { return root_ / item_.id; }
 
   // The unpacked folder, or why there is none; worked out once per process.
-  const Outcome<Path>& folder();
+  const Outcome<Path>& engine_data_dir();
   // <folder>/bundle_data, or nothing when the folder could not be made.
-  std::optional<Path> bundle_folder();
+  std::optional<Path> engine_bundle_data_dir();
   // The opened archive, or why it does not open; once per process.
-  const Outcome<std::string>& plain();
+  const Outcome<std::string>& engine_data_unlock();
   // The content of a model pack below the folder, from the archive; nothing for any other path.
-  std::optional<std::string> pack_read(const Path& path);
+  std::optional<std::string> engine_pack_read(const Path& path);
 
  private:
-  Outcome<Path> extract();
+  Outcome<Path> engine_data_extract();
 
   EngineDataItem item_;
   Path root_;

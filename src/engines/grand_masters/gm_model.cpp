@@ -3,8 +3,8 @@
 #include <fmt/core.h>
 
 #include "core/crypto/crypto.h"
+#include "core/json/strict_json.h"
 #include "core/text/encoding.h"
-#include "engines/common/strict_json.h"
 
 namespace velmor::engines {
 namespace {
@@ -46,33 +46,24 @@ Outcome<Done> network_fits(const NetworkLayers& network) {
 }
 
 // Integers are JSON numbers without a fraction or an exponent: 438.0 is not 438.
-std::optional<u64> card_integer(const DetailValue* value) {
-  if (value == nullptr || value->kind != DetailValue::Kind::Int || value->integer < 0) {
-    return std::nullopt;
-  }
-  return static_cast<u64>(value->integer);
+std::optional<u64> card_integer(const DynValue& value) {
+  return value.is_int() ? value.as_uint() : std::nullopt;
 }
 
-std::string card_text(const DetailValue* value) {
-  return value && value->kind == DetailValue::Kind::String ? value->text : "";
-}
-
-Outcome<GmModelInfo> card_read(const DetailValue& card, const PackArrays& arrays) {
-  if (card.kind != DetailValue::Kind::Object || card_text(card.find("scenario")) != kScenario) {
-    const std::string scenario =
-        card.kind == DetailValue::Kind::Object ? card_text(card.find("scenario")) : "";
-    return Failure{fmt::format("model is for scenario {}, not {}", scenario, kScenario)};
+Outcome<GmModelInfo> card_read(const DynValue& value, const PackArrays& arrays) {
+  if (json_string_field(value, "scenario") != kScenario) {
+    return Failure{fmt::format("model is for scenario {}, not {}",
+                               json_string_field(value, "scenario"), kScenario)};
   }
-  const std::string layout = card_text(card.find("obs_layout"));
-  const auto width = card_integer(card.find("obs_dim"));
-  const auto actions = card_integer(card.find("n_actions"));
+  const std::string layout = json_string_field(value, "obs_layout");
+  const auto width = card_integer(value["obs_dim"]);
+  const auto actions = card_integer(value["n_actions"]);
   if (layout != kGmObsLayout || width != kGmObsWidth ||
       (actions != kGmActionCount && actions != kGmShortActionCount)) {
     return Failure{fmt::format("model layout {} {}x{} does not match {} {}x{}", layout,
                                width.value_or(0), actions.value_or(0), kGmObsLayout, kGmObsWidth,
                                kGmActionCount)};
   }
-  const DynValue value = detail_to_value(card);
   GmModelInfo info{.id = json_string_field(value, "id"),
                    .region = json_string_field(value, "region"),
                    .rules = json_string_field(value, "rules"),
@@ -81,7 +72,7 @@ Outcome<GmModelInfo> card_read(const DetailValue& card, const PackArrays& arrays
                    .weights_sha256 = json_string_field(value, "weights_sha256"),
                    .setups = value["setups"],
                    .trained = value["trained"],
-                   .hidden = card_integer(card.find("hidden")).value_or(0)};
+                   .hidden = card_integer(value["hidden"]).value_or(0)};
   if (value["base"].is_object()) info.base = manifest_base_read(value["base"]);
   if (!value["verdict"].is_null()) info.verdict = value["verdict"];
   if (!info.weights_sha256.empty() && info.weights_sha256 != gm_weights_digest(arrays)) {

@@ -60,7 +60,7 @@ Outcome<ArrayRanges> pack_array_ranges(std::string_view pack) {
   if (pack.size() < kPackPreamble) return Failure{"cut short"};
   const u64 header_length = little_endian_u64(pack.substr(8));
   if (header_length > pack.size() - kPackPreamble) return Failure{"cut short"};
-  const StrictJson header = strict_json_parse(pack.substr(kPackPreamble, header_length));
+  const StrictJson header = ::velmor::strict_json_parse(pack.substr(kPackPreamble, header_length));
   if (!header) return Failure{header.error()};
   const DynValue* arrays = header->find("arrays");
   if (!header->is_object() || !arrays || !arrays->is_object()) return Failure{"no arrays"};

@@ -51,12 +51,12 @@ std::optional<std::string> model_delete_guard(EngineRuntime& runtime, const Path
                                               std::string_view scenario, std::string_view id,
                                               const std::optional<std::string>& running_id) {
   const EngineChoiceStore store(runtime, models_folder);
-  const DynObject members = store.state();
+  const DynObject members = store.engines_state_read();
   if (const DynValue* member = members.find(scenario);
       member && choice_names_model(engine_choice_parse(*member), id)) {
     return "this is the current model: pick another engine first";
   }
-  if (const auto previous = store.previous_of(scenario);
+  if (const auto previous = store.engine_previous(scenario);
       previous && choice_names_model(*previous, id)) {
     return "this is the model Roll back returns to: it is kept";
   }
@@ -69,7 +69,7 @@ std::optional<std::string> model_delete_guard(EngineRuntime& runtime, const Path
 std::optional<std::string> running_model_id(EngineRuntime& runtime, const Path& models_folder,
                                             std::string_view scenario, bool career_running) {
   if (!career_running) return std::nullopt;
-  const auto pick = EngineChoiceStore(runtime, models_folder).last_pick_of(scenario);
+  const auto pick = EngineChoiceStore(runtime, models_folder).last_pick_get(scenario);
   const std::string* engine = pick ? (*pick)["engine"].as_string() : nullptr;
   if (!engine || !engine->starts_with(kPackPrefix)) return std::nullopt;
   return engine->substr(kPackPrefix.size());

@@ -103,7 +103,7 @@ Outcome<LoadedModel> read_bytes(EngineRuntime& runtime, std::string_view bytes) 
     return Failure{"the model file is cut short or damaged (manifest length)"};
   }
   const std::string_view stored = bytes.substr(kManifestStart, length);
-  const StrictJson manifest = strict_json_parse(stored);
+  const StrictJson manifest = ::velmor::strict_json_parse(stored);
   if (!manifest)
     return Failure{fmt::format("the manifest is not valid JSON ({})", manifest.error())};
 

@@ -3,14 +3,13 @@
 #include <fmt/core.h>
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <type_traits>
 
 #include "core/files/files.h"
 #include "core/json/json.h"
-#include "engines/common/quoted_text.h"
-#include "engines/common/strict_json.h"
+#include "core/json/strict_json.h"
+#include "core/text/text.h"
 #include "platform/error.h"
 
 namespace velmor::engines {
@@ -31,25 +30,14 @@ void append_little_endian(std::string& out, u64 word, size_t size) {
 }
 
 // A JSON integer from 0 to 2^64-1; 12.0, -1 and 1e3 are not.
-std::optional<u64> index_integer(const DetailValue* value) {
-  if (value == nullptr) return std::nullopt;
-  if (value->kind == DetailValue::Kind::Int) {
-    return value->integer >= 0 ? std::optional(static_cast<u64>(value->integer)) : std::nullopt;
-  }
-  if (value->kind == DetailValue::Kind::NumberText && value->text.front() != '-') {
-    u64 parsed = 0;
-    const char* end = value->text.data() + value->text.size();
-    const auto [stop, fault] = std::from_chars(value->text.data(), end, parsed);
-    return fault == std::errc() && stop == end ? std::optional(parsed) : std::nullopt;
-  }
-  return std::nullopt;
+std::optional<u64> index_integer(const DynValue& value) {
+  return value.is_int() ? value.as_uint() : std::nullopt;
 }
 
-std::vector<u64> index_shape(const DetailValue* shape) {
+std::vector<u64> index_shape(const DynValue& shape) {
   std::vector<u64> sizes;
-  if (shape == nullptr || shape->kind != DetailValue::Kind::Array) return sizes;
-  for (const DetailValue& size : shape->items) {
-    if (const auto value = index_integer(&size)) sizes.push_back(*value);
+  for (const DynValue& size : shape.is_array() ? shape.items() : DynArray()) {
+    if (const auto value = index_integer(size)) sizes.push_back(*value);
   }
   return sizes;
 }
@@ -96,27 +84,24 @@ ParsedPack refpack_parse(std::string_view bytes) {
 
   const auto header = strict_json_parse(bytes.substr(kFixedHeader, header_length));
   if (!header) return fault(RefpackError::Kind::BadHeader, header.error());
-  const DetailValue* index =
-      header->kind == DetailValue::Kind::Object ? header->find("arrays") : nullptr;
-  if (index == nullptr || index->kind != DetailValue::Kind::Object) {
+  const DynValue* index = header->is_object() ? header->find("arrays") : nullptr;
+  if (index == nullptr || !index->is_object()) {
     return fault(RefpackError::Kind::BadHeader, "no arrays");
   }
 
   const std::string_view data = bytes.substr(kFixedHeader + header_length);
   PackArrays arrays;
-  for (const DetailMember& entry : index->members) {
-    const bool is_object = entry.value.kind == DetailValue::Kind::Object;
-    const auto offset = is_object ? index_integer(entry.value.find("offset")) : std::nullopt;
-    const auto length = is_object ? index_integer(entry.value.find("nbytes")) : std::nullopt;
+  for (const DynEntry& entry : index->members()) {
+    const auto offset = index_integer(entry.value["offset"]);
+    const auto length = index_integer(entry.value["nbytes"]);
     if (!offset || !length || *offset > data.size() || *length > data.size() - *offset) {
       return fault(RefpackError::Kind::OutOfBounds, entry.key);
     }
-    const DetailValue* dtype = entry.value.find("dtype");
-    arrays.insert_or_assign(
-        entry.key,
-        PackArray{.dtype = dtype && dtype->kind == DetailValue::Kind::String ? dtype->text : "",
-                  .shape = index_shape(entry.value.find("shape")),
-                  .bytes = std::string(data.substr(*offset, *length))});
+    const std::string* dtype = entry.value["dtype"].as_string();
+    arrays.insert_or_assign(entry.key,
+                            PackArray{.dtype = dtype ? *dtype : "",
+                                      .shape = index_shape(entry.value["shape"]),
+                                      .bytes = std::string(data.substr(*offset, *length))});
   }
   return {std::move(arrays), {}};
 }

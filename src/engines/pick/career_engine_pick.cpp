@@ -128,7 +128,7 @@ EngineChoice career_engine_pick(LearnedEngineHooks& hooks, const DynValue& state
 
   const ScenarioEngine& engine = hooks.engine();
   EngineChoiceStore store(hooks.runtime(), hooks.models_folder());
-  const EngineChoice chosen = store.choice_of(engine.key(), engine.default_choice());
+  const EngineChoice chosen = store.engine_choice_get(engine.key(), engine.default_choice());
   const auto trainee = trainee_key_of(state);
   if (!trainee) return chosen;
 

@@ -32,7 +32,11 @@ struct DiscoveryInputs {
 Outcome<EngineSources> install_paths_discover(const DiscoveryInputs& inputs);
 Outcome<EngineSources> install_paths_discover(LearnedEngineHooks& hooks);
 
-// The Grand Live engine's sources, for the models routes; nothing when there are none.
+// The Grand Live engine's sources, for the models routes, or why there are none.
+Outcome<EngineSources> gl_engine_data_discover(const std::shared_ptr<EngineRuntime>& runtime,
+                                               const game::EnvLookup& environment,
+                                               const Path& base_folder, const Path& runtime_folder);
+// The same, with nothing when there are none.
 std::optional<EngineSources> gl_engine_data_sources(const std::shared_ptr<EngineRuntime>& runtime,
                                                     const game::EnvLookup& environment,
                                                     const Path& base_folder,

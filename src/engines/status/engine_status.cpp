@@ -85,9 +85,9 @@ DynObject engine_status_json(const StatusContext& context, const ScenarioEntry& 
 
   std::optional<EngineChoiceStore> store;
   if (context.models_folder) store.emplace(context.runtime, *context.models_folder);
-  const EngineChoice choice = store ? store->choice_of(row.key, fallback) : fallback;
-  const auto previous = store ? store->previous_of(row.key) : std::nullopt;
-  const auto last_pick = store ? store->last_pick_of(row.key) : std::nullopt;
+  const EngineChoice choice = store ? store->engine_choice_get(row.key, fallback) : fallback;
+  const auto previous = store ? store->engine_previous(row.key) : std::nullopt;
+  const auto last_pick = store ? store->last_pick_get(row.key) : std::nullopt;
   const bool retired = row.linked && rules_retired_for(row.key);
 
   return {{"id", row.key},

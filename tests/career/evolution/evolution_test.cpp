@@ -1,3 +1,4 @@
+#include "career/decision/learned_player.h"
 #include "career/evolution/evolution_conditions.h"
 #include "career/evolution/evolution_status.h"
 #include "career/support/runner_fixture.h"
@@ -88,6 +89,31 @@ TEST_F(Evolutions, TargetsReachTheDashboardTheRaceChoiceAndTheSkillBuyer) {
                           Pair(500, BaseSkill)));
 }
 
+TEST_F(Evolutions, AnEngineThatPlansTheSkillsIsToldOnlyOfALastChance) {
+  struct Planner : EngineHooks {
+    bool ready = false;
+    void career_begin() override {}
+    bool skill_plan_ready() override { return ready; }
+    std::optional<EnginePick> turn_command(const DynValue&, std::span<const i64>) override {
+      return {};
+    }
+    std::optional<WisdomPick> goddess_wisdom(const DynValue&) override { return {}; }
+    std::optional<EnginePick> race_pick(const DynValue&, std::span<const i64>) override {
+      return {};
+    }
+  };
+  // Hooks without a plan count as none (the status of a turn is worked out once per turn).
+  auto planner = std::make_shared<Planner>();
+  runner.career.strategy.engine_hooks = planner;
+  turn_evolution_status(runner, trainee);
+  EXPECT_THAT(runner.career.races.state.wanted_race_ids, ElementsAre(1010));
+
+  planner->ready = true;
+  trainee.set("turn", 31);
+  turn_evolution_status(runner, trainee);
+  EXPECT_THAT(runner.career.races.state.wanted_race_ids, testing::IsEmpty());
+}
+
 TEST_F(Evolutions, SwitchedOffOnlyTheReadyOnesAreShown) {
   runner.career.settings.set("evolve_target", false);
   turn_evolution_status(runner, trainee);
@@ -105,6 +131,40 @@ TEST_F(Evolutions, APurchaseCompletesAnEvolutionUnlessItReplacesWhatCounted) {
 
   runner.evolution_refusals = kEvolutionRefusalsTolerated;
   EXPECT_FALSE(evolutions.gain_of(trainee, {}, 500, {}));
+}
+
+TEST_F(Evolutions, ASkillIsAPinkCandidateWhileEveryGroupOfItsEvolutionCanStillBeMet) {
+  const CareerEvolutions evolutions(runner);
+  const roster::SkillTable table;
+  const roster::SkillEntries entries{{.skill_id = 500, .cost = 120}, {.skill_id = 600, .cost = 80}};
+  const auto candidates = [&](const DynValue& chara, const roster::SkillIds& bought = {}) {
+    std::vector<std::pair<i64, bool>> found;
+    for (const auto& candidate : evolutions.pink_candidates(table, entries, bought, chara)) {
+      EXPECT_EQ(candidate.cost, candidate.entry.cost);
+      found.emplace_back(candidate.evolved_skill_id, candidate.conditions_met);
+    }
+    return found;
+  };
+  // Neither the fans nor the race of the first group are won yet.
+  EXPECT_THAT(candidates(trainee), testing::IsEmpty());
+
+  set_progress(1, 1);
+  EXPECT_THAT(candidates(trainee), ElementsAre(Pair(901, true)));
+  EXPECT_EQ(evolutions.pink_candidates(table, entries, {}, trainee).at(0).gain, 137);
+  EXPECT_THAT(candidates(trainee, {500}), testing::IsEmpty());
+
+  // A condition whose progress the game does not show may still be met.
+  DynValue untold = trainee;
+  untold.slot("skill_upgrade_info_array")
+      .ensure_array()
+      .erase(untold.slot("skill_upgrade_info_array").ensure_array().begin() + 1);
+  EXPECT_THAT(candidates(untold), ElementsAre(Pair(901, false)));
+
+  DynValue learned = trainee;
+  learned.slot("skill_array").push(DynObject{{"skill_id", 500}});
+  EXPECT_THAT(candidates(learned), testing::IsEmpty());
+  EXPECT_EQ(evolutions.evolved_skill_name(901), "Ruler");
+  EXPECT_EQ(evolutions.ready_evolutions(trainee), 0);
 }
 
 }  // namespace
