@@ -197,6 +197,24 @@ TEST(PracticeMaster, BuildsAndDecodesTheCardSections) {
   EXPECT_TRUE(refpack_decode_skill_options(*skill_tables));
 }
 
+// The same master.mdb gives the same bytes, down to the seeded race picks.
+TEST(PracticeMaster, BuildsTheSameTablesTwice) {
+  const auto build = [] {
+    const PracticeTables practice;
+    const auto skills = refpack_skills_section(practice.handle);
+    const auto grand_live = refpack_grand_live_section(practice.handle, *skills);
+    write_file_atomic(practice.handle.server_dir / "data/training_ref/cards.json", "[]");
+    PackArrays arrays = grand_live->arrays;
+    pack_arrays_merge(arrays, refpack_programs_section(practice.handle, *grand_live).value());
+    pack_arrays_merge(arrays, refpack_skill_section(practice.handle, *skills).value());
+    pack_arrays_merge(arrays, refpack_races_section(practice.handle).value());
+    return refpack_write_canonical(arrays);
+  };
+  const std::string first = build();
+  EXPECT_EQ(first, build());
+  EXPECT_GT(first.size(), 8'000'000u);  // the badge table alone is 8 MiB
+}
+
 // The calendar never offers more races in one turn than a turn's table has room for.
 TEST(PracticeMaster, NoTurnHoldsMoreThanThirtyTwoRaces) {
   const PracticeTables practice;
