@@ -303,6 +303,7 @@ void play_with_engine(std::string_view engine, int seeds, Tallies& tallies,
   const std::string preset = fmt::format("Bench {}", engine);
   for (int seed = 1; seed <= seeds; ++seed) {
     Rig rig(seed);
+    rig.velmor.rules_play_learned_scenarios();
     rig.start();
     rig.velmor.post("/api/presets",
                     {{"preset", DynObject{{"name", preset}, {"training_engine", engine}}}});

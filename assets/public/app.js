@@ -13,6 +13,7 @@ import { catalogue, help } from '/ui2-asset/pages/help.js';
 import { history } from '/ui2-asset/pages/history.js';
 import { logs } from '/ui2-asset/pages/logs.js';
 import { masterData } from '/ui2-asset/pages/master-data.js';
+import { models } from '/ui2-asset/pages/models.js';
 import { presets } from '/ui2-asset/pages/presets.js';
 import { eventPicks, eventPriorities } from '/ui2-asset/pages/presets/events.js';
 import { raceCalendar } from '/ui2-asset/pages/presets/races.js';
@@ -30,8 +31,8 @@ import { webhooks } from '/ui2-asset/pages/webhooks.js';
 const STORES = { live, lineUp, shell };
 const COMPONENTS = {
   accountImport, accounts, catalogue, community, dashboard, deckAdvice, eventPicks, eventPriorities, help,
-  history, logs, looping, loopingPool, masterData, presets, raceCalendar, rerollerImport, settings, signIn,
-  skillLists, statTargets, stopRules, tpRefill, traineeProfile, veterans, webhooks,
+  history, logs, looping, loopingPool, masterData, models, presets, raceCalendar, rerollerImport, settings,
+  signIn, skillLists, statTargets, stopRules, tpRefill, traineeProfile, veterans, webhooks,
 };
 
 await inlineViews(document);

@@ -20,6 +20,7 @@ enum class Text {
   SkillDescription = 48,
   SupportName = 75,
   SupportTitle = 76,
+  SupportCardName = 77,
   Condition = 142,
   Factor = 147,
   Story = 181
@@ -28,6 +29,8 @@ enum class Text {
 // 2024-01-01 UTC: everything in the practice game opened long ago.
 constexpr i64 kOpeningDay = 1'704'067'200;
 constexpr i64 kDay = 86'400;
+// 2099-01-01 UTC: the one support card that is announced, but not out yet.
+constexpr i64 kFarFutureDay = 4'070'908'800;
 constexpr int kMaxCardRarity = 5;
 constexpr std::array<std::string_view, kStatCount> kStatColumns{"speed", "stamina", "pow", "guts",
                                                                 "wiz"};
@@ -161,7 +164,9 @@ class MasterBuilder {
 
   void add_support(const SupportCard& card) {
     const bool trains = card.kind == SupportKind::Training;
+    const bool unreleased = card.id == world_.supports.rbegin()->first;
     insert("support_card_data", {{"id", card.id},
+                                 {"start_date", unreleased ? kFarFutureDay : kOpeningDay},
                                  {"chara_id", card.chara_id},
                                  {"rarity", card.rarity},
                                  {"command_id", trains ? kTrainingCommands[card.stat] : 0},
@@ -171,6 +176,7 @@ class MasterBuilder {
                                  {"skill_set_id", card.id},
                                  {"outing_max", card.outings}});
     add_names(Text::SupportName, Text::SupportTitle, card.id, card.title, card.chara_id);
+    add_text(Text::SupportCardName, card.id, world_.characters.at(card.chara_id).name);
     if (trains) {
       append("single_mode_scout_chara",
              {{"support_card_id", card.id}, {"chara_id", card.chara_id}});
@@ -354,25 +360,37 @@ class MasterBuilder {
         {{"rental_rank", 1}, {"use_type", 1}, {"use_value1", kMoney}, {"use_value2", kRentalFee}});
   }
 
+  // Each spark has a row per star count; a group is the spark whatever its stars.
   void add_factors() {
-    const auto add = [&](int (*factor)(int, int), int subject, std::string_view name) {
+    enum FactorType { Stat = 1, Aptitude, Unique, Race, Skill, Scenario };
+    const auto add = [&](FactorType type, int (*factor)(int, int), int subject,
+                         std::string_view name) {
       for (int stars = 1; stars <= kMaxStars; ++stars) {
-        add_text(Text::Factor, factor(subject, stars), name);
+        const int id = factor(subject, stars);
+        add_text(Text::Factor, id, name);
+        insert("succession_factor", {{"factor_id", id},
+                                     {"factor_group_id", id / 100},
+                                     {"factor_type", static_cast<int>(type)},
+                                     {"rarity", stars}});
       }
     };
-    for (int stat = 0; stat < kStatCount; ++stat) add(stat_factor, stat, kStatNames[stat]);
+    for (int stat = 0; stat < kStatCount; ++stat) add(Stat, stat_factor, stat, kStatNames[stat]);
     for (int index = 0; index < kAptitudeCount; ++index) {
-      add(aptitude_factor, index, kAptitudeNames[index]);
+      add(Aptitude, aptitude_factor, index, kAptitudeNames[index]);
     }
     for (const auto& [id, race] : world_.races) {
-      if (race.grade == kG1 && race.saddle_id != 0) add(race_factor, race.saddle_id, race.name);
+      if (race.grade == kG1 && race.saddle_id != 0) {
+        add(Race, race_factor, race.saddle_id, race.name);
+      }
     }
     for (const auto& [id, skill] : world_.skills) {
-      if (skill.is_plain()) add(skill_factor, skill.group_id(), skill.name);
+      if (skill.is_plain()) add(Skill, skill_factor, skill.group_id(), skill.name);
     }
-    for (int id = 1; id <= kScenarioCount; ++id) add(scenario_factor, id, kScenarioNames[id - 1]);
+    for (int id = 1; id <= kScenarioCount; ++id) {
+      add(Scenario, scenario_factor, id, kScenarioNames[id - 1]);
+    }
     for (const auto& [id, card] : world_.trainees) {
-      add(unique_factor, id, world_.skills.at(card.unique_skill_id).name);
+      add(Unique, unique_factor, id, world_.skills.at(card.unique_skill_id).name);
     }
   }
 

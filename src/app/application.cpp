@@ -9,6 +9,7 @@
 #include "core/value/value.h"
 #include "core/version.h"
 #include "data/files/file_names.h"
+#include "engines/hooks/career_adapters.h"
 #include "platform/system.h"
 #include "services/notifications/stored_webhooks.h"
 #include "services/qorv/qorv_game_version.h"
@@ -22,10 +23,26 @@ Path seeded_presets_folder(const Path& base) {
   return folder;
 }
 
+std::shared_ptr<engines::EngineRuntime> engine_runtime_make(Clock& clock,
+                                                            std::string_view engine_data) {
+  return std::make_shared<engines::EngineRuntime>(engines::EngineRuntime::Parts{
+      .clock = clock,
+      .engine_data = engines::engine_data_item_read(engine_data),
+      .engine_data_root = engines::engine_data_root_pick(platform::env_lookup)});
+}
+
+career::LearnedEngines learned_engines_of(const engines::EngineHooksPair& hooks,
+                                          const std::shared_ptr<engines::EngineRuntime>& runtime) {
+  return {.grand_live = engines::career_learned_player(hooks.grand_live),
+          .grand_masters = engines::career_engine_hooks(hooks.grand_masters),
+          .description = [runtime] { return runtime->decision_source(); }};
+}
+
 }  // namespace
 
 Application::Application(StartupPaths startup_paths, LoadedSettings loaded_settings,
-                         game::ServiceConfig service_config, Clock& application_clock)
+                         game::ServiceConfig service_config, Clock& application_clock,
+                         std::string_view engine_data)
     : paths(std::move(startup_paths)),
       service(std::move(service_config)),
       launch_seed(launch_seed_draw()),
@@ -43,6 +60,9 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
                 .master_mdb_path = [this] { return game_data.master_mdb_path(); },
                 .on_unknown_card = [this] { game_data.watch().nudge(); }}),
       run_state(career::SessionStatsStore(paths.runtime_folder, clock.now())),
+      engine_runtime(engine_runtime_make(clock, engine_data)),
+      engine_hooks(engines::engine_hooks_start(engine_runtime, platform::env_lookup,
+                                               paths.base_folder, paths.runtime_folder)),
       work(run_state),
       bot({.accounts = accounts,
            .game_data = game_data,
@@ -50,7 +70,8 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
            .skill_data = skill_data,
            .run_state = run_state,
            .runtime_folder = paths.runtime_folder,
-           .seed = launch_seed},
+           .seed = launch_seed,
+           .engines = learned_engines_of(engine_hooks, engine_runtime)},
           work, paths.profile_name),
       sign_in{accounts, work, run_state, wall_clock, stopping} {
   notifier_make();
@@ -95,6 +116,13 @@ void Application::connect_services() {
     work.account_action_log(text, "info", format_time(local_time_of(clock.now()), "%H:%M:%S"));
   };
   game.trace.turn_source_set([this] { return run_state.get("turn"); });
+  // The Grand Masters engine keeps its own record of the career's game calls.
+  if (const auto hooks = engine_hooks.grand_masters) {
+    game.trace.observer_set(game::ApiObserver{
+        .on_call = [hooks](std::string_view kind, std::string_view endpoint,
+                           const DynValue& data) { hooks->record_exchange(kind, endpoint, data); },
+        .wanted = [hooks] { return hooks->recorder_active(); }});
+  }
   sign_in.stop_work = [this] { bot.careers.request_stop(); };
   account_jobs.on_switched_away = [this] { control::borrow_gate_clear(bot); };
   sign_in.on_session_reset = [this](bool new_account) {

@@ -13,6 +13,7 @@
 #include "core/sync/stop_signal.h"
 #include "core/sync/thread.h"
 #include "core/time/clock.h"
+#include "engines/hooks/engine_hooks.h"
 #include "game/wire/service_config.h"
 #include "roster/presets/preset_store.h"
 #include "roster/skills/skill_data.h"
@@ -27,7 +28,7 @@ class Application {
   // Builds the data folder and reads what is stored; starts no thread and does not talk to the
   // game. Throws Error when the program cannot run.
   Application(StartupPaths paths, LoadedSettings settings, game::ServiceConfig service,
-              Clock& clock);
+              Clock& clock, std::string_view engine_data = {});
   ~Application();
 
   // Starts the background work.
@@ -62,6 +63,9 @@ class Application {
   game::GameSystem game;
   accounts::AccountSystem accounts;
   career::RunState run_state;
+  std::shared_ptr<engines::EngineRuntime> engine_runtime;
+  // Made once: the learned engines of Grand Live and Grand Masters.
+  engines::EngineHooksPair engine_hooks;
   control::WorkRegistry work;
   control::BotControl bot;
   career::AccountLooping looping{bot.context};

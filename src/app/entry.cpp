@@ -54,7 +54,8 @@ CommandLine command_line_read(const std::vector<std::string>& args) {
   return {.profile_name = only_dots ? file.filename().string() : stem, .profile_path = file};
 }
 
-int program_run(const std::vector<std::string>& args, std::string_view payload_blob) {
+int program_run(const std::vector<std::string>& args, std::string_view payload_blob,
+                std::string_view engine_data_blob) {
   // Checks a download and ends: no console set-up, no log, no payload.
   if (args.size() >= 2 && args[1] == kVerifyUpdateOption) {
     return release_verify({args.begin() + 2, args.end()}, ReleaseCheck());
@@ -68,7 +69,8 @@ int program_run(const std::vector<std::string>& args, std::string_view payload_b
   Launch launch{.command_line = command_line_read(args),
                 .program_file = platform::program_file(),
                 .log = *log,
-                .wall_clock = wall_clock};
+                .wall_clock = wall_clock,
+                .engine_data = engine_data_blob};
   try {
     launch.payload = payload_table_unveil(payload_blob);
     launch.unpacked = payload_extract(launch.payload, payload_dir_pick(), platform::process_id());

@@ -19,6 +19,7 @@ struct CommandLine {
 CommandLine command_line_read(const std::vector<std::string>& args);
 
 // Answers the exit code.
-int program_run(const std::vector<std::string>& args, std::string_view payload_blob);
+int program_run(const std::vector<std::string>& args, std::string_view payload_blob,
+                std::string_view engine_data_blob);
 
 }  // namespace velmor::app

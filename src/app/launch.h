@@ -24,6 +24,8 @@ struct Launch {
   // The machine's own time, for the console and the desktop; the application has a clock of its
   // own.
   Clock& wall_clock;
+  // The sealed engine data, unpacked when a learned engine first needs it.
+  std::string_view engine_data;
   PayloadDescriptor payload;
   UnpackedPayload unpacked;
   // Raised by Ctrl+C.

@@ -22,6 +22,8 @@ class DashboardServer {
 
   // Routes may be added until the server starts. What they refer to must outlive `stop`.
   RouteTable& routes() { return routes_; }
+  // The routes served below "/strategy-tester", and nothing else there.
+  RouteTable& strategy_tester_routes() { return strategy_tester_; }
 
   void start();
   // Waits for the routes that are running, so raise the stop signals of slow ones first.
@@ -30,6 +32,7 @@ class DashboardServer {
  private:
   RequestGuard guard_;
   RouteTable routes_;
+  RouteTable strategy_tester_;
   HttpServer server_;
 };
 

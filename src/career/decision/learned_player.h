@@ -2,6 +2,8 @@
 // question to which the engine has no answer.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +37,9 @@ class LearnedPlayer {
  public:
   virtual ~LearnedPlayer() = default;
 
+  // At every career start, before anything else is asked.
+  virtual void career_begin() = 0;
+
   virtual std::optional<EnginePick> decide_turn(const DynValue& data,
                                                 std::span<const i64> excluded_ids) = 0;
   virtual PurchasePick pick_purchase(const DynValue& data) = 0;
@@ -48,12 +53,25 @@ class EngineHooks {
  public:
   virtual ~EngineHooks() = default;
 
+  // At the start of a Grand Masters career.
+  virtual void career_begin() = 0;
+  // Whether the engine can plan this career's skill purchases.
+  virtual bool skill_plan_ready() = 0;
+
   virtual std::optional<EnginePick> turn_command(const DynValue& data,
                                                  std::span<const i64> excluded_ids) = 0;
   virtual std::optional<WisdomPick> goddess_wisdom(const DynValue& data) = 0;
   // A race that is run for a fan goal says "[fan goal]" in its reason.
   virtual std::optional<EnginePick> race_pick(const DynValue& data,
                                               std::span<const i64> excluded_ids) = 0;
+};
+
+// The learned engines of the run, each of which may be missing.
+struct LearnedEngines {
+  std::shared_ptr<LearnedPlayer> grand_live;
+  std::shared_ptr<EngineHooks> grand_masters;
+  // Which engine plays now, as the dashboard shows it: {"kind", "label"}, or null.
+  std::function<DynValue()> description;
 };
 
 }  // namespace velmor::career

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "career/decision/learned_player.h"
 #include "career/evolution/evolution_conditions.h"
 #include "career/runner/career_runner.h"
 #include "core/ranges.h"
@@ -53,10 +54,12 @@ bool other_groups_likely(const EvolutionCandidate& candidate, const ConditionGro
   });
 }
 
-// A learned engine has its own plans for most turns, so it is only told of a last chance.
+// A learned engine that plans the career's skills has its own plans for most turns, so it is only
+// told of a last chance.
 std::set<i64> evolution_race_targets(const CareerRunner& runner, const Candidates& targets,
                                      const RaceSource& races, i64 turn) {
-  const bool last_chance_only = runner.career.strategy.engine_hooks != nullptr;
+  const auto& hooks = runner.career.strategy.engine_hooks;
+  const bool last_chance_only = hooks != nullptr && hooks->skill_plan_ready();
   const auto is_last_chance = [&](i64 race_id) {
     const std::vector<i64> turns = races.race_turns(race_id);
     return !turns.empty() && turns.back() == turn;

@@ -51,7 +51,8 @@ RunnerLauncher::RunnerLauncher(StartContext& context, const CareerSetup& setup)
                                                             .skill_data = setup.skill_data,
                                                             .runtime_folder = setup.runtime_folder,
                                                             .seed = setup.seed,
-                                                            .skill_lists = skill_lists_.get()})) {}
+                                                            .skill_lists = skill_lists_.get(),
+                                                            .engines = context.engines})) {}
 
 RunnerLauncher::~RunnerLauncher() = default;
 

@@ -16,7 +16,8 @@ CareerRunner::CareerRunner(const RunnerServices& services)
       rng(services.seed),
       files(services.runtime_folder),
       paperwork(services.runtime_folder, services.clock),
-      event_recorder(game_data.current()->base_folder, services.runtime_folder) {
+      event_recorder(game_data.current()->base_folder, services.runtime_folder),
+      engines(services.engines) {
   if (const std::string error = game_data.current()->route_tables_error; !error.empty()) {
     throw runtime_error("race planner tables: " + error);
   }

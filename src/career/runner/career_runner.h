@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "career/decision/learned_player.h"
 #include "career/events/event_book.h"
 #include "career/events/event_recorder.h"
 #include "career/evolution/evolution_catalogue.h"
@@ -58,6 +59,7 @@ struct RunnerServices {
   i128 seed = 0;
   roster::SkillListRebuilder* skill_lists =
       nullptr;  // without it, no skill is picked automatically
+  LearnedEngines engines = {};
 };
 
 struct CareerRunner {
@@ -84,6 +86,7 @@ struct CareerRunner {
   EvolutionCatalogue evolutions;
   std::unique_ptr<roster::SkillBuyer> skill_buyer;  // never null; each career has its own
   RunnerHooks hooks;
+  LearnedEngines engines;
 
   // What lasts from one career to the next.
   std::optional<double> last_relogin_at;

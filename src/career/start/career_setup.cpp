@@ -35,6 +35,18 @@ void mant_defaults_fill(DynValue& config) {
   }
 }
 
+// Every career starts the Grand Live engine afresh, which also forgets which engine played last;
+// only a Grand Masters career starts that scenario's engine.
+void learned_engines_begin(const LearnedEngines& engines, ScenarioKind scenario,
+                           StrategyContext& strategy) {
+  if (engines.grand_live) engines.grand_live->career_begin();
+  if (scenario == ScenarioKind::GrandLive) strategy.learned_player = engines.grand_live;
+  if (scenario == ScenarioKind::GrandMasters && engines.grand_masters) {
+    engines.grand_masters->career_begin();
+    strategy.engine_hooks = engines.grand_masters;
+  }
+}
+
 StrategyContext strategy_for(ScenarioKind scenario, const data::GameDataSnapshot& data) {
   StrategyContext strategy{.scenario_kind = scenario, .lesson_engine = true};
   if (scenario == ScenarioKind::GrandLive) {
@@ -133,6 +145,7 @@ void career_start_run(CareerRunner& runner, DynValue preset, const RunOptions& o
   CareerState& career = runner.career;
   career.settings = run_settings_build(std::move(preset), scenario_id);
   career.strategy = strategy_for(*scenario, *career.data);
+  learned_engines_begin(runner.engines, *scenario, career.strategy);
   career.log.emplace(career.settings, scenario_id, runner.clock.local_time());
   career.save_report = options.save_report;
   runner.api.api_capture_set(options.save_report);

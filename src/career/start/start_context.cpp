@@ -13,6 +13,7 @@ StartContext::StartContext(const CareerSetup& setup)
       presets(setup.presets),
       run_state(setup.run_state),
       runtime_folder(setup.runtime_folder),
+      engines(setup.engines),
       api(setup.accounts.game.client),
       rental_tally(clock, [](std::string_view line) { log_print(line); }),
       rng(PyRandom(setup.seed)) {}

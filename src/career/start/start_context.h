@@ -7,6 +7,7 @@
 #include <string>
 
 #include "accounts/account_system.h"
+#include "career/decision/learned_player.h"
 #include "career/runner/run_state.h"
 #include "career/start/career_hooks.h"
 #include "career/start/career_loop_slot.h"
@@ -32,6 +33,7 @@ struct CareerSetup {
   RunState& run_state;
   Path runtime_folder;
   i128 seed = 0;
+  LearnedEngines engines = {};
 };
 
 // The newest veteran that the account had when a career began. A later one of the same card shows
@@ -91,6 +93,7 @@ struct StartContext {
   roster::PresetStore& presets;
   RunState& run_state;
   const Path runtime_folder;
+  const LearnedEngines engines;
 
   game::LiveCareerApi api;
   roster::RentalTally rental_tally;

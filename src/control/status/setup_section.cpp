@@ -82,11 +82,11 @@ DynArray parent_entries(const Ids& parents, std::optional<i64> rental_id,
 }
 
 // Two scenarios are left to a learned engine, which describes itself.
-DynValue engine_of(i64 scenario_id) {
+DynValue engine_of(i64 scenario_id, const DynValue& learned_engine) {
   using career::ScenarioKind;
   if (is_one_of(career::scenario_kind_of(scenario_id), ScenarioKind::GrandLive,
                 ScenarioKind::GrandMasters)) {
-    return nullptr;
+    return learned_engine;
   }
   return DynObject{{"kind", "rules"}, {"label", "Logic Based (Rules)"}};
 }
@@ -94,7 +94,8 @@ DynValue engine_of(i64 scenario_id) {
 }  // namespace
 
 DynValue ui2_setup_section(const DynValue& run_status, const DynValue& start_record,
-                           const accounts::HomeCache& cache, const DynValue& card_names) {
+                           const accounts::HomeCache& cache, const DynValue& card_names,
+                           const DynValue& learned_engine) {
   const DynValue& found = cache.account_record["career"];
   const i64 found_card = found["active"].truthy() ? id_of(found["card_id"]) : 0;
   const bool resumed = found_card > 0 && found_card != id_of(start_record["card_id"]);
@@ -127,7 +128,7 @@ DynValue ui2_setup_section(const DynValue& run_status, const DynValue& start_rec
                  {"deck", id_sets_differ(positive_id_list(next["deck"]["cards"], "id"), deck)},
                  {"friend", ids_differ(id_of(next["friend"]["support_card_id"]), friend_card)},
                  {"parents", id_sets_differ(selected_parents(next["veterans"]), parents)}}},
-      {"engine", engine_of(running_scenario)},
+      {"engine", engine_of(running_scenario, learned_engine)},
       {"source", resumed ? "resume" : "start"}};
 }
 

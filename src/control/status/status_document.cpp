@@ -126,8 +126,9 @@ DynObject ui2_it_block(bool running) {
 void add_running_career(DynObject& document, const BotControl& bot, const DynValue& run) {
   const DynValue start_record = bot.context.note.lock()->start_record;
   const data::SharedGameData data = bot.context.game_data.current();
+  const auto& describe = bot.context.engines.description;
   DynValue setup = ui2_setup_section(run, start_record, *bot.context.accounts.dashboard.lock(),
-                                     data->chara_list);
+                                     data->chara_list, describe ? describe() : DynValue());
   if (setup.is_object()) document.set("career", std::move(setup));
   if (run["stop_view"].is_object()) document.set("stop_view", run["stop_view"]);
 }

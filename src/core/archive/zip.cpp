@@ -58,6 +58,12 @@ std::string zip_write(const ZipEntries& entries) {
   Archive archive = open_archive(target, ZIP_TRUNCATE);
   require(archive != nullptr);
   for (const auto& [name, content] : entries) {
+    if (name.ends_with('/')) {
+      const zip_int64_t index = zip_dir_add(archive.get(), name.c_str(), ZIP_FL_ENC_UTF_8);
+      require(index >= 0);
+      zip_file_set_mtime(archive.get(), static_cast<zip_uint64_t>(index), kEntryTime, 0);
+      continue;
+    }
     Source source = source_over(content);
     const zip_int64_t index =
         zip_file_add(archive.get(), name.c_str(), source.get(), ZIP_FL_ENC_UTF_8);
@@ -89,6 +95,73 @@ std::optional<ZipEntries> zip_read(std::string_view bytes) {
     if (name != nullptr && content) entries.emplace(name, std::move(*content));
   }
   return entries;
+}
+
+struct ZipReader::Open {
+  Source source;
+  Archive archive;
+};
+
+namespace {
+
+[[noreturn]] void zip_fail(zip_error_t* error) {
+  const std::string text = zip_error_strerror(error);
+  throw Error("ZipError", text);
+}
+
+[[noreturn]] void zip_fail(zip_t* archive) { zip_fail(zip_get_error(archive)); }
+
+}  // namespace
+
+ZipReader::ZipReader(std::string_view archive)
+    : open_(std::make_unique<Open>(Open{source_over(archive), Archive(nullptr, &zip_discard)})) {
+  zip_error_t error;
+  zip_error_init(&error);
+  if (!open_->source) zip_fail(&error);
+  open_->archive.reset(zip_open_from_source(open_->source.get(), ZIP_RDONLY, &error));
+  if (!open_->archive) {
+    const std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw Error("ZipError", text);
+  }
+  zip_source_keep(open_->source.get());
+  zip_error_fini(&error);
+}
+
+ZipReader::ZipReader(ZipReader&&) noexcept = default;
+ZipReader::~ZipReader() = default;
+
+size_t ZipReader::size() const {
+  return static_cast<size_t>(zip_get_num_entries(open_->archive.get(), 0));
+}
+
+std::string ZipReader::name(size_t index) const {
+  const char* name = zip_get_name(open_->archive.get(), index, ZIP_FL_ENC_RAW);
+  if (name == nullptr) zip_fail(open_->archive.get());
+  return name;
+}
+
+std::string ZipReader::read(size_t index) const {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(open_->archive.get(), index, 0, &stat) != 0) zip_fail(open_->archive.get());
+  const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
+      zip_fopen_index(open_->archive.get(), index, 0), &zip_fclose);
+  if (!file) zip_fail(open_->archive.get());
+  std::string bytes;
+  if ((stat.valid & ZIP_STAT_SIZE) != 0) bytes.reserve(static_cast<size_t>(stat.size));
+  auto content =
+      read_all([&](char* into, size_t size) { return zip_fread(file.get(), into, size); });
+  if (!content) zip_fail(zip_file_get_error(file.get()));
+  bytes += *content;
+  return bytes;
+}
+
+std::optional<size_t> ZipReader::find(std::string_view name) const {
+  const zip_int64_t index =
+      zip_name_locate(open_->archive.get(), std::string(name).c_str(), ZIP_FL_ENC_RAW);
+  if (index < 0) return std::nullopt;
+  return static_cast<size_t>(index);
 }
 
 }  // namespace velmor

@@ -96,6 +96,23 @@ std::string sha256(std::string_view bytes) { return digest_of(EVP_sha256(), byte
 std::string sha512(std::string_view bytes) { return digest_of(EVP_sha512(), bytes); }
 std::string sha256_hex(std::string_view bytes) { return hex_encode(sha256(bytes)); }
 
+Sha256Stream::Sha256Stream() : context_(EVP_MD_CTX_new()) {
+  require(context_ != nullptr &&
+          EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_sha256(), nullptr) == 1);
+}
+
+Sha256Stream::~Sha256Stream() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_)); }
+
+void Sha256Stream::update(std::string_view bytes) {
+  require(EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), bytes.data(), bytes.size()) == 1);
+}
+
+std::string Sha256Stream::finish() {
+  std::string digest(32, '\0');
+  require(EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), room_in(digest), nullptr) == 1);
+  return digest;
+}
+
 std::string hmac_sha256(std::string_view key, std::string_view bytes) {
   std::string digest(32, '\0');
   require(HMAC(EVP_sha256(), bytes_of(key), static_cast<int>(key.size()), bytes_of(bytes),
@@ -138,13 +155,14 @@ std::optional<std::string> aes256_gcm_decrypt(std::string_view key, std::string_
 }
 
 std::string chacha20_poly1305_encrypt(std::string_view key, std::string_view nonce,
-                                      std::string_view plain) {
-  return Cipher(EVP_chacha20_poly1305(), Direction::Encrypt, key, nonce).seal(plain, {});
+                                      std::string_view plain, std::string_view associated) {
+  return Cipher(EVP_chacha20_poly1305(), Direction::Encrypt, key, nonce).seal(plain, associated);
 }
 
 std::optional<std::string> chacha20_poly1305_decrypt(std::string_view key, std::string_view nonce,
-                                                     std::string_view sealed) {
-  return Cipher(EVP_chacha20_poly1305(), Direction::Decrypt, key, nonce).open(sealed, {});
+                                                     std::string_view sealed,
+                                                     std::string_view associated) {
+  return Cipher(EVP_chacha20_poly1305(), Direction::Decrypt, key, nonce).open(sealed, associated);
 }
 
 std::string random_bytes(size_t count) { return platform::random_bytes(count); }

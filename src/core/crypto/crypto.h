@@ -15,6 +15,22 @@ std::string sha1(std::string_view bytes);
 std::string sha256(std::string_view bytes);
 std::string sha512(std::string_view bytes);
 std::string sha256_hex(std::string_view bytes);
+
+// SHA-256 of bytes that come in pieces, such as a large file read a buffer at a time.
+class Sha256Stream {
+ public:
+  Sha256Stream();
+  ~Sha256Stream();
+  Sha256Stream(const Sha256Stream&) = delete;
+  Sha256Stream& operator=(const Sha256Stream&) = delete;
+
+  void update(std::string_view bytes);
+  // The 32 raw bytes; the stream is spent.
+  std::string finish();
+
+ private:
+  void* context_;
+};
 std::string hmac_sha256(std::string_view key, std::string_view bytes);
 u64 fnv1a_64(std::string_view bytes) noexcept;
 // Takes the same time wherever two texts of one length differ.
@@ -34,9 +50,10 @@ std::optional<std::string> aes256_gcm_decrypt(std::string_view key, std::string_
 
 // The same sizes, as in RFC 8439.
 std::string chacha20_poly1305_encrypt(std::string_view key, std::string_view nonce,
-                                      std::string_view plain);
+                                      std::string_view plain, std::string_view associated = {});
 std::optional<std::string> chacha20_poly1305_decrypt(std::string_view key, std::string_view nonce,
-                                                     std::string_view sealed);
+                                                     std::string_view sealed,
+                                                     std::string_view associated = {});
 
 std::string random_bytes(size_t count);
 // A version-4 UUID as 32 hexadecimal digits; as 8-4-4-4-12.

@@ -75,6 +75,17 @@ void write_file_atomic(const Path& path, std::string_view bytes) {
   attempt([&] { platform::flush_folder(folder_of(path)); });
 }
 
+void write_flushed(const Path& temporary, std::string_view bytes) {
+  File file(temporary, File::Mode::Replace);
+  file.write_all(bytes);
+  file.flush_to_disk();
+}
+
+void replace_flushed(const Path& temporary, const Path& target) {
+  retry_while_held(kReplaceAttempts, [&] { platform::replace_file(temporary, target); });
+  attempt([&] { platform::flush_folder(folder_of(target)); });
+}
+
 void write_text_file(const Path& path, std::string_view text, LineEnds line_ends) {
   if (line_ends == LineEnds::Lf) return write_file_atomic(path, text);
   write_file_atomic(path, replace_all(text, "\n", "\r\n"));

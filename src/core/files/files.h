@@ -18,6 +18,11 @@ enum class Bom { Keep, Strip };
 // Temporary file, flush, rename, flush of the folder: the target holds the old content or the new,
 // whatever happens. Missing folders are made.
 void write_file_atomic(const Path& path, std::string_view bytes);
+// The same two halves, for a file whose temporary has a fixed name that is left behind when the
+// rename fails: the bytes written and flushed to `temporary`, then renamed over `target` and the
+// folder flushed.
+void write_flushed(const Path& temporary, std::string_view bytes);
+void replace_flushed(const Path& temporary, const Path& target);
 void write_text_file(const Path& path, std::string_view text, LineEnds line_ends = LineEnds::Lf);
 
 struct JsonFileStyle {

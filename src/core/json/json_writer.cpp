@@ -177,6 +177,9 @@ class Writer {
   void write_flag(bool flag) { out_.put(flag ? "true" : "false"); }
 
   void write_float(double number) {
+    if (options_.float_style == FloatStyle::Shortest) {
+      return out_.put(std::isfinite(number) ? shortest_float_text(number) : "null");
+    }
     if (std::isnan(number)) return out_.put("NaN");
     if (std::isinf(number)) return out_.put(number > 0 ? "Infinity" : "-Infinity");
     out_.put(py_float_repr(number));
@@ -235,6 +238,45 @@ class Writer {
 };
 
 }  // namespace
+
+std::string shortest_float_text(double number) {
+  constexpr int kLowestPlainExponent = -5;
+  constexpr int kFirstExponentialExponent = 16;
+  std::array<char, 32> scientific{};
+  const auto written =
+      std::to_chars(scientific.begin(), scientific.end(), number, std::chars_format::scientific);
+  const std::string_view text(scientific.data(), written.ptr - scientific.data());
+  const size_t mark = text.find('e');
+  const bool negative = text.starts_with('-');
+  std::string digits;
+  for (const char c : text.substr(0, mark)) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  int exponent = 0;
+  std::from_chars(text.data() + mark + (text[mark + 1] == '+' ? 2 : 1), text.end(), exponent);
+
+  std::string out = negative ? "-" : "";
+  const int count = static_cast<int>(digits.size());
+  if (exponent >= kLowestPlainExponent && exponent < kFirstExponentialExponent) {
+    if (exponent < 0) {
+      out += "0.";
+      out.append(static_cast<size_t>(-exponent - 1), '0');
+      out += digits;
+    } else if (exponent + 1 >= count) {
+      out += digits;
+      out.append(static_cast<size_t>(exponent + 1 - count), '0');
+      out += ".0";
+    } else {
+      out += digits.substr(0, static_cast<size_t>(exponent + 1));
+      out += '.';
+      out += digits.substr(static_cast<size_t>(exponent + 1));
+    }
+    return out;
+  }
+  out += digits.substr(0, 1);
+  if (count > 1) out.append(".").append(digits.substr(1));
+  return out + 'e' + std::to_string(exponent);
+}
 
 std::string json_dumps(const DynValue& value, const JsonDumpOptions& options) {
   std::string text;

@@ -71,6 +71,28 @@ void append_repr_character(char32_t character, char quote, std::string& out) {
 
 }  // namespace
 
+std::string debug_quoted(std::string_view text) {
+  std::string out = "\"";
+  for (size_t at = 0; at < text.size();) {
+    const char32_t character = utf8_next(text, at);
+    switch (character) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (char_is_printable(character) || character == ' ') {
+          utf8_append(character, out);
+        } else {
+          out += fmt::format("\\u{{{:x}}}", static_cast<u32>(character));
+        }
+    }
+  }
+  return out + '"';
+}
+
 std::string_view py_strip(std::string_view text) { return py_rstrip(py_lstrip(text)); }
 std::string_view py_lstrip(std::string_view text) {
   return text.substr(span_of(text, char_is_space));

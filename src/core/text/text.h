@@ -50,6 +50,9 @@ std::string py_str_capitalize(std::string_view text);
 
 // repr(text): in quotes, with escapes.
 std::string py_str_repr(std::string_view text);
+// The quoted form of names in messages: in double quotes, with a backslash before '"' and '\\',
+// \t \r \n \0, and \u{1b} for any other character that cannot be shown.
+std::string debug_quoted(std::string_view text);
 
 bool contains(std::string_view text, std::string_view part);
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to);

@@ -1,5 +1,6 @@
 #include "web/routing/route_table.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/json/json.h"
@@ -91,6 +92,13 @@ Reply RouteTable::answer(const Request& request) const {
   }
   return detail_reply(405, "Method Not Allowed")
       .with_header("allow", method_name(matches.front().routes->front().method));
+}
+
+bool RouteTable::serves(std::string_view method, std::string_view path) const {
+  const Routes* routes = find_in(literal_paths_, path);
+  return routes && std::any_of(routes->begin(), routes->end(), [&](const Route& route) {
+           return method_name(route.method) == method;
+         });
 }
 
 Reply RouteTable::answer_unknown_path(const Request& request, const std::string& path) const {

@@ -78,6 +78,8 @@ class RouteTable {
 
   // The route's reply; or 404, 405, or 307 when only a trailing slash is amiss.
   Reply answer(const Request& request) const;
+  // Whether a route of exactly this method and literal path is in the table.
+  bool serves(std::string_view method, std::string_view path) const;
 
  private:
   struct Route {

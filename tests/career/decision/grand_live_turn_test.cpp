@@ -91,6 +91,7 @@ TEST_F(GrandLiveTurn, CampIsNotSpentRestingWhenThereIsAPal) {
 TEST_F(GrandLiveTurn, ALearnedPlayerDecidesWhenItsPickCanBePlayed) {
   struct Player : LearnedPlayer {
     i64 id = 103;
+    void career_begin() override {}
     std::optional<EnginePick> decide_turn(const DynValue&, std::span<const i64>) override {
       return EnginePick{id, "Learned engine [tuned]: Guts (80%)"};
     }

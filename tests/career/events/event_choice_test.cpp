@@ -164,6 +164,7 @@ TEST_F(EventChoices, TheMostAdvancedGoddessGivesTheBlessing) {
 }
 
 struct LastRowPlayer : LearnedPlayer {
+  void career_begin() override {}
   std::optional<EnginePick> decide_turn(const DynValue&, std::span<const i64>) override {
     return {};
   }

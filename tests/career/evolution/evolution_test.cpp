@@ -1,3 +1,4 @@
+#include "career/decision/learned_player.h"
 #include "career/evolution/evolution_conditions.h"
 #include "career/evolution/evolution_status.h"
 #include "career/support/runner_fixture.h"
@@ -86,6 +87,31 @@ TEST_F(Evolutions, TargetsReachTheDashboardTheRaceChoiceAndTheSkillBuyer) {
   EXPECT_THAT(CareerEvolutions(runner).marks(trainee, runner.career.settings),
               ElementsAre(Pair(31, CountsTowardCondition), Pair(32, CountsTowardCondition),
                           Pair(500, BaseSkill)));
+}
+
+TEST_F(Evolutions, AnEngineThatPlansTheSkillsIsToldOnlyOfALastChance) {
+  struct Planner : EngineHooks {
+    bool ready = false;
+    void career_begin() override {}
+    bool skill_plan_ready() override { return ready; }
+    std::optional<EnginePick> turn_command(const DynValue&, std::span<const i64>) override {
+      return {};
+    }
+    std::optional<WisdomPick> goddess_wisdom(const DynValue&) override { return {}; }
+    std::optional<EnginePick> race_pick(const DynValue&, std::span<const i64>) override {
+      return {};
+    }
+  };
+  // Hooks without a plan count as none (the status of a turn is worked out once per turn).
+  auto planner = std::make_shared<Planner>();
+  runner.career.strategy.engine_hooks = planner;
+  turn_evolution_status(runner, trainee);
+  EXPECT_THAT(runner.career.races.state.wanted_race_ids, ElementsAre(1010));
+
+  planner->ready = true;
+  trainee.set("turn", 31);
+  turn_evolution_status(runner, trainee);
+  EXPECT_THAT(runner.career.races.state.wanted_race_ids, testing::IsEmpty());
 }
 
 TEST_F(Evolutions, SwitchedOffOnlyTheReadyOnesAreShown) {

@@ -19,10 +19,11 @@ class SetupSection : public ::testing::Test {
 
   DynValue section() const {
     return ui2_setup_section(R"({"scenario_id": 0, "preset": "Fast"})"_json, start, cache,
-                             R"({"100101": "Ace", "100201": "Dam"})"_json);
+                             R"({"100101": "Ace", "100201": "Dam"})"_json, engine);
   }
 
   accounts::HomeCache cache;
+  DynValue engine;
   DynValue start = R"({"card_id": 100101, "scenario_id": "4", "deck": [2, 1, 0], "deck_id": 3,
       "friend_card_id": 7, "parents": [3, "4", -1], "rental_trained_chara_id": 4})"_json;
 };

@@ -25,7 +25,10 @@ struct ScenarioCase {
 
 class ScenarioRun : public PracticeTest, public testing::WithParamInterface<ScenarioCase> {
  protected:
-  void SetUp() override { ASSERT_TRUE(start_signed_in()); }
+  void SetUp() override {
+    velmor.rules_play_learned_scenarios();
+    ASSERT_TRUE(start_signed_in());
+  }
 
   // The last row of the results file.
   DynValue results_row() const {
@@ -164,6 +167,7 @@ class Play : public PracticeTest {
 
   // What the game saw and what the program decided, without the times.
   std::pair<DynArray, DynArray> career(int scenario_id) {
+    velmor.rules_play_learned_scenarios();
     EXPECT_TRUE(start_signed_in());
     velmor.post("/api/settings/scenario", {{"scenario_id", scenario_id}});
     EXPECT_EQ(velmor.post("/api/career/run", run_request()).json["success"], true);

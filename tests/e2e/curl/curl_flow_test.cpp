@@ -1,14 +1,11 @@
 // The walk-through of docs/careers.md: scripts/run with the built programs, and nothing but curl.
-#include <iostream>
-#include <optional>
 #include <set>
 
 #include "core/json/json.h"
-#include "core/text/regex.h"
 #include "e2e/support/practice_setup.h"
+#include "e2e/support/run_script.h"
 #include "platform/process.h"
 #include "support/support.h"
-#include "web/http/http_server.h"
 
 namespace velmor {
 namespace {
@@ -17,52 +14,13 @@ using testing::Ge;
 using testing::IsEmpty;
 using testing::Not;
 
-constexpr std::string_view kRate = "2000";
 constexpr double kCurlSeconds = 60;
 constexpr double kCareerSeconds = 240;
 constexpr i64 kCareerTp = 30;
 constexpr i64 kCareersOnOneCharge = 10;
 
-// Both programs as a user starts them; stopping the script stops both.
-class RunScript {
- public:
-  RunScript()
-      : process_({.args = {"scripts/run", "--home", (home_ / "home").string(), "--rate",
-                           std::string(kRate), "--port", std::to_string(web::HttpServer(0).port()),
-                           "--no-browser"},
-                  .env = {{"HOME", home_.path().string()},
-                          {"VELMOR_BIN", built_program("velmor").parent_path().string()}}},
-                 home_.write("output.txt", "")) {}
-  ~RunScript() {
-    process_.ask_to_stop();
-    if (!process_.wait_for(30)) process_.kill();
-  }
-
-  // The dashboard's port once Velmor says where it serves.
-  std::optional<int> port() const {
-    static const Regex kAddress(R"(Access the Web UI at: http://127\.0\.0\.1:(\d+)\s)");
-    const auto address = kAddress.search(output());
-    if (!address) return std::nullopt;
-    return static_cast<int>(py_int_parse((*address)[1]));
-  }
-  std::string output() const { return home_.read("output.txt"); }
-
- private:
-  TempFolder home_;
-  platform::ChildProcess process_;
-};
-
-class CurlFlow : public testing::Test {
+class CurlFlow : public e2e::RunScriptTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::find_program("curl")) << "curl is not installed";
-    ASSERT_TRUE(eventually([&] { return (port_ = programs_.port()).has_value(); }, 60))
-        << programs_.output();
-  }
-  void TearDown() override {
-    if (HasFailure()) std::cerr << programs_.output();
-  }
-
   DynValue get(std::string_view route) const { return curl(route, {}); }
   DynValue post(std::string_view route, std::string_view body) const {
     return curl(route, {"-H", "Content-Type: application/json", "-d", std::string(body)});
@@ -77,9 +35,6 @@ class CurlFlow : public testing::Test {
     EXPECT_EQ(answer.exit_code, 0) << route << ": " << answer.err << answer.out;
     return try_json_loads(answer.out).value_or(DynValue());
   }
-
-  RunScript programs_;
-  std::optional<int> port_;
 };
 
 TEST_F(CurlFlow, PlaysACareerThatTheHistoryThenShows) {

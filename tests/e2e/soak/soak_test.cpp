@@ -93,6 +93,7 @@ class Soak : public PracticeTest {
   }
 
   void SetUp() override {
+    velmor.rules_play_learned_scenarios();
     ASSERT_TRUE(start_signed_in());
     request_ = run_request();
     ASSERT_NO_FATAL_FAILURE(fill_the_box_soon());

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/launch.h"
+#include "core/files/files.h"
 #include "core/files/runtime_root.h"
 #include "core/json/json.h"
 #include "core/text/regex.h"
@@ -58,6 +59,18 @@ std::optional<int> VelmorProgram::announced_port() const {
   const auto address = kAddress.search(text);
   if (!address) return std::nullopt;
   return static_cast<int>(py_int_parse((*address)[1]));
+}
+
+Path VelmorProgram::models_folder() const {
+  return folder() / kRuntimeFolderName / "default" / "models";
+}
+
+void VelmorProgram::rules_play_learned_scenarios() const {
+  write_file_atomic(models_folder() / "engines.json", R"({
+  "advanced_rules": true,
+  "grand-live": {"engine": "rules", "previous": {"engine": "builtin"}},
+  "grand-masters": {"engine": "rules", "previous": {"engine": "builtin-v2"}}
+})");
 }
 
 web::Answer VelmorProgram::get(std::string_view target, web::Headers headers) const {

@@ -35,6 +35,11 @@ class VelmorProgram {
   web::Answer post(std::string_view target, const DynObject& body = {}) const;
   web::Answer send(web::Request request) const;
 
+  // Lets the rules play Grand Live and Grand Masters, as a user does who has turned advanced
+  // rules on by hand and chosen them; without it the learned engines play those scenarios.
+  void rules_play_learned_scenarios() const;
+  Path models_folder() const;
+
   // Further variables for the next start.
   std::vector<std::pair<std::string, std::string>> environment;
 

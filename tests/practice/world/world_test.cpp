@@ -57,9 +57,19 @@ TEST(MasterDatabase, IsRichEnoughToPlayAndAgreesWithItself) {
         "single_mode_hint_gain WHERE hint_value_1 NOT IN (SELECT id FROM skill_data)",
         "available_skill_set WHERE skill_id NOT IN (SELECT id FROM single_mode_skill_need_point)",
         "(SELECT 1 FROM race GROUP BY id HAVING COUNT(*) > 1)",
-        "(SELECT 1 FROM text_data GROUP BY category, \"index\" HAVING COUNT(*) > 1)"}) {
+        "(SELECT 1 FROM text_data GROUP BY category, \"index\" HAVING COUNT(*) > 1)",
+        "support_card_data WHERE id NOT IN (SELECT \"index\" FROM text_data WHERE category = 77)",
+        "succession_factor WHERE factor_id NOT IN "
+        "(SELECT \"index\" FROM text_data WHERE category = 147)",
+        "succession_factor WHERE factor_type NOT BETWEEN 1 AND 6"}) {
     EXPECT_EQ(query_number(database, std::string("SELECT COUNT(*) FROM ") + strays), 0) << strays;
   }
+  // One support card is announced for years ahead, so that lists of released cards leave it out.
+  EXPECT_EQ(query_number(database,
+                         "SELECT COUNT(*) FROM support_card_data WHERE start_date > "
+                         "CAST(strftime('%s', 'now') AS INTEGER) + 86400 * 365"),
+            1);
+  EXPECT_EQ(query_number(database, "SELECT COUNT(DISTINCT factor_type) FROM succession_factor"), 6);
 }
 
 TEST(MasterDatabase, IsReplacedOnlyWhenItsContentChanges) {

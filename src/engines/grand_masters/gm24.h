@@ -1,0 +1,64 @@
+// GM-24, the Grand Masters model that plays a career when engines.json picks "builtin-v2" for
+// Grand Masters. The hooks ask it first; whatever it passes on, today's engine decides.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/value/dyn_value.h"
+#include "engines/common/outcome.h"
+
+namespace velmor::engines {
+
+enum class Gm24Phase : u8 { Turn, Wisdom, Race };
+
+// What GM-24 makes of one decision.
+struct Gm24Answer {
+  enum class Kind : u8 { Pick, Pass, Error };
+
+  Kind kind = Kind::Pass;
+  i64 id = 0;        // a command id, a race's program id, or 1 to obtain wisdom (0 keeps it)
+  std::string line;  // the pick's line, why it passes, or the error
+};
+
+struct PlannedSkill {
+  i64 id = 0;
+  i64 cost = 0;
+  bool priority = false;  // a Skills-to-Buy skill taken before the rest
+};
+
+class Gm24Model {
+ public:
+  virtual ~Gm24Model() = default;
+
+  // Written at the front of every GM-24 line.
+  virtual std::string label() const = 0;
+  virtual bool has_skill_book() const = 0;
+  // Called under the hooks' GM-24 lock; it may throw, which counts as "panicked".
+  virtual Gm24Answer evaluate(Gm24Phase phase, const DynValue& state,
+                              std::span<const i64> excluded_ids) = 0;
+  virtual Outcome<std::vector<PlannedSkill>> plan_turn_skills(
+      const DynValue& data, std::span<const i64> blocked,
+      const std::vector<std::vector<i64>>& priorities) = 0;
+  virtual Outcome<std::vector<PlannedSkill>> plan_career_end_skills(
+      const DynValue& data, std::span<const i64> blocked) = 0;
+  // One traced game exchange of the career, for GM-24's run records.
+  virtual void record(std::string_view kind, std::string_view endpoint, const DynValue& data) = 0;
+  virtual size_t record_count() const = 0;
+};
+
+// Loads GM-24 from the built-in model package or from a model file in its place.
+class Gm24Loader {
+ public:
+  virtual ~Gm24Loader() = default;
+
+  virtual Outcome<std::shared_ptr<Gm24Model>> load() = 0;
+};
+
+// The loader of this build.
+std::shared_ptr<Gm24Loader> gm24_loader_builtin();
+
+}  // namespace velmor::engines
