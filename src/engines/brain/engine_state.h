@@ -93,12 +93,12 @@ struct EngineState {
   Ints route_race_ids;
 
   // The pal cards, by deck position.
-  Flags pal_met;             // 6
-  Flags pal_unlocked;        // 6
-  Ints pal_step;             // 6
-  Ints pal_steps;            // 36: position x 6 steps
-  Ints pal_new_year_fired;   // 6
-  i64 pal_partner = 0;       // the partner a pal outing sends to, 0 for none
+  Flags pal_met;            // 6
+  Flags pal_unlocked;       // 6
+  Ints pal_step;            // 6
+  Ints pal_steps;           // 36: position x 6 steps
+  Ints pal_new_year_fired;  // 6
+  i64 pal_partner = 0;      // the partner a pal outing sends to, 0 for none
 
   // Figures derived by the state build, 0 as the encoder leaves them.
   i64 shop_gain = 0;    // rank points the skill shop plan gains

@@ -17,6 +17,8 @@ struct BrainSources {
   Path master_mdb;
   Path server_folder;
   Path engine_folder;
+  // Serves the engine data's packs, which stay sealed inside the program.
+  PackReadHook read_hook;
 };
 
 // The kind of the picked action.

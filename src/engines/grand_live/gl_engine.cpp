@@ -30,10 +30,11 @@ class GrandLiveEngine final : public ScenarioEngine {
   Outcome<std::pair<u64, u64>> policy_shape(std::string_view pack) const override {
     return gl_policy_shape(pack);
   }
-  Outcome<std::shared_ptr<LearnedPlayer>> make_player(EngineRuntime&, const EngineSources& sources,
+  Outcome<std::shared_ptr<LearnedPlayer>> make_player(EngineRuntime& runtime,
+                                                      const EngineSources& sources,
                                                       std::optional<std::string_view> pack,
                                                       const PlayerOptions& options) const override {
-    return gl_player_make(sources, pack, options);
+    return gl_player_make(sources, pack, options, runtime.pack_read_hook());
   }
 };
 
@@ -76,9 +77,10 @@ Outcome<std::pair<u64, u64>> gl_policy_shape(std::string_view pack) {
 
 Outcome<std::shared_ptr<LearnedPlayer>> gl_player_make(const EngineSources& sources,
                                                        std::optional<std::string_view> pack,
-                                                       const PlayerOptions& options) {
+                                                       const PlayerOptions& options,
+                                                       const PackReadHook& hook) {
   const BrainSources brain_sources{sources.master_mdb, sources.data_dir / "server",
-                                   sources.data_dir / "engine"};
+                                   sources.data_dir / "engine", hook};
   std::optional<PackArrays> policy;
   if (pack) {
     auto arrays = gl_pack_parse(*pack);
