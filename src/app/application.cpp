@@ -10,6 +10,7 @@
 #include "core/version.h"
 #include "data/files/file_names.h"
 #include "engines/hooks/career_adapters.h"
+#include "engines/skill_buyer/learned_skill_buyer.h"
 #include "platform/system.h"
 #include "services/notifications/stored_webhooks.h"
 #include "services/qorv/qorv_game_version.h"
@@ -35,7 +36,8 @@ career::LearnedEngines learned_engines_of(const engines::EngineHooksPair& hooks,
                                           const std::shared_ptr<engines::EngineRuntime>& runtime) {
   return {.grand_live = engines::career_learned_player(hooks.grand_live),
           .grand_masters = engines::career_engine_hooks(hooks.grand_masters),
-          .description = [runtime] { return runtime->decision_source(); }};
+          .description = [runtime] { return runtime->decision_source(); },
+          .skill_buyer = engines::run_skill_buyer_maker(hooks)};
 }
 
 }  // namespace

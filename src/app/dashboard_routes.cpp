@@ -10,6 +10,7 @@
 #include "data/files/data_files.h"
 #include "data/files/file_names.h"
 #include "data/lookup/game_data_lookup.h"
+#include "engines/sources/install_paths.h"
 #include "game/client/live_api.h"
 #include "platform/system.h"
 #include "roster/decks/friend_supports.h"
@@ -23,6 +24,7 @@
 #include "web/history/history_routes.h"
 #include "web/looping/loop_plan_routes.h"
 #include "web/looping/looping_routes.h"
+#include "web/models/models_routes.h"
 #include "web/operations/operations_routes.h"
 #include "web/pacing/pacing_routes.h"
 #include "web/pages/page_settings_routes.h"
@@ -257,6 +259,21 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                              .logo_file = app.paths.base_folder / "public" / "webhook-logo.png"}});
   web::add_event_routes(table, {app.presets, app.game_data.holder(), app.paths.base_folder,
                                 app.paths.runtime_folder});
+}
+
+void models_page_routes(web::RouteTable& table, Application& app) {
+  auto state = std::make_shared<web::ModelsState>();
+  state->data_folder = app.paths.runtime_folder;
+  state->runtime = app.engine_runtime;
+  state->engine_data_locate = [&app] {
+    return engines::gl_engine_data_sources(app.engine_runtime, platform::env_lookup,
+                                           app.paths.base_folder, app.paths.runtime_folder);
+  };
+  state->run_active = [&app] {
+    return app.work.is_registered(control::WorkKind::CareerLoop) ||
+           app.work.is_registered(control::WorkKind::IndependentTraining);
+  };
+  web::models_routes(table, std::move(state));
 }
 
 }  // namespace velmor::app

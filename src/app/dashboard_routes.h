@@ -20,5 +20,7 @@ struct RunFacts {
 };
 
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts);
+// The models page's routes, which the dashboard serves below "/strategy-tester".
+void models_page_routes(web::RouteTable& table, Application& app);
 
 }  // namespace velmor::app

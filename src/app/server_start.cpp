@@ -59,6 +59,7 @@ void serve(Launch& launch, Application& app, web::DashboardServer& server) {
     if (!app.join()) kLog.error("an app thread ended with a panic");
   });
   core_routes(server.routes(), app, {server.port(), launch.log.debug_log_path()});
+  models_page_routes(server.strategy_tester_routes(), app);
   app.start();
   server.start();
 

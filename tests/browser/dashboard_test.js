@@ -1,6 +1,9 @@
 // One user's first evening with the dashboard. Each test goes on where the one before it ended.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
 import { DESKTOP, launchBrowser, openPage, PHONE, settled, usabilityFaults } from './support/browser.js';
 import { Program } from './support/program.js';
@@ -132,6 +135,41 @@ test('nothing spends carats or deletes until the user has agreed', async () => {
   await page.reload();
   await settled(page, 'Veterans');
   assert.equal(await page.locator('.veteran').count(), veterans);
+});
+
+// A tuned model file of the older container form, as a tuning tool writes it.
+function tunedModelFile(id) {
+  const payload = Buffer.from('REFPACK1 of our own');
+  const manifest = {
+    format: 1, id, name: `Tune ${id}`, scenario: 'grand-live', region: 'practice', obs: 649, actions: 19,
+    rules_version: 'gl-1', mdb_version: '', base: { id: 'builtin', sha256: '' }, setups: [], training: null,
+    verdict: null, created: 1, tester_version: 'practice',
+  };
+  const unsigned = JSON.stringify(manifest);
+  const sha256 = createHash('sha256').update(unsigned).update(payload).digest('hex');
+  const text = Buffer.from(`${unsigned.slice(0, -1)},"sha256":"${sha256}"}`);
+  const length = Buffer.alloc(8);
+  length.writeBigUInt64LE(BigInt(text.length));
+  return Buffer.concat([Buffer.from('VELMORMODEL1\n'), length, text, payload]);
+}
+
+test('a tuned model that nothing uses is deleted from Settings once the user agrees', async () => {
+  const folder = join(program.modelsFolder, 'grand-live');
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, 'spare.velmormodel'), tunedModelFile('spare'));
+  await visit('Settings');
+  const engines = page.locator('.card', { has: page.getByRole('heading', { name: 'Engines' }) });
+  await engines.getByRole('option', { name: 'Tune spare' }).waitFor({ state: 'attached' });
+  assert.equal(await engines.getByLabel('Grand Live').inputValue(), 'builtin');
+
+  const deleteUnused = engines.getByRole('button', { name: 'Delete unused' }).first();
+  await deleteUnused.click();
+  await dialog().getByRole('button', { name: 'Cancel' }).click();
+  assert.ok(existsSync(join(folder, 'spare.velmormodel')));
+  await deleteUnused.click();
+  await dialog().getByRole('button', { name: 'Delete' }).click();
+  await page.getByText('Deleted 1.').waitFor();
+  assert.ok(!existsSync(join(folder, 'spare.velmormodel')));
 });
 
 test('the logs and a diagnostics file can be taken away for a report', async () => {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/value/dyn_value.h"
+#include "roster/skill_purchase/skill_buyer_maker.h"
 
 namespace velmor::career {
 
@@ -72,6 +73,8 @@ struct LearnedEngines {
   std::shared_ptr<EngineHooks> grand_masters;
   // Which engine plays now, as the dashboard shows it: {"kind", "label"}, or null.
   std::function<DynValue()> description;
+  // Each career's skill buyer, when the Grand Masters engine buys skills its own way.
+  roster::SkillBuyerMaker skill_buyer;
 };
 
 }  // namespace velmor::career

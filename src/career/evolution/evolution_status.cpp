@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "career/decision/learned_player.h"
+#include "career/evolution/evolution_check.h"
 #include "career/evolution/evolution_conditions.h"
 #include "career/runner/career_runner.h"
 #include "core/ranges.h"
 #include "core/value/lenient.h"
 #include "core/value/value.h"
+#include "roster/skills/skill_table.h"
 
 namespace velmor::career {
 namespace {
@@ -112,6 +114,75 @@ bool met_after_purchase(const DynValue& condition, const std::vector<i64>& servi
   return progress.met();
 }
 
+enum class ConditionStatus { Met, NotMet, Untracked };
+
+// Untracked: the game shows no progress for the condition.
+ConditionStatus condition_status_after_purchase(const EvolutionCatalogue& catalogue,
+                                                const std::map<i64, UpgradeProgress>& progress,
+                                                i64 condition_id, i64 skill_id,
+                                                const std::vector<i64>& replaced) {
+  const UpgradeProgress* counted = find_in(progress, condition_id);
+  if (!counted) return ConditionStatus::Untracked;
+  const DynValue& condition = catalogue.condition(condition_id);
+  return met_after_purchase(condition, skills_that_serve(condition, catalogue), *counted, skill_id,
+                            replaced)
+             ? ConditionStatus::Met
+             : ConditionStatus::NotMet;
+}
+
+// Nothing when a group cannot be met; else whether every group is known to be.
+std::optional<bool> groups_met_after_purchase(const EvolutionCatalogue& catalogue,
+                                              const Evolution& evolution,
+                                              const DynValue& chara_info, i64 skill_id,
+                                              const std::vector<i64>& replaced) {
+  if (evolution.condition_groups.empty()) return std::nullopt;
+  const auto progress = upgrade_progress_map(chara_info);
+  bool all_met = true;
+  for (const std::vector<i64>& group : evolution.condition_groups) {
+    bool met = false;
+    bool untracked = false;
+    for (const i64 condition_id : group) {
+      const ConditionStatus status =
+          condition_status_after_purchase(catalogue, progress, condition_id, skill_id, replaced);
+      met = met || status == ConditionStatus::Met;
+      untracked = untracked || status == ConditionStatus::Untracked;
+    }
+    if (!met && !untracked) return std::nullopt;
+    all_met = all_met && met;
+  }
+  return all_met;
+}
+
+std::optional<roster::PinkCandidate> pink_candidate_of(const EvolutionCatalogue& catalogue,
+                                                       const roster::SkillTable& table,
+                                                       const roster::SkillEntry& entry,
+                                                       const DynValue& chara_info) {
+  const i64 id = entry.skill_id;
+  const i64 card_id = json_value_as_int(chara_info["card_id"]);
+  const auto evolution = std::ranges::find_if(catalogue.evolutions(), [&](const Evolution& row) {
+    return row.card_id == card_id && row.base_skill_id == id;
+  });
+  if (evolution == catalogue.evolutions().end() ||
+      json_value_as_int(chara_info["talent_level"]) < evolution->rank) {
+    return std::nullopt;
+  }
+  const std::set<i64> learned = active_skill_ids(chara_info);
+  if (learned.contains(id) || learned.contains(evolution->evolved_skill_id)) return std::nullopt;
+
+  const roster::SkillIds owned(learned.begin(), learned.end());
+  const auto all_met = groups_met_after_purchase(catalogue, *evolution, chara_info, id,
+                                                 roster::owned_of_same_group(table, id, owned));
+  const i64 gain = evolution_grade_gain(*evolution, chara_info);
+  if (!all_met || gain < 1) return std::nullopt;
+  const i64 cost =
+      entry.cost != 0 ? entry.cost : roster::skill_cost(table, id, entry.hint_level, entry.name);
+  if (cost < 0) return std::nullopt;
+  return roster::PinkCandidate{.entry = entry,
+                               .evolved_skill_id = evolution->evolved_skill_id,
+                               .gain = gain,
+                               .conditions_met = *all_met,
+                               .cost = cost};
+}
 }  // namespace
 
 bool evolution_enabled(const CareerRunner& runner, const DynValue& chara_info,
@@ -167,7 +238,7 @@ roster::EvolutionMarks CareerEvolutions::marks(const DynValue& chara_info,
 std::optional<roster::EvolutionGain> CareerEvolutions::gain_of(
     const DynValue& chara_info, const DynValue& preset, i64 skill_id,
     const std::vector<i64>& same_group) const {
-  if (!evolution_enabled(runner_, chara_info, preset)) return std::nullopt;
+  if (!career::evolution_enabled(runner_, chara_info, preset)) return std::nullopt;
   const EvolutionCatalogue& catalogue = runner_.evolutions;
   const i64 card_id = json_value_as_int(chara_info["card_id"]);
   const auto evolution = std::ranges::find_if(catalogue.evolutions(), [&](const Evolution& row) {
@@ -200,6 +271,32 @@ std::optional<roster::EvolutionGain> CareerEvolutions::gain_of(
   return roster::EvolutionGain{
       .evolved_name = skill_name_lookup(catalogue, evolution->evolved_skill_id),
       .rating_gain = gain};
+}
+
+bool CareerEvolutions::evolution_enabled(const DynValue& chara_info,
+                                         const DynValue& settings) const {
+  return career::evolution_enabled(runner_, chara_info, settings);
+}
+
+size_t CareerEvolutions::ready_evolutions(const DynValue& chara_info) const {
+  return evolution_check(runner_.evolutions, chara_info).size();
+}
+
+std::vector<roster::PinkCandidate> CareerEvolutions::pink_candidates(
+    const roster::SkillTable& table, const roster::SkillEntries& entries,
+    const roster::SkillIds& bought, const DynValue& chara_info) const {
+  std::vector<roster::PinkCandidate> candidates;
+  for (const roster::SkillEntry& entry : entries) {
+    if (bought.contains(entry.skill_id)) continue;
+    if (auto candidate = pink_candidate_of(runner_.evolutions, table, entry, chara_info)) {
+      candidates.push_back(std::move(*candidate));
+    }
+  }
+  return candidates;
+}
+
+std::string CareerEvolutions::evolved_skill_name(i64 evolved_skill_id) const {
+  return skill_name_lookup(runner_.evolutions, evolved_skill_id);
 }
 
 }  // namespace velmor::career

@@ -28,6 +28,13 @@ class CareerEvolutions final : public roster::SkillEvolutions {
   std::optional<roster::EvolutionGain> gain_of(const DynValue& chara_info, const DynValue& preset,
                                                i64 skill_id,
                                                const std::vector<i64>& same_group) const override;
+  bool evolution_enabled(const DynValue& chara_info, const DynValue& settings) const override;
+  size_t ready_evolutions(const DynValue& chara_info) const override;
+  std::vector<roster::PinkCandidate> pink_candidates(const roster::SkillTable& table,
+                                                     const roster::SkillEntries& entries,
+                                                     const roster::SkillIds& bought,
+                                                     const DynValue& chara_info) const override;
+  std::string evolved_skill_name(i64 evolved_skill_id) const override;
 
  private:
   const CareerRunner& runner_;

@@ -13,7 +13,8 @@ std::optional<StopRuleHit> stop_rule_read(const DynValue& status) {
   const DynValue& rule = status["stop_rule"];
   for (const auto& [word, then] : kWords) {
     if (rule["then"].text() != word) continue;
-    return StopRuleHit{then, rule["reason"].text(), lenient_int(rule["turn"]).value_or(0)};
+    return StopRuleHit{then, rule["reason"].text(),
+                       json_value_as_int_loop(rule["turn"]).value_or(0)};
   }
   return std::nullopt;
 }

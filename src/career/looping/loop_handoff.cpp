@@ -8,6 +8,7 @@
 #include "career/start/start_context.h"
 #include "career/start/start_refusal.h"
 #include "core/ranges.h"
+#include "core/text/numbers.h"
 #include "core/value/lenient.h"
 #include "roster/loop_planner/every_voz_rounds.h"
 #include "roster/loop_planner/ladder_texts.h"
@@ -17,14 +18,6 @@ namespace {
 
 constexpr i64 kLeastCardId = 100'000;
 constexpr i64 kMostCardId = 999'999;
-
-i64 whole_seconds(double now) {
-  if (!(now == now)) return 0;
-  if (now >= static_cast<double>(std::numeric_limits<i64>::max())) {
-    return std::numeric_limits<i64>::max();
-  }
-  return static_cast<i64>(now);
-}
 
 i64 target_stat_of(const roster::LoopCast& cast, const DynValue& summary) {
   if (cast.settings.goal != roster::CastGoal::Stat) return 0;
@@ -90,7 +83,7 @@ void pool_career_book(StartContext& context, const DynValue& summary, roster::Lo
                            .rank_score = std::max<i64>(quiet_int(summary["rank_score"]), 0),
                            .key_stat = target_stat_of(cast, summary),
                            .sparks_gained = {},
-                           .at = whole_seconds(context.clock.now()),
+                           .at = saturating_int(context.clock.now()),
                            .rung = pending.rung});
   if (state.records.size() > roster::kLoopCastRecordsKept) {
     state.records.erase(state.records.begin(), state.records.end() - roster::kLoopCastRecordsKept);

@@ -68,7 +68,7 @@ void loop_member_apply(StartContext& context, RunCareerRequest& request) {
   const auto info = loop_trainee_info_read(context);
   if (!info) return;
   const i64 card = request.card_id;
-  const std::string name = voz_display_name(chara_list_load(context.game_data.base_folder()), card);
+  const std::string name = loop_trainee_name(context, card);
   MemberSummary summary;
   deck_apply(*info, request, name, summary);
   preset_apply(context, *info, request, name, summary);

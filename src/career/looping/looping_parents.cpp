@@ -2,7 +2,6 @@
 #include "career/looping/looping_parents.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "career/looping/looping_read.h"
 #include "career/looping/pool_parents.h"
@@ -12,6 +11,7 @@
 #include "career/start/start_record.h"
 #include "career/start/start_refusal.h"
 #include "core/ranges.h"
+#include "core/text/numbers.h"
 #include "roster/succession/pick_lines.h"
 #include "roster/succession/succession_pick.h"
 
@@ -34,14 +34,6 @@ void loop_record_prune(StartContext& context, const roster::SuccessionSettings& 
   if (state.loop_ids.size() + state.keep_ids.size() != before) {
     loop_record_save(context, settings, state);
   }
-}
-
-i64 whole_seconds(double now) {
-  if (!(now == now)) return 0;
-  if (now >= static_cast<double>(std::numeric_limits<i64>::max())) {
-    return std::numeric_limits<i64>::max();
-  }
-  return static_cast<i64>(now);
 }
 
 roster::PickChecks pick_checks(StartContext& context, const RunCareerRequest& request) {
@@ -89,7 +81,7 @@ void loop_pair_apply(StartContext& context, RunCareerRequest& request, roster::L
     return;
   }
   request.substituted_backup_parent_id.reset();
-  if (state.started_at == 0) state.started_at = whole_seconds(context.clock.now());
+  if (state.started_at == 0) state.started_at = saturating_int(context.clock.now());
 }
 
 std::optional<DynValue> looping_parents(StartContext& context, RunCareerRequest& request,
@@ -106,8 +98,7 @@ std::optional<DynValue> looping_parents(StartContext& context, RunCareerRequest&
     return own_parents_check(context, request, veterans, pool.latest_done);
   }
 
-  const std::string name =
-      voz_display_name(chara_list_load(context.game_data.base_folder()), request.card_id);
+  const std::string name = loop_trainee_name(context, request.card_id);
   if (settings.mode != Every) rotation_read(context.accounts, {});
   const roster::SuccessionPickInput input{.settings = settings,
                                           .last_parents = state.last_parents,

@@ -1,5 +1,6 @@
 #include "career/looping/looping_read.h"
 
+#include "career/rotation/trainee_names.h"
 #include "career/start/start_context.h"
 #include "career/start/start_refusal.h"
 #include "core/text/text.h"
@@ -25,6 +26,10 @@ void account_looping_store(StartContext& context, DynValue value) {
 roster::SuccessionSettings looping_settings_get(const StartContext& context) {
   const DynValue stored = context.settings.get(kSetting);
   return roster::looping_settings_from_json(stored.is_null() ? nullptr : &stored);
+}
+
+std::string loop_trainee_name(const StartContext& context, i64 card_id) {
+  return voz_display_name(chara_list_load(context.game_data.base_folder()), card_id);
 }
 
 std::optional<roster::SuccessionSettings> looping_every_settings(const StartContext& context) {

@@ -16,6 +16,8 @@ struct StartContext;
 constexpr i64 chara_of_card(i64 card_id) { return card_id / 100; }
 
 roster::SuccessionSettings looping_settings_get(const StartContext& context);
+// The name under which Looping's lines show a trainee card.
+std::string loop_trainee_name(const StartContext& context, i64 card_id);
 
 // The settings when they are stored and in that mode.
 std::optional<roster::SuccessionSettings> looping_every_settings(const StartContext& context);

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 #include "career/looping/looping_parents.h"
+#include "career/looping/looping_read.h"
 #include "career/rotation/trainee_names.h"
 
 #include "career/start/start_context.h"
@@ -19,10 +20,6 @@ namespace velmor::career {
 namespace {
 
 constexpr std::string_view kPausedPrefix = "Looping paused: ";
-
-std::string trainee_name(const StartContext& context, i64 card_id) {
-  return voz_display_name(chara_list_load(context.game_data.base_folder()), card_id);
-}
 
 bool is_own(const LoopVeterans& veterans, i64 id) {
   return std::ranges::any_of(veterans.list.cards,
@@ -121,7 +118,7 @@ void latest_veterans_apply(StartContext& context, RunCareerRequest& request,
         request.parent_id_1, request.parent_id_2);
     return;
   }
-  const std::string name = trainee_name(context, request.card_id);
+  const std::string name = loop_trainee_name(context, request.card_id);
   const auto pair = roster::latest_pair_search(
       veterans.list.cards, request.card_id,
       [&](i64 first, i64 second) { return loop_pair_accepted(context, request, first, second); });
@@ -142,7 +139,7 @@ void latest_veterans_apply(StartContext& context, RunCareerRequest& request,
 
 std::optional<DynValue> own_parents_check(StartContext& context, RunCareerRequest& request,
                                           const LoopVeterans& veterans, bool latest_done) {
-  const std::string name = trainee_name(context, request.card_id);
+  const std::string name = loop_trainee_name(context, request.card_id);
   gone_parents_drop(context, request, veterans, name);
   if (borrowed_parent_drop(context, request, veterans, name)) return std::nullopt;
   if (request.has_two_own_parents()) return std::nullopt;

@@ -100,8 +100,7 @@ void rotation_parents_resolve(StartContext& context, RunCareerRequest& request, 
   }
   if (clashing.empty()) return;
 
-  const std::string name =
-      voz_display_name(chara_list_load(context.game_data.base_folder()), card_id);
+  const std::string name = loop_trainee_name(context, card_id);
   kConsoleLog.info("[ROTATION] Selected parents clash with {} - re-picking them.", name);
   if (parents_repick(context, request, card_id, home_data, name)) return;
   for (i64* slot : clashing) *slot = 0;

@@ -57,8 +57,7 @@ PoolParents pool_parents(StartContext& context, RunCareerRequest& request,
                          const LoopVeterans& veterans) {
   const bool fallback_latest = latest_fallback_of(context);
   roster::LoopCast cast = roster::cast_settings_parse(settings.cast);
-  const std::string name =
-      voz_display_name(chara_list_load(context.game_data.base_folder()), request.card_id);
+  const std::string name = loop_trainee_name(context, request.card_id);
   const std::string_view label =
       fallback_latest ? "the latest-veterans rule picks the parents" : "the Setup's parents";
   const std::optional<i64> place = pool_place(cast, request.card_id);

@@ -24,10 +24,6 @@ std::string game_day_now(const StartContext& context) {
   return attempt([&] { return game_day_of(context.clock.now()); }).value_or("");
 }
 
-std::string trainee_name(const StartContext& context, i64 card_id) {
-  return voz_display_name(chara_list_load(context.game_data.base_folder()), card_id);
-}
-
 // Answers whether the pool put another trainee in her place.
 bool pool_refusal_record(StartContext& context, RunCareerRequest& request, bool apply,
                          std::string_view failure) {
@@ -43,7 +39,7 @@ bool pool_refusal_record(StartContext& context, RunCareerRequest& request, bool 
   kConsoleLog.info(
       "[LOOP] Pool loop: {} (card {}) was refused by the game - passed over until the daily "
       "reset; the next pool voz trains.",
-      trainee_name(context, card), card);
+      loop_trainee_name(context, card), card);
   return apply && looping_pool_loop(context, request) && request.card_id != card;
 }
 
@@ -75,7 +71,7 @@ bool every_refusal_record(StartContext& context, RunCareerRequest& request, bool
   kConsoleLog.info(
       "[LOOP] Every voz once: {} (card {}) was refused by the game - setting her aside until the "
       "daily reset and moving on to the next voz.",
-      trainee_name(context, card), card);
+      loop_trainee_name(context, card), card);
   if (!apply) return false;
   looping_every_voz_once(context, request);
   return request.card_id != card;

@@ -52,7 +52,7 @@ bool career_abandon(CareerLoop& loop, const DynValue& status, std::string_view r
 }
 
 i64 discard_limit_of(const DynValue& preset) {
-  const auto stored = lenient_int(preset["discard_max_in_a_row"]);
+  const auto stored = json_value_as_int_loop(preset["discard_max_in_a_row"]);
   return std::clamp<i64>(stored.value_or(kDefaultDiscardsInARow), 1, kMostDiscardsInARow);
 }
 

@@ -33,7 +33,8 @@ void CareerRunner::reset_career() {
     event_book.refresh();
     evolutions = evolution_catalogue_load(data->base_folder);
   }
-  skill_buyer = std::make_unique<roster::SkillBuyer>(skill_data.current());
+  skill_buyer = engines.skill_buyer ? engines.skill_buyer(skill_data.current())
+                                    : std::make_unique<roster::SkillBuyer>(skill_data.current());
   career = {};
   career.data = data;
   career.races = CareerRaceAdvisor(data->route_tables, files.runtime_folder());

@@ -35,6 +35,14 @@ std::optional<i64> lenient_int(const DynValue& value) {
   return whole_number(try_parse_float(digits));
 }
 
+std::optional<i64> json_value_as_int_loop(const DynValue& value) {
+  if (const auto exact = value.as_int()) return exact;
+  if (value.as_uint()) return std::numeric_limits<i64>::max();
+  if (value.is_float()) return whole_number(value.as_number());
+  if (!value.is_string()) return std::nullopt;
+  return parse_plain_int(str_trim(value.text()));
+}
+
 i64 quiet_int(const DynValue& value) noexcept { return try_int(value).value_or(0); }
 
 std::vector<i64> json_int_list(const DynValue& value) {

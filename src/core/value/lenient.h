@@ -15,6 +15,9 @@ i64 json_number_as_int(const DynValue& value) noexcept;
 i64 json_value_as_int(const DynValue& value) noexcept;
 // For what a user typed: a whole number, also as a float or as a text such as "1,500".
 std::optional<i64> lenient_int(const DynValue& value);
+// For the loop's stored counts and turns: an integer (one above the signed range is held to it), a
+// finite whole float, or a text of plain digits with an optional sign. Anything else is none.
+std::optional<i64> json_value_as_int_loop(const DynValue& value);
 // int(value), with 0 in place of an error.
 i64 quiet_int(const DynValue& value) noexcept;
 // The integers among the items of an array, in order.

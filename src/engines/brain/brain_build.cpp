@@ -187,7 +187,7 @@ Outcome<std::unique_ptr<Brain>> brain_build(const BrainPaths& paths,
   if (!master) return master.failure();
   auto arrays = steps.arrays(*master);
   if (!arrays) return arrays.failure();
-  return brain_assemble(std::move(*master), std::move(*arrays), model, steps, paths.read_hook);
+  return brain_assemble(std::move(*master), std::move(*arrays), model, steps, paths.pack_reader);
 }
 
 }  // namespace velmor::engines

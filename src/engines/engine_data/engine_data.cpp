@@ -86,6 +86,65 @@ void old_versions_remove(const Path& root, const Path& folder) {
   }
 }
 
+Step archive_failed(const Error& error) {
+  return Step{fmt::format("the embedded engine data: {}", error.message())};
+}
+
+template <class Read>
+auto archive_read(const Read& read) {
+  try {
+    return read();
+  } catch (const Error& error) {
+    throw archive_failed(error);
+  }
+}
+
+// Every entry but the model packs, in the archive's order, below `staging`.
+void archive_unpack(std::string_view content, const Path& staging) {
+  const ZipReader archive = archive_read([&] { return ZipReader(content); });
+  for (size_t index = 0; index < archive.size(); ++index) {
+    const std::string name = archive_read([&] { return archive.name(index); });
+    if (is_pack_name(name)) continue;
+    if (!entry_name_safe(name)) {
+      throw Step{fmt::format("the embedded engine data: a bad name {}", name)};
+    }
+    const Path target = staging / name;
+    if (name.ends_with('/') || name.ends_with('\\')) {
+      or_fail(target, [&] { platform::create_folders(target); });
+      continue;
+    }
+    or_fail(target.parent_path(), [&] { platform::create_folders(target.parent_path()); });
+    std::string bytes;
+    try {
+      bytes = archive.read(index);
+    } catch (const Error& error) {
+      throw Step{fmt::format("{}: {}", name, error.message())};
+    }
+    or_fail(target,
+            [&] { platform::File(target, platform::File::Mode::Replace).write_all(bytes); });
+  }
+}
+
+// True when another start has finished the folder; otherwise whatever stands there is removed.
+bool finished_or_cleared(const Path& folder) {
+  const auto lock = root_lock(folder.parent_path());
+  if (marker_present(folder)) {
+    engine_pack_sweep(folder);
+    return true;
+  }
+  if (platform::link_info(folder)) or_fail(folder, [&] { platform::remove_tree(folder); });
+  return false;
+}
+
+// When the rename fails the staging folder goes, and the folder counts as in place when another
+// start has finished it meanwhile.
+bool moved_into_place(const Path& staging, const Path& folder) {
+  const auto lock = root_lock(folder.parent_path());
+  if (attempt([&] { platform::replace_file(staging, folder); })) return true;
+  remove_quietly(staging);
+  return marker_present(folder);
+}
+
 constexpr size_t kIdLength = 16;
 
 }  // namespace
@@ -130,73 +189,32 @@ void engine_pack_sweep(const Path& folder) {
   }
 }
 
-const Outcome<std::string>& EngineData::plain() {
+const Outcome<std::string>& EngineData::engine_data_unlock() {
   std::call_once(plain_once_, [&] { plain_ = embedded_unlock(item_.sealed, kEngineDataLabel); });
   return *plain_;
 }
 
-const Outcome<Path>& EngineData::folder() {
-  std::call_once(folder_once_, [&] { folder_ = extract(); });
+const Outcome<Path>& EngineData::engine_data_dir() {
+  std::call_once(folder_once_, [&] { folder_ = engine_data_extract(); });
   return *folder_;
 }
 
-std::optional<Path> EngineData::bundle_folder() {
-  const Outcome<Path>& found = folder();
+std::optional<Path> EngineData::engine_bundle_data_dir() {
+  const Outcome<Path>& found = engine_data_dir();
   if (!found) return std::nullopt;
   return *found / kEngineBundleFolder;
 }
 
-Outcome<Path> EngineData::extract() {
+Outcome<Path> EngineData::engine_data_extract() {
   const Path folder = folder_path();
   const Path staging = root_ / fmt::format("{}.part{}", item_.id, platform::process_id());
   try {
-    {
-      const auto lock = root_lock(root_);
-      if (marker_present(folder)) {
-        engine_pack_sweep(folder);
-        return folder;
-      }
-      if (platform::link_info(folder)) or_fail(folder, [&] { platform::remove_tree(folder); });
-    }
+    if (finished_or_cleared(folder)) return folder;
     remove_quietly(staging);
     try {
-      const Outcome<std::string>& content = plain();
+      const Outcome<std::string>& content = engine_data_unlock();
       if (!content) throw Step{content.error()};
-      const auto archive_failed = [](const Error& error) {
-        return Step{fmt::format("the embedded engine data: {}", error.message())};
-      };
-      std::optional<ZipReader> archive;
-      try {
-        archive.emplace(*content);
-      } catch (const Error& error) {
-        throw archive_failed(error);
-      }
-      for (size_t index = 0; index < archive->size(); ++index) {
-        std::string name;
-        try {
-          name = archive->name(index);
-        } catch (const Error& error) {
-          throw archive_failed(error);
-        }
-        if (is_pack_name(name)) continue;
-        if (!entry_name_safe(name)) {
-          throw Step{fmt::format("the embedded engine data: a bad name {}", name)};
-        }
-        const Path target = staging / name;
-        if (name.ends_with('/') || name.ends_with('\\')) {
-          or_fail(target, [&] { platform::create_folders(target); });
-          continue;
-        }
-        or_fail(target.parent_path(), [&] { platform::create_folders(target.parent_path()); });
-        std::string bytes;
-        try {
-          bytes = archive->read(index);
-        } catch (const Error& error) {
-          throw Step{fmt::format("{}: {}", name, error.message())};
-        }
-        or_fail(target,
-                [&] { platform::File(target, platform::File::Mode::Replace).write_all(bytes); });
-      }
+      archive_unpack(*content, staging);
     } catch (const Step&) {
       remove_quietly(staging);
       throw;
@@ -205,14 +223,8 @@ Outcome<Path> EngineData::extract() {
       platform::File(staging / kEngineDataMarker, platform::File::Mode::Replace)
           .write_all(item_.id);
     });
-    {
-      const auto lock = root_lock(root_);
-      if (!attempt([&] { platform::replace_file(staging, folder); })) {
-        remove_quietly(staging);
-        if (!marker_present(folder)) {
-          return Failure{fmt::format("could not move the engine data into {}", path_text(folder))};
-        }
-      }
+    if (!moved_into_place(staging, folder)) {
+      return Failure{fmt::format("could not move the engine data into {}", path_text(folder))};
     }
     old_versions_remove(root_, folder);
     return folder;
@@ -221,8 +233,8 @@ Outcome<Path> EngineData::extract() {
   }
 }
 
-std::optional<std::string> EngineData::pack_read(const Path& path) {
-  const Outcome<Path>& found = folder();
+std::optional<std::string> EngineData::engine_pack_read(const Path& path) {
+  const Outcome<Path>& found = engine_data_dir();
   if (!found) return std::nullopt;
   const Path relative = path.lexically_relative(*found);
   if (relative.empty() || *relative.begin() == "..") return std::nullopt;
@@ -239,7 +251,7 @@ std::optional<std::string> EngineData::pack_read(const Path& path) {
       })) {
     return cached;
   }
-  const Outcome<std::string>& content = plain();
+  const Outcome<std::string>& content = engine_data_unlock();
   if (!content) return std::nullopt;
   auto bytes = attempt([&]() -> std::optional<std::string> {
     const ZipReader archive(*content);

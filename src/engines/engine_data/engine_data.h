@@ -49,16 +49,16 @@ class EngineData {
   Path folder_path() const { return root_ / item_.id; }
 
   // The unpacked folder, or why there is none; worked out once per process.
-  const Outcome<Path>& folder();
+  const Outcome<Path>& engine_data_dir();
   // <folder>/bundle_data, or nothing when the folder could not be made.
-  std::optional<Path> bundle_folder();
+  std::optional<Path> engine_bundle_data_dir();
   // The opened archive, or why it does not open; once per process.
-  const Outcome<std::string>& plain();
+  const Outcome<std::string>& engine_data_unlock();
   // The content of a model pack below the folder, from the archive; nothing for any other path.
-  std::optional<std::string> pack_read(const Path& path);
+  std::optional<std::string> engine_pack_read(const Path& path);
 
  private:
-  Outcome<Path> extract();
+  Outcome<Path> engine_data_extract();
 
   EngineDataItem item_;
   Path root_;

@@ -17,8 +17,8 @@ struct BrainSources {
   Path master_mdb;
   Path server_folder;
   Path engine_folder;
-  // Serves the engine data's packs, which stay sealed inside the program.
-  PackReadHook read_hook;
+  // Serves <engine folder>/models.refpack, which never lies on disk, to refpack_file_read.
+  PackReadHook pack_reader;
 };
 
 // The kind of the picked action.

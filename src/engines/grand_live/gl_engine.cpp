@@ -78,9 +78,9 @@ Outcome<std::pair<u64, u64>> gl_policy_shape(std::string_view pack) {
 Outcome<std::shared_ptr<LearnedPlayer>> gl_player_make(const EngineSources& sources,
                                                        std::optional<std::string_view> pack,
                                                        const PlayerOptions& options,
-                                                       const PackReadHook& hook) {
+                                                       const PackReadHook& pack_reader) {
   const BrainSources brain_sources{sources.master_mdb, sources.data_dir / "server",
-                                   sources.data_dir / "engine", hook};
+                                   sources.data_dir / "engine", pack_reader};
   std::optional<PackArrays> policy;
   if (pack) {
     auto arrays = gl_pack_parse(*pack);

@@ -23,7 +23,7 @@ Outcome<std::pair<u64, u64>> gl_policy_shape(std::string_view pack);
 Outcome<std::shared_ptr<LearnedPlayer>> gl_player_make(const EngineSources& sources,
                                                        std::optional<std::string_view> pack,
                                                        const PlayerOptions& options,
-                                                       const PackReadHook& hook = {});
+                                                       const PackReadHook& pack_reader = {});
 
 std::shared_ptr<const ScenarioEngine> grand_live_engine();
 

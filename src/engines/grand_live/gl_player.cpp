@@ -80,6 +80,10 @@ std::string forecast_text(double value) {
   return whole < 0 ? "-" + grouped : grouped;
 }
 
+std::string join_texts(const std::vector<std::string>& texts) {
+  return fmt::format("{}", fmt::join(texts, ", "));
+}
+
 i64 probability_percent(float probability) {
   if (std::isnan(probability)) return 0;
   const float clamped = std::clamp(probability, 0.0F, 1.0F);
@@ -143,7 +147,7 @@ std::optional<career::EnginePick> GrandLivePlayer::choose_event_option(
   for (const OptionForecast& option : choice->forecasts) {
     forecasts.push_back(fmt::format("{}: {}", option.option, forecast_text(option.value)));
   }
-  const std::string forecasts_text = fmt::format("{}", fmt::join(forecasts, ", "));
+  const std::string forecasts_text = join_texts(forecasts);
   if (!choice->unread_preview_lines.empty()) {
     kPlayLog.info("{}: event left to Velmor (unread preview lines {}; forecasts {})", label_,
                   id_list_text(choice->unread_preview_lines), forecasts_text);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engines/grand_live/gl_brain.h"
 #include "engines/scenario/scenario_engine.h"
@@ -14,6 +15,8 @@ namespace velmor::engines {
 
 // The forecast as every line shows it: ten-thousandths, grouped by thousands (0.123456 -> 1,235).
 std::string forecast_text(double value);
+// The texts with ", " between them.
+std::string join_texts(const std::vector<std::string>& texts);
 // Clamped to 0..100, rounded half away from zero.
 i64 probability_percent(float probability);
 

@@ -61,7 +61,7 @@ DynValue EngineRuntime::decision_source() const { return decision_source_.copy()
 
 PackReadHook EngineRuntime::pack_read_hook() {
   if (!engine_data_) return {};
-  return [this](const Path& path) { return engine_data_->pack_read(path); };
+  return [this](const Path& path) { return engine_data_->engine_pack_read(path); };
 }
 
 const std::string& EngineRuntime::builtin_gm_model() {

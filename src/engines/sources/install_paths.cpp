@@ -150,7 +150,7 @@ Outcome<EngineSources> install_paths_discover(LearnedEngineHooks& hooks) {
                          .master_mdb_candidates = data::master_mdb_candidates(context),
                          .now = hooks.runtime().clock().now()};
   if (EngineData* engine_data = hooks.runtime().engine_data()) {
-    const Outcome<Path>& folder = engine_data->folder();
+    const Outcome<Path>& folder = engine_data->engine_data_dir();
     inputs.engine_bundle = folder ? Outcome<Path>(*folder / kEngineBundleFolder)
                                   : Outcome<Path>(Failure{folder.error()});
   }

@@ -74,11 +74,6 @@ void move_plain_members(DynObject& preset) {
   move_tactics(preset);
 }
 
-bool reads_as_integer(const DynValue& value) {
-  if (const auto number = value.as_number()) return *number == std::trunc(*number);
-  return parse_plain_int(str_trim(value.text())).has_value();
-}
-
 bool switch_or(const DynValue& value, bool fallback) {
   return value.is_bool() || value.is_number() ? value.truthy() : fallback;
 }
@@ -111,7 +106,7 @@ DynValue preset_stop_and_spark_keys(DynValue preset) {
   preset = preset_normalized_copy(std::move(preset));
   if (!preset.is_object()) return preset;
   preset.slot("stop_when").ensure_array();
-  if (!reads_as_integer(preset["discard_max_in_a_row"])) {
+  if (!json_value_as_int_loop(preset["discard_max_in_a_row"])) {
     preset.set("discard_max_in_a_row", kDefaultDiscardsInARow);
   }
   preset.set("spark_reroll", switch_value_on(preset["spark_reroll"]));

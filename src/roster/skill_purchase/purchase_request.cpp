@@ -24,6 +24,15 @@ DynArray purchase_items_json(const SkillTable& table, const std::vector<i64>& sk
   return items;
 }
 
+DynArray skill_items_json(const SkillTable& table, std::span<const i64> skill_ids) {
+  DynArray items;
+  for (const i64 id : skill_ids) {
+    items.push_back(
+        skill_item_object(id, table.knows(id) ? std::optional(table[id].name) : std::nullopt));
+  }
+  return items;
+}
+
 std::optional<PurchaseError> try_to_buy(PurchasePass& pass, BuyCall call, const DynArray& items) {
   try {
     DynValue reply = (pass.api.*call)(items, pass.turn);

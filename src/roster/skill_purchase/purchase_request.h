@@ -1,6 +1,8 @@
 // What the purchase of a whole plan and its retries, skill by skill, have in common.
 #pragma once
 
+#include <span>
+
 #include "core/log/log.h"
 #include "game/api/result_codes.h"
 #include "roster/skill_purchase/purchase_pass.h"
@@ -23,6 +25,8 @@ std::vector<i64> skill_ids_of(const SkillEntry& entry);
 
 DynValue skill_item_object(i64 skill_id, std::optional<std::string> name);
 DynArray purchase_items_json(const SkillTable& table, const std::vector<i64>& skill_ids);
+// The same, named only where the table knows the skill.
+DynArray skill_items_json(const SkillTable& table, std::span<const i64> skill_ids);
 
 // Sends one request. Its reply becomes the pass's state; a failure is answered instead.
 using BuyCall = DynValue (SkillPurchaseApi::*)(const DynArray& items, i64 turn);

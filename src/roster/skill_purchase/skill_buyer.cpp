@@ -83,6 +83,10 @@ PurchaseResult SkillBuyer::purchase_through(SkillPurchaseApi& api, PurchaseClock
   return {std::move(pass.state), pass.bought};
 }
 
+void SkillBuyer::bought_elsewhere(std::span<const i64> skill_ids) {
+  memory_.career.bought_skills.insert(skill_ids.begin(), skill_ids.end());
+}
+
 DynArray SkillBuyer::attempts() const { return memory_.career.attempts; }
 
 bool SkillBuyer::state_reread() const { return memory_.career.state_reread; }

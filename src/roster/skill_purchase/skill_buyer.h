@@ -11,6 +11,7 @@
 
 #include "roster/skill_purchase/purchase_api.h"
 #include "roster/skill_purchase/purchase_memory.h"
+#include "roster/skill_purchase/skill_buyer_maker.h"
 #include "roster/skills/skill_data.h"
 
 namespace velmor::game {
@@ -83,6 +84,11 @@ class SkillBuyer {
   DynArray last_plan_json() const;
   DynArray last_sent_json() const;
   const DynValue& last_outcome() const { return memory_.last_outcome; }
+  // What this career has bought and what the game refused.
+  const CareerPurchases& career_purchases() const { return memory_.career; }
+  // Bought this career by other means; they are not bought again, even from a state that does not
+  // show them yet.
+  void bought_elsewhere(std::span<const i64> skill_ids);
 
   // The report at the career's end.
 

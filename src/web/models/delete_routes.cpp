@@ -18,14 +18,20 @@ Reply models_result_reply(const engines::DeletionResult& result) {
   return models_error_reply(status, refusal.text);
 }
 
+// The work, with the run-active test asked once.
+engines::DeletionResult models_delete_poll(ModelsState& state, DeletionWork work,
+                                           const DynValue& body) {
+  const bool running = state.run_active && state.run_active();
+  return work(*state.runtime, state.models_folder(), body, running);
+}
+
 Reply models_delete_run(ModelsState& state, const RouteCall& call, DeletionWork work) {
   auto body = models_body_value(call.request(), kDeletionBodyLimit);
-  if (const auto* refusal = std::get_if<std::string>(&body))
+  if (const auto* refusal = std::get_if<std::string>(&body)) {
     return models_error_reply(400, *refusal);
+  }
   try {
-    const bool running = state.run_active && state.run_active();
-    return models_result_reply(
-        work(*state.runtime, state.models_folder(), std::get<DynValue>(body), running));
+    return models_result_reply(models_delete_poll(state, work, std::get<DynValue>(body)));
   } catch (const std::exception& crash) {
     kLog.error("models_delete_poll failed: the route's worker failed: {}", crash.what());
     return models_error_reply(500, "the model could not be deleted");

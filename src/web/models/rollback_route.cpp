@@ -42,8 +42,9 @@ ModelsAnswer rollback_run(ModelsState& state, const DynValue& body) {
 
 Reply rollback_model(ModelsState& state, const RouteCall& call) {
   auto body = models_body_value(call.request(), kModelsBodyLimit);
-  if (const auto* refusal = std::get_if<std::string>(&body))
+  if (const auto* refusal = std::get_if<std::string>(&body)) {
     return models_error_reply(400, *refusal);
+  }
   return models_reply(rollback_run(state, std::get<DynValue>(body)));
 }
 

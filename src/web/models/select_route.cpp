@@ -59,8 +59,9 @@ ModelsAnswer select_run(ModelsState& state, const DynValue& body) {
 
 Reply select_model(ModelsState& state, const RouteCall& call) {
   auto body = models_body_value(call.request(), kModelsBodyLimit);
-  if (const auto* refusal = std::get_if<std::string>(&body))
+  if (const auto* refusal = std::get_if<std::string>(&body)) {
     return models_error_reply(400, *refusal);
+  }
   return models_reply(select_run(state, std::get<DynValue>(body)));
 }
 

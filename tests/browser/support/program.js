@@ -46,6 +46,9 @@ export class Program {
     });
   }
 
+  // Where the tuned model files and engines.json of the running profile are.
+  get modelsFolder() { return join(this.#home, 'program', 'rir_eziriri', 'default', 'models'); }
+
   async stop() {
     if (this.#process?.exitCode !== null) return;
     this.#process.kill();

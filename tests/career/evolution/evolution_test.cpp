@@ -133,5 +133,39 @@ TEST_F(Evolutions, APurchaseCompletesAnEvolutionUnlessItReplacesWhatCounted) {
   EXPECT_FALSE(evolutions.gain_of(trainee, {}, 500, {}));
 }
 
+TEST_F(Evolutions, ASkillIsAPinkCandidateWhileEveryGroupOfItsEvolutionCanStillBeMet) {
+  const CareerEvolutions evolutions(runner);
+  const roster::SkillTable table;
+  const roster::SkillEntries entries{{.skill_id = 500, .cost = 120}, {.skill_id = 600, .cost = 80}};
+  const auto candidates = [&](const DynValue& chara, const roster::SkillIds& bought = {}) {
+    std::vector<std::pair<i64, bool>> found;
+    for (const auto& candidate : evolutions.pink_candidates(table, entries, bought, chara)) {
+      EXPECT_EQ(candidate.cost, candidate.entry.cost);
+      found.emplace_back(candidate.evolved_skill_id, candidate.conditions_met);
+    }
+    return found;
+  };
+  // Neither the fans nor the race of the first group are won yet.
+  EXPECT_THAT(candidates(trainee), testing::IsEmpty());
+
+  set_progress(1, 1);
+  EXPECT_THAT(candidates(trainee), ElementsAre(Pair(901, true)));
+  EXPECT_EQ(evolutions.pink_candidates(table, entries, {}, trainee).at(0).gain, 137);
+  EXPECT_THAT(candidates(trainee, {500}), testing::IsEmpty());
+
+  // A condition whose progress the game does not show may still be met.
+  DynValue untold = trainee;
+  untold.slot("skill_upgrade_info_array")
+      .ensure_array()
+      .erase(untold.slot("skill_upgrade_info_array").ensure_array().begin() + 1);
+  EXPECT_THAT(candidates(untold), ElementsAre(Pair(901, false)));
+
+  DynValue learned = trainee;
+  learned.slot("skill_array").push(DynObject{{"skill_id", 500}});
+  EXPECT_THAT(candidates(learned), testing::IsEmpty());
+  EXPECT_EQ(evolutions.evolved_skill_name(901), "Ruler");
+  EXPECT_EQ(evolutions.ready_evolutions(trainee), 0);
+}
+
 }  // namespace
 }  // namespace velmor::career

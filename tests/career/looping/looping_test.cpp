@@ -1,5 +1,6 @@
 #include "career/looping/loop_handoff.h"
 #include "career/looping/loop_trainee_info.h"
+#include "career/looping/parent_clash.h"
 #include "career/looping/trainee_pick.h"
 #include "career/support/practice_account.h"
 #include "core/time/date_time.h"
@@ -114,6 +115,30 @@ TEST_F(LoopingPick, AFinishedCareerCountsAndTheLimitEndsTheLoop) {
 
   settings.set("account_looping", R"({"mode": "farm", "careers_max": 1})"_json);
   EXPECT_FALSE(looping_career_update(context, status));
+}
+
+// The practice account's veterans 1, 4 and 6 are of the characters 1010, 1014 and 1014.
+TEST_F(LoopingPick, ParentsThatClashWithTheNewTraineeArePickedAgainOrLeftOut) {
+  StartContext context(setup());
+  const struct {
+    i64 card_id, parent_1, parent_2;
+    DynValue pick;
+    i64 expected_1, expected_2;
+  } cases[] = {
+      {101001, 1, 2, {}, 0, 2},
+      {100101, 4, 6, {}, 4, 0},
+      {100101, 1, 2, {}, 1, 2},
+      {101001, 1, 2, R"({"parent_id_1": 5, "parent_id_2": 7})"_json, 5, 7},
+  };
+  for (const auto& [card_id, parent_1, parent_2, pick, expected_1, expected_2] : cases) {
+    context.hooks.auto_parent_pick = [&](const roster::ReplacementRequest&) { return pick; };
+    RunCareerRequest changed = request;
+    changed.parent_id_1 = parent_1;
+    changed.parent_id_2 = parent_2;
+    rotation_parents_resolve(context, changed, card_id);
+    EXPECT_EQ(changed.parent_id_1, expected_1) << card_id << " " << parent_1;
+    EXPECT_EQ(changed.parent_id_2, expected_2) << card_id << " " << parent_1;
+  }
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ class SetupSection : public ::testing::Test {
                      {"instance_id": 4, "_is_guest": true}]})"_json;
   }
 
-  DynValue section() const {
-    return ui2_setup_section(R"({"scenario_id": 0, "preset": "Fast"})"_json, start, cache,
-                             R"({"100101": "Ace", "100201": "Dam"})"_json, engine);
+  DynValue section(const DynValue& run = R"({"scenario_id": 0, "preset": "Fast"})"_json) const {
+    return ui2_setup_section(run, start, cache, R"({"100101": "Ace", "100201": "Dam"})"_json,
+                             engine);
   }
 
   accounts::HomeCache cache;
@@ -39,6 +39,15 @@ TEST_F(SetupSection, ShowsTheStartedCareer) {
 
   start = nullptr;
   EXPECT_EQ(section(), DynValue());
+}
+
+TEST_F(SetupSection, ALearnedScenarioShowsTheEngineThatPlaysIt) {
+  const DynValue grand_live = R"({"scenario_id": 3})"_json;
+  EXPECT_EQ(section(grand_live)["engine"], DynValue());  // until the engine has said
+  engine = R"({"kind": "learned", "label": "Learned: built-in"})"_json;
+  EXPECT_EQ(section(grand_live)["engine"], engine);
+  EXPECT_EQ(section(R"({"scenario_id": 5})"_json)["engine"], engine);
+  EXPECT_EQ(section(R"({"scenario_id": 1})"_json)["engine"]["kind"], "rules");
 }
 
 TEST_F(SetupSection, AnotherTraineesCareerOnTheAccountIsAResumedOne) {

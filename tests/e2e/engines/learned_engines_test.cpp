@@ -60,11 +60,18 @@ TEST_F(LearnedEngines, PlayGrandLiveAndGrandMastersByTheRulesAndSaySo) {
   EXPECT_THAT(game.deeds("spirit_used"), testing::Not(IsEmpty()));
 
   const std::string output = velmor.output();
-  EXPECT_THAT(output, HasSubstr("Grand Live: learned engine builtin not used: this build has no "
-                                "Grand Live policy evaluation yet"));
+  EXPECT_THAT(output, HasSubstr("Grand Live: learned engine builtin not used: brain: this build "
+                                "cannot make the Grand Live tables from master.mdb yet"));
   EXPECT_THAT(output, HasSubstr("Grand Masters: learned engine builtin-v2 not used: the built-in "
                                 "Grand Masters model: not a model file: NotAPack. The rules "
                                 "engine plays."));
+  // The models page says why neither engine can play.
+  const DynValue scenarios = velmor.get("/strategy-tester/api/models").json["scenarios"];
+  EXPECT_EQ(scenarios[0]["builtin_ok"], false);
+  EXPECT_THAT(scenarios[0]["builtin_why"].text(), HasSubstr("models.refpack: "));
+  EXPECT_EQ(scenarios[1]["builtin_why"],
+            "the built-in Grand Masters model: not a model file: NotAPack");
+
   const DynValue engines = json_loads_value(read_text_file(engines_file()));
   EXPECT_EQ(engines["last_pick"]["grand-live"]["engine"], "builtin");
   EXPECT_EQ(engines["last_pick"]["grand-masters"]["name"],

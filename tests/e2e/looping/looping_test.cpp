@@ -105,6 +105,39 @@ TEST_F(LoopingRun, LatestStartsWithTheTwoNewestOwnVeteransOfOtherCharacters) {
   EXPECT_THAT(game.deeds("refused"), IsEmpty());
 }
 
+TEST_F(LoopingRun, BestStartsWithTwoOwnVeteransOfOtherCharacters) {
+  looping_set({{"mode", "best"}});
+  const std::map<i64, i64> cards = veteran_cards(velmor.get("/api/session").json);
+  const DynObject request = run_request({{"dev_mode", true}, {"dev_run_limit", 1}});
+  ASSERT_EQ(velmor.post("/api/career/run", request).json["success"], true);
+  ASSERT_TRUE(run_ends());
+
+  const std::vector<Start> started = starts();
+  ASSERT_THAT(started, SizeIs(1));
+  EXPECT_THAT(started[0].borrowed_parents, IsEmpty());
+  ASSERT_THAT(started[0].own_parents, SizeIs(2));
+  std::set<i64> characters{started[0].card_id / kCharaOfCard};
+  for (const i64 parent : started[0].own_parents) {
+    EXPECT_TRUE(characters.insert(cards.at(parent) / kCharaOfCard).second) << parent;
+  }
+}
+
+TEST_F(LoopingRun, ALoopTraineeStartsWithHerOwnDeckAndPreset) {
+  ASSERT_EQ(velmor.post("/api/presets", {{"preset", DynObject{{"name", "Mine"}}}}).json["success"],
+            true);
+  // Cinder Waltz is the first of Every voz once's first round.
+  looping_set({{"mode", "every"},
+               {"razo", DynObject{{"1003", DynObject{{"deck", 2}, {"preset", "Mine"}}}}}});
+  const DynValue answer =
+      velmor.post("/api/career/run", run_request({{"dev_mode", true}, {"dev_run_limit", 1}})).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer);
+  const DynValue& career = answer["account"]["career"];
+  EXPECT_EQ(py_int(career["card_id"]), 100301);
+  EXPECT_EQ(career["support_card_ids"], (DynArray{30001, 30006, 30007, 30003, 30016}));
+  ASSERT_TRUE(run_ends());
+  EXPECT_EQ(velmor.get("/api/run-history").json["runs"][0]["preset"], "Mine");
+}
+
 TEST_F(LoopingRun, LatestWithoutTwoOwnVeteransPausesAndStartsNothing) {
   const DynObject request = run_request({{"dev_mode", true}, {"dev_run_limit", 2}});
   // One own veteran is left, beside the one that the game keeps for another use.
@@ -133,6 +166,10 @@ TEST_F(LoopingRun, APoolLoopOfFourFromSuggestBreedsItsOwnParents) {
                {"careers_max", 8},
                {"cast", DynObject{{"size", 4}, {"members", members}, {"style", "pace"}}}});
   std::map<i64, i64> cards = veteran_cards(velmor.get("/api/session").json);
+  const auto previewed = [&] {
+    return py_int(velmor.get("/api/looping/preview").json["trainee"]["card_id"]);
+  };
+  const i64 first_previewed = previewed();
   const DynValue answer =
       velmor.post("/api/career/run", run_request({{"dev_mode", true}, {"dev_run_limit", 10}})).json;
   ASSERT_EQ(answer["success"], true) << py_str(answer);
@@ -141,6 +178,9 @@ TEST_F(LoopingRun, APoolLoopOfFourFromSuggestBreedsItsOwnParents) {
   const DynArray finished = game.deeds("career_finished");
   const std::vector<Start> started = starts();
   ASSERT_THAT(started, SizeIs(8));
+  EXPECT_EQ(started.front().card_id, first_previewed);
+  // After two turns of each member, the one who trained longest ago is next again.
+  EXPECT_EQ(previewed() / kCharaOfCard, started.front().card_id / kCharaOfCard);
   std::map<i64, int> careers_of;
   for (const Start& start : started) {
     SCOPED_TRACE(start.career);
@@ -181,6 +221,14 @@ TEST_F(LoopingRun, ArmedFreeingOfAFullBoxFreesOnlyTheVeteransOfTheDryRun) {
   std::set<i64> planned;
   for (const DynValue& removal : box["removals"].items()) planned.insert(py_int(removal["id"]));
   ASSERT_THAT(planned, Not(IsEmpty())) << py_str(box);
+  const i64 in_box = std::ssize(veteran_cards(velmor.get("/api/session").json));
+  game.control("account", DynObject{{"veteran_capacity", in_box}, {"tp", 300}});
+  // Unarmed, a full box refuses the start and nothing goes.
+  const DynValue unarmed = velmor.post("/api/career/run", run_request()).json;
+  EXPECT_EQ(unarmed["success"], false);
+  EXPECT_THAT(unarmed["detail"].text(), HasSubstr("Max Capacity or full"));
+  EXPECT_THAT(game.deeds("veteran_deleted"), IsEmpty());
+
   const DynValue armed =
       velmor
           .post("/api/settings/looping",
@@ -190,14 +238,14 @@ TEST_F(LoopingRun, ArmedFreeingOfAFullBoxFreesOnlyTheVeteransOfTheDryRun) {
   ASSERT_EQ(velmor.post("/api/settings/veterans", {{"auto_delete_session_on_full", true}})
                 .json["success"],
             true);
-  const i64 in_box = std::ssize(veteran_cards(velmor.get("/api/session").json));
-  game.control("account", DynObject{{"veteran_capacity", in_box}, {"tp", 300}});
 
   const DynValue answer = velmor.post("/api/career/run", run_request()).json;
   ASSERT_EQ(answer["success"], true) << py_str(answer);
   const DynArray deleted = game.deeds("veteran_deleted");
   ASSERT_THAT(deleted, Not(IsEmpty()));
   EXPECT_LE(deleted.size(), planned.size());
+  // The cap of one clean-up is five, give or take a fifth.
+  EXPECT_LE(deleted.size(), 6u);
   for (const DynValue& entry : deleted) EXPECT_TRUE(planned.contains(py_int(entry["subject"])));
   ASSERT_TRUE(run_ends());
 }
@@ -239,13 +287,28 @@ TEST_F(LoopingRun, TheRetiredQueueIsShownEditedAndResetButNeverSwitchedOn) {
 
   // The runner's status carries the same page, without the route's own two members.
   DynValue rotation = runner()["rotation"];
+  std::vector<std::string> members;
+  for (const auto& [key, value] : rotation.members()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"enabled", "mode", "index", "completed", "entries",
+                                               "note", "note_at", "owned_known", "decks",
+                                               "veterans", "guests", "presets", "current",
+                                               "remaining", "total_runs", "available", "account"}));
   EXPECT_EQ(rotation["enabled"], false);
-  EXPECT_FALSE(rotation.contains("retired"));
   EXPECT_EQ(rotation["entries"][0]["card_id"], 100101);
   EXPECT_EQ(rotation["entries"][1]["card_id"], 100301);
   EXPECT_EQ(rotation["available"], reset["available"]);
   EXPECT_EQ(rotation["veterans"], reset["veterans"]);
   EXPECT_EQ(rotation["guests"], reset["guests"]);
+
+  // A queue that cannot be saved is not answered as saved.
+  const Path config = velmor.folder() / "config.json";
+  ASSERT_TRUE(std::filesystem::exists(config));
+  std::filesystem::remove(config);
+  std::filesystem::create_directories(config / "in the way");
+  const DynValue unsaved = velmor.post("/api/rotation", {{"entries", DynArray{}}}).json;
+  EXPECT_EQ(unsaved["success"], false);
+  EXPECT_THAT(unsaved["error"].text(), testing::StartsWith("Could not save config.json: "));
+  EXPECT_THAT(unsaved["entries"].items(), SizeIs(2));
 }
 
 TEST_F(LoopingRun, ResettingTheLoopStartsItsCountAfreshAndKeepsItsSettings) {

@@ -2,6 +2,7 @@
 
 #include "engines/choice/engine_choice_store.h"
 #include "engines/hooks/career_adapters.h"
+#include "engines/support/model_files.h"
 #include "support/support.h"
 
 namespace velmor::engines {
@@ -103,8 +104,8 @@ TEST_F(Hooks, ACareerWhoseEngineCannotPlayIsPlayedByTheRulesWithOneWarning) {
   EXPECT_EQ(player->pick_purchase({}).verdict, career::PurchasePick::Verdict::NoOpinion);
   EXPECT_EQ(player->choose_event_option({}, {}, {}), std::nullopt);
   EXPECT_THAT(log.text(), testing::HasSubstr(
-                              "[WARNING] Grand Live: learned engine builtin not used: this build "
-                              "has no Grand Live policy evaluation yet"));
+                              "[WARNING] Grand Live: learned engine builtin not used: brain: this "
+                              "build cannot make the Grand Live tables from master.mdb yet"));
   EXPECT_THAT(log.text(), testing::HasSubstr(". The rules engine plays."));
   EXPECT_EQ(runtime->decision_source(),
             (DynValue(DynObject{{"kind", "rule"}, {"label", "Logic Based (Rules)"}})));
@@ -230,6 +231,125 @@ TEST_F(Hooks, TheBuiltInModelSourceFindsItsEngineByKey) {
   EXPECT_EQ((*source)("grand-masters").error(),
             "the built-in Grand Masters model: not a model file: NotAPack");
   EXPECT_THAT((*source)("grand-live").error(), testing::HasSubstr("models.refpack: "));
+}
+
+}  // namespace
+}  // namespace velmor::engines
+
+namespace velmor::engines {
+namespace {
+
+// A Grand Live tune that reads but was trained on other rules, so that it cannot play.
+class TunedModels : public Hooks {
+ protected:
+  TunedModels() {
+    DynObject manifest = manifest_of("tune-a");
+    manifest.set("rules_version", "gl-0");
+    runtime_folder.write("models/grand-live/tune-a.velmormodel",
+                         version_one_file(manifest, small_pack(1)));
+  }
+
+  const DynValue state = R"({"chara_info": {"card_id": 100101, "support_card_array": [
+      {"support_card_id": 1, "position": 1}, {"support_card_id": 2, "position": 2},
+      {"support_card_id": 3, "position": 3}, {"support_card_id": 4, "position": 4},
+      {"support_card_id": 5, "position": 5}, {"support_card_id": 6, "position": 6}]}})"_json;
+};
+
+TEST_F(TunedModels, AConfiguredTuneThatCannotPlayLeavesTheCareerToTheRules) {
+  const auto runtime = runtime_with();
+  choose(runtime, "grand-live", EngineChoice::of_pack("tune-a"));
+  const EngineHooksPair hooks = start(runtime);
+  hooks.grand_live->career_begin();
+  EXPECT_EQ(hooks.grand_live->career_player(state), nullptr);
+  EXPECT_TRUE(
+      log.contains("[WARNING] Grand Live: learned engine pack:tune-a not used: this model "
+                   "was trained on engine rules gl-0, this Velmor plays gl-1: tune a new "
+                   "one. The rules engine plays."));
+  EXPECT_EQ(runtime->decision_source()["kind"], "rule");
+}
+
+TEST_F(TunedModels, AnAutomaticPickThatCannotPlayFallsBackToTheConfiguredChoice) {
+  const auto runtime = runtime_with();
+  const EngineHooksPair hooks = start(runtime);
+  hooks.grand_live->career_begin();
+  EXPECT_EQ(hooks.grand_live->career_player(state), nullptr);
+  EXPECT_TRUE(
+      log.contains("Grand Live: plays Tune tune-a, the tuned model made for this trainee "
+                   "and deck (Auto-pick; the Training tab has builtin)"));
+  EXPECT_TRUE(
+      log.contains("[WARNING] Grand Live: the tuned model pack:tune-a cannot play (this "
+                   "model was trained on engine rules gl-0"));
+  EXPECT_TRUE(log.contains("; builtin plays."));
+  EXPECT_TRUE(log.contains("[WARNING] Grand Live: learned engine builtin not used: "));
+  EXPECT_EQ(*hooks.grand_live->choice_cache().copy(), EngineChoice::builtin());
+}
+
+}  // namespace
+}  // namespace velmor::engines
+
+namespace velmor::engines {
+namespace {
+
+struct RememberingPlayer final : LearnedPlayer {
+  int resets = 0;
+  std::optional<career::EnginePick> decide_turn(const DynValue&, std::span<const i64>) override {
+    return career::EnginePick{101, "Learned engine [built-in]: Speed"};
+  }
+  void reset_caches() override { ++resets; }
+  career::PurchasePick pick_purchase(const DynValue&) override {
+    return {career::PurchasePick::Verdict::Decline};
+  }
+  std::optional<career::EnginePick> choose_event_option(const DynValue&, const DynValue&,
+                                                        std::optional<i64>) override {
+    return {};
+  }
+};
+
+// An engine of the Grand Live key that can always make its player.
+struct PlayingEngine final : ScenarioEngine {
+  mutable int made = 0;
+  mutable std::shared_ptr<RememberingPlayer> last;
+  std::string key() const override { return std::string(kGrandLiveKey); }
+  std::string display_name() const override { return "Grand Live"; }
+  u64 scenario_id() const override { return 3; }
+  ModelSignature model_signature() const override { return {"gl-1", 649, 19}; }
+  Outcome<std::string> base_model_load(EngineRuntime&, const EngineSources&) const override {
+    return Failure{"none"};
+  }
+  bool discovery_flag() const override { return true; }
+  std::optional<Outcome<std::string>> builtin_v2_model_id(EngineRuntime&) const override {
+    return std::nullopt;
+  }
+  EngineChoice default_choice() const override { return EngineChoice::builtin(); }
+  Outcome<std::pair<u64, u64>> policy_shape(std::string_view) const override {
+    return Failure{"none"};
+  }
+  Outcome<std::shared_ptr<LearnedPlayer>> make_player(EngineRuntime&, const EngineSources&,
+                                                      std::optional<std::string_view>,
+                                                      const PlayerOptions&) const override {
+    ++made;
+    last = std::make_shared<RememberingPlayer>();
+    return std::shared_ptr<LearnedPlayer>(last);
+  }
+};
+
+TEST_F(Hooks, APlayerIsMadeOncePerChoiceAndKeptAcrossCareersAfterAReset) {
+  const auto engine = std::make_shared<PlayingEngine>();
+  const auto hooks = model_registry_build(runtime_with(), engine, no_environment, base.path(),
+                                          runtime_folder.path());
+  hooks->career_begin();
+  EXPECT_EQ(hooks->turn_command({}, {})->id, 101);
+  EXPECT_EQ(hooks->purchase_pick({}).verdict, career::PurchasePick::Verdict::Decline);
+  EXPECT_EQ(engine->made, 1);
+  EXPECT_EQ(engine->last->resets, 1);  // made afresh
+  EXPECT_TRUE(
+      log.contains("Grand Live: learned engine [built-in] ready in 0.0s (search rollouts 0)"));
+
+  hooks->career_begin();
+  EXPECT_EQ(hooks->turn_command({}, {})->id, 101);
+  EXPECT_EQ(engine->made, 1);
+  EXPECT_EQ(engine->last->resets, 2);
+  EXPECT_EQ(hooks->goddess_wisdom({})->reason, "Grand Live: learned engine keeps the goddess");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "career/racing/race_replay.h"
 #include "core/archive/compression.h"
 #include "core/json/json.h"
+#include "core/json/strict_json.h"
 #include "core/log/redaction.h"
 #include "core/settings/sealed_data_file.h"
 #include "core/settings/settings_file.h"
@@ -45,6 +46,15 @@ void read_json(std::string_view bytes) {
   py_repr(value);
   try_int(value);
   try_float(value);
+}
+
+// The model files' and the models routes' reader: what it takes, its own writer writes back the
+// same.
+void read_strict_json(std::string_view bytes) {
+  const StrictJson value = strict_json_parse(bytes);
+  if (!value) return;
+  const StrictJson again = strict_json_parse(json_dumps(*value, kJsonTight));
+  must(again && *again == *value, "what is written reads back the same");
 }
 
 Seeds json_seeds() { return {std::string(kSample), R"([NaN, "token=abcdef123", " 1_0 "])"}; }
@@ -261,6 +271,7 @@ Seeds sealed_seeds() {
 
 constexpr FuzzTarget kTargets[] = {
     {"json", read_json, json_seeds},
+    {"strict_json", read_strict_json, json_seeds},
     {"reply", read_reply, reply_seeds},
     {"database", read_database, database_seeds},
     {"request", read_request, request_seeds},

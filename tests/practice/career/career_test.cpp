@@ -195,19 +195,27 @@ TEST_F(CareerRules, OnlyWhatTheScreenOffersIsAccepted) {
 }
 
 TEST_F(CareerRules, SkillsAreBoughtWholeOrNotAtAll) {
-  player.start(kUraFinale);
-  const std::vector<InnateSkill>& innate = game.world().trainees.at(kFirstTrainee).skills;
-  const int plain = innate[1].skill_id;
-  const int gold = better_skill(plain);
-  const int price = game.world().skills.at(plain).price;
-  career().skill_points = 2 * price - 1;
-  expect_refused("gain_skills", skills({plain, gold}), kIllegalRequest);
-  career().skill_points = 2 * price;
-  expect_refused("gain_skills", skills({gold}), kIllegalRequest);
-  expect_refused("gain_skills", skills({plain, plain}), kIllegalRequest);
-  expect_refused("gain_skills", skills({innate.back().skill_id}), kIllegalRequest);
-  EXPECT_EQ(ledger.count(Deed::SkillBought), 0);
-  EXPECT_EQ(ask("gain_skills", skills({plain, gold})).data["chara_info"]["skill_point"], 0);
+  for (const int scenario : {kUraFinale, kGrandMasters}) {
+    SCOPED_TRACE(scenario);
+    player.start(scenario);
+    const std::vector<InnateSkill>& innate = game.world().trainees.at(kFirstTrainee).skills;
+    const int plain = innate[1].skill_id;
+    const int gold = better_skill(plain);
+    const int price = game.world().skills.at(plain).price;
+    career().skill_points = 2 * price - 1;
+    expect_refused("gain_skills", skills({plain, gold}), kIllegalRequest);
+    career().skill_points = 2 * price;
+    expect_refused("gain_skills", skills({gold}), kIllegalRequest);
+    expect_refused("gain_skills", skills({plain, plain}), kIllegalRequest);
+    expect_refused("gain_skills", skills({innate.back().skill_id}), kIllegalRequest);
+    EXPECT_EQ(ledger.count(Deed::SkillBought), 0);
+    EXPECT_EQ(ask("gain_skills", skills({plain, gold})).data["chara_info"]["skill_point"], 0);
+    career().skill_points = price;
+    expect_refused("gain_skills", skills({plain}), kIllegalRequest);
+
+    account.career.reset();
+    ledger.entries.clear();
+  }
 }
 
 TEST_F(CareerRules, ALostRaceIsRunAgainForAFreeContinueAndThenForClocks) {

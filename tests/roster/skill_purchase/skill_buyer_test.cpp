@@ -124,6 +124,13 @@ TEST_F(SkillBuyerTest, EvolutionsBringTheirSkillsForward) {
                                          const Ids&) const override {
       return id == kGlare ? std::optional(EvolutionGain{"Stare", 500}) : std::nullopt;
     }
+    bool evolution_enabled(const DynValue&, const DynValue&) const override { return true; }
+    size_t ready_evolutions(const DynValue&) const override { return 0; }
+    std::vector<PinkCandidate> pink_candidates(const SkillTable&, const SkillEntries&,
+                                               const SkillIds&, const DynValue&) const override {
+      return {};
+    }
+    std::string evolved_skill_name(i64) const override { return "Stare"; }
   } evolutions;
 
   for (const auto& [turn, bought] : {std::pair(59, Ids{kSurge}), {60, Ids{kGlare, kSurge}}}) {

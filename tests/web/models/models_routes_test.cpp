@@ -74,6 +74,17 @@ TEST_F(ModelsRoutes, ListsBothScenariosWithTheirDefaults) {
   EXPECT_EQ(list["advanced_rules"], false);
 }
 
+TEST_F(ModelsRoutes, AListWhoseWorkerCrashesIsLoggedAndAnswered500) {
+  state->engine_data_locate = []() -> std::optional<engines::EngineSources> {
+    throw std::logic_error("the look-up broke");
+  };
+  const CapturedLog log;
+  const Reply reply = send("GET", "/strategy-tester/api/models");
+  EXPECT_EQ(reply.status, 500);
+  EXPECT_EQ(reply.body, R"({"error":"the models could not be listed"})");
+  EXPECT_TRUE(log.contains("the route's worker failed: the look-up broke")) << log.text();
+}
+
 TEST_F(ModelsRoutes, SelectAndRollBackAnswerInTheirOwnWords) {
   EXPECT_EQ(error_of("select", ""),
             "the body is not JSON: EOF while parsing a value at line 1 column 0");

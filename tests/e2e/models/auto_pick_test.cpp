@@ -1,0 +1,54 @@
+// A tuned model made for the trainee and deck of a Grand Live career is picked at its start, and,
+// as this build cannot play it, the career goes on with the engine the user configured.
+#include "core/files/files.h"
+#include "core/json/json.h"
+#include "core/value/value.h"
+#include "e2e/support/practice_setup.h"
+#include "engines/support/model_files.h"
+
+namespace velmor::e2e {
+namespace {
+
+using testing::HasSubstr;
+
+class AutoPick : public PracticeTest {
+ protected:
+  Path models() const { return velmor.models_folder(); }
+};
+
+TEST_F(AutoPick, TheTunedModelMadeForTheTraineeIsPickedAndHandsBackWhenItCannotPlay) {
+  // The user's own choices: the learned engines, as they come.
+  write_file_atomic(models() / "engines.json", "{}");
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.post("/api/settings/scenario", {{"scenario_id", 3}}).json["scenario_id"], 3);
+  const DynObject request = run_request({{"max_steps", 3}});
+  DynArray deck;
+  for (const DynValue& card : request["support_card_ids"].items()) deck.push_back(py_int(card));
+  deck.resize(5);
+  deck.push_back(py_int(request["friend_card_id"]));
+  const i64 trainee = py_int(request["card_id"]);
+  DynObject manifest = engines::manifest_of("made-for-it");
+  manifest.set("setups", DynArray{DynObject{{"trainee", trainee}, {"deck", deck}}});
+  write_file_atomic(models() / "grand-live/made-for-it.velmormodel",
+                    engines::version_one_file(manifest, engines::small_pack(2)));
+
+  ASSERT_EQ(velmor.post("/api/career/run", request).json["success"], true);
+  ASSERT_TRUE(run_ends());
+
+  const DynValue pick =
+      json_loads_value(read_file_bytes(models() / "engines.json"))["last_pick"]["grand-live"];
+  EXPECT_EQ(pick["engine"], "pack:made-for-it") << json_dumps(pick);
+  EXPECT_EQ(pick["name"], "Tune made-for-it");
+  EXPECT_EQ(pick["auto"], true);
+  EXPECT_EQ(pick["trainee"], trainee);
+  EXPECT_THAT(velmor.output(),
+              HasSubstr("Grand Live: plays Tune made-for-it, the tuned model made for this trainee "
+                        "and deck (Auto-pick; the Training tab has builtin)"));
+  EXPECT_THAT(velmor.output(),
+              HasSubstr("Grand Live: the tuned model pack:made-for-it cannot play ("));
+  EXPECT_THAT(velmor.output(), HasSubstr("); builtin plays."));
+  EXPECT_THAT(game.deeds("refused"), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace velmor::e2e
