@@ -293,3 +293,45 @@ TEST(GrandLivePreview, RecomputesAStalePreviewAndRemembersTheRaceHistory) {
 
 }  // namespace
 }  // namespace velmor::engines
+
+namespace velmor::engines {
+namespace {
+
+TEST(GrandLivePreview, DerivesThePalPartnerOnlyWhenThePalOutingIsOffered) {
+  PolicyTables tables = plain_tables();
+  tables.pal.ev.card_index.assign(30100, 0);
+  tables.pal.ev.card_index[30050] = 1;
+  tables.pal.kind = {0, 1};
+  tables.pal.npart = {0, 2};
+  tables.pal.clen = {0, 0, 0, 0, 0, 0, 3, 3, 0, 0, 0, 0};
+  tables.pal.part = {0, 0, 0, 0, 0, 0, 1071, 1072, 0, 0, 0, 0};
+  tables.training.card_index.assign(30100, 0);
+  tables.training.card_index[30060] = 2;
+  tables.training.ctype = {0, 0, 5};
+  tables.training.chara = {0, 0, 1099};
+  EngineState s = plain_state();
+  s.turn = 20;  // before the New Year outings
+  s.card_ids = {30060, 30050, 0, 0, 0, 0};
+  s.pal_unlocked = {0, 1, 0, 0, 0, 0};
+  s.pal_steps.assign(36, 0);
+  s.pal_steps[6] = 3;  // the first step of position 1 is done
+  auto brain = hand_made_brain(s, scores_with({}));
+  brain->core.tables = std::make_shared<const PolicyTables>(tables);
+  const DynValue offered = R"({"chara_info": {}, "home_info": {"command_info_array": [
+    {"command_id": 390}]}})"_json;
+
+  auto state = grand_live_preview(brain->core, offered, false);
+  ASSERT_TRUE(state) << state.error();
+  EXPECT_EQ(state->pal_partner, 1072);
+  state = grand_live_preview(brain->core, offered, true);
+  EXPECT_EQ(state->pal_partner, 0) << "the lesson evaluation reads no command list";
+
+  s.pal_unlocked = {0, 0, 0, 0, 0, 0};
+  brain->core.encode = [s](const BrainCore&, const DynValue&) -> Outcome<EngineState> { return s; };
+  brain->reset_caches();
+  state = grand_live_preview(brain->core, offered, false);
+  EXPECT_EQ(state->pal_partner, 1099) << "no unlocked chain: the deck's pal card";
+}
+
+}  // namespace
+}  // namespace velmor::engines
