@@ -143,7 +143,7 @@ Outcome<std::unique_ptr<Brain>> brain_assemble(MasterDb master, PackArrays engin
                                                const PackReadHook& read_hook) {
   const Path pack_path = master.engine_dir / "models.refpack";
   auto pack = refpack_file_read(pack_path, read_hook);
-  if (!pack) return pack.failure();
+  if (!pack) return Failure{fmt::format("{}: {}", pack_path.string(), pack.error())};
   pack_arrays_merge(engine, std::move(*pack));
   if (model) {
     const auto fits = model_fits(*model, engine);

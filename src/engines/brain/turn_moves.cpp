@@ -202,7 +202,8 @@ std::array<i64, kRaceCandidates> race_candidates(const EngineState& s, const Act
     if (maidens && std::any_of(maidens, maidens + kRaceCandidates, [](i64 p) { return p > 0; })) {
       std::copy(maidens, maidens + kRaceCandidates, out.begin());
     } else if (!act.m_all.empty()) {
-      out[0] = act.m_all[static_cast<size_t>((s.card_id / 100 + slot) % size_of(act.m_all))];
+      const i64 n = size_of(act.m_all);
+      out[0] = act.m_all[static_cast<size_t>(((s.card_id / 100 + slot) % n + n) % n)];
     }
     return out;
   }
