@@ -1,5 +1,8 @@
+#include <fmt/core.h>
 #include "brain_fixture.h"
 #include "engines/brain/brain.h"
+#include "engines/brain/turn_moves.h"
+
 #include "support/support.h"
 
 namespace velmor::engines {
@@ -331,6 +334,90 @@ TEST(GrandLivePreview, DerivesThePalPartnerOnlyWhenThePalOutingIsOffered) {
   brain->reset_caches();
   state = grand_live_preview(brain->core, offered, false);
   EXPECT_EQ(state->pal_partner, 1099) << "no unlocked chain: the deck's pal card";
+}
+
+}  // namespace
+}  // namespace velmor::engines
+
+namespace velmor::engines {
+namespace {
+
+// The six layers as a pack would carry them: every weight 0, the head's biases the scores.
+PackArrays network_pack(const std::vector<float>& scores, u64 hidden) {
+  PackArrays pack;
+  const auto put = [&](std::string_view name, u64 n_out, u64 n_in, std::vector<float> bias) {
+    pack_array_insert(pack, fmt::format("t.pi.{}.weight", name),
+                      pack_array_from_f32({n_out, n_in}, std::vector<float>(n_out * n_in, 0.0F)));
+    pack_array_insert(pack, fmt::format("t.pi.{}.bias", name), pack_array_from_f32({n_out}, bias));
+  };
+  put("trunk.0", hidden, 649, std::vector<float>(hidden, 0.0F));
+  put("trunk.2", hidden, hidden, std::vector<float>(hidden, 0.0F));
+  put("pi", scores.size(), hidden, scores);
+  put("vtrunk.0", hidden, 649, std::vector<float>(hidden, 0.0F));
+  put("vtrunk.2", hidden, hidden, std::vector<float>(hidden, 0.0F));
+  put("v", 1, hidden, {-0.5F});
+  return pack;
+}
+
+TEST(BrainEvaluate, RunsTheNetworksOfAPack) {
+  const auto layers = network_layers_load(network_pack(scores_with({{4, 2}, {15, 7}}), 3));
+  ASSERT_TRUE(layers) << layers.error();
+  ASSERT_TRUE(network_chain_check(*layers));
+  EXPECT_FALSE(
+      network_chain_check(*network_layers_load(network_pack(std::vector<float>(18, 0), 3))));
+
+  EngineState s = plain_state();
+  s.pal_partner = 1071;
+  auto brain = hand_made_brain(s, {});
+  brain->core.layers = *layers;
+  const DynValue reply = R"({"chara_info": {"speed": 300},
+    "home_info": {"command_info_array": [{"command_id": 106}, {"command_id": 390}]}})"_json;
+  auto choice = brain_evaluate(*brain, reply, {.banned_slots = {8, 9}, .cap_filter = true});
+  ASSERT_TRUE(choice) << choice.error();
+  EXPECT_EQ(choice->kind, 8);
+  EXPECT_EQ(choice->move_id, 1071);
+  EXPECT_NEAR(choice->probability, std::exp(7.0) / (std::exp(7.0) + std::exp(2.0)), 1e-6);
+  EXPECT_DOUBLE_EQ(choice->value, -0.5);
+
+  choice = brain_evaluate(*brain, reply, {.banned_slots = {15}});
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->move_id, 106);
+}
+
+TEST(TurnMoves, AnObjectiveRaceGroupPicksTheMemberOfTheTraineesBestCategory) {
+  PolicyTables t = plain_tables();
+  t.act.r_ok = {0, 1};
+  t.act.r_turn = {0, 40};
+  t.act.r_ctype = {0, 1};
+  t.act.r_cid = {0, 99};
+  t.act.r_target = {0, 1};
+  t.act.r_kind = {0, 2};
+  t.act.r_group = {0, 0};
+  t.act.g_members = {11, 12, 13, 0};
+  t.act.g_members_width = 4;
+  t.act.p_ground = Ints(14, 0);
+  t.act.p_dist = Ints(14, 0);
+  t.act.p_ground[11] = 1, t.act.p_dist[11] = 1;
+  t.act.p_ground[12] = 2, t.act.p_dist[12] = 2;
+  t.act.p_ground[13] = 1, t.act.p_dist[13] = 2;
+  EngineState s = plain_state();
+  s.turn = 40;
+  s.route_race_ids = {1};
+  // Never raced: turf by the aptitudes, mile the first best distance.
+  TurnMoveSet moves = turn_moves_build(s, t);
+  EXPECT_EQ(moves.race_candidates[0], 11);
+  EXPECT_EQ(moves.move_ids[kSlotRaceOnly], 11);
+  // Two dirt middle races run: the dirt member, whatever the aptitudes.
+  s.race_programs = {12, 12};
+  EXPECT_EQ(turn_moves_build(s, t).race_candidates[0], 12);
+  // The pick table's rank: the second member of the choice set.
+  s.race_programs = {};
+  s.distance_aptitudes = {5, 5, 7, 3};
+  t.act.g_pick.assign(80 * 1 * 5, 0);
+  t.act.g_pick_width = 1;
+  t.act.p_ground[11] = 1, t.act.p_dist[11] = 2;  // two turf middle members now
+  t.act.g_pick[static_cast<size_t>(2 + 40 * 1 * 5)] = 1;
+  EXPECT_EQ(turn_moves_build(s, t).race_candidates[0], 13);
 }
 
 }  // namespace
