@@ -185,7 +185,7 @@ Outcome<std::unique_ptr<Brain>> brain_build(const BrainPaths& paths,
                                             const TableSteps& steps) {
   auto master = master_mdb_open(paths.master_mdb, paths.server_folder, paths.engine_folder);
   if (!master) return master.failure();
-  auto arrays = steps.arrays(*master);
+  auto arrays = steps.arrays(*master, steps);
   if (!arrays) return arrays.failure();
   return brain_assemble(std::move(*master), std::move(*arrays), model, steps, paths.pack_reader);
 }

@@ -104,7 +104,9 @@ struct Brain {
 // The steps of the brain that belong to the policy tables: the section arrays of master.mdb and
 // the event files, the skills section the encoder reads, the encoder, and the card effects.
 struct TableSteps {
-  std::function<Outcome<PackArrays>(const MasterDb&)> arrays;
+  // The event rows and the pal stories ("t.ev", "t.pal"), built from the skills section.
+  std::function<Outcome<PackArrays>(const MasterDb&, const SkillsSection&)> events;
+  std::function<Outcome<PackArrays>(const MasterDb&, const TableSteps&)> arrays;
   std::function<Outcome<SkillsSection>(const MasterDb&)> skills;
   StateEncoder encode;
   DeckEffects deck_effects;

@@ -27,7 +27,9 @@ struct Engine {
 
   Outcome<std::unique_ptr<Brain>> build(PackArrays arrays, const std::optional<PackArrays>& model) {
     TableSteps steps = program_table_steps();
-    steps.arrays = [arrays](const MasterDb&) -> Outcome<PackArrays> { return arrays; };
+    steps.arrays = [arrays](const MasterDb&, const TableSteps&) -> Outcome<PackArrays> {
+      return arrays;
+    };
     steps.skills = [](const MasterDb&) -> Outcome<SkillsSection> { return SkillsSection{}; };
     return brain_build({mdb, folder.path() / "server", folder.path() / "engine"}, model, steps);
   }
@@ -86,8 +88,15 @@ TEST(BrainBuild, RefusesANetworkThatDoesNotChain) {
 
 TEST(BrainBuild, ThisProgramSaysWhatItsTablesLack) {
   Engine engine(std::nullopt);
-  EXPECT_EQ(brain_build({engine.mdb, {}, {}}, std::nullopt).error(),
-            "brain: this build cannot make the Grand Live tables from master.mdb yet");
+  // Without the engine data's event files the first section says so.
+  EXPECT_THAT(brain_build({engine.mdb, {}, {}}, std::nullopt).error(),
+              testing::HasSubstr("data/events"));
+  TableSteps steps = program_table_steps();
+  steps.arrays = [](const MasterDb& master, const TableSteps& own) -> Outcome<PackArrays> {
+    return own.events(master, SkillsSection{});
+  };
+  EXPECT_EQ(brain_build({engine.mdb, {}, {}}, std::nullopt, steps).error(),
+            "brain: this build cannot make the Grand Live event tables yet");
 }
 
 }  // namespace
