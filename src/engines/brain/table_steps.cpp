@@ -1,8 +1,9 @@
 // This program's table steps of the brain: every section of the engine's tables built from
 // master.mdb and the engine data's files, merged in their order (a later section's array replaces
-// an earlier one of the same name). The event tables and the career-state encoder are not in this
-// build yet, so those steps answer what they lack, the brain is not made, and the rules play.
+// an earlier one of the same name). The career-state encoder is not in this build yet, so that
+// step answers what it lacks, the brain is not made, and the rules play.
 #include "engines/brain/brain_core.h"
+#include "engines/policy_tables/events/events_section.h"
 
 namespace velmor::engines {
 namespace {
@@ -54,9 +55,7 @@ Outcome<PackArrays> section_arrays(const MasterDb& master, const TableSteps& ste
 
 TableSteps program_table_steps() {
   return TableSteps{
-      .events = [](const MasterDb&, const SkillsSection&) -> Outcome<PackArrays> {
-        return Failure{"brain: this build cannot make the Grand Live event tables yet"};
-      },
+      .events = refpack_events_section,
       .arrays = section_arrays,
       .skills = refpack_skills_section,
       .encode = [](const BrainCore&, const DynValue&) -> Outcome<EngineState> {

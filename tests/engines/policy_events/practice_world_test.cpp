@@ -5,6 +5,8 @@
 #include <set>
 
 #include "core/files/files.h"
+#include "engines/brain/brain_core.h"
+#include "engines/policy_tables/career_tables.h"
 #include "engines/policy_tables/data_file.h"
 #include "engines/policy_tables/events/builtin_events.h"
 #include "engines/policy_tables/events/event_columns.h"
@@ -94,6 +96,24 @@ TEST(PracticeEventTables, BuildFromThePracticeGamesFiles) {
   for (const auto& [name, array] : arrays) {
     ASSERT_TRUE(pack_array_view(array)) << name << " does not fit its shape";
   }
+}
+
+// The program's own road through every section, events included, on the practice game: the
+// tables decode whole.
+TEST(PracticeEventTables, TheProgramsTableStepsDecodeWhole) {
+  const PracticeEventSources sources;
+  write_file_atomic(sources.folder / "engine/bundle_data/engine/race_req.json", "{}");
+  auto handle = master_mdb_open(sources.folder / "master.mdb", sources.server(),
+                                sources.folder / "engine/bundle_data/engine");
+  ASSERT_TRUE(handle) << handle.error();
+  const TableSteps steps = program_table_steps();
+  auto arrays = steps.arrays(*handle, steps);
+  ASSERT_TRUE(arrays) << arrays.error();
+  // The race models come from the pack, which holds none here.
+  (*arrays)["t.race.0.0"] = PackArray{"f32", {0, 1, 1}, ""};
+  (*arrays)["t.race.0.1"] = PackArray{"f32", {0, 1}, ""};
+  const auto tables = refpack_encode(*arrays);
+  ASSERT_TRUE(tables) << tables.error();
 }
 
 }  // namespace
