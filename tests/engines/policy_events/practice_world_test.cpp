@@ -102,7 +102,6 @@ TEST(PracticeEventTables, BuildFromThePracticeGamesFiles) {
 // tables decode whole.
 TEST(PracticeEventTables, TheProgramsTableStepsDecodeWhole) {
   const PracticeEventSources sources;
-  write_file_atomic(sources.folder / "engine/bundle_data/engine/race_req.json", "{}");
   auto handle = master_mdb_open(sources.folder / "master.mdb", sources.server(),
                                 sources.folder / "engine/bundle_data/engine");
   ASSERT_TRUE(handle) << handle.error();
