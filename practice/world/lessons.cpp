@@ -22,7 +22,8 @@ constexpr Song kSongs[] = {{1003, "Paper Lanterns", 1},      {1006, "Gate Twelve
                            {1045, "Brave by Morning", 37},   {1014, "Winter Silks", 49},
                            {1020, "One More Furlong", 49},   {1021, "Old Scoreboard", 49},
                            {1024, "Confetti Weather", 49},   {1039, "Leave the Lights On", 49},
-                           {1041, "Last Parade", 49}};
+                           {1041, "Last Parade", 49},        {1046, "Lantern Relay", 1},
+                           {1047, "Chalk Lines", 1},         {1057, "Morning Gallop", 1}};
 
 constexpr std::array<std::string_view, kTokenCount> kSubjects{"Step", "Stagecraft", "Voice",
                                                               "Costume", "Focus"};

@@ -50,8 +50,40 @@ using GrandLiveSectionResult = GrandLiveSection;
 Outcome<GrandLiveSection> refpack_grand_live_section(const MasterDbContext& handle,
                                                      const SkillsSection& skills);
 
+// Programs, the turn calendar, cards, route races and the Grand Live squares ("t.act.*"); reads
+// data/training_ref/cards.json of the server folder.
+Outcome<PackArrays> refpack_programs_section(const MasterDbContext& handle,
+                                             const GrandLiveSection& grand_live);
+
+// Program grades, fans and finale rounds, card race bonuses, skill pools, goal stories and route
+// race values ("t.goals.*"); `card_ids` are the training tables' card rows, placeholder first.
+Outcome<PackArrays> refpack_goals_section(const MasterDbContext& handle,
+                                          const SkillsSection& skills, const Ints& card_ids);
+
+// The support card rows of the training tables, with the effect columns that later sections read.
+struct TrainingSection {
+  Ints card_ids;  // row 0 is a placeholder
+  Ints ctype;
+  Ints rarity;
+  PackArrays arrays;
+  std::map<std::string, Reals>
+      columns;  // mood, train, fb, spb, spec, fail_cut, energy_cut, wit_rec
+};
+
+// Support cards and trainings ("t.tr.*") from data/training_ref/cards.json and master.mdb.
+Outcome<TrainingSection> refpack_training_section(const MasterDbContext& handle);
+
+// The card feature rows and trainee running styles ("t.obs.*") and the race requirement plans of
+// the engine folder's race_req.json ("t.req.*").
+Outcome<PackArrays> refpack_obs_section(const MasterDbContext& handle,
+                                        const TrainingSection& training);
+
 // Races per program, rivals, card running styles and unique skills ("t.rt.*").
 Outcome<PackArrays> refpack_races_section(const MasterDbContext& handle);
+
+// The stat score table and per skill its rating, condition slots and skill options ("t.sk.*").
+Outcome<PackArrays> refpack_skill_section(const MasterDbContext& handle,
+                                          const SkillsSection& skills);
 
 // Skill rate chains, group positions, square kinds and the knobs ("t.car.*").
 Outcome<PackArrays> refpack_career_section(const MasterDbContext& handle,
