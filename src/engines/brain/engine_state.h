@@ -14,6 +14,7 @@
 
 #include "engines/brain/numbers.h"
 #include "engines/policy_tables/career_tables.h"
+#include "engines/state_encoder/encoder_fields.h"
 
 namespace velmor::engines {
 
@@ -93,18 +94,21 @@ struct EngineState {
   Ints route_race_ids;
 
   // The pal cards, by deck position.
-  Flags pal_met;             // 6
-  Flags pal_unlocked;        // 6
-  Ints pal_step;             // 6
-  Ints pal_steps;            // 36: position x 6 steps
-  Ints pal_new_year_fired;   // 6
-  i64 pal_partner = 0;       // the partner a pal outing sends to, 0 for none
+  Flags pal_met;            // 6
+  Flags pal_unlocked;       // 6
+  Ints pal_step;            // 6
+  Ints pal_steps;           // 36: position x 6 steps
+  Ints pal_new_year_fired;  // 6
+  i64 pal_partner = 0;      // the partner a pal outing sends to, 0 for none
 
   // Figures derived by the state build, 0 as the encoder leaves them.
   i64 shop_gain = 0;    // rank points the skill shop plan gains
   i64 shop_points = 0;  // the rank score held
   double end_bonus = 0;
   std::shared_ptr<const PolicyTables> deck_tables;
+
+  // What the encoder fills besides; none of the engine's own steps reads it.
+  EncoderFields encoder;
 };
 
 // The engine's own names for the encoder's vocabulary of the same record.
