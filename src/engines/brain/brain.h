@@ -15,16 +15,21 @@ namespace velmor::engines {
 using BrainPaths = BrainSources;
 
 // The whole build, or the text of its first failure.
-Outcome<Brain> brain_build(const BrainPaths& paths, const std::optional<PackArrays>& model);
+Outcome<std::unique_ptr<Brain>> brain_build(const BrainPaths& paths,
+                                            const std::optional<PackArrays>& model,
+                                            const TableSteps& steps = program_table_steps());
 // Steps after the tables are built: models.refpack and the model laid over the arrays, the index
 // lists, the decoded tables, the layers (which must chain 649 -> ... -> 19) and the skill meta.
-Outcome<Brain> brain_assemble(MasterDb master, PackArrays engine_arrays,
-                              const std::optional<PackArrays>& model);
-// The table arrays of every section, built from master.mdb and the event files.
-Outcome<PackArrays> brain_table_arrays(const MasterDb& master);
+Outcome<std::unique_ptr<Brain>> brain_assemble(MasterDb master, PackArrays engine_arrays,
+                                               const std::optional<PackArrays>& model,
+                                               const TableSteps& steps,
+                                               const PackReadHook& read_hook = {});
+
+// The policy reads 649 values and scores 19 slots, and each layer reads what the one before gives.
+Outcome<Done> network_chain_check(const NetworkLayers& layers);
 
 struct EvaluateOptions {
-  std::vector<u64> banned_slots;  // dropped in this order while another slot stays legal
+  std::vector<u64> banned_slots;   // dropped in this order while another slot stays legal
   bool skip_command_info = false;  // the reply's command list and the stat-cap rule are not used
   bool cap_filter = false;         // drop trainings whose gain a capped stat would waste
   // Only the lesson evaluation opens the board's squares to purchase moves.

@@ -99,9 +99,17 @@ struct Brain {
   bool poisoned_ = false;
 };
 
-// The encoder of this program and the card-effect step that the table build provides.
-Outcome<EngineState> career_state_encode(const BrainCore& core, const DynValue& reply);
-Outcome<Done> deck_effects_apply(BrainCore& core, TrainingTable& training, const Ints& card_ids,
-                                 const Ints& card_exp);
+// The steps of the brain that belong to the policy tables: the section arrays of master.mdb and
+// the event files, the skills section the encoder reads, the encoder, and the card effects.
+struct TableSteps {
+  // The event rows and the pal stories ("t.ev", "t.pal"), built from the skills section.
+  std::function<Outcome<PackArrays>(const MasterDb&, const SkillsSection&)> events;
+  std::function<Outcome<PackArrays>(const MasterDb&, const TableSteps&)> arrays;
+  std::function<Outcome<SkillsSection>(const MasterDb&)> skills;
+  StateEncoder encode;
+  DeckEffects deck_effects;
+};
+// This program's own.
+TableSteps program_table_steps();
 
 }  // namespace velmor::engines

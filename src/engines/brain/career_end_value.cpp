@@ -37,7 +37,8 @@ double fan_objective_penalty(const EngineState& s, const PolicyTables& tables,
   const size_t n = c.route_race_ids.size();
   std::vector<Target> targets;
   for (size_t i = 0; i < n; ++i) {
-    if (c.target_one[i] && c.r_ctype[i] == 3 && c.r_cv1[i] != 0) targets.push_back({c.r_turn[i], c.r_cv1[i]});
+    if (c.target_one[i] && c.r_ctype[i] == 3 && c.r_cv1[i] != 0)
+      targets.push_back({c.r_turn[i], c.r_cv1[i]});
   }
   auto is_objective_race = [&](size_t i) {
     return c.target_one[i] && c.r_ctype[i] == 1 && c.r_cid[i] != 0;
@@ -49,7 +50,8 @@ double fan_objective_penalty(const EngineState& s, const PolicyTables& tables,
   const Ints no_conditions(s.chara_effect_ids.size(), 0);
   std::vector<i64> race_fans(n, 0);
   for (size_t i = 0; i < n; ++i) {
-    if (is_objective_race(i)) race_fans[i] = race_fan_gain(no_conditions, s.card_ids, tables, c.r_cid[i]);
+    if (is_objective_race(i))
+      race_fans[i] = race_fan_gain(no_conditions, s.card_ids, tables, c.r_cid[i]);
   }
   double penalty = 0;
   for (const Target& t : targets) {

@@ -32,11 +32,16 @@ std::optional<TrainingStat> training_stat_of(u64 command_id) {
 
 void offer(std::array<bool, 19>& slots, i64 command_id) {
   switch (command_id) {
-    case 101: case 601: slots[0] = true; break;
-    case 105: case 602: slots[1] = true; break;
-    case 102: case 603: slots[2] = true; break;
-    case 103: case 604: slots[3] = true; break;
-    case 106: case 605: slots[4] = true; break;
+    case 101:
+    case 601: slots[0] = true; break;
+    case 105:
+    case 602: slots[1] = true; break;
+    case 102:
+    case 603: slots[2] = true; break;
+    case 103:
+    case 604: slots[3] = true; break;
+    case 106:
+    case 605: slots[4] = true; break;
     case 701: slots[5] = true; break;
     case 304: slots[5] = slots[6] = true; break;  // rest and outing at summer camp
     case 301: slots[6] = true; break;

@@ -33,5 +33,4 @@ inline u8 bounded(const Flags& list, i64 index) {
 }
 inline i64 size_of(const auto& list) { return static_cast<i64>(list.size()); }
 
-
 }  // namespace velmor::engines

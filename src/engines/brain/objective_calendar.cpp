@@ -54,8 +54,9 @@ ObjectiveCalendar objective_calendar_build(const Ints& route_race_ids, const Pol
   std::vector<bool> candidate(n, false);
   for (size_t i = 0; i < n; ++i) {
     const i64 v = route_race_ids[i];
-    const bool first = std::find(route_race_ids.begin(), route_race_ids.begin() + static_cast<long>(i),
-                                 v) == route_race_ids.begin() + static_cast<long>(i);
+    const bool first =
+        std::find(route_race_ids.begin(), route_race_ids.begin() + static_cast<long>(i), v) ==
+        route_race_ids.begin() + static_cast<long>(i);
     candidate[i] = v > 0 && bounded(act.r_ok, v) == 1 && first;
   }
   c.target_one.assign(n, 0);

@@ -14,8 +14,10 @@ const DynValue& reply_at(const DynValue& root, std::string_view pointer) {
     std::string token(pointer.substr(0, end));
     pointer = end == std::string_view::npos ? std::string_view{} : pointer.substr(end);
     for (size_t i = 0; (i = token.find('~', i)) != std::string::npos; ++i) {
-      if (i + 1 < token.size() && token[i + 1] == '1') token.replace(i, 2, "/");
-      else if (i + 1 < token.size() && token[i + 1] == '0') token.replace(i, 2, "~");
+      if (i + 1 < token.size() && token[i + 1] == '1')
+        token.replace(i, 2, "/");
+      else if (i + 1 < token.size() && token[i + 1] == '0')
+        token.replace(i, 2, "~");
     }
     if (at->is_object()) {
       at = at->find(token);

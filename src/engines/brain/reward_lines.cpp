@@ -41,7 +41,9 @@ std::optional<std::string_view> performance_key(i64 kind) {
   }
 }
 
-i64 member_int(const DynValue& object, std::string_view key) { return reply_int_or(object[key], 0); }
+i64 member_int(const DynValue& object, std::string_view key) {
+  return reply_int_or(object[key], 0);
+}
 // A stored 0 takes the default too.
 i64 member_or(const DynValue& object, std::string_view key, i64 fallback) {
   const i64 value = member_int(object, key);
@@ -75,8 +77,9 @@ bool stat_gain_apply(DynValue& chara, i64 kind, i64 amount) {
       chara.set("max_vital", member_or(chara, "max_vital", kDefaultMaxVital) + amount);
       return true;
     case 20:
-      chara.set("motivation",
-                std::clamp(member_or(chara, "motivation", kDefaultMotivation) + amount, i64{1}, i64{5}));
+      chara.set(
+          "motivation",
+          std::clamp(member_or(chara, "motivation", kDefaultMotivation) + amount, i64{1}, i64{5}));
       return true;
     case 30:
       chara.set("skill_point", std::max(member_int(chara, "skill_point") + amount, i64{0}));
@@ -132,11 +135,16 @@ i64 trained_kind(TrainedStat trained) { return static_cast<i64>(trained); }
 TrainedStat trained_stat_of(std::optional<i64> command_id) {
   if (!command_id) return TrainedStat::None;
   switch (*command_id) {
-    case 101: case 601: return TrainedStat::Speed;
-    case 105: case 602: return TrainedStat::Stamina;
-    case 102: case 603: return TrainedStat::Power;
-    case 103: case 604: return TrainedStat::Guts;
-    case 106: case 605: return TrainedStat::Wiz;
+    case 101:
+    case 601: return TrainedStat::Speed;
+    case 105:
+    case 602: return TrainedStat::Stamina;
+    case 102:
+    case 603: return TrainedStat::Power;
+    case 103:
+    case 604: return TrainedStat::Guts;
+    case 106:
+    case 605: return TrainedStat::Wiz;
     default: return TrainedStat::None;
   }
 }
@@ -184,8 +192,8 @@ bool reward_line_apply(DynValue& career, const DynValue& line, const SkillMeta& 
           return true;
         }
       }
-      tips.push_back(DynValue(DynObject{{"group_id", group}, {"rarity", rarity},
-                                        {"level", std::min(e1, kHintLevelMax)}}));
+      tips.push_back(DynValue(DynObject{
+          {"group_id", group}, {"rarity", rarity}, {"level", std::min(e1, kHintLevelMax)}}));
       return true;
     }
     case 7: {

@@ -101,9 +101,10 @@ SkillShopPlan skill_shop_plan(const EngineState& s, const SkillOptionTable& t,
     for (size_t slot = 0; slot < 2; ++slot) {
       const i64 hint_index = bounded(t.hint, 2 * r + static_cast<i64>(slot));
       level[slot] = bounded(s.skill_hints, hint_index);
-      open[slot] = level[slot] > 0 ||
-                   (set_position && s.talent_level >= bounded(t.avail, *set_position * R * 2 +
-                                                                            2 * r + static_cast<i64>(slot)));
+      open[slot] =
+          level[slot] > 0 ||
+          (set_position && s.talent_level >= bounded(t.avail, *set_position * R * 2 + 2 * r +
+                                                                  static_cast<i64>(slot)));
     }
     shop.levels.push_back(level);
     shop.available.push_back(open);

@@ -37,7 +37,8 @@ EffectRow conditional_row(const TrainingTable& t, int type, i64 row) {
   const auto* found = std::find(std::begin(kUniqueIntEffects), std::end(kUniqueIntEffects), type);
   const size_t which = static_cast<size_t>(found - std::begin(kUniqueIntEffects));
   if (found == std::end(kUniqueIntEffects) || which >= t.p.size() || row < 0) return out;
-  for (i64 j = 0; j < 5; ++j) out.v[static_cast<size_t>(j)] = as_f64(bounded(t.p[which], row * 5 + j));
+  for (i64 j = 0; j < 5; ++j)
+    out.v[static_cast<size_t>(j)] = as_f64(bounded(t.p[which], row * 5 + j));
   return out;
 }
 
@@ -58,7 +59,9 @@ i64 card_level(const TrainingTable& t, i64 row, i64 exp) {
   i64 level = 0;
   for (i64 j = 0; j < width; ++j) {
     const i64 index = rarity * width + j;
-    if (index >= 0 && index < size_of(t.level_exp) && t.level_exp[static_cast<size_t>(index)] <= exp) ++level;
+    if (index >= 0 && index < size_of(t.level_exp) &&
+        t.level_exp[static_cast<size_t>(index)] <= exp)
+      ++level;
   }
   return std::max<i64>(level, 1);
 }
@@ -154,17 +157,21 @@ i64 failure_rate(const TrainingView& v, const TrainingTable& t, const TrainingOp
       i128 numerator = base;
       i128 denominator = 400;
       for (const CardSlot* card : present) {
-        const i64 unique = card->unique_on ? static_cast<i64>(std::trunc(support_effect_base(t, 27, card->row))) : 0;
+        const i64 unique = card->unique_on
+                               ? static_cast<i64>(std::trunc(support_effect_base(t, 27, card->row)))
+                               : 0;
         const i64 cut = static_cast<i64>(std::trunc(bounded(t.fail_cut, card->row)));
         denominator *= 10000;
-        numerator *= static_cast<i128>(std::max<i64>(100 - unique, 0)) * std::max<i64>(100 + unique - cut, 0);
+        numerator *= static_cast<i128>(std::max<i64>(100 - unique, 0)) *
+                     std::max<i64>(100 + unique - cut, 0);
       }
       rate = static_cast<i64>((numerator + denominator - 1) / denominator);
     } else {
       double cut_sum = 0;
       for (const CardSlot* card : present) cut_sum += bounded(t.fail_cut, card->row);
       const i64 cut = static_cast<i64>(std::trunc(cut_sum));
-      rate = static_cast<i64>(std::ceil(as_f64(std::max<i64>(100 - cut, 0)) * as_f64(base) / 40000));
+      rate =
+          static_cast<i64>(std::ceil(as_f64(std::max<i64>(100 - cut, 0)) * as_f64(base) / 40000));
     }
   }
   const auto has = [&](i64 id) { return holds(v.chara_effect_ids, id); };
@@ -184,7 +191,8 @@ i64 failure_rate(const TrainingView& v, const TrainingTable& t, const TrainingOp
 }  // namespace
 
 double support_effect_base(const TrainingTable& t, i64 type, i64 card_row) {
-  const auto* found = std::find(std::begin(kUniqueFloatEffects), std::end(kUniqueFloatEffects), type);
+  const auto* found =
+      std::find(std::begin(kUniqueFloatEffects), std::end(kUniqueFloatEffects), type);
   const size_t which = static_cast<size_t>(found - std::begin(kUniqueFloatEffects));
   if (found == std::end(kUniqueFloatEffects) || which >= t.u.size() || card_row < 0) return 0;
   return bounded(t.u[which], card_row);
@@ -203,7 +211,8 @@ TrainingForecast training_gain_model(const TrainingView& v, const TrainingTable&
     bond_sum += c.bond;
   }
   const i64 distinct = std::count(types_seen.begin(), types_seen.end(), true);
-  for (i64 p = 0; p < 6; ++p) card_effects(v, t, cards[static_cast<size_t>(p)], p, distinct, bond_sum);
+  for (i64 p = 0; p < 6; ++p)
+    card_effects(v, t, cards[static_cast<size_t>(p)], p, distinct, bond_sum);
 
   const i64 table_levels = size_of(t.base_energy) / 5;
   const i64 levels = table_levels <= 6 ? 6 : table_levels;
@@ -227,7 +236,8 @@ TrainingForecast training_gain_model(const TrainingView& v, const TrainingTable&
     }
     auto in_friendship = [&](const CardSlot& card) {
       if (o.force_friendship) return true;
-      return card.type < kPalType ? card.type == c && card.bond >= kFriendshipBond : card.passion_on;
+      return card.type < kPalType ? card.type == c && card.bond >= kFriendshipBond
+                                  : card.passion_on;
     };
     for (const CardSlot* card : present) any_friendship = any_friendship || in_friendship(*card);
     const i64 n = size_of(present);
@@ -250,7 +260,8 @@ TrainingForecast training_gain_model(const TrainingView& v, const TrainingTable&
       if (in_friendship(*card)) f_f *= card->friendship;
     }
     double mood = 0;
-    for (const CardSlot* card : present) mood += support_effect_total(t, *card, 2) + bounded(t.mood, card->row);
+    for (const CardSlot* card : present)
+      mood += support_effect_total(t, *card, 2) + bounded(t.mood, card->row);
     const double f_m = 1 + motivation_percent * (1 + mood / 100) / 100;
     const double f_n = 1 + as_f64(n + others) / 20;
 
@@ -269,7 +280,8 @@ TrainingForecast training_gain_model(const TrainingView& v, const TrainingTable&
           }
         }
         const double growth = as_f64(bounded(t.growth, growth_row * 5 + s));
-        raw = saturating_i64(std::floor((1 + growth / 100) * (bonus + as_f64(base)) * f_f * f_m * f_t * f_n));
+        raw = saturating_i64(
+            std::floor((1 + growth / 100) * (bonus + as_f64(base)) * f_f * f_m * f_t * f_n));
         if (o.gain_cap >= 1) raw = std::min(raw, o.gain_cap);
       }
       out.raw_gains[static_cast<size_t>(c)][static_cast<size_t>(s)] = raw;
@@ -279,8 +291,10 @@ TrainingForecast training_gain_model(const TrainingView& v, const TrainingTable&
     }
 
     double points = 0;
-    for (const CardSlot* card : present) points += support_effect_total(t, *card, 30) + bounded(t.spb, card->row);
-    i64 sp = saturating_i64(std::floor(f_t * f_f * f_m * f_n * (points + as_f64(bounded(t.base_sp, c)))));
+    for (const CardSlot* card : present)
+      points += support_effect_total(t, *card, 30) + bounded(t.spb, card->row);
+    i64 sp = saturating_i64(
+        std::floor(f_t * f_f * f_m * f_n * (points + as_f64(bounded(t.base_sp, c)))));
     if (o.gain_cap >= 1 && sp > o.gain_cap) sp = o.gain_cap;
     out.gains[static_cast<size_t>(c)][5] = sp;
 
@@ -293,8 +307,9 @@ TrainingForecast training_gain_model(const TrainingView& v, const TrainingTable&
     if (energy >= 0 && c == 4) {
       double recovery = 0;
       for (const CardSlot* card : present) {
-        const bool counts = (card->type == 4 && (card->bond >= kFriendshipBond || o.force_friendship)) ||
-                            (card->type >= kPalType && o.passion_wiz && card->passion_on);
+        const bool counts =
+            (card->type == 4 && (card->bond >= kFriendshipBond || o.force_friendship)) ||
+            (card->type >= kPalType && o.passion_wiz && card->passion_on);
         if (counts) recovery += bounded(t.wit_rec, card->row);
       }
       energy += saturating_i64(recovery);
@@ -302,7 +317,8 @@ TrainingForecast training_gain_model(const TrainingView& v, const TrainingTable&
     if (any_friendship && energy < 0) {
       double cut = 0;
       for (const CardSlot* card : present) cut += support_effect_total(t, *card, 113);
-      if (cut != 0) energy = -saturating_i64(std::floor(std::max(1 - cut / 100, 0.0) * as_f64(-energy) + 0.5));
+      if (cut != 0)
+        energy = -saturating_i64(std::floor(std::max(1 - cut / 100, 0.0) * as_f64(-energy) + 0.5));
     }
     out.gains[static_cast<size_t>(c)][6] = energy;
     out.failure_rates[static_cast<size_t>(c)] = failure_rate(v, t, o, present, c, level, levels);

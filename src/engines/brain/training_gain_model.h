@@ -14,8 +14,8 @@ namespace velmor::engines {
 
 // What the model reads of a trainee; a missing entry reads 0.
 struct TrainingView {
-  std::span<const i64> stats, stat_caps, chara_effect_ids, card_ids, card_exp, bond_targets,
-      bonds, friendship_stacks, training_levels, card_command, other_partners;
+  std::span<const i64> stats, stat_caps, chara_effect_ids, card_ids, card_exp, bond_targets, bonds,
+      friendship_stacks, training_levels, card_command, other_partners;
   i64 turn = 0;
   i64 card_id = 0;
   i64 vital = 0;

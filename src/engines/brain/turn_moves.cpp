@@ -104,7 +104,8 @@ std::pair<i64, i64> preferred_ground_and_distance(const EngineState& s, const Ac
     // More races outweigh better aptitudes, distance outweighs ground, the earlier breaks ties.
     const i64 score = n == 0 ? -1
                              : (256 * n + 16 * bounded(s.distance_aptitudes, c % 4) +
-                                bounded(s.ground_aptitudes, c / 4)) * 64 -
+                                bounded(s.ground_aptitudes, c / 4)) *
+                                       64 -
                                    first[static_cast<size_t>(c)] + 63;
     if (c == 0 || score > best_score) {
       best_score = score;
@@ -119,10 +120,13 @@ i64 group_pick(const EngineState& s, const ActTables& act, i64 group, i64 slot) 
   const i64 width = static_cast<i64>(act.g_members_width);
   Ints row;
   if (group >= 0 && width > 0 && width * group + width <= size_of(act.g_members)) {
-    row.assign(act.g_members.begin() + width * group, act.g_members.begin() + width * group + width);
+    row.assign(act.g_members.begin() + width * group,
+               act.g_members.begin() + width * group + width);
   }
   auto ground_of = [&](i64 m) { return bounded(act.p_ground, m); };
-  auto distance_of = [&](i64 m) { return m >= 0 && m < size_of(act.p_dist) ? act.p_dist[static_cast<size_t>(m)] : -1; };
+  auto distance_of = [&](i64 m) {
+    return m >= 0 && m < size_of(act.p_dist) ? act.p_dist[static_cast<size_t>(m)] : -1;
+  };
   std::vector<bool> valid(row.size()), matched(row.size()), by_distance(row.size());
   i64 valid_count = 0, matched_count = 0, distance_count = 0;
   for (size_t j = 0; j < row.size(); ++j) {
@@ -148,7 +152,8 @@ i64 group_pick(const EngineState& s, const ActTables& act, i64 group, i64 slot) 
     }
   }
   const i64 index = k + (chara + slot * characters) * (width + 1);
-  const i64 rank = index >= 0 && index < size_of(act.g_pick) ? act.g_pick[static_cast<size_t>(index)] + 1 : 1;
+  const i64 rank =
+      index >= 0 && index < size_of(act.g_pick) ? act.g_pick[static_cast<size_t>(index)] + 1 : 1;
   size_t position = 0;
   i64 seen = 0;
   for (size_t j = 0; j < row.size(); ++j) {
@@ -197,7 +202,8 @@ std::array<i64, kRaceCandidates> race_candidates(const EngineState& s, const Act
     if (maidens && std::any_of(maidens, maidens + kRaceCandidates, [](i64 p) { return p > 0; })) {
       std::copy(maidens, maidens + kRaceCandidates, out.begin());
     } else if (!act.m_all.empty()) {
-      out[0] = act.m_all[static_cast<size_t>((s.card_id / 100 + slot) % size_of(act.m_all))];
+      const i64 n = size_of(act.m_all);
+      out[0] = act.m_all[static_cast<size_t>(((s.card_id / 100 + slot) % n + n) % n)];
     }
     return out;
   }
@@ -229,8 +235,8 @@ TurnMoveSet turn_moves_build(const EngineState& s, const PolicyTables& tables) {
   const bool phase_stop = s.state == 2 || s.state == 3;
 
   const Squares squares = square_candidates(s, act);
-  const bool any_square = std::any_of(squares.candidate.begin(), squares.candidate.end(),
-                                      [](bool b) { return b; });
+  const bool any_square =
+      std::any_of(squares.candidate.begin(), squares.candidate.end(), [](bool b) { return b; });
   const bool end_purchases = s.buying_open && any_square && !phase_stop;
   const bool race_only = c.race_only_turn[static_cast<size_t>(slot)] == 1;
   const bool locked = race_only || end_purchases || phase_stop;
@@ -260,10 +266,9 @@ TurnMoveSet turn_moves_build(const EngineState& s, const PolicyTables& tables) {
   ids[kSlotRest] = camp ? kCampRestCommand : kRestCommand;
   legal[kSlotOuting] = !locked && (camp || s.motivation < 5);
   ids[kSlotOuting] = camp ? kCampRestCommand : kOutingCommand;
-  legal[kSlotInfirmary] =
-      !locked && !camp &&
-      std::any_of(kCurableConditions.begin(), kCurableConditions.end(),
-                  [&](i64 id) { return contains(s.chara_effect_ids, id); });
+  legal[kSlotInfirmary] = !locked && !camp &&
+                          std::any_of(kCurableConditions.begin(), kCurableConditions.end(),
+                                      [&](i64 id) { return contains(s.chara_effect_ids, id); });
   ids[kSlotInfirmary] = kInfirmaryCommand;
   legal[kSlotRace] = slot >= c.first_objective_turn && !locked && any_fit;
   ids[kSlotRace] = chosen;

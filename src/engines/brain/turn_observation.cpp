@@ -76,8 +76,8 @@ void fan_target_block(Encoder& e) {
   }
   for (size_t i = 0; i < n; ++i) {
     const i64 need = c.r_need[i];
-    const bool candidate = c.target_one[i] && c.r_ctype[i] == 1 && c.r_cid[i] != 0 && need != 0 &&
-                           c.r_turn[i] >= turn;
+    const bool candidate =
+        c.target_one[i] && c.r_ctype[i] == 1 && c.r_cid[i] != 0 && need != 0 && c.r_turn[i] >= turn;
     keys.push_back(candidate ? c.r_turn[i] * (i64{1} << 32) + need : kNoKey);
   }
   std::stable_sort(keys.begin(), keys.end());
@@ -133,8 +133,9 @@ void live_blocks(Encoder& e) {
 void command_block(Encoder& e) {
   const EngineState& s = e.s;
   const Flags& objective_turns = e.moves.calendar.objective_race_turn;
-  const double free_turn =
-      e.slot() < size_of(objective_turns) ? 1.0 - as_f64(objective_turns[static_cast<size_t>(e.slot())]) : 1.0;
+  const double free_turn = e.slot() < size_of(objective_turns)
+                               ? 1.0 - as_f64(objective_turns[static_cast<size_t>(e.slot())])
+                               : 1.0;
   for (i64 c = 0; c < 5; ++c) {
     for (i64 j = 0; j < 7; ++j) e.put(as_f64(bounded(s.command_gains, 7 * c + j)) / 50);
     e.put(as_f64(bounded(s.failure_rates, c)) / 100);
@@ -207,7 +208,8 @@ void aptitude_blocks(Encoder& e) {
 // The ground and distance class of a program; -1 for a distance the tables do not know.
 std::pair<i64, i64> ground_and_distance(const ActTables& act, i64 program) {
   if (program < 0) return {0, -1};
-  const i64 distance = program < size_of(act.p_dist) ? act.p_dist[static_cast<size_t>(program)] : -1;
+  const i64 distance =
+      program < size_of(act.p_dist) ? act.p_dist[static_cast<size_t>(program)] : -1;
   return {bounded(act.p_ground, program), distance};
 }
 
@@ -262,7 +264,8 @@ void song_blocks(Encoder& e) {
   std::array<i64, 3> sums{};
   for (size_t m = 0; m < e.songs.active.size(); ++m) {
     const i64 a = static_cast<i64>(e.songs.active[m]);
-    for (size_t j = 0; j < 3; ++j) sums[j] += a * bounded(act.song_bonus, 3 * static_cast<i64>(m) + static_cast<i64>(j));
+    for (size_t j = 0; j < 3; ++j)
+      sums[j] += a * bounded(act.song_bonus, 3 * static_cast<i64>(m) + static_cast<i64>(j));
   }
   e.put(as_f64(sums[0]) / 65);
   e.put(as_f64(sums[1]) / 20);
@@ -278,7 +281,8 @@ void song_blocks(Encoder& e) {
   } else {
     const i64 width = size_of(act.before_song) / 5;
     const i64 row = std::clamp<i64>(s.lives_done, 0, 4);
-    const i64 col = std::clamp<i64>(s.segment_songs - s.carried_song, 0, std::max<i64>(width - 1, 0));
+    const i64 col =
+        std::clamp<i64>(s.segment_songs - s.carried_song, 0, std::max<i64>(width - 1, 0));
     e.put(as_f64(bounded(act.before_song, width * row + col)) / 5);
   }
 }
@@ -290,8 +294,8 @@ void fan_milestone_block(Encoder& e) {
     i64 last_turn;
     double turf, dirt;
   };
-  for (const Milestone m : {Milestone{51, 60000, 40000}, Milestone{55, 70000, 60000},
-                            Milestone{72, 120000, 80000}}) {
+  for (const Milestone m :
+       {Milestone{51, 60000, 40000}, Milestone{55, 70000, 60000}, Milestone{72, 120000, 80000}}) {
     const double target = dirt ? m.dirt : m.turf;
     e.put(s.turn <= m.last_turn ? std::max(target - as_f64(s.fans), 0.0) / target : 0.0);
     e.put(as_f64(std::max<i64>(m.last_turn - s.turn, 0)) / kTurns);
@@ -337,7 +341,8 @@ void deck_card_block(Encoder& e) {
   for (i64 k = 0; k < 6; ++k) {
     const i64 id = bounded(s.card_ids, k);
     const i64 row = id > 0 && !t.card_index.empty()
-                        ? t.card_index[static_cast<size_t>(std::min(id, std::max<i64>(size_of(t.card_index) - 1, 0)))]
+                        ? t.card_index[static_cast<size_t>(
+                              std::min(id, std::max<i64>(size_of(t.card_index) - 1, 0)))]
                         : 0;
     if (row <= 0) {
       e.zeros(27);
@@ -348,7 +353,8 @@ void deck_card_block(Encoder& e) {
     auto u = [&](size_t j) { return unique && t.u.size() > j ? bounded(t.u[j], row) : 0.0; };
     std::array<double, 15> style{};
     if (15 * row + 15 <= size_of(e.req.obs_card_table)) {
-      for (i64 j = 0; j < 15; ++j) style[static_cast<size_t>(j)] = e.req.obs_card_table[static_cast<size_t>(15 * row + j)];
+      for (i64 j = 0; j < 15; ++j)
+        style[static_cast<size_t>(j)] = e.req.obs_card_table[static_cast<size_t>(15 * row + j)];
     }
     for (size_t j = 0; j < 8; ++j) e.put(style[j]);
     e.put(as_f64(bounded(s.card_limit_breaks, k)) * 0.25);
@@ -374,7 +380,8 @@ void cap_blocks(Encoder& e) {
   for (i64 st = 0; st < 5; ++st) e.put(as_f64(bounded(t.growth, 5 * row + st)) / 30);
   std::array<double, 5> room{};
   for (i64 st = 0; st < 5; ++st) {
-    room[static_cast<size_t>(st)] = as_f64(std::max<i64>(bounded(s.stat_caps, st) - bounded(s.stats, st), 0));
+    room[static_cast<size_t>(st)] =
+        as_f64(std::max<i64>(bounded(s.stat_caps, st) - bounded(s.stats, st), 0));
     e.put(room[static_cast<size_t>(st)] / as_f64(bounded(s.stat_caps, st)));
   }
   for (i64 st = 0; st < 5; ++st) {
@@ -406,7 +413,8 @@ void objective_pair_block(Encoder& e) {
     const i64 x = program >= 0 ? bounded(e.req.req_idx, program) : -1;
     if (program >= 0 && program < size_of(e.req.req_idx) && ok && x >= 0) {
       for (i64 j = 0; j < 6; ++j) {
-        need[static_cast<size_t>(j)] = bounded(e.req.req_need, 6 * (80 * x + std::clamp<i64>(race_turn, 0, 79)) + j);
+        need[static_cast<size_t>(j)] =
+            bounded(e.req.req_need, 6 * (80 * x + std::clamp<i64>(race_turn, 0, 79)) + j);
       }
       exact = true;
     } else {
@@ -425,7 +433,8 @@ void objective_pair_block(Encoder& e) {
       e.put(std::min(gap, 1.0));
     }
     e.flag(!exact);
-    e.put(ok ? as_f64(bounded(s.distance_aptitudes, std::clamp<i64>(distance, 0, 3))) * 0.125 : 0.0);
+    e.put(ok ? as_f64(bounded(s.distance_aptitudes, std::clamp<i64>(distance, 0, 3))) * 0.125
+             : 0.0);
     e.put(ok ? as_f64(bounded(s.ground_aptitudes, ground >= 2 ? 1 : 0)) * 0.125 : 0.0);
   }
 }
