@@ -1,6 +1,8 @@
 // The career-state encoder: the running Grand Live career as the fixed-shape record the policy
 // evaluates. Every list of varying length goes into a fixed number of slots, and every id the
 // policy knows by position is turned into that position here.
+#include "engines/state_encoder/career_state_encode.h"
+
 #include "engines/policy_tables/table_failure.h"
 #include "engines/state_encoder/encoder_reads.h"
 #include "engines/state_encoder/encoder_steps.h"

@@ -1,7 +1,7 @@
 // The brain's step that re-reads the deck's card effects at their current levels, through the
 // master.mdb handle and the card-effect cache it keeps for the career.
-#include "engines/brain/brain_core.h"
 #include "engines/policy_tables/card_effects_at_level.h"
+#include "engines/state_encoder/career_state_encode.h"
 
 namespace velmor::engines {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/json/json.h"
-#include "engines/brain/brain_core.h"
+#include "engines/state_encoder/career_state_encode.h"
 
 namespace velmor::engines {
 
