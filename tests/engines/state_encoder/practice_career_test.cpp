@@ -127,5 +127,34 @@ TEST_F(PracticeEncoding, EveryLineageStatementRunsOnThePracticeMaster) {
   EXPECT_GT(encoded->encoder.inspiration.factor_weight[0], 0.0);
 }
 
+TEST_F(PracticeEncoding, EveryStatementOfTheEncoderRunsOnThePracticeMaster) {
+  // The texts of the lineage step and of the card effects, as they stand there.
+  const std::pair<std::string_view, std::vector<i64>> statements[] = {
+      {"SELECT COALESCE(SUM(r.relation_point), 0) FROM succession_relation r WHERE EXISTS (SELECT "
+       "1 "
+       "FROM succession_relation_member m WHERE m.relation_type=r.relation_type AND m.chara_id=?) "
+       "AND EXISTS (SELECT 1 FROM succession_relation_member m WHERE "
+       "m.relation_type=r.relation_type AND m.chara_id=?)",
+       {1001, 1002}},
+      {"SELECT factor_type, factor_group_id, rarity FROM succession_factor WHERE factor_id=?", {1}},
+      {"SELECT target_type, effect_id, value_1 FROM succession_factor_effect WHERE "
+       "factor_group_id=? AND target_type IN (61,62,63,64,65)",
+       {1}},
+      {"SELECT value_1 FROM succession_factor_effect WHERE factor_group_id=? AND target_type=41 "
+       "ORDER BY effect_id LIMIT 1",
+       {1}},
+      {"SELECT group_id, rarity FROM skill_data WHERE id=?", {1}},
+      {"SELECT effect_table_id FROM support_card_data WHERE id=?", {1}},
+      {"SELECT init, limit_lv5, limit_lv10, limit_lv15, limit_lv20, limit_lv25, limit_lv30, "
+       "limit_lv35, limit_lv40, limit_lv45, limit_lv50 FROM support_card_effect_table WHERE id=? "
+       "AND type=?",
+       {1, 1}},
+  };
+  for (const auto& [sql, params] : statements) {
+    const auto rows = mdb_query_rows(*core.master, sql, params);
+    EXPECT_TRUE(rows) << rows.error();
+  }
+}
+
 }  // namespace
 }  // namespace velmor::engines
