@@ -3,6 +3,7 @@
 // encoder runs there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/files/files.h"
@@ -53,6 +54,7 @@ TEST_F(PracticeEncoding, EveryTurnOfAGrandLiveCareerEncodes) {
   std::set<int> turns;
   bool saw_board = false;
   bool saw_song = false;
+  bool saw_performed = false;
   player.play_until([&](const practice::Career& career) {
     if (career.screen != practice::Screen::Home || !career.events.empty() ||
         turns.contains(career.turn)) {
@@ -66,12 +68,19 @@ TEST_F(PracticeEncoding, EveryTurnOfAGrandLiveCareerEncodes) {
       EXPECT_EQ(encoded->turn, career.turn);
       saw_board |= encoded->next_squares[0] >= 0;
       for (const u8 song : encoded->songs) saw_song |= song != 0;
+      // Songs performed at a live bring their bonus, and the live's result is read.
+      if (encoded->lives_done > 0 && encoded->training_bonus[0] > 0) {
+        saw_performed |= encoded->encoder.live.lives_by_type[0] != 0 &&
+                         std::count(encoded->active_songs.begin(), encoded->active_songs.end(),
+                                    1) == encoded->training_bonus[0];
+      }
     }
     return false;
   });
   EXPECT_GT(turns.size(), 40u);
   EXPECT_TRUE(saw_board);
   EXPECT_TRUE(saw_song);
+  EXPECT_TRUE(saw_performed);
 }
 
 TEST_F(PracticeEncoding, TheDeckOfAPracticeCareerReadsItsCardEffects) {
