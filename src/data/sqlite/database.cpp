@@ -172,8 +172,9 @@ Statement Database::prepare_single(std::string_view sql) const {
   const char* tail = nullptr;
   check(connection, sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()),
                                        &statement, &tail));
-  Statement first(statement);
   // The library compiles nothing from white space, comments and lone semicolons.
+  if (statement == nullptr) throw operational_error("The text holds no statement");
+  Statement first(statement);
   const char* end = sql.data() + sql.size();
   while (tail && tail < end) {
     sqlite3_stmt* next = nullptr;

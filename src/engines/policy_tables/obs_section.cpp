@@ -147,10 +147,13 @@ void requirement_tables(const MasterDbContext& handle, SectionWriter& writer) {
       }
       turns.emplace_back(turn, row);
     }
-    // A plan without a turn asks for the defaults all career long.
-    if (turns.empty())
-      turns.emplace_back(0, std::array<i64, kNeeds>{defaults[0], defaults[1], defaults[2],
-                                                    defaults[3], defaults[4], defaults[5]});
+    // A plan without a turn asks for the defaults all career long, and adds no row to theirs.
+    const bool turnless = turns.empty();
+    if (turnless) {
+      std::array<i64, kNeeds> row{};
+      std::copy(std::begin(defaults), std::end(defaults), row.begin());
+      turns.emplace_back(0, row);
+    }
     for (u64 j = 0; j < kCareerTurns; ++j) {
       const auto nearest =
           std::min_element(turns.begin(), turns.end(), [&](const auto& a, const auto& b) {
@@ -160,6 +163,7 @@ void requirement_tables(const MasterDbContext& handle, SectionWriter& writer) {
       need.insert(need.end(), nearest->second.begin(), nearest->second.end());
     }
     const i64 distance = distance_class(*plan);
+    if (turnless) continue;
     for (const auto& [turn, row] : turns) {
       by_class[distance].push_back(row);
       by_class[kDistanceClasses].push_back(row);

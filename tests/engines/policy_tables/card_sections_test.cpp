@@ -156,7 +156,7 @@ TEST(ObsSection, WritesCardFeaturesAndRequirementPlans) {
     "12": {"distance": 2000, "by_turn": {"20": {"need": {"stamina": {"p80": 30, "p50": 20},
                                                          "speed": {"p80": 12.0}}},
                                          "10": {"need": {"power": {"p80": -4, "p50": 7}}}}},
-    "+5": {"by_turn": {"1": {}}}, "5": {"by_turn": {"x": {}, "3": {}}}})");
+    "+5": {"by_turn": {"1": {}}}, "5": {"by_turn": {"x": {}, "3": {}}}, "7": {"by_turn": {"x": {}}}})");
   const auto arrays = refpack_obs_section(tables.db.handle, *training);
   ASSERT_TRUE(arrays) << arrays.error();
   const Reals features = *pack_array_f64_by_name(*arrays, "t.obs.card_table");
@@ -168,15 +168,19 @@ TEST(ObsSection, WritesCardFeaturesAndRequirementPlans) {
   // "+5" and "5" both read as 5; both find the plan named 5.
   const Ints index = ints_of(*arrays, "t.req.idx");
   EXPECT_EQ(index.size(), 13u);
-  EXPECT_EQ((Ints{index[5], index[12], index[0]}), (Ints{1, 2, -1}));
-  EXPECT_EQ(shape_of(*arrays, "t.req.need"), (std::vector<u64>{3, 80, 6}));
+  EXPECT_EQ((Ints{index[5], index[7], index[12], index[0]}), (Ints{1, 2, 3, -1}));
+  EXPECT_EQ(shape_of(*arrays, "t.req.need"), (std::vector<u64>{4, 80, 6}));
   const Ints need = ints_of(*arrays, "t.req.need");
   const auto row = [&](size_t plan, size_t turn) {
     return Ints(need.begin() + (plan * 80 + turn) * 6, need.begin() + (plan * 80 + turn + 1) * 6);
   };
-  EXPECT_EQ(row(2, 15), (Ints{100, 100, 500, 500, -4, 7}));  // a tie goes to the earlier turn
-  EXPECT_EQ(row(2, 16), (Ints{30, 20, 500, 500, 100, 100}));
+  EXPECT_EQ(row(3, 15), (Ints{100, 100, 500, 500, -4, 7}));  // a tie goes to the earlier turn
+  EXPECT_EQ(row(3, 16), (Ints{30, 20, 500, 500, 100, 100}));
   EXPECT_EQ(row(0, 79), (Ints{100, 100, 500, 500, 100, 100}));
+  EXPECT_EQ(row(2, 40), (Ints{100, 100, 500, 500, 100, 100}));  // no turn: the defaults
+  const Ints dflt = ints_of(*arrays, "t.req.dflt");
+  EXPECT_EQ(Ints(dflt.begin() + 12, dflt.begin() + 18), (Ints{65, 60, 500, 500, 48, 54}));
+  EXPECT_EQ(Ints(dflt.begin() + 6, dflt.begin() + 12), (Ints{100, 100, 500, 500, 100, 100}));
 }
 
 TEST(ObsSection, RefusesAPlanWithoutTurns) {

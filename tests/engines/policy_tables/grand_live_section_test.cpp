@@ -155,6 +155,8 @@ TEST(GrandLiveSection, FailsWithTheTextOfWhatIsMissing) {
             "Invalid column type at index 1, name: tag_id");
   EXPECT_EQ(failure(sql + "UPDATE skill_data SET group_id = 10019 WHERE id = 100101;"),
             "hint 100101");
+  EXPECT_EQ(failure(sql + "ALTER TABLE single_mode_live_master_bonus DROP COLUMN d3;"),
+            "single_mode_live_master_bonus: 17 columns, 18 needed");
 }
 
 TEST(SkillsSection, NumbersTheGroupsOfSkillsThatOnlyEventFilesName) {

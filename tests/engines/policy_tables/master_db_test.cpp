@@ -72,6 +72,7 @@ TEST(MdbQuery, FailsWithTheStatementAndTheFault) {
   EXPECT_EQ(failure("SELECT a FROM t; SELECT a FROM t"),
             "SELECT a FROM t; SELECT a FROM t: Multiple statements provided");
   EXPECT_EQ(failure("SELECT a FROM t; -- done\n ;"), "rows");
+  EXPECT_EQ(failure(" ; "), " ; : The text holds no statement");
   EXPECT_EQ(failure("SELECT a FROM t WHERE a = ?"),
             "SELECT a FROM t WHERE a = ?: Wrong number of parameters passed to query. Got 0, "
             "needed 1");

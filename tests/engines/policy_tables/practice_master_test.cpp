@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "core/files/files.h"
+#include "engines/brain/brain_core.h"
 #include "engines/policy_tables/table_fixture.h"
 #include "engines/policy_tables/table_sections.h"
 
@@ -195,6 +196,44 @@ TEST(PracticeMaster, BuildsAndDecodesTheCardSections) {
   ASSERT_TRUE(skill_tables) << skill_tables.error();
   EXPECT_TRUE(refpack_decode_skills(*skill_tables));
   EXPECT_TRUE(refpack_decode_skill_options(*skill_tables));
+}
+
+// The program's own road through the sections, on the practice game: everything but the event
+// tables builds and decodes, and the decoding stops at the first event array.
+TEST(PracticeMaster, TheProgramsTableStepsDecodeUpToTheEvents) {
+  const PracticeTables practice;
+  write_file_atomic(practice.handle.server_dir / "data/training_ref/cards.json",
+                    R"([{"id": 30001, "type": "speed", "effects": [{"fan_bonus": 10}]}])");
+  write_file_atomic(practice.handle.engine_dir / "race_req.json", "{}");
+  TableSteps steps = program_table_steps();
+  steps.events = [](const MasterDb&, const SkillsSection&) -> Outcome<PackArrays> {
+    return PackArrays{};
+  };
+  auto arrays = steps.arrays(practice.handle, steps);
+  ASSERT_TRUE(arrays) << arrays.error();
+  // The race models come from the pack, which holds none here.
+  (*arrays)["t.race.0.0"] = PackArray{"f32", {0, 1, 1}, ""};
+  (*arrays)["t.race.0.1"] = PackArray{"f32", {0, 1}, ""};
+  EXPECT_EQ(refpack_encode(*arrays).error(), "t.ev.n_choice");
+  EXPECT_EQ(*pack_array_f64_by_name(*arrays, "t.car.knobs"), (Reals{1.0, 0.3, 1.0, 1.0}));
+}
+
+// The same master.mdb gives the same bytes, down to the seeded race picks.
+TEST(PracticeMaster, BuildsTheSameTablesTwice) {
+  const auto build = [] {
+    const PracticeTables practice;
+    const auto skills = refpack_skills_section(practice.handle);
+    const auto grand_live = refpack_grand_live_section(practice.handle, *skills);
+    write_file_atomic(practice.handle.server_dir / "data/training_ref/cards.json", "[]");
+    PackArrays arrays = grand_live->arrays;
+    pack_arrays_merge(arrays, refpack_programs_section(practice.handle, *grand_live).value());
+    pack_arrays_merge(arrays, refpack_skill_section(practice.handle, *skills).value());
+    pack_arrays_merge(arrays, refpack_races_section(practice.handle).value());
+    return refpack_write_canonical(arrays);
+  };
+  const std::string first = build();
+  EXPECT_EQ(first, build());
+  EXPECT_GT(first.size(), 8'000'000u);  // the badge table alone is 8 MiB
 }
 
 // The calendar never offers more races in one turn than a turn's table has room for.
