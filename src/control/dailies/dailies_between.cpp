@@ -21,8 +21,9 @@ activities::DailiesDueInput due_input(const activities::DailiesRunnerServices& s
   activities::DailiesDueInput input{.account_key = slug, .now = now, .no_hold = no_hold};
   input.day = attempt([&] { return game_day_of(now); }).value_or("");
   input.day_start = static_cast<double>(game_day_start(now));
-  const DynValue rp = api->resources().rp_info;
-  if (rp.is_object()) input.rp_info = rp;
+  const game::AccountResources resources = api->resources();
+  if (resources.rp_info.is_object()) input.rp_info = resources.rp_info;
+  if (resources.limited_shop.is_object()) input.limited_shop = resources.limited_shop;
   input.settings = *services.settings.snapshot();
   const DynValue state =
       services.accounts.state_read ? services.accounts.state_read(slug) : DynValue();
@@ -59,6 +60,20 @@ void team_trials_record_save(const activities::DailiesRunnerServices& services,
       DynValue between =
           stored["dailies_between"].is_object() ? stored["dailies_between"] : DynValue(DynObject{});
       between.set("tt", record);
+      stored.set("dailies_between", std::move(between));
+    });
+  });
+}
+
+// The sale a run was started for, so that the next boundary does not sweep it again.
+void sale_seen_save(const activities::DailiesRunnerServices& services, const std::string& slug,
+                    const DynValue& sale) {
+  if (!services.accounts.state_update) return;
+  attempt([&] {
+    services.accounts.state_update(slug, [&](DynValue& stored) {
+      DynValue between =
+          stored["dailies_between"].is_object() ? stored["dailies_between"] : DynValue(DynObject{});
+      between.set("sale_seen", sale);
       stored.set("dailies_between", std::move(between));
     });
   });
@@ -110,6 +125,7 @@ void dailies_between_careers(DailiesControl& dailies, const BetweenCareersHost& 
       host.log("Dailies between careers skipped: Dailies are already running", "warning");
       return;
     }
+    if (due["sale"].is_string()) sale_seen_save(services, slug, due["sale"]);
   } catch (const Error& error) {
     host.log(fmt::format("Dailies between careers skipped: {}", error.what()), "warning");
     return;
