@@ -7,6 +7,7 @@
 
 #include "activities/dailies/after_run.h"
 #include "activities/dailies/free_pull_settings.h"
+#include "activities/dailies/last_attempts.h"
 #include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/text/text.h"
@@ -200,6 +201,7 @@ void run_body(const DailiesRunnerServices& services, DailiesEnv& env,
                        .stopped = stopped};
   if (!stopped) day_stamps(after);
   run_account_event(after);
+  last_attempts_record(after);
 }
 
 }  // namespace
