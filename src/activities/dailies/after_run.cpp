@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "activities/dailies/between_careers.h"
 #include "core/log/log.h"
 #include "core/text/text.h"
 #include "core/value/value.h"
@@ -18,6 +19,7 @@ constexpr double kRetryDelay = 1800;  // Seconds before a held chore is asked ag
 constexpr i64 kHeldOpenCap = 3;
 constexpr std::string_view kHeldOpenDetail = "pending race refused";
 constexpr size_t kEventIssues = 4;
+constexpr i64 kDefaultMaxRp = 5;
 
 DynValue finite_or_null(double value) {
   return std::isfinite(value) ? DynValue(value) : DynValue();
@@ -167,6 +169,41 @@ void day_stamps(const AfterRun& after) {
     });
   } catch (const Error& error) {
     kLog.debug("couldn't stamp the day's dailies: {}", error.what());
+  }
+}
+
+void team_trials_ready_stamp(const AfterRun& after) {
+  const std::optional<DynValue> rp_info = after.client.cached_rp_info();
+  const double now = after.run.now();
+  const DynValue& result = after.results["team_trials"];
+  if (!result.is_object()) return;
+  const std::string slug = usable_slug(after);
+  try {
+    if (py_int_or_zero(result["races"]) < 1 || slug.empty() || !rp_info || !rp_info->is_object() ||
+        !after.services.accounts.state_update) {
+      return;
+    }
+    std::optional<DynValue> record;
+    if (rp_info->as_object()->contains("current_rp")) {
+      const i64 rp = py_int_or_zero((*rp_info)["current_rp"]);
+      i64 rp_max = py_int_or_zero((*rp_info)["max_rp"]);
+      if (rp_max == 0) rp_max = kDefaultMaxRp;
+      const DynValue saved = *after.services.settings.snapshot();
+      const i64 target = py_str_or(saved["team_trials_rp"], "full") == "full" ? rp_max : 1;
+      record = DynValue(team_trials_ready(std::nullopt, rp, rp_max, target, now));
+    }
+    after.services.accounts.state_update(slug, [&](DynValue& state) {
+      DynValue between =
+          state["dailies_between"].is_object() ? state["dailies_between"] : DynValue(DynObject{});
+      if (record) {
+        between.set("tt", *record);
+      } else {
+        between.as_object()->remove("tt");
+      }
+      state.set("dailies_between", std::move(between));
+    });
+  } catch (const Error& error) {
+    kLog.debug("couldn't date the Team Trials ready event: {}", error.what());
   }
 }
 

@@ -20,6 +20,8 @@ struct AfterRun {
 
 void daily_shop_report(DailiesRunContext& run, DailiesResults& results);
 void day_stamps(const AfterRun& after);
+// When Team Trials will be ready again, after a run that raced.
+void team_trials_ready_stamp(const AfterRun& after);
 void run_account_event(const AfterRun& after);
 
 // The change of the account state that records the day's done and held chores.

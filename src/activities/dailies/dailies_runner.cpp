@@ -199,6 +199,7 @@ void run_body(const DailiesRunnerServices& services, DailiesEnv& env,
                        .results = results.results,
                        .issues = results.issues,
                        .stopped = stopped};
+  team_trials_ready_stamp(after);
   if (!stopped) day_stamps(after);
   run_account_event(after);
   last_attempts_record(after);

@@ -70,6 +70,24 @@ TEST_F(DailiesRun, AStopBeforeTheRunClaimsNothingAndStampsNoDay) {
   EXPECT_FALSE(env.status.dailies_running());
 }
 
+TEST_F(DailiesRun, TheChoresResultsAreStampedOnTheAccountsDay) {
+  DailiesRunnerServices with_chores = services();
+  with_chores.chores_run = [](DailiesEnv&, DailiesRunContext&, std::shared_ptr<DailiesGameClient>,
+                              const DailiesRunRequest&, DailiesResults& results) {
+    results.results.set("team_trials", DynObject{{"races", 2}});
+    results.results.set("daily_races", DynObject{{"detail", "no plays left (1053)"}});
+  };
+  ASSERT_TRUE(dailies_run_begin(env.status));
+  run_dailies(with_chores, env, {.team_trials = true, .daily_races = true}, true);
+  const DynValue saved = state();
+  EXPECT_EQ(saved["dailies_done_day"]["modes"], DynArray{"daily_races"});
+  EXPECT_EQ(saved["daily_races_last"]["outcome"], "done");
+  EXPECT_EQ(env.status.summary->lock()->attempts["daily_races_last"]["text"],
+            "Daily Races is finished for today - the next ones open after the 11:00 ET reset.");
+  EXPECT_EQ(saved["dailies_between"]["tt"]["rp"], 5);
+  EXPECT_EQ(saved["dailies_between"]["tt"]["ready_at"], clock.now());
+}
+
 TEST(DailiesRunStatus, OneRunAtATimeAndABeginClearsTheLastRun) {
   DailiesRunStatus status;
   status.stop_request();
