@@ -3,10 +3,10 @@
 
 #include "core/ranges.h"
 #include "practice/account/account_calls.h"
-#include "practice/chores/chores_calls.h"
 #include "practice/account/veterans.h"
 #include "practice/account/wallet.h"
 #include "practice/career/career_view.h"
+#include "practice/chores/chores_calls.h"
 
 namespace velmor::practice {
 namespace {
