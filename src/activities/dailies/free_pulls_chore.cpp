@@ -65,7 +65,8 @@ void free_pull_report(DailiesRunContext& run, const FreePullOutcome& outcome,
 
 i64 new_cards_of(const DynValue& reply) {
   i64 fresh = 0;
-  for (const DynValue& entry : reply_data_object(reply)["gacha_result_list"].items()) {
+  const DynValue data = reply_data_object(reply);
+  for (const DynValue& entry : data["gacha_result_list"].items()) {
     fresh += entry.is_object() && entry["new_flag"].truthy();
   }
   return fresh;
