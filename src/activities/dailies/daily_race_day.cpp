@@ -5,7 +5,7 @@
 #include "core/value/value.h"
 #include "data/files/file_names.h"
 
-namespace velmor::dailies {
+namespace velmor::activities {
 namespace {
 
 // What a read of the day file found.
@@ -91,4 +91,4 @@ std::optional<std::string> game_day_text(double instant) {
   return attempt([&] { return game_day_of(instant); });
 }
 
-}  // namespace velmor::dailies
+}  // namespace velmor::activities

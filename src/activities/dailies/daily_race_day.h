@@ -11,7 +11,7 @@
 #include "core/value/dyn_value.h"
 #include "platform/files.h"
 
-namespace velmor::dailies {
+namespace velmor::activities {
 
 using DayRecordEntries = std::vector<std::pair<std::string, DynValue>>;
 
@@ -39,4 +39,4 @@ std::optional<double> event_run_queued_at(const DynValue& state);
 // The game day of `instant`, or nothing outside the years 1 to 9999.
 std::optional<std::string> game_day_text(double instant);
 
-}  // namespace velmor::dailies
+}  // namespace velmor::activities

@@ -11,7 +11,7 @@
 #include "core/value/value.h"
 #include "data/tables/record_values.h"
 
-namespace velmor::dailies {
+namespace velmor::activities {
 namespace {
 
 constexpr i64 kMostHorses = 64;
@@ -272,4 +272,4 @@ DynArray race_scenario_decode(const DynValue& scenario, const DynArray& horses) 
   return decoded;
 }
 
-}  // namespace velmor::dailies
+}  // namespace velmor::activities

@@ -6,7 +6,7 @@
 #include "core/value/dyn_value.h"
 #include "platform/error.h"
 
-namespace velmor::dailies {
+namespace velmor::activities {
 
 enum class ScenarioFault {
   kLayout,  // the blob is not in the one layout this program reads
@@ -34,4 +34,4 @@ std::string gzip_members_unpack(std::string_view packed);
 // Cut toward zero and held to the signed 64-bit range; NaN and the infinities throw.
 i64 float_to_int_clamped(double number);
 
-}  // namespace velmor::dailies
+}  // namespace velmor::activities

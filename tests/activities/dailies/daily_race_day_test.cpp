@@ -4,7 +4,7 @@
 #include "core/json/json.h"
 #include "support/support.h"
 
-namespace velmor::dailies {
+namespace velmor::activities {
 namespace {
 
 constexpr std::string_view kToday = "2026-12-21";
@@ -83,4 +83,4 @@ TEST(DailyRaceDay, DayHelpers) {
 }
 
 }  // namespace
-}  // namespace velmor::dailies
+}  // namespace velmor::activities

@@ -8,7 +8,7 @@
 #include "core/archive/compression.h"
 #include "core/text/encoding.h"
 
-namespace velmor::dailies {
+namespace velmor::activities {
 namespace {
 
 using testing::HasSubstr;
@@ -226,4 +226,4 @@ TEST(RaceScenario, TimesThatAreNoNumberFailAndHugeOnesClamp) {
 }
 
 }  // namespace
-}  // namespace velmor::dailies
+}  // namespace velmor::activities
