@@ -3,6 +3,7 @@
 
 #include "core/ranges.h"
 #include "practice/account/account_calls.h"
+#include "practice/chores/chores_calls.h"
 #include "practice/account/veterans.h"
 #include "practice/account/wallet.h"
 #include "practice/career/career_view.h"
@@ -77,7 +78,7 @@ DynValue load_home(Call& call) {
       {"user_info",
        DynObject{{"viewer_id", account.viewer_id}, {"name", account.name}, {"fan", fans}}},
       {"tp_info", tp_view(account, call.now)},
-      {"rp_info", DynObject{{"current_rp", 5}, {"max_rp", 5}, {"max_recovery_time", 0}}},
+      {"rp_info", rp_view(account, call.now)},
       {"coin_info", carats_view(account)},
       {"item_list", items_view(account)},
       {"common_define", DynObject{{"max_trained_chara_num", account.veteran_capacity},

@@ -6,6 +6,7 @@
 
 #include "practice/account/account_calls.h"
 #include "practice/career/career_calls.h"
+#include "practice/chores/chores_calls.h"
 
 namespace velmor::practice {
 namespace {
@@ -36,6 +37,22 @@ constexpr Endpoint kEndpoints[] = {{"load", load_home, Change::Nothing},
                                    {"item_show_exchange", show_market, Change::Nothing},
                                    {"item_exchange", trade, Change::Anything},
                                    {"item_exchange_multi", trade_many, Change::Anything},
+                                   {"team_trials_index", team_trials_index, Change::Nothing},
+                                   {"team_trials_opponent_list", team_trials_opponents, Change::Nothing},
+                                   {"team_trials_decide_frame_order", team_trials_set_up, Change::Anything},
+                                   {"team_trials_start", team_trials_start, Change::Anything},
+                                   {"team_trials_replay_check", team_trials_replay_check, Change::Anything},
+                                   {"team_trials_all_race_end", team_trials_end, Change::Anything},
+                                   {"gacha_info_load", gacha_banners, Change::Nothing},
+                                   {"gacha_draw_multi", gacha_draw_multi, Change::Anything},
+                                   {"gacha_draw_single", gacha_draw_single, Change::Anything},
+                                   {"limited_show_exchange", limited_shop_show, Change::Nothing},
+                                   {"limited_exchange", limited_shop_exchange, Change::Anything},
+                                   {"story_event_index", story_event_index, Change::Nothing},
+                                   {"story_event_missions_receive", story_event_missions_receive, Change::Anything},
+                                   {"roulette_index", roulette_index, Change::Nothing},
+                                   {"roulette_spin", roulette_spin, Change::Anything},
+                                   {"story_episode_read", story_episode_read, Change::Anything},
                                    {"career_start", start_career, Change::Anything},
                                    {"load_career", load_career, Change::Nothing},
                                    {"hard_reset", reset_career_step, Change::Career},

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "practice/chores/chores_tables.h"
 #include "practice/master/database_writer.h"
 #include "practice/world/result_codes.h"
 
@@ -88,6 +89,7 @@ class MasterBuilder {
     add_factors();
     add_stories();
     add_items();
+    add_chores_tables(database_);
     add_service_tables();
     return database_.finish();
   }
@@ -424,7 +426,9 @@ class MasterBuilder {
                              {"change_item_id", kAlarmClock},
                              {"pay_item_category", 90},
                              {"pay_item_id", 0},
-                             {"pay_item_num", kAlarmClockCarats}});
+                             {"pay_item_num", kAlarmClockCarats},
+                             {"change_item_num", 1},
+                             {"change_item_limit_num", 0}});
     for (int level = 2; level <= kMaxTalentLevel; ++level) {
       append("card_talent_upgrade", {{"talent_group_id", 1},
                                      {"talent_level", level},

@@ -5,6 +5,7 @@
 #include "core/text/numbers.h"
 #include "core/time/date_time.h"
 #include "practice/account/wallet.h"
+#include "practice/chores/chores_calls.h"
 #include "practice/game/call.h"
 
 namespace velmor::practice {
@@ -43,6 +44,7 @@ DynValue edit_account(Game& game, const DynValue& changes) {
   for (const auto& [id, count] : changes["items"].members()) {
     account->items[static_cast<int>(py_int_parse(id))] = int_argument(changes["items"], id);
   }
+  chores_edit(*account, changes, game.now());
   return game.call(account->viewer_id, "load", DynObject{}).data;
 }
 

@@ -14,8 +14,10 @@ std::string_view deed_name(Deed deed) {
       "career_finished", "skill_bought",     "skill_evolved",    "race_run",
       "race_continued",  "sparks_rerolled",  "team_race_run",    "lesson_taken",
       "song_learned",    "live_performed",   "shop_item_bought", "shop_item_used",
-      "spirit_used",     "goddess_race_run", "minigame_played",  "parent_used"};
-  static_assert(std::size(kNames) == static_cast<size_t>(Deed::ParentUsed) + 1);
+      "spirit_used",     "goddess_race_run", "minigame_played",  "parent_used",
+      "free_pull_drawn", "goods_exchanged",  "battle_run",       "episode_read",
+      "mission_received", "roulette_spun"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Deed::RouletteSpun) + 1);
   return kNames[static_cast<size_t>(deed)];
 }
 

@@ -43,7 +43,13 @@ enum class Deed {
   SpiritUsed,       // goddess
   GoddessRaceRun,   // program, place
   MinigamePlayed,   // result, score
-  ParentUsed        // veteran, 1 for the account's own and 0 for a borrowed one; two per start
+  ParentUsed,       // veteran, 1 for the account's own and 0 for a borrowed one; two per start
+  FreePullDrawn,    // banner, cards drawn; the note is "multi" or "single"
+  GoodsExchanged,   // exchange, price; the note names the item paid
+  BattleRun,        // opponent strength, RP spent
+  EpisodeRead,      // episode
+  MissionReceived,  // mission, roulette coins
+  RouletteSpun      // spins, coins
 };
 // "skill_bought"
 std::string_view deed_name(Deed deed);

@@ -109,7 +109,8 @@ World make_world(std::uint64_t seed) {
   add_relations(world);
   world.items = {{kSmallDrink, "Barley Sip"},     {kLargeDrink, "Barley Flask"},
                  {kEventDrink, "Festival Flask"}, {kMoney, "Stable Coins"},
-                 {kAlarmClock, "Alarm Clock"},    {kTrainingShoes, "Practice Shoes"}};
+                 {kAlarmClock, "Alarm Clock"},    {kTrainingShoes, "Practice Shoes"},
+                 {kShopToken, "Shop Token"}};
   return world;
 }
 

@@ -252,6 +252,7 @@ constexpr int kEventDrink = 32;
 constexpr int kMoney = 59;
 constexpr int kAlarmClock = 95;
 constexpr int kTrainingShoes = 110;
+constexpr int kShopToken = 60;  // the Daily Shop's own currency
 
 // The market's one offer: an alarm clock for carats.
 constexpr int kAlarmClockExchange = 9001;
