@@ -3,10 +3,11 @@
 
 #include "core/ranges.h"
 #include "practice/account/account_calls.h"
-#include "practice/chores/chores_calls.h"
 #include "practice/account/veterans.h"
 #include "practice/account/wallet.h"
 #include "practice/career/career_view.h"
+#include "practice/chores/chores_calls.h"
+#include "practice/races/races_calls.h"
 
 namespace velmor::practice {
 namespace {
@@ -82,7 +83,9 @@ DynValue load_home(Call& call) {
       {"coin_info", carats_view(account)},
       {"item_list", items_view(account)},
       {"common_define", DynObject{{"max_trained_chara_num", account.veteran_capacity},
-                                  {"single_mode_trained_chara_rental_max_num", kRentalsPerDay}}}};
+                                  {"single_mode_trained_chara_rental_max_num", kRentalsPerDay},
+                                  {"daily_race_ticket_max_num", kDailyRaceTickets}}},
+      {"daily_race_playing_info", daily_race_playing_view(account)}};
   add_collection(home, call.world, account);
   if (account.career) home.set("single_mode_chara_light", trainee_summary(*account.career));
   return home;

@@ -133,7 +133,8 @@ DynValue DailyRacesRun::answer(
 std::optional<DynValue> DailyRacesRun::held_race_heal() {
   dailies_set_chore(run_.status, "Daily Races");
   held_ = half_entered_race_probe(run_, chore_, 0).value;
-  const bool finish_open = std::exchange(run_.racing.finish_open, false);
+  // The Home data's word that a race is held open asks for its finish once.
+  const bool finish_open = std::exchange(run_.daily_race_playing_state, 0) != 0;
   if (finish_open && (held_.is_null() || held_.contains("refused"))) {
     held_ = open_race_finish(run_, chore_, 0, true);
   }
@@ -389,8 +390,8 @@ Next DailyRacesRun::tier_attempt(i64 tier) {
     return step_failed(tier, "reflect_item_effect", code, true);
   }
   if (!parfait.empty()) {
-    i64& count = items[py_int(parfait.front())];
-    count = std::max<i64>(count - 1, 0);
+    const i64 used = py_int(parfait.front());
+    held_item_set(run_, chore_, used, std::max<i64>(items[used] - 1, 0));
   }
 
   DynObject start;

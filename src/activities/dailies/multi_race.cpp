@@ -41,7 +41,7 @@ std::optional<DynArray> multi_race_run(DailiesRunContext& run, ChoreContext& cho
   }
   const i64 races = std::ssize(rewards.items());
   const auto [listed, number] = item96_number(data["item_info_array"]);
-  items[kMultiRaceItemId] = listed ? number : std::max<i64>(owned - races, 0);
+  held_item_set(run, chore, kMultiRaceItemId, listed ? number : std::max<i64>(owned - races, 0));
 
   DynArray records;
   i64 wins = 0;

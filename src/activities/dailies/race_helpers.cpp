@@ -127,6 +127,11 @@ std::map<i64, i64>& held_items(DailiesRunContext& run, ChoreContext& chore) {
   return *run.racing.items;
 }
 
+void held_item_set(DailiesRunContext& run, ChoreContext& chore, i64 item_id, i64 count) {
+  held_items(run, chore)[item_id] = count;
+  chore.client->api().item_count_set(item_id, count);
+}
+
 std::optional<i64> own_horse_mood(const DynValue& horses, i64 trained_chara_id, i64 viewer_id) {
   const std::string own = viewer_id != 0 ? std::to_string(viewer_id) : std::string();
   for (const DynValue& horse : horses.items()) {

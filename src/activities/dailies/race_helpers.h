@@ -53,6 +53,9 @@ DynArray racing_veterans(const DynObject& data);
 // The run's item counts, read from the client on first use and kept for the run.
 std::map<i64, i64>& held_items(DailiesRunContext& run, ChoreContext& chore);
 
+// Sets the run's count of an item and the client's, after a race spent some.
+void held_item_set(DailiesRunContext& run, ChoreContext& chore, i64 item_id, i64 count);
+
 // The mood of the account's own horse in a race's horse list.
 std::optional<i64> own_horse_mood(const DynValue& horses, i64 trained_chara_id, i64 viewer_id);
 

@@ -1,6 +1,5 @@
 // What the Daily Races and the Legend Races remember for the rest of one dailies run: the racing
-// veteran once chosen, the item counts as the races spend them, and the one-shot requests of the
-// run that started them.
+// veteran once chosen, the item counts as the races spend them, and whether the run only heals.
 #pragma once
 
 #include <map>
@@ -16,8 +15,6 @@ struct RacingMemory {
   bool veterans_unreadable = false;
   // Item id to count, taken from the client once and lowered as races spend items.
   std::optional<std::map<i64, i64>> items;
-  // Asks the next Daily Races run to finish or abandon what the game holds open; read and cleared.
-  bool finish_open = false;
   // The run only heals a held race and plays nothing.
   bool resume_only = false;
 };
