@@ -24,8 +24,9 @@ DynValue team_trials_replay_check(Call& call);
 DynValue team_trials_end(Call& call);
 
 DynValue gacha_banners(Call& call);
-DynValue gacha_draw_multi(Call& call);
-DynValue gacha_draw_single(Call& call);
+// {gacha_id, draw_type: 1 single or 2 ten, current_stock_num}; a campaign entry draws a single.
+DynValue gacha_draw(Call& call);
+DynValue campaign_entry(Call& call);
 
 DynValue limited_shop_show(Call& call);
 DynValue limited_shop_exchange(Call& call);

@@ -15,7 +15,6 @@ constexpr int kSecondMultiBanner = 30003;
 constexpr int kFreeSingleBanner = 30002;
 constexpr int kPaidBanner = 30004;
 
-
 struct ShopGood {
   int reward_id = 0;
   int exchange_id = 0;

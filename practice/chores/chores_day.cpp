@@ -34,8 +34,8 @@ void chores_edit(Account& account, const DynValue& changes, i64 now) {
     chores.rp_counted_at = now;
   }
   if (const std::string* held = changes["battle_held"].as_string()) {
-    chores.battle_phase = static_cast<int>(*held == "broken" ? BattlePhase::Broken
-                                                             : BattlePhase::Started);
+    chores.battle_phase =
+        static_cast<int>(*held == "broken" ? BattlePhase::Broken : BattlePhase::Started);
     chores.battle_strength = 2;
   }
   if (changes.contains("tallying")) chores.tallying = changes["tallying"].truthy();
@@ -44,9 +44,11 @@ void chores_edit(Account& account, const DynValue& changes, i64 now) {
     chores.team.clear();
     for (int type = 1; type <= 5; ++type) chores.team.push_back({type, type == empty ? 0 : 1});
   }
-  if (changes.contains("goods_disabled")) chores.goods_disabled = ids_argument(changes, "goods_disabled");
+  if (changes.contains("goods_disabled"))
+    chores.goods_disabled = ids_argument(changes, "goods_disabled");
   if (changes.contains("goods_closed")) chores.goods_closed = changes["goods_closed"].truthy();
-  if (changes.contains("roulette_coins")) chores.roulette_coins = int_argument(changes, "roulette_coins");
+  if (changes.contains("roulette_coins"))
+    chores.roulette_coins = int_argument(changes, "roulette_coins");
 }
 
 DynValue rp_view(const Account& account, i64 now) {

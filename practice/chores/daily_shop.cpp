@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/ranges.h"
+#include "practice/account/wallet.h"
 #include "practice/chores/chores_calls.h"
 #include "practice/chores/chores_content.h"
 
@@ -81,7 +82,8 @@ DynValue limited_shop_exchange(Call& call) {
     claimed[int_argument(used, "item_id")] = int_argument(used, "number");
   }
   std::map<int, int> price;
-  for (const Order& order : orders) price[order.good->pay_item_id] += order.good->price * order.count;
+  for (const Order& order : orders)
+    price[order.good->pay_item_id] += order.good->price * order.count;
   for (const auto& [item, amount] : price) {
     const auto stated = claimed.find(item);
     require(stated != claimed.end(), "an item paid is not named");
@@ -99,7 +101,7 @@ DynValue limited_shop_exchange(Call& call) {
     call.record(Deed::ItemSpent, good.pay_item_id, good.price * order.count, "daily shop");
     call.record(Deed::ItemBought, good.change_item_id, order.count, "daily shop");
   }
-  return DynObject{};
+  return DynObject{{"user_item_array", items_view(call.account)}};
 }
 
 }  // namespace velmor::practice

@@ -50,7 +50,7 @@ DynValue card_drawn(Call& call, Dice& dice) {
   return DynObject{{"card_type", 2}, {"card_id", card->first}, {"new_flag", fresh ? 1 : 0}};
 }
 
-DynValue gacha_draw(Call& call, bool multi);
+DynValue draw(Call& call, bool multi);
 
 }  // namespace
 
@@ -61,14 +61,14 @@ DynValue gacha_banners(Call& call) {
   const Banner& single = kBanners[1];
   return DynObject{
       {"gacha_info_list", std::move(banners)},
-      {"gacha_campaign_info_array",
-       DynArray{DynObject{{"gacha_id", single.id},
-                          {"is_campaign_draw_enable_single", free_left(call.account, single) > 0}}}}};
+      {"gacha_campaign_info_array", DynArray{DynObject{{"gacha_id", single.id},
+                                                       {"is_campaign_draw_enable_single",
+                                                        free_left(call.account, single) > 0}}}}};
 }
 
 namespace {
 
-DynValue gacha_draw(Call& call, bool multi) {
+DynValue draw(Call& call, bool multi) {
   chores_day_turn(call.account, call.now);
   const int id = call.number("gacha_id");
   const auto banner = std::ranges::find(kBanners, id, &Banner::id);
@@ -81,14 +81,15 @@ DynValue gacha_draw(Call& call, bool multi) {
   Dice dice{static_cast<std::uint64_t>(call.account.viewer_id) * 7919 +
             static_cast<std::uint64_t>(call.now)};
   DynArray cards;
-  for (int draw = 0; draw < (multi ? kMultiDraw : 1); ++draw) cards.push_back(card_drawn(call, dice));
+  for (int draw = 0; draw < (multi ? kMultiDraw : 1); ++draw)
+    cards.push_back(card_drawn(call, dice));
   call.record(Deed::FreePullDrawn, id, static_cast<int>(cards.size()), multi ? "multi" : "single");
   return DynObject{{"gacha_result_list", std::move(cards)}};
 }
 
 }  // namespace
 
-DynValue gacha_draw_multi(Call& call) { return gacha_draw(call, true); }
-DynValue gacha_draw_single(Call& call) { return gacha_draw(call, false); }
+DynValue gacha_draw(Call& call) { return draw(call, call.number("draw_type") == 2); }
+DynValue campaign_entry(Call& call) { return draw(call, false); }
 
 }  // namespace velmor::practice

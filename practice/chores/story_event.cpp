@@ -3,8 +3,8 @@
 // back each game day; the last one only once the day's spins have reached a line.
 #include <algorithm>
 
-#include "core/time/date_time.h"
 #include "core/ranges.h"
+#include "core/time/date_time.h"
 #include "practice/chores/chores_calls.h"
 #include "practice/chores/chores_content.h"
 
@@ -111,9 +111,8 @@ DynValue roulette_spin(Call& call) {
   require(chores.roulette_coins >= kSpinCost, "not enough coins for a spin");
   const int setting = call.number("continuous_setting");
   require(setting == 0 || setting == kContinuous, "no such spin setting");
-  const int spins = setting == kContinuous
-                        ? std::min(kMostSpinsAtOnce, chores.roulette_coins / kSpinCost)
-                        : 1;
+  const int spins =
+      setting == kContinuous ? std::min(kMostSpinsAtOnce, chores.roulette_coins / kSpinCost) : 1;
   DynArray order;
   DynArray lines;
   for (int spin = 0; spin < spins; ++spin) {
@@ -145,12 +144,11 @@ DynValue story_episode_read(Call& call) {
   for (const int open : open_episodes(call.account)) {
     if (!contains(open_before, open)) opened.push_back(open);
   }
-  return DynObject{
-      {"story_data", DynObject{{"episode_id", id}, {"state", 1}}},
-      {"reward_array", DynArray{DynObject{{"item_type", kItemRewardType},
-                                          {"item_id", kRouletteCoin},
-                                          {"item_num", kEpisodeCoins}}}},
-      {"new_story_id_list", std::move(opened)}};
+  return DynObject{{"story_data", DynObject{{"episode_id", id}, {"state", 1}}},
+                   {"reward_array", DynArray{DynObject{{"item_type", kItemRewardType},
+                                                       {"item_id", kRouletteCoin},
+                                                       {"item_num", kEpisodeCoins}}}},
+                   {"new_story_id_list", std::move(opened)}};
 }
 
 }  // namespace velmor::practice

@@ -47,7 +47,8 @@ DynValue opponent_view(int strength) {
 }
 
 void require_open(const Account& account) {
-  require(!account.chores.tallying, "the round is being tallied", static_cast<ResultCode>(kTallying));
+  require(!account.chores.tallying, "the round is being tallied",
+          static_cast<ResultCode>(kTallying));
 }
 
 void spend_rp(Call& call) {
@@ -77,8 +78,8 @@ DynValue team_trials_index(Call& call) {
 
 DynValue team_trials_opponents(Call& call) {
   require_open(call.account);
-  return DynObject{{"opponent_info_array", DynArray{opponent_view(1), opponent_view(2),
-                                                    opponent_view(3)}}};
+  return DynObject{
+      {"opponent_info_array", DynArray{opponent_view(1), opponent_view(2), opponent_view(3)}}};
 }
 
 // Setting up a battle again over a held one is how the game repairs a start it refuses.
@@ -90,7 +91,8 @@ DynValue team_trials_set_up(Call& call) {
   const bool repair = chores.battle_phase == static_cast<int>(BattlePhase::Broken) ||
                       chores.battle_phase == static_cast<int>(BattlePhase::Decided);
   if (!repair) {
-    require(chores.battle_phase == static_cast<int>(BattlePhase::None), "a battle is held", kWrongState);
+    require(chores.battle_phase == static_cast<int>(BattlePhase::None), "a battle is held",
+            kWrongState);
     const int strength = int_argument(opponent, "strength");
     require(strength >= 1 && strength <= 3 &&
                 opponent["opponent_viewer_id"].as_int() == kOpponentBase + strength,
@@ -111,9 +113,10 @@ DynValue team_trials_start(Call& call) {
           kWrongState);
   const std::vector<TeamSlot> team = team_of(call.account);
   for (int type = 1; type <= kDistanceTypes; ++type) {
-    require(std::ranges::any_of(team, [type](const TeamSlot& slot) {
-              return slot.distance_type == type && slot.trained_chara_id != 0;
-            }),
+    require(std::ranges::any_of(team,
+                                [type](const TeamSlot& slot) {
+                                  return slot.distance_type == type && slot.trained_chara_id != 0;
+                                }),
             "a race of the team has no runner");
   }
   const std::vector<int> items = ids_argument(call.arguments, "item_id_array");
@@ -127,7 +130,8 @@ DynValue team_trials_start(Call& call) {
     call.record(Deed::ItemSpent, item, 1, "team trials");
   }
   chores.battle_phase = static_cast<int>(BattlePhase::Started);
-  return with_rp(call, {{"race_result_array", DynArray{}}});
+  return with_rp(
+      call, {{"race_result_array", DynArray{}}, {"user_item_array", items_view(call.account)}});
 }
 
 DynValue team_trials_replay_check(Call& call) {

@@ -21,7 +21,7 @@ enum class BattlePhase : int {
 };
 
 struct TeamSlot {
-  int distance_type = 0;  // 1 to 5
+  int distance_type = 0;     // 1 to 5
   int trained_chara_id = 0;  // 0 leaves the race empty
 
   auto fields() { return std::tie(distance_type, trained_chara_id); }
