@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "activities/dailies/chores_run.h"
 #include "activities/dailies/held_race.h"
 #include "activities/dailies/multi_race.h"
 #include "activities/dailies/race_helpers.h"
@@ -20,6 +21,11 @@ namespace velmor::activities {
 namespace {
 
 using data::py_int_or_zero_opt;
+
+// The chores run counts the race list's refusals, and finds the day's spent plays, by these labels.
+static_assert(kDailyRaceListLabel == kRaceListLabel);
+static_assert(kDailyRaceEntryLabel.starts_with(kRacePlaysLabel) &&
+              kDailyRaceMultiLabel.starts_with(kRacePlaysLabel));
 
 constexpr i64 kDefaultTicketCap = 3;
 constexpr int kRaceListCalls = 3;
@@ -181,7 +187,8 @@ DynObject DailyRacesRun::race_list_fetch() {
   for (int call = 1;; ++call) {
     try {
       return reply_data_object(
-          chore_call_log(chore_, kDailyRaceListLabel, game::endpoint::kDailyRaceList));
+                 chore_call_log(chore_, kDailyRaceListLabel, game::endpoint::kDailyRaceList))
+          .members();
     } catch (const game::GameApiError& error) {
       if (failure_code(error) != 102 || call == kRaceListCalls || run_.stop_requested()) throw;
       dailies_log(run_, "debug",
@@ -353,12 +360,14 @@ Next DailyRacesRun::step_failed(i64 tier, std::string_view step, std::optional<i
 Next DailyRacesRun::tier_attempt(i64 tier) {
   DynObject entry;
   try {
-    entry = reply_data_object(
-        chore_call_log(chore_, kDailyRaceEntryLabel, game::endpoint::kDailyRaceEntry,
-                       DynObject{{"daily_race_id", tier}, {"trained_chara_id", veteran_id_}}));
+    entry =
+        reply_data_object(
+            chore_call_log(chore_, kDailyRaceEntryLabel, game::endpoint::kDailyRaceEntry,
+                           DynObject{{"daily_race_id", tier}, {"trained_chara_id", veteran_id_}}))
+            .members();
   } catch (const game::GameApiError& error) {
     const std::optional<i64> code = failure_code(error);
-    if (code == 208 || no_game_answer(error)) {
+    if (code == 208 || answer_lost(error)) {
       dailies_log(run_, "debug",
                   fmt::format("daily race tier {}: {} at race_entry - checking whether the entry "
                               "landed before any retry.",
@@ -396,9 +405,10 @@ Next DailyRacesRun::tier_attempt(i64 tier) {
 
   DynObject start;
   try {
-    start = reply_data_object(
-        chore_call_log(chore_, kDailyRaceStartLabel, game::endpoint::kDailyRaceStart,
-                       DynObject{{"running_style", style_}, {"is_short", 0}}));
+    start = reply_data_object(chore_call_log(chore_, kDailyRaceStartLabel,
+                                             game::endpoint::kDailyRaceStart,
+                                             DynObject{{"running_style", style_}, {"is_short", 0}}))
+                .members();
   } catch (const game::GameApiError& error) {
     const std::optional<i64> code = failure_code(error);
     dailies_log(run_, "debug",
@@ -418,7 +428,7 @@ Next DailyRacesRun::tier_attempt(i64 tier) {
   }
   DynObject checked;
   try {
-    checked = reply_data_object(race_result_send_call(chore_, std::move(results)));
+    checked = reply_data_object(race_result_send_call(chore_, std::move(results))).members();
   } catch (const game::GameApiError& error) {
     return step_failed(tier, "replay_check", failure_code(error), true);
   }

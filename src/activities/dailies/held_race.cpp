@@ -63,7 +63,7 @@ HeldRun held_race_run(ChoreContext& chore, const DynValue& horses, i64 style) {
   } catch (const game::GameApiError& error) {
     return {false, DynValue(), failure_code(error)};
   }
-  const DynObject data = reply_data_object(start);
+  const DynObject data = reply_data_object(start).members();
   if (!data.contains("race_scenario")) return {};
   return held_race_report(chore, data["race_scenario"], horses);
 }
@@ -91,21 +91,21 @@ HeldRun held_race_resume(ChoreContext& chore, const DynObject& data, const DynVa
 DynValue race_replay_report(ChoreContext& chore, const DynValue& scenario, const DynValue& horses) {
   DynArray results = race_scenario_decode(scenario, horses.items());
   const DynValue reply = race_result_send_call(chore, std::move(results));
-  return reply_data_object(reply)["rank"];
+  return reply_data_object(reply).members()["rank"];
 }
 
 ProbeOutcome half_entered_race_probe(DailiesRunContext& run, ChoreContext& chore, i64 style) {
   DynObject data;
   try {
-    data = reply_data_object(items_apply(chore, {}));
+    data = reply_data_object(items_apply(chore, {})).members();
   } catch (const game::GameApiError& error) {
     const std::optional<i64> code = failure_code(error);
     dailies_log(run, "debug",
                 fmt::format("Daily Races: half-entered-race probe answered {} (nothing to finish).",
                             optional_code_text(code)));
-    const ProbeHint hint = code == 208             ? ProbeHint::Busy
-                           : no_game_answer(error) ? ProbeHint::NoAnswer
-                                                   : ProbeHint::None;
+    const ProbeHint hint = code == 208          ? ProbeHint::Busy
+                           : answer_lost(error) ? ProbeHint::NoAnswer
+                                                : ProbeHint::None;
     return {DynValue(), hint};
   }
   const DynValue& horses = data["race_horse_data_array"];
@@ -134,7 +134,8 @@ DynValue open_race_finish(DailiesRunContext& run, ChoreContext& chore, i64 style
   DynObject data;
   try {
     data = reply_data_object(
-        chore_call_log(chore, kDailyRaceResumeLabel, game::endpoint::kDailyRaceResume));
+               chore_call_log(chore, kDailyRaceResumeLabel, game::endpoint::kDailyRaceResume))
+               .members();
   } catch (const game::GameApiError& error) {
     if (!abandon_if_stuck) return DynValue();
     dailies_log(run, "debug",

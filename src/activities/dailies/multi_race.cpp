@@ -25,7 +25,8 @@ std::optional<DynArray> multi_race_run(DailiesRunContext& run, ChoreContext& cho
                                                       {"trained_chara_id", ask.trained_chara_id},
                                                       {"race_skip_count", count},
                                                       {"client_own_num", owned},
-                                                      {"running_style", ask.running_style}}));
+                                                      {"running_style", ask.running_style}}))
+               .members();
   } catch (const game::GameApiError& error) {
     dailies_log(run, "debug",
                 fmt::format("Daily Races: the multi race was refused ({}) - playing the races one "

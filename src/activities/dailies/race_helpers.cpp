@@ -15,8 +15,6 @@ namespace {
 
 using data::py_int_or_zero_opt;
 
-constexpr std::string_view kAnsweredPrefix = "API error ";
-
 struct Parfait {
   i64 id = 0;
   i64 value = 0;
@@ -81,17 +79,6 @@ std::string failure_reason_text(std::optional<i64> code) {
   if (code == 208) return "busy (208)";
   if (code) return fmt::format("no game answer ({})", *code);
   return "no game answer (a network error)";
-}
-
-bool no_game_answer(const game::GameApiError& error) {
-  return error.type() == game::GameApiError::Type::TransportRejected &&
-         !error.message().starts_with(kAnsweredPrefix);
-}
-
-DynObject reply_data_object(const DynValue& reply) {
-  if (!reply.is_object()) return {};
-  const DynValue& data = reply["data"];
-  return data.is_object() ? data.members() : DynObject{};
 }
 
 bool maintenance_code_rule(std::optional<i64> code) {

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "activities/dailies/chore_context.h"
+#include "activities/dailies/chores_run_reply.h"
 #include "core/value/dyn_value.h"
 #include "game/api/game_error.h"
 
 namespace velmor::activities {
 
 // Labels of the Daily Races calls in the chore's call log.
-inline constexpr std::string_view kDailyRaceListLabel = "daily race list";
+inline constexpr std::string_view kDailyRaceListLabel = "daily races list";
 inline constexpr std::string_view kDailyRaceEntryLabel = "daily race entry";
 inline constexpr std::string_view kDailyRaceItemsLabel = "daily race items";
 inline constexpr std::string_view kDailyRaceStartLabel = "daily race start";
@@ -37,11 +38,6 @@ std::optional<i64> failure_code(const game::GameApiError& error);
 std::string optional_code_text(std::optional<i64> code);
 // "busy (208)", "no game answer (<code>)" or "no game answer (a network error)".
 std::string failure_reason_text(std::optional<i64> code);
-// A transport failure that got no answer from the game, so the request may have gone through.
-bool no_game_answer(const game::GameApiError& error);
-
-// A copy of the reply's "data" object, or an empty object.
-DynObject reply_data_object(const DynValue& reply);
 // Whether a refusal with this code means that the game is under maintenance.
 bool maintenance_code_rule(std::optional<i64> code);
 

@@ -11,12 +11,10 @@
 namespace velmor::activities {
 namespace {
 
-i64 int_or_zero(const DynValue& value) { return data::py_int_or_zero_opt(value).value_or(0); }
-
 std::optional<DynObject> veteran_list_data(DailiesRunContext& run, const VeteranLoader& load,
                                            std::string_view label) {
   try {
-    DynObject data = reply_data_object(load());
+    DynObject data = reply_data_object(load()).members();
     if (data["trained_chara_array"].is_array()) return data;
     dailies_log(
         run, "warning",
@@ -72,7 +70,7 @@ std::optional<DynValue> strongest_veteran(DailiesRunContext& run, const VeteranL
 }
 
 std::optional<DynValue> veteran_find(const VeteranLoader& load, i64 trained_chara_id) {
-  for (const DynValue& veteran : racing_veterans(reply_data_object(load()))) {
+  for (const DynValue& veteran : racing_veterans(reply_data_object(load()).members())) {
     if (int_or_zero(veteran["trained_chara_id"]) == trained_chara_id) return veteran;
   }
   return std::nullopt;
