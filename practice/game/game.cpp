@@ -8,6 +8,7 @@
 #include "practice/account/daily_claims.h"
 #include "practice/career/career_calls.h"
 #include "practice/chores/chores_calls.h"
+#include "practice/races/races_calls.h"
 
 namespace velmor::practice {
 namespace {
@@ -55,6 +56,14 @@ constexpr Endpoint kEndpoints[] = {
     {"roulette_index", roulette_index, Change::Nothing},
     {"roulette_spin", roulette_spin, Change::Anything},
     {"episode_read", story_episode_read, Change::Anything},
+    {"daily_race_list", daily_race_list, Change::Nothing},
+    {"daily_race_entry", daily_race_entry, Change::Anything},
+    {"item_effect", daily_race_items, Change::Anything},
+    {"daily_race_start", daily_race_start, Change::Anything},
+    {"daily_race_replay_check", daily_race_check, Change::Anything},
+    {"daily_race_multi", daily_race_multi, Change::Anything},
+    {"daily_race_resume", daily_race_resume, Change::Nothing},
+    {"daily_race_reset", daily_race_reset, Change::Anything},
     {"career_start", start_career, Change::Anything},
     {"load_career", load_career, Change::Nothing},
     {"hard_reset", reset_career_step, Change::Career},

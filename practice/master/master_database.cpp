@@ -4,6 +4,7 @@
 
 #include "practice/chores/chores_tables.h"
 #include "practice/master/database_writer.h"
+#include "practice/races/races_tables.h"
 #include "practice/world/result_codes.h"
 
 namespace velmor::practice {
@@ -90,6 +91,7 @@ class MasterBuilder {
     add_stories();
     add_items();
     add_chores_tables(database_);
+    add_races_tables(database_);
     add_service_tables();
     return database_.finish();
   }
@@ -414,6 +416,7 @@ class MasterBuilder {
     for (const auto& [id, name] : world_.items) {
       insert("item_data", {{"id", id},
                            {"item_category", item_category(id)},
+                           {"group_id", 0},
                            {"sort", id},
                            {"sell_item_id", 0},
                            {"sell_price", 0},
@@ -438,8 +441,11 @@ class MasterBuilder {
     }
   }
 
+  static constexpr int kParfaitCategory = 150;
+
   static int item_category(int item_id) {
     if (item_id == kTrainingShoes) return 11;  // plain items, which pay for Potential Levels
+    if (item_id == kPleasingParfait || item_id == kGrandParfait) return kParfaitCategory;
     return item_id == kMoney ? 91 : 20;
   }
 

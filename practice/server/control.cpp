@@ -7,6 +7,7 @@
 #include "practice/account/wallet.h"
 #include "practice/chores/chores_calls.h"
 #include "practice/game/call.h"
+#include "practice/races/races_calls.h"
 
 namespace velmor::practice {
 namespace {
@@ -45,6 +46,7 @@ DynValue edit_account(Game& game, const DynValue& changes) {
     account->items[static_cast<int>(py_int_parse(id))] = int_argument(changes["items"], id);
   }
   chores_edit(*account, changes, game.now());
+  races_edit(*account, changes, game.now());
   return game.call(account->viewer_id, "load", DynObject{}).data;
 }
 

@@ -5,6 +5,12 @@
 
 namespace velmor::activities {
 
+const DynValue& reply_data_object(const DynValue& reply) {
+  static const DynValue kEmpty = DynObject{};
+  const DynValue& data = reply["data"];
+  return data.is_object() ? data : kEmpty;
+}
+
 const DynValue& reply_data_or_self(const DynValue& reply) {
   const DynValue& data = reply["data"];
   return data.is_object() ? data : reply;

@@ -1,16 +1,16 @@
-// How the chores read a game reply (its data object is `reply_data_object`) and a failed request:
-// the reply's data, the code text of a refusal for their lines, and whether an answer was lost on
-// the way back.
+// How the chores read a game reply and a failed request: the reply's data, the code text of a
+// refusal for their lines, and whether an answer was lost on the way back.
 #pragma once
 
 #include <string>
 
-#include "activities/dailies/claims/claim_flow.h"
 #include "core/value/dyn_value.h"
 #include "game/api/game_error.h"
 
 namespace velmor::activities {
 
+// The reply's "data" object; an empty one when "data" is not an object.
+const DynValue& reply_data_object(const DynValue& reply);
 // The reply's "data" when it is an object, else the reply itself.
 const DynValue& reply_data_or_self(const DynValue& reply);
 // The decimal code of the refusal, or "None".

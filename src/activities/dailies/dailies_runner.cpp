@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "activities/dailies/after_run.h"
+#include "activities/dailies/chores_run_stamp.h"
+#include "activities/dailies/free_pulls_record.h"
 #include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/text/text.h"
@@ -42,16 +44,9 @@ std::unique_ptr<DailiesClock> run_clock(const DailiesRunnerServices& services,
 
 // The saved free pull choices: on unless switched off, and the banners left alone.
 void free_pull_settings_fill(DynObject& settings, const DynValue& saved) {
-  const DynValue& on = saved["free_pulls"];
-  settings.set("free_pulls",
-               saved.is_object() && saved.as_object()->contains("free_pulls") ? on.truthy() : true);
-  DynArray off;
-  if (const DynArray* listed = saved["free_pulls_off"].as_array()) {
-    for (const DynValue& banner : *listed) {
-      if (banner.is_int() && try_int(banner).value_or(0) > 0) off.push_back(banner);
-    }
-  }
-  settings.set("free_pulls_off", std::move(off));
+  const FreePullsSetting setting = free_pulls_setting(saved);
+  settings.set("free_pulls", setting.on);
+  settings.set("free_pulls_off", int_list_to_json(setting.off));
 }
 
 bool saved_flag(const DynValue& saved, std::string_view key, bool fallback) {
@@ -216,6 +211,7 @@ void run_body(const DailiesRunnerServices& services, DailiesEnv& env,
                        .issues = results.issues,
                        .stopped = stopped};
   if (!stopped) day_stamps(after);
+  chores_day_stamp(after);
   run_account_event(after);
 }
 
