@@ -7,10 +7,7 @@
 
 #include "activities/dailies/chores_run_notes.h"
 #include "activities/dailies/chores_run_reply.h"
-#include "activities/dailies/daily_race_day.h"
-#include "activities/dailies/daily_races_run.h"
 #include "activities/dailies/free_pulls_chore.h"
-#include "activities/dailies/race_helpers.h"
 #include "activities/dailies/story_event_chores.h"
 #include "core/error.h"
 #include "core/random/py_random.h"
@@ -61,17 +58,18 @@ void free_pulls_step(DailiesRunContext& run, const std::shared_ptr<DailiesGameCl
   results.results.set("free_pulls", std::move(out));
 }
 
-void daily_races_day_update(DailiesRunContext& run, DailiesGameClient& client,
-                            const ChoreContext& chore, const ChoreAnswer& answer) {
+void daily_races_day_update(const ChoresRunParts& parts, DailiesRunContext& run,
+                            DailiesGameClient& client, const ChoreContext& chore,
+                            const ChoreAnswer& answer) {
   if (!answer.value || run.daily_race_spent == Spent::Unknown || !answer.value->is_object() ||
-      !run.base_folder) {
+      !run.base_folder || !parts.day_file.write) {
     return;
   }
   const DynValue& value = *answer.value;
   const i64 viewer = client.viewer_id();
   const std::string day = run.today();
-  const auto write = [&](DayRecordEntries keys) {
-    daily_race_day_write(*run.base_folder, viewer, day, keys);
+  const auto write = [&](DynObject keys) {
+    parts.day_file.write(*run.base_folder, viewer, day, keys);
   };
   if (value["detail"].is_string() && value["detail"].text() == "cap reached earlier today") {
     write({{"spent", true}});
@@ -81,8 +79,8 @@ void daily_races_day_update(DailiesRunContext& run, DailiesGameClient& client,
   if (cap < 1) cap = kDefaultTicketCap;
   const i64 completed = static_cast<i64>(value["completed"].items().size());
   for (i64 k = 1; k <= completed; ++k) {
-    DayRecordEntries keys{{"played", run.daily_race_played + k}};
-    if (run.daily_race_played + k >= cap) keys.emplace_back("spent", true);
+    DynObject keys{{"played", run.daily_race_played + k}};
+    if (run.daily_race_played + k >= cap) keys.set("spent", true);
     write(std::move(keys));
   }
   const bool plays_spent = std::ranges::any_of(chore.calls, [](const ChoreCall& call) {
@@ -94,7 +92,7 @@ void daily_races_day_update(DailiesRunContext& run, DailiesGameClient& client,
 void race_list_refusal_count(DailiesEnv& env, DailiesRunContext& run, DailiesGameClient& client,
                              const ChoreContext& chore) {
   const i64 refusals = std::ranges::count_if(chore.calls, [](const ChoreCall& call) {
-    return call.label == kDailyRaceListLabel && call.code == kRaceListRefused;
+    return call.label == kRaceListLabel && call.code == kRaceListRefused;
   });
   const i64 viewer = std::max<i64>(0, client.viewer_id());
   const std::string today = run.today();
@@ -111,21 +109,22 @@ void race_list_refusal_count(DailiesEnv& env, DailiesRunContext& run, DailiesGam
   }
 }
 
-void daily_races_step(DailiesEnv& env, DailiesRunContext& run,
+void daily_races_step(const ChoresRunParts& parts, DailiesEnv& env, DailiesRunContext& run,
                       const std::shared_ptr<DailiesGameClient>& client,
                       const DailiesRunRequest& request, DailiesResults& results,
                       bool career_active) {
-  if (run.base_folder) {
-    const DynValue record = daily_race_day_read(*run.base_folder, client->viewer_id(), run.today());
+  if (run.base_folder && parts.day_file.read) {
+    const DynValue record = parts.day_file.read(*run.base_folder, client->viewer_id(), run.today());
     run.daily_race_played = int_or_zero(record["played"]);
     run.daily_race_spent = record["spent"].truthy() ? Spent::Yes : Spent::No;
   } else {
     run.daily_race_spent = Spent::Unknown;
   }
   ChoreContext chore{.client = client};
-  ChoreAnswer answer =
-      answer_of([&] { return daily_races_play(run, chore, request.trained_chara_id); });
-  daily_races_day_update(run, *client, chore, answer);
+  ChoreAnswer answer = parts.races.daily_races
+                           ? answer_of([&] { return parts.races.daily_races(run, chore, request); })
+                           : not_available("Daily Races");
+  daily_races_day_update(parts, run, *client, chore, answer);
   if (answer.value) answer.value = veterans_unreadable_skip(std::move(*answer.value));
   if (chore_availability_note(run, results, "daily_races", "Daily Races", answer, career_active)) {
     race_list_refusal_count(env, run, *client, chore);
@@ -137,9 +136,10 @@ void legend_races_step(const ChoresRunParts& parts, DailiesRunContext& run,
                        const DailiesRunRequest& request, DailiesResults& results,
                        bool career_active) {
   ChoreContext chore{.client = client};
-  ChoreAnswer answer = parts.legend_races
-                           ? answer_of([&] { return parts.legend_races(run, chore, request); })
-                           : not_available("Legend Races");
+  ChoreAnswer answer =
+      parts.races.legend_races
+          ? answer_of([&] { return parts.races.legend_races(run, chore, request); })
+          : not_available("Legend Races");
   if (answer.value) answer.value = veterans_unreadable_skip(std::move(*answer.value));
   chore_availability_note(run, results, "legend_races", "Legend Race", answer, career_active);
 }
@@ -248,13 +248,14 @@ void dailies_chores_run(const ChoresRunParts& parts, DailiesEnv& env, DailiesRun
     const DynValue& mode = request.settings["team_trials_rp"];
     const TeamTrialsPlan plan{.opponent_strength = request.opponent_strength,
                               .rp_mode = mode.truthy() ? py_str(mode) : "full",
-                              .shop_sweep = sweep};
+                              .shop_sweep = sweep,
+                              .parfait_use = parts.parfait_use};
     const ChoreAnswer answer = answer_of([&] { return team_trials_battle(run, *client, plan); });
     chore_availability_note(run, results, "team_trials", "Team Trials", answer, career_active);
   }
   sweep();
   if (request.daily_races && !run.stop_requested()) {
-    daily_races_step(env, run, client, request, results, career_active);
+    daily_races_step(parts, env, run, client, request, results, career_active);
   }
   sweep();
   if (request.legend_races && !run.stop_requested()) {

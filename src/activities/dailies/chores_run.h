@@ -16,14 +16,26 @@
 
 namespace velmor::activities {
 
-// The prefix of the labels of the Daily Races requests that answer 1053 once the day's plays are
-// spent.
+// The labels under which the Daily Races record their requests: the race list, and the prefix of
+// those that answer 1053 once the day's plays are spent.
+inline constexpr std::string_view kRaceListLabel = "daily races list";
 inline constexpr std::string_view kRacePlaysLabel = "daily race ";
+
+// The Daily Races day file of an account, kept under the profile folder.
+struct DailyRaceDayFile {
+  std::function<DynValue(const std::filesystem::path& base, i64 viewer, const std::string& day)>
+      read;
+  std::function<void(const std::filesystem::path& base, i64 viewer, const std::string& day,
+                     const DynObject& keys)>
+      write;
+};
 
 // What the run plays that lives beside these chores.
 struct ChoresRunParts {
-  // The Legend Races; none answers that they are not available.
-  Chore legend_races;
+  // Only daily_races and legend_races are read; a missing one answers as not available.
+  DailiesChores races;
+  DailyRaceDayFile day_file;
+  ParfaitUse parfait_use;
 };
 
 void daily_shop_sweep(DailiesRunContext& run, DailiesGameClient& client, bool daily_shop,

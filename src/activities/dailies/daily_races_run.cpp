@@ -22,7 +22,8 @@ namespace {
 
 using data::py_int_or_zero_opt;
 
-// The chores run finds the day's spent plays by this prefix.
+// The chores run counts the race list's refusals, and finds the day's spent plays, by these labels.
+static_assert(kDailyRaceListLabel == kRaceListLabel);
 static_assert(kDailyRaceEntryLabel.starts_with(kRacePlaysLabel) &&
               kDailyRaceMultiLabel.starts_with(kRacePlaysLabel));
 

@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 
 #include "activities/dailies/chores_run_reply.h"
-#include "activities/dailies/race_helpers.h"
 #include "core/text/text.h"
 #include "core/value/value.h"
 
@@ -329,11 +328,15 @@ DynValue team_trials_battle(DailiesRunContext& run, DailiesGameClient& client,
     DynValue end;
     try {
       client.request(endpoint::kTeamTrialsSetup, DynObject{{"opponent_info", *opponent}});
-      DynArray items = parfait_use(run, client.item_holdings(),
-                                   fmt::format("Team Trial vs strength {}", strength), std::nullopt,
-                                   ParfaitKind::TeamTrials);
+      std::vector<i64> items;
+      if (plan.parfait_use) {
+        items = plan.parfait_use(run, client, fmt::format("Team Trial vs strength {}", strength),
+                                 "team_trials");
+      }
       step = "start";
-      client.request(endpoint::kTeamTrialsStart, DynObject{{"item_id_array", std::move(items)}});
+      DynArray item_ids;
+      for (const i64 item : items) item_ids.push_back(item);
+      client.request(endpoint::kTeamTrialsStart, DynObject{{"item_id_array", std::move(item_ids)}});
       step = "replay_check";
       replay_check(client);
       step = "all_race_end";

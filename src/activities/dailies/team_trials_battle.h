@@ -15,10 +15,16 @@
 
 namespace velmor::activities {
 
+// The items to send with a battle's start: none or one parfait. It logs its own decision.
+using ParfaitUse =
+    std::function<std::vector<i64>(DailiesRunContext& run, DailiesGameClient& client,
+                                   std::string_view label, std::string_view chore_key)>;
+
 struct TeamTrialsPlan {
   i64 opponent_strength = 1;  // 1 is the strongest of the three offered.
   std::string rp_mode = "full";
   std::function<void()> shop_sweep;  // After each battle played.
+  ParfaitUse parfait_use;            // None: no parfait.
 };
 
 // Finishing a held battle: finished, not finished (a later look may do it), or stuck.

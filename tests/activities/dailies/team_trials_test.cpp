@@ -95,8 +95,10 @@ TEST_F(TeamTrials, AParfaitIsSpentOnTheStartWhileOneIsHeld) {
   edit(R"({"items": {}})"_json);
   account().items[116] = 1;
   rp(2);
-  run.team_trials_use_parfait = true;
-  run.parfait_catalogue = R"([{"id": 116, "value": 1, "name": "Pleasing Parfait"}])"_json;
+  plan.parfait_use = [](DailiesRunContext&, DailiesGameClient& game, std::string_view,
+                        std::string_view) {
+    return game.item_holdings()[116] > 0 ? std::vector<i64>{116} : std::vector<i64>{};
+  };
   EXPECT_EQ(battle("any"), R"({"races": 2})"_json);
   EXPECT_EQ(ledger().count(Deed::ItemSpent), 1u);
   EXPECT_EQ(account().items[116], 0);
