@@ -3,6 +3,7 @@
 #include "activities/dailies/daily_race_day.h"
 #include "activities/dailies/daily_races_run.h"
 #include "activities/dailies/race_helpers.h"
+#include "activities/dailies/racing_chores.h"
 #include "career/support/practice_account.h"
 #include "core/json/json.h"
 #include "core/time/date_time.h"
@@ -154,6 +155,26 @@ TEST_F(DailyRaces, ACleredTierRunsAsOneMultiRace) {
   EXPECT_EQ(summary["completed"][0]["multi"], DynValue(true));
   EXPECT_EQ(account().items[practice::kRacePass], 2);
   EXPECT_EQ(deeds(Deed::DailyRaceRun), 3u);
+}
+
+TEST_F(DailyRaces, TheChoresRunPlaysThemOnceAGameDay) {
+  const auto chores_run = [&] {
+    run.emplace(dailies_context_new(env, viewer(), DynObject{},
+                                    std::make_unique<TestDailiesClock>(clock), {}));
+    DailiesResults results;
+    dailies_chores_run(racing_chores_parts(), env, *run,
+                       std::make_shared<DailiesGameClient>(api(), clock),
+                       DailiesRunRequest{.daily_races = true}, results);
+    return results.results["daily_races"];
+  };
+  EXPECT_EQ(chores_run()["completed"].size(), 3u);
+  const DynObject record = daily_race_day_read(data.folder.path(), viewer(), run->today());
+  EXPECT_EQ(record["played"], DynValue(3));
+  EXPECT_EQ(record["spent"], DynValue(true));
+
+  EXPECT_EQ(chores_run()["detail"], DynValue("no plays left (remembered)"));
+  EXPECT_EQ(deeds(Deed::DailyRaceEntered), 3u);
+  expect_nothing_dangles();
 }
 
 }  // namespace
