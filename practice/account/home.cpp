@@ -3,12 +3,16 @@
 
 #include "core/ranges.h"
 #include "practice/account/account_calls.h"
+#include "practice/account/daily_claims.h"
 #include "practice/account/veterans.h"
 #include "practice/account/wallet.h"
 #include "practice/career/career_view.h"
 
 namespace velmor::practice {
 namespace {
+
+// Daily Races a day, before parfaits.
+constexpr int kDailyRaceTickets = 3;
 
 constexpr int kMaxDecks = 10;
 constexpr size_t kOwnCardsInDeck = 5;
@@ -70,6 +74,7 @@ DynValue support_view(const World& world, int card_id, int limit_break) {
 }
 
 DynValue load_home(Call& call) {
+  daily_claims_refresh(call.account, call.now);
   const Account& account = call.account;
   i64 fans = 0;
   for (const Veteran& veteran : account.veterans) fans += veteran.fans;
@@ -77,11 +82,13 @@ DynValue load_home(Call& call) {
       {"user_info",
        DynObject{{"viewer_id", account.viewer_id}, {"name", account.name}, {"fan", fans}}},
       {"tp_info", tp_view(account, call.now)},
-      {"rp_info", DynObject{{"current_rp", 5}, {"max_rp", 5}, {"max_recovery_time", 0}}},
+      {"rp_info", rp_view(account, call.now)},
       {"coin_info", carats_view(account)},
       {"item_list", items_view(account)},
       {"common_define", DynObject{{"max_trained_chara_num", account.veteran_capacity},
-                                  {"single_mode_trained_chara_rental_max_num", kRentalsPerDay}}}};
+                                  {"single_mode_trained_chara_rental_max_num", kRentalsPerDay},
+                                  {"daily_race_ticket_max_num", kDailyRaceTickets}}},
+      {"daily_race_playing_info", DynObject{{"state", 0}}}};
   add_collection(home, call.world, account);
   if (account.career) home.set("single_mode_chara_light", trainee_summary(*account.career));
   return home;

@@ -43,7 +43,10 @@ enum class Deed {
   SpiritUsed,       // goddess
   GoddessRaceRun,   // program, place
   MinigamePlayed,   // result, score
-  ParentUsed        // veteran, 1 for the account's own and 0 for a borrowed one; two per start
+  ParentUsed,       // veteran, 1 for the account's own and 0 for a borrowed one; two per start
+  PresentReceived,  // item, count
+  MissionClaimed,   // mission, type
+  ChoreRead         // -, -; the note is the endpoint
 };
 // "skill_bought"
 std::string_view deed_name(Deed deed);
