@@ -3,6 +3,7 @@
 #include "app/dailies_services.h"
 #include "app/game_setup.h"
 #include "app/startup/sign_in_start.h"
+#include "control/dailies/dailies_between.h"
 #include "control/run/borrow_answers.h"
 #include "control/run/run_steering.h"
 #include "control/session/report_context.h"
