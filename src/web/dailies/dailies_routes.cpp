@@ -160,6 +160,7 @@ DynObject dailies_run_direct(DailiesRoutesContext& context, const DynValue& body
 }
 
 void add_dailies_routes(RouteTable& table, DailiesRoutesContext context) {
+  add_free_pull_routes(table, context.settings);
   table.add(
       Dialect::Career, std::move(context),
       {ROUTE(POST, "/api/dailies/run", dailies_run), ROUTE(POST, "/api/dailies/stop", dailies_stop),

@@ -23,11 +23,37 @@ class DailiesClaim : public PracticeTest {
   }
   DynValue status() const { return velmor.get("/api/dailies/status").json; }
   std::string game_day() const { return game.control("clock")["game_day"].text(); }
+
+  void json_target_set() const {
+    const std::string hook = game.says("json_hooks") + "main";
+    EXPECT_EQ(velmor
+                  .post("/api/settings/webhooks",
+                        {{"enabled", true}, {"targets", DynArray{DynObject{{"url", hook}}}}})
+                  .status,
+              200);
+    EXPECT_EQ(velmor
+                  .post("/api/settings/webhooks/events",
+                        {{"events", DynArray{"dailies_done", "rewards_claimed"}},
+                         {"coalesce_window_s", 0}})
+                  .status,
+              200);
+  }
+  // The events that the JSON target took, in order.
+  std::vector<std::string> events_received() const {
+    std::vector<std::string> events;
+    const DynValue ledger = game.control("webhook_ledger");
+    for (const DynValue& entry : ledger.items()) {
+      if (entry["hook"].text().ends_with("/main"))
+        events.push_back(entry["payload"]["event"].text());
+    }
+    return events;
+  }
 };
 
 TEST_F(DailiesClaim, EachGameDayIsClaimedOnceAndNothingIsPaidFor) {
   ASSERT_TRUE(start_signed_in());
   ASSERT_EQ(game_day(), kFirstDay);
+  json_target_set();
 
   const DynValue first = run_dailies();
   EXPECT_EQ(first["claim"]["total_claimed"], 10) << json_dumps(first);
@@ -48,6 +74,10 @@ TEST_F(DailiesClaim, EachGameDayIsClaimedOnceAndNothingIsPaidFor) {
   EXPECT_TRUE(game.deeds("carats_spent").empty());
   EXPECT_TRUE(game.deeds("refused").empty()) << json_dumps(game.deeds("refused"));
   EXPECT_EQ(velmor.post("/api/dailies/stop").json["success"], true);
+  EXPECT_TRUE(eventually([&] { return events_received().size() >= 5; }, 30));
+  EXPECT_THAT(events_received(),
+              testing::ElementsAre("rewards_claimed", "dailies_done", "dailies_done",
+                                   "rewards_claimed", "dailies_done"));
 }
 
 }  // namespace
