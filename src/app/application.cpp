@@ -3,6 +3,7 @@
 #include "app/dailies_services.h"
 #include "app/game_setup.h"
 #include "app/startup/sign_in_start.h"
+#include "control/dailies/dailies_between.h"
 #include "control/run/borrow_answers.h"
 #include "control/run/run_steering.h"
 #include "control/session/report_context.h"
@@ -23,6 +24,15 @@ Path seeded_presets_folder(const Path& base) {
   const Path folder = data::data_folder(base) / data::file::kPresetsFolder;
   roster::preset_folder_seed(data::data_folder(base) / data::file::kShippedPresetsFolder, folder);
   return folder;
+}
+
+// A flush that runs out of time leaves the sender running past the application, so it keeps a
+// clock of its own when the clock is the machine's.
+std::shared_ptr<Clock> webhook_clock(Clock& clock) {
+  if (const auto* machine = dynamic_cast<const SystemClock*>(&clock)) {
+    return std::make_shared<SystemClock>(*machine);
+  }
+  return {std::shared_ptr<Clock>(), &clock};
 }
 
 std::shared_ptr<engines::EngineRuntime> engine_runtime_make(Clock& clock,
@@ -96,16 +106,17 @@ services::AnonymiseOptions Application::known_identities() const {
 }
 
 void Application::notifier_make() {
-  webhook_sender = std::make_shared<services::WebhookSender>(
+  webhook_sender = services::webhook_sender_new(
       services::webhook_program_services(
-          clock, services::webhook_post_service(std::make_shared<const HttpPoster>())),
+          webhook_clock(clock),
+          services::webhook_post_service(std::make_shared<const HttpPoster>())),
       services::ChatHosts(service.chat_hosts));
   auto host = std::make_shared<control::ReportContext>(
       bot, control::ReportContextSources{.sealer = services::webhook_url_sealer(),
                                          .identities = [this] { return known_identities(); }});
   bot.notifier = std::make_shared<services::Notifier>(webhook_sender, std::move(host));
   // Running before the first message; it ends only with the flush at the very end.
-  webhook_sender->spawn();
+  services::webhook_sender_spawn(*webhook_sender);
   bot.observers.bot_started = [this] {
     bot.notifier->notify("bot_started", DynObject{{"message", "The career loop started."}});
   };

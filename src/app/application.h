@@ -9,6 +9,7 @@
 #include "control/accounts/account_job.h"
 #include "control/bot_control.h"
 #include "control/dailies/dailies_control.h"
+#include "control/dailies/dailies_visit_chores.h"
 #include "control/signin/sign_in_host.h"
 #include "core/settings/settings_store.h"
 #include "core/sync/stop_signal.h"
@@ -85,6 +86,7 @@ class Application {
   }};
   // Made once the notifier is; its runs end before anything they use goes.
   std::unique_ptr<control::DailiesControl> dailies;
+  std::unique_ptr<control::DailiesVisitChores> visit_chores;
 
  private:
   void connect_services();

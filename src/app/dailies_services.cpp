@@ -1,6 +1,6 @@
 #include "app/dailies_services.h"
 
-#include "activities/dailies/chores_run.h"
+#include "activities/dailies/racing_chores.h"
 #include "app/application.h"
 #include "game/client/live_api.h"
 
@@ -55,8 +55,7 @@ activities::DailiesRunnerServices dailies_runner_services(Application& app) {
                     .floor = config.min_floor_sec,
                     .off = app.game.pacer.delays_off(game::PacingArea::Dailies)};
               },
-          // The Legend Races are not played yet: the run says so under their key.
-          .chores_run = activities::chores_run_of({})};
+          .chores_run = activities::chores_run_of(activities::racing_chores_parts())};
 }
 
 }  // namespace velmor::app

@@ -7,7 +7,7 @@
 
 #include "activities/dailies/after_run.h"
 #include "activities/dailies/chores_run_stamp.h"
-#include "activities/dailies/free_pulls_record.h"
+#include "activities/dailies/free_pull_settings.h"
 #include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/text/text.h"
@@ -42,28 +42,17 @@ std::unique_ptr<DailiesClock> run_clock(const DailiesRunnerServices& services,
                                                       .pause = services.pause});
 }
 
-// The saved free pull choices: on unless switched off, and the banners left alone.
-void free_pull_settings_fill(DynObject& settings, const DynValue& saved) {
-  const FreePullsSetting setting = free_pulls_setting(saved);
-  settings.set("free_pulls", setting.on);
-  settings.set("free_pulls_off", int_list_to_json(setting.off));
-}
-
-bool saved_flag(const DynValue& saved, std::string_view key, bool fallback) {
-  if (!saved.is_object() || !saved.as_object()->contains(key)) return fallback;
-  return saved[key].truthy();
-}
-
 DynObject settings_complete(const DailiesRunRequest& request, const DynValue& saved,
                             PyRandom& random) {
   DynObject settings = request.settings;
-  if (!settings.contains("free_pulls")) free_pull_settings_fill(settings, saved);
-  if (!settings.contains("event_chores")) {
-    settings.set("event_chores", saved_flag(saved, "event_chores", true));
+  const FreePullSettings defaults = free_pull_settings_read(saved);
+  if (!settings.contains("free_pulls")) {
+    settings.set("free_pulls", defaults.free_pulls);
+    settings.set("free_pulls_off",
+                 DynArray(defaults.free_pulls_off.begin(), defaults.free_pulls_off.end()));
   }
-  if (!settings.contains("event_spin_all")) {
-    settings.set("event_spin_all", saved_flag(saved, "event_spin_all", false));
-  }
+  if (!settings.contains("event_chores")) settings.set("event_chores", defaults.event_chores);
+  if (!settings.contains("event_spin_all")) settings.set("event_spin_all", defaults.event_spin_all);
   settings.set("event_chores_roll", random.random());
   return settings;
 }

@@ -45,6 +45,13 @@ bool DailiesControl::dailies_thread_start(const activities::DailiesRunRequest& r
   return true;
 }
 
+bool DailiesControl::dailies_run_here(const activities::DailiesRunRequest& request) {
+  if (!activities::dailies_run_begin(env_.status)) return false;
+  const WorkRegistration registration = work_.work_register(WorkKind::Dailies);
+  activities::run_dailies(services_, env_, request, false);
+  return true;
+}
+
 DynObject DailiesControl::dailies_status_read() const {
   DynObject status;
   {

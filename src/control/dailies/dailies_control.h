@@ -26,6 +26,8 @@ class DailiesControl {
   // False when a run is already going. When no thread can be made, the run is released on this
   // thread as one stopped at once, and the failure is thrown.
   bool dailies_thread_start(const activities::DailiesRunRequest& request, bool run_social = true);
+  // A run on the calling thread, without the account's social queue; false when one is going.
+  bool dailies_run_here(const activities::DailiesRunRequest& request);
   void dailies_stop_request() { env_.status.stop_request(); }
   bool dailies_running() const { return env_.status.dailies_running(); }
   bool dailies_stop_asked() const { return env_.status.stop_requested(); }

@@ -66,20 +66,6 @@ DynObject dailies_request_object(const DailiesRunRequest& request) {
           {"legend_race_id", request.legend_race_id}};
 }
 
-DynObject dailies_settings_merge(const DynValue& settings, bool career_active) {
-  const auto text_or = [&](std::string_view key, std::string_view fallback) {
-    return py_str_or(settings[key], fallback);
-  };
-  return {{"team_trials_rp", text_or("team_trials_rp", "full")},
-          {"team_trials_use_parfait", settings["team_trials_use_parfait"].truthy()},
-          {"team_trials_parfait_item_id", py_int_or_zero(settings["team_trials_parfait_item_id"])},
-          {"daily_race_focus", text_or("daily_race_focus", "moonlight")},
-          {"daily_race_difficulty", py_int_or_zero(settings["daily_race_difficulty"])},
-          {"daily_race_use_parfait", settings["daily_race_use_parfait"].truthy()},
-          {"legend_race_use_parfait", settings["legend_race_use_parfait"].truthy()},
-          {"career_active", career_active}};
-}
-
 bool any_chore(const DailiesRunRequest& request) {
   return request.team_trials || request.daily_races || request.legend_races || request.daily_shop;
 }
@@ -116,7 +102,8 @@ DynObject dailies_run_start(Context& context, RunAsked asked, bool in_process) {
     attempt([&] { context.settings.save(); });
     career_active = context.career_active();
   }
-  asked.request.settings = dailies_settings_merge(*context.settings.snapshot(), career_active);
+  asked.request.settings =
+      activities::dailies_settings_merge(*context.settings.snapshot(), career_active);
   bool started = false;
   try {
     started = context.dailies.dailies_thread_start(asked.request);
@@ -173,6 +160,7 @@ DynObject dailies_run_direct(DailiesRoutesContext& context, const DynValue& body
 }
 
 void add_dailies_routes(RouteTable& table, DailiesRoutesContext context) {
+  add_free_pull_routes(table, context.settings);
   table.add(
       Dialect::Career, std::move(context),
       {ROUTE(POST, "/api/dailies/run", dailies_run), ROUTE(POST, "/api/dailies/stop", dailies_stop),

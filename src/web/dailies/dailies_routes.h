@@ -26,6 +26,8 @@ struct DailiesRoutesContext {
 };
 
 void add_dailies_routes(RouteTable& table, DailiesRoutesContext context);
+// The free pull and story-event defaults of every run.
+void add_free_pull_routes(RouteTable& table, SettingsStore& settings);
 
 // The run route's work without HTTP, for the start-up's in-process callers: the body as JSON.
 DynObject dailies_run_direct(DailiesRoutesContext& context, const DynValue& body);

@@ -1,5 +1,6 @@
 #include "activities/dailies/chores_run.h"
 #include "activities/dailies/chores_run_notes.h"
+#include "activities/dailies/racing_chores.h"
 #include "activities/support/practice_dailies.h"
 #include "chores_fixture.h"
 #include "practice/chores/chores_calls.h"
@@ -16,7 +17,7 @@ struct ChoresRun : PracticeDailies {
   }
   void run_chores() {
     DailiesRunnerServices parts = services();
-    parts.chores_run = chores_run_of({});
+    parts.chores_run = chores_run_of(racing_chores_parts());
     parts.master_mdb_path = [this] { return data.service.master_mdb_path(); };
     ASSERT_TRUE(dailies_run_begin(env.status));
     run_dailies(parts, env, request, true);

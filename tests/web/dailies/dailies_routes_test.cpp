@@ -111,3 +111,66 @@ TEST_F(DailiesWithoutThreads, AStartWithoutAThreadIsRefusedAndReleasesTheRun) {
 
 }  // namespace
 }  // namespace velmor::web
+
+namespace velmor::web {
+namespace {
+
+class FreePullRoutes : public ::testing::Test {
+ protected:
+  FreePullRoutes() { add_free_pull_routes(client.table, settings); }
+
+  DynValue post(std::string_view body) {
+    return client.post_text("/api/dailies/free_pulls", body).json;
+  }
+
+  TempFolder folder;
+  ManualClock clock;
+  CapturedLog log;
+  SettingsStore settings{
+      config_load(folder / "profile/config.json", {UserSeal(folder / "key")}, clock)};
+  RouteClient client;
+};
+
+TEST_F(FreePullRoutes, ReadTheDefaultsAndStoreOnlyWhatIsGiven) {
+  EXPECT_EQ(client.get("/api/dailies/free_pulls").json,
+            R"({"success": true, "free_pulls": true, "free_pulls_off": [], "event_chores": true,
+                "event_spin_all": false})"_json);
+  EXPECT_EQ(post(R"({"free_pulls_off": [3, 3, 1], "event_spin_all": true})")["free_pulls_off"],
+            R"([3, 1])"_json);
+  EXPECT_FALSE(settings.snapshot()->as_object()->contains("free_pulls"));
+  EXPECT_EQ((*settings.snapshot())["event_spin_all"], true);
+}
+
+TEST_F(FreePullRoutes, RefuseWhatIsNotASettingAndChangeNothing) {
+  const struct {
+    std::string body, detail;
+  } cases[] = {
+      {"", "expected a JSON object"},
+      {"[1]", "expected a JSON object"},
+      {R"({"free_pulls": 1})", "free_pulls must be true or false"},
+      {R"({"free_pulls": "x", "event_chores": "y"})", "free_pulls must be true or false"},
+      {R"({"event_chores": false, "free_pulls_off": "x"})",
+       "free_pulls_off must be a list of banner ids"},
+      {R"({"free_pulls_off": [1.0]})", "free_pulls_off must be a list of banner ids"},
+      {R"({"free_pulls_off": [0]})", "free_pulls_off must be a list of banner ids"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.body);
+    EXPECT_EQ(post(row.body)["detail"], row.detail);
+  }
+  EXPECT_FALSE(settings.snapshot()->as_object()->contains("event_chores"));
+}
+
+TEST_F(FreePullRoutes, AConfigThatCannotBeSavedIsAnsweredAsTheFailureAndKeepsTheStoredValues) {
+  post(R"({"free_pulls": true})");
+  {
+    const FileFailure full_disk(platform::FileStep::Write, ENOSPC);
+    const DynValue answer = post(R"({"free_pulls": false})");
+    EXPECT_EQ(answer["success"], false);
+  }
+  EXPECT_EQ((*settings.snapshot())["free_pulls"], true);
+  EXPECT_EQ(client.get("/api/dailies/free_pulls").json["free_pulls"], true);
+}
+
+}  // namespace
+}  // namespace velmor::web
