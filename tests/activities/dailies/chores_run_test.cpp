@@ -59,6 +59,44 @@ TEST_F(ChoresRun, AStopDuringTeamTrialsEndsTheRunWithoutFurtherChoresOrSweeps) {
   EXPECT_EQ(deeds(Deed::DailyRaceRun), 0u);
 }
 
+struct ChoresOrder : ChoresFixture {
+  DailiesResults run_chores(const DailiesRunRequest& request) {
+    DailiesResults results;
+    dailies_chores_run(racing_chores_parts(), env, run, client, request, results);
+    return results;
+  }
+  DailiesEnv env;
+};
+
+TEST_F(ChoresOrder, TheStoryEventRunsLastWhenTheRunHasAnEventPlanAndTodaysRefusalsAreWorded) {
+  account().items[59] = 5000;
+  client->api().load();
+  run.event_plan = DynObject{{"defer", false}};
+  DailiesResults results = run_chores({.team_trials = true, .daily_shop = true});
+  std::vector<std::string> keys;
+  for (const auto& entry : results.results) keys.push_back(entry.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"free_pulls", "team_trials", "event_chores"}));
+  EXPECT_EQ(results.results["event_chores"]["spins"], 7);
+  // The first sweep buys what the money pays for; the next one the good with a limit of two.
+  EXPECT_EQ(results.passes, 2);
+
+  // A later run of the day is told that one episode was refused earlier.
+  env.refused_episodes = 1;
+  run.refused_episodes = {100104};
+  results = run_chores({});
+  EXPECT_THAT(
+      py_str(results.results["event_chores"]["stories"]["line"]),
+      testing::StartsWith("Event stories: 1 refused by the game (retried tomorrow); read 1"));
+  EXPECT_TRUE(run.run_wording.empty());
+}
+
+TEST_F(ChoresOrder, ADeferringPlanClaimsAndReadsButKeepsTheCoins) {
+  run.event_plan = DynObject{{"defer", true}};
+  const DailiesResults results = run_chores({});
+  EXPECT_TRUE(results.results["event_chores"]["rested"].truthy());
+  EXPECT_EQ(deeds(Deed::RouletteSpun), 0u);
+}
+
 struct AvailabilityNote : ChoresFixture {
   bool note(std::string_view key, game::GameApiError error, bool career_active = false) {
     return chore_availability_note(run, results, key, "Team Trials", {.refusal = std::move(error)},
