@@ -7,12 +7,10 @@
 #include "practice/account/veterans.h"
 #include "practice/account/wallet.h"
 #include "practice/career/career_view.h"
+#include "practice/races/races_calls.h"
 
 namespace velmor::practice {
 namespace {
-
-// Daily Races a day, before parfaits.
-constexpr int kDailyRaceTickets = 3;
 
 constexpr int kMaxDecks = 10;
 constexpr size_t kOwnCardsInDeck = 5;
@@ -88,7 +86,7 @@ DynValue load_home(Call& call) {
       {"common_define", DynObject{{"max_trained_chara_num", account.veteran_capacity},
                                   {"single_mode_trained_chara_rental_max_num", kRentalsPerDay},
                                   {"daily_race_ticket_max_num", kDailyRaceTickets}}},
-      {"daily_race_playing_info", DynObject{{"state", 0}}}};
+      {"daily_race_playing_info", daily_race_playing_view(account)}};
   add_collection(home, call.world, account);
   if (account.career) home.set("single_mode_chara_light", trainee_summary(*account.career));
   return home;

@@ -2,9 +2,11 @@
 
 #include <fmt/core.h>
 
+#include "practice/chores/chores_tables.h"
 #include "practice/master/career_rule_tables.h"
 #include "practice/master/database_writer.h"
 #include "practice/master/grand_live_tables.h"
+#include "practice/races/races_tables.h"
 #include "practice/world/result_codes.h"
 
 namespace velmor::practice {
@@ -92,6 +94,8 @@ class MasterBuilder {
     add_factors();
     add_stories();
     add_items();
+    add_chores_tables(database_);
+    add_races_tables(database_);
     add_service_tables();
     add_grand_live_tables(database_, world_);
     add_career_rule_tables(database_, world_);
@@ -434,6 +438,7 @@ class MasterBuilder {
     for (const auto& [id, name] : world_.items) {
       insert("item_data", {{"id", id},
                            {"item_category", item_category(id)},
+                           {"group_id", 0},
                            {"sort", id},
                            {"sell_item_id", 0},
                            {"sell_price", 0},
@@ -446,7 +451,9 @@ class MasterBuilder {
                              {"change_item_id", kAlarmClock},
                              {"pay_item_category", 90},
                              {"pay_item_id", 0},
-                             {"pay_item_num", kAlarmClockCarats}});
+                             {"pay_item_num", kAlarmClockCarats},
+                             {"change_item_num", 1},
+                             {"change_item_limit_num", 0}});
     for (int level = 2; level <= kMaxTalentLevel; ++level) {
       append("card_talent_upgrade", {{"talent_group_id", 1},
                                      {"talent_level", level},
@@ -456,8 +463,11 @@ class MasterBuilder {
     }
   }
 
+  static constexpr int kParfaitCategory = 150;
+
   static int item_category(int item_id) {
     if (item_id == kTrainingShoes) return 11;  // plain items, which pay for Potential Levels
+    if (item_id == kPleasingParfait || item_id == kGrandParfait) return kParfaitCategory;
     return item_id == kMoney ? 91 : 20;
   }
 

@@ -5,7 +5,9 @@
 #include "core/text/numbers.h"
 #include "core/time/date_time.h"
 #include "practice/account/wallet.h"
+#include "practice/chores/chores_calls.h"
 #include "practice/game/call.h"
+#include "practice/races/races_calls.h"
 
 namespace velmor::practice {
 namespace {
@@ -43,6 +45,8 @@ DynValue edit_account(Game& game, const DynValue& changes) {
   for (const auto& [id, count] : changes["items"].members()) {
     account->items[static_cast<int>(py_int_parse(id))] = int_argument(changes["items"], id);
   }
+  chores_edit(*account, changes, game.now());
+  races_edit(*account, changes, game.now());
   return game.call(account->viewer_id, "load", DynObject{}).data;
 }
 

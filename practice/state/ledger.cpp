@@ -7,16 +7,18 @@ namespace velmor::practice {
 
 std::string_view deed_name(Deed deed) {
   static constexpr std::string_view kNames[] = {
-      "refused",          "turned_away",      "fault_injected",   "signed_up",
-      "data_linked",      "tp_spent",         "carats_spent",     "item_spent",
-      "item_bought",      "potential_raised", "stars_raised",     "veteran_locked",
-      "veteran_deleted",  "parent_borrowed",  "career_started",   "career_deleted",
-      "career_finished",  "skill_bought",     "skill_evolved",    "race_run",
-      "race_continued",   "sparks_rerolled",  "team_race_run",    "lesson_taken",
-      "song_learned",     "live_performed",   "shop_item_bought", "shop_item_used",
-      "spirit_used",      "goddess_race_run", "minigame_played",  "parent_used",
-      "present_received", "mission_claimed",  "chore_read"};
-  static_assert(std::size(kNames) == static_cast<size_t>(Deed::ChoreRead) + 1);
+      "refused",          "turned_away",        "fault_injected",   "signed_up",
+      "data_linked",      "tp_spent",           "carats_spent",     "item_spent",
+      "item_bought",      "potential_raised",   "stars_raised",     "veteran_locked",
+      "veteran_deleted",  "parent_borrowed",    "career_started",   "career_deleted",
+      "career_finished",  "skill_bought",       "skill_evolved",    "race_run",
+      "race_continued",   "sparks_rerolled",    "team_race_run",    "lesson_taken",
+      "song_learned",     "live_performed",     "shop_item_bought", "shop_item_used",
+      "spirit_used",      "goddess_race_run",   "minigame_played",  "parent_used",
+      "present_received", "mission_claimed",    "chore_read",       "free_pull_drawn",
+      "goods_exchanged",  "battle_run",         "episode_read",     "mission_received",
+      "roulette_spun",    "daily_race_entered", "daily_race_run",   "daily_race_abandoned"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Deed::DailyRaceAbandoned) + 1);
   return kNames[static_cast<size_t>(deed)];
 }
 

@@ -107,9 +107,16 @@ World make_world(std::uint64_t seed) {
   add_stories(world);
   add_lessons(world);
   add_relations(world);
-  world.items = {{kSmallDrink, "Barley Sip"},     {kLargeDrink, "Barley Flask"},
-                 {kEventDrink, "Festival Flask"}, {kMoney, "Stable Coins"},
-                 {kAlarmClock, "Alarm Clock"},    {kTrainingShoes, "Practice Shoes"}};
+  world.items = {{kSmallDrink, "Barley Sip"},
+                 {kLargeDrink, "Barley Flask"},
+                 {kEventDrink, "Festival Flask"},
+                 {kMoney, "Stable Coins"},
+                 {kAlarmClock, "Alarm Clock"},
+                 {kTrainingShoes, "Practice Shoes"},
+                 {kShopToken, "Shop Token"},
+                 {kRacePass, "Sprint Pass"},
+                 {kPleasingParfait, "Pleasing Parfait"},
+                 {kGrandParfait, "Grand Parfait"}};
   return world;
 }
 

@@ -251,7 +251,11 @@ constexpr int kLargeDrink = 12;
 constexpr int kEventDrink = 32;
 constexpr int kMoney = 59;
 constexpr int kAlarmClock = 95;
+constexpr int kRacePass = 96;          // runs one Daily Race of a multi race
+constexpr int kPleasingParfait = 116;  // a parfait: mood to Great before a race
+constexpr int kGrandParfait = 117;
 constexpr int kTrainingShoes = 110;
+constexpr int kShopToken = 60;  // the Daily Shop's own currency
 
 // The market's one offer: an alarm clock for carats.
 constexpr int kAlarmClockExchange = 9001;

@@ -1,5 +1,6 @@
 #include "app/dailies_services.h"
 
+#include "activities/dailies/racing_chores.h"
 #include "app/application.h"
 #include "game/client/live_api.h"
 
@@ -53,7 +54,8 @@ activities::DailiesRunnerServices dailies_runner_services(Application& app) {
                     .scale = config.scale,
                     .floor = config.min_floor_sec,
                     .off = app.game.pacer.delays_off(game::PacingArea::Dailies)};
-              }};
+              },
+          .chores_run = activities::chores_run_of(activities::racing_chores_parts())};
 }
 
 }  // namespace velmor::app

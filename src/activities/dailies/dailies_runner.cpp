@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "activities/dailies/after_run.h"
+#include "activities/dailies/chores_run_stamp.h"
 #include "activities/dailies/free_pull_settings.h"
 #include "activities/dailies/last_attempts.h"
 #include "core/log/log.h"
@@ -201,6 +202,7 @@ void run_body(const DailiesRunnerServices& services, DailiesEnv& env,
                        .stopped = stopped};
   team_trials_ready_stamp(after);
   if (!stopped) day_stamps(after);
+  chores_day_stamp(after);
   run_account_event(after);
   last_attempts_record(after);
 }

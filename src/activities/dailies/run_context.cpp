@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "activities/dailies/master_lookups.h"
+#include "activities/dailies/said_notices.h"
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/text/text.h"
@@ -183,7 +184,12 @@ void dailies_log(DailiesRunContext& context, std::string_view level, std::string
 
 void dailies_log_once(DailiesRunContext& context, const std::string& key, std::string_view level,
                       std::string_view message) {
-  dailies_log(context, context.notices_today->note(key) ? level : "debug", message);
+  bool first = context.notices_today->note(key);
+  // Kept on disk too, so that a restart on the same game day stays quiet.
+  if (first && context.data_folder && context.viewer_id != 0) {
+    first = !said_notice_record(*context.data_folder, context.viewer_id, context.today(), key);
+  }
+  dailies_log(context, first ? level : "debug", message);
 }
 
 }  // namespace velmor::activities

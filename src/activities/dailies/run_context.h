@@ -15,6 +15,7 @@
 #include "activities/dailies/dailies_clock.h"
 #include "activities/dailies/dailies_env.h"
 #include "activities/dailies/day_notices.h"
+#include "activities/dailies/racing_memory.h"
 #include "activities/dailies/run_status.h"
 
 namespace velmor::activities {
@@ -61,6 +62,7 @@ struct DailiesRunContext {
   Spent daily_race_spent = Spent::No;
   std::optional<DynValue> event_plan;  // The roulette plan and the story data of the run.
   std::vector<i64> refused_episodes;
+  RacingMemory racing;
 
   bool stop_requested() const { return status.stop_requested(); }
   std::string today() const { return clock->today(); }

@@ -145,6 +145,17 @@ inline constexpr Name kEventPicks = "event_overrides.json";
 // Event key -> the story ids learned for it.
 inline constexpr Name kLearnedStoryMap = "learned_story_map.json";
 
+// ---- In <base>/data, kept by the dailies
+
+// {"viewers": {viewer id: {"played", "spent", "viewer", "day"}}}: the Daily Races of the game day.
+inline constexpr Name kDailyRaceDay = "daily_race_day.json";
+// Viewer id -> {"day", "keys"}: the once-a-day notices already said.
+inline constexpr Name kNoticesSaid = "notices_said.json";
+// The Legend Race plays and refusals of the game day.
+inline constexpr Name kLegendRaceDay = "legend_race_day.json";
+// The limited Legend Race roster last seen, with its tickets.
+inline constexpr Name kLegendLimitedRoster = "legend_limited_roster.json";
+
 // ---- Folders in <base>/data
 
 // One file per preset, and the presets shipped with the program, copied in on a first run.

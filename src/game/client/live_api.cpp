@@ -14,6 +14,14 @@ namespace {
 // A session that was healed this recently is not worth another sign-in.
 constexpr double kFreshSignInSeconds = 120;
 
+// A dailies request that the game may already have applied is not sent again on a busy answer: a
+// second entry, draw or exchange would spend twice. The chore finds out what happened instead.
+RequestOptions options_for(PacingArea area, Endpoint endpoint) {
+  RequestOptions options;
+  if (area == PacingArea::Dailies && !endpoint.repeatable) options.retries_208 = 0;
+  return options;
+}
+
 DynValue paced_request(GameClient& client, PacingArea area, Endpoint endpoint,
                        const DynValue& arguments) {
   GameServices& services = client.services();
@@ -24,8 +32,9 @@ DynValue paced_request(GameClient& client, PacingArea area, Endpoint endpoint,
   const std::string path = session->path(endpoint);
   const ScopeExit mark([&] { services.pacer.pacer_mark_request(); });
   try {
-    DynValue reply = services.trace.traced(
-        path, arguments, [&] { return game_request_send(*session, endpoint, arguments); });
+    DynValue reply = services.trace.traced(path, arguments, [&] {
+      return game_request_send(*session, endpoint, arguments, options_for(area, endpoint));
+    });
     session->sign_in.expired_reason.reset();
     return reply;
   } catch (const GameApiError& error) {

@@ -27,7 +27,6 @@ DynValue claim_rewards_flow(ClaimApi& api, const ClaimHooks& hooks, const ClaimR
 // "1,250 Carats, 3 Presents, 1 Mission reward", or "nothing waiting".
 std::string claim_summary_text(const DynValue& result);
 std::optional<i64> carats_total(const std::optional<DynValue>& coin_info);
-DynObject reply_data_object(const DynValue& reply);
 
 // The two claiming steps; each writes its member of the result and adds its notes.
 void present_box_claim(ClaimApi& api, const std::map<i64, std::string>& names, ClaimWork& work);

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "activities/dailies/chores_run_reply.h"
 #include "activities/dailies/claims/claim_flow.h"
 #include "core/log/log.h"
 #include "core/text/text.h"
@@ -66,7 +67,7 @@ void claim_result_record(const ClaimHooks& hooks, const ClaimRequest& request,
 std::optional<DynValue> home_refresh_after_claim(ClaimApi& api) {
   try {
     DynValue reply = api.named_request(game::endpoint::kLoad, DynObject{{"adid", ""}});
-    api.home_data_absorb(reply_data_object(reply));
+    api.home_data_absorb(reply_data_object(reply).members());
     return reply;
   } catch (const game::GameApiError& error) {
     kLog.info("[claimables] couldn't refresh Home after the claim: {}", error.what());

@@ -45,9 +45,4 @@ MissionListRead mission_list_read(ClaimApi& api, bool strict) {
   return claimable;
 }
 
-DynObject reply_data_object(const DynValue& reply) {
-  if (reply.is_object() && reply["data"].is_object()) return *reply["data"].as_object();
-  return {};
-}
-
 }  // namespace velmor::activities

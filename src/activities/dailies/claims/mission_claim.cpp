@@ -2,6 +2,7 @@
 // again: the missions no longer listed went through, those still listed are tried once more.
 #include <fmt/format.h>
 
+#include "activities/dailies/chores_run_reply.h"
 #include "activities/dailies/claims/claim_flow.h"
 #include "activities/dailies/claims/reward_items.h"
 

@@ -2,6 +2,7 @@
 // times in all; a busy answer is settled by looking at the box rather than by pressing blindly.
 #include <fmt/format.h>
 
+#include "activities/dailies/chores_run_reply.h"
 #include "activities/dailies/claims/claim_flow.h"
 #include "activities/dailies/claims/reward_items.h"
 #include "core/value/value.h"
@@ -61,7 +62,7 @@ struct Press {
 // The first press, with the busy answer settled.
 Press first_press(ClaimApi& api, i64 count, ClaimWork& work) {
   try {
-    return {reply_data_object(api.gift_receive(count)), count};
+    return {reply_data_object(api.gift_receive(count)).members(), count};
   } catch (const game::GameApiError& error) {
     if (error.result_code() != kBusyCode) throw StepFailed{error.what()};
   }
@@ -84,7 +85,7 @@ Press first_press(ClaimApi& api, i64 count, ClaimWork& work) {
   work.log.push_back(
       fmt::format("Gifts: the game was busy (208); {} still waiting - trying once more.", left));
   try {
-    return {reply_data_object(api.gift_receive(left)), left};
+    return {reply_data_object(api.gift_receive(left)).members(), left};
   } catch (const game::GameApiError& error) {
     throw StepFailed{error.what()};
   }
@@ -122,7 +123,7 @@ void presents_receive(ClaimApi& api, const std::map<i64, std::string>& names, Cl
     }
     DynObject data;
     try {
-      data = reply_data_object(api.gift_receive(left));
+      data = reply_data_object(api.gift_receive(left)).members();
     } catch (const game::GameApiError& error) {
       work.log.push_back(
           fmt::format("Gifts: press {} was refused ({}) - the rest wait for the next claim.",

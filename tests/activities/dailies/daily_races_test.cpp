@@ -1,0 +1,181 @@
+#include <gmock/gmock.h>
+
+#include "activities/dailies/daily_race_day.h"
+#include "activities/dailies/daily_races_run.h"
+#include "activities/dailies/race_helpers.h"
+#include "activities/dailies/racing_chores.h"
+#include "career/support/practice_account.h"
+#include "core/json/json.h"
+#include "core/time/date_time.h"
+#include "game/client/live_api.h"
+#include "practice/races/races_calls.h"
+#include "practice/world/world.h"
+
+namespace velmor::activities {
+namespace {
+
+using practice::Deed;
+using testing::Contains;
+using testing::HasSubstr;
+
+// The run's clock over the test's: every pause passes at once.
+class TestDailiesClock final : public DailiesClock {
+ public:
+  explicit TestDailiesClock(ManualClock& clock) : clock_(clock) {}
+  double now() override { return clock_.now(); }
+  std::string today() override { return game_day_of(clock_.now()); }
+  bool human_wait() override { return false; }
+
+ private:
+  ManualClock& clock_;
+};
+
+struct DailyRaces : career::PracticeAccount {
+  DailyRaces() {
+    env.base_folder = data.folder.path();
+    env.master_mdb_path = data.service.master_mdb_path();
+    account().items[practice::kPleasingParfait] = 2;
+    api()->item_count_set(practice::kPleasingParfait, 2);
+  }
+
+  i64 viewer() { return account().viewer_id; }
+  std::shared_ptr<game::LiveAccountApi> api() {
+    return std::make_shared<game::LiveAccountApi>(game.client, game::PacingArea::Dailies);
+  }
+
+  // One visit's Daily Races, with the day file read before and written after, as a run does.
+  DynValue play(DynObject settings = DynObject{{"daily_race_use_parfait", true}}) {
+    run.emplace(dailies_context_new(env, viewer(), settings,
+                                    std::make_unique<TestDailiesClock>(clock), {}));
+    const DynObject record = daily_race_day_read(data.folder.path(), viewer(), run->today());
+    run->daily_race_played = py_int_or_zero(record["played"]);
+    run->daily_race_spent = record["spent"].truthy() ? Spent::Yes : Spent::No;
+    run->daily_race_playing_state = account().racing.held;  // as the Home data tells it
+    ChoreContext chore{.client = std::make_shared<DailiesGameClient>(api(), clock)};
+    DynValue summary = daily_races_play(*run, chore, 0);
+    calls = chore.calls;
+    const i64 played = run->daily_race_played + std::ssize(summary["completed"].items());
+    DayRecordEntries entries{{"played", played}};
+    if (summary["exhausted"].truthy() || played >= 3) entries.emplace_back("spent", true);
+    daily_race_day_write(data.folder.path(), viewer(), run->today(), entries);
+    return summary;
+  }
+
+  std::vector<std::string> lines() {
+    std::vector<std::string> found;
+    for (const auto& entry : run->status.progress->lock()->log) found.push_back(entry.message);
+    return found;
+  }
+  size_t deeds(Deed deed) { return ledger().of(deed).size(); }
+  // Every race entered (or left held by hand) was run, once, or abandoned; none is left held.
+  void expect_nothing_dangles(size_t held_by_hand = 0) {
+    EXPECT_EQ(deeds(Deed::DailyRaceEntered) + held_by_hand,
+              deeds(Deed::DailyRaceRun) + deeds(Deed::DailyRaceAbandoned));
+    EXPECT_EQ(account().racing.held, 0);
+  }
+
+  DailiesEnv env;
+  std::optional<DailiesRunContext> run;
+  std::vector<ChoreCall> calls;
+};
+
+TEST_F(DailyRaces, PlayToTheTicketCapOnceAGameDay) {
+  // 10:59 US Eastern, summer time, the day after the clock's start.
+  clock.advance(85'940);
+  const DynValue first = play();
+  ASSERT_EQ(first["completed"].size(), 3u) << json_dumps(first);
+  EXPECT_EQ(deeds(Deed::DailyRaceRun), 3u);
+  // A parfait for each race whose mood was not Great already, as long as they last.
+  EXPECT_EQ(ledger().total(Deed::ItemSpent) + account().items[practice::kPleasingParfait], 2);
+  EXPECT_GE(ledger().total(Deed::ItemSpent), 1);
+  EXPECT_THAT(lines(), Contains("Daily Races: ran 3 (your pick)."));
+
+  const DynValue again = play();
+  EXPECT_EQ(again["detail"], DynValue("no plays left (remembered)"));
+  EXPECT_EQ(deeds(Deed::DailyRaceEntered), 3u);
+
+  // The game itself says so when the day file knows nothing.
+  std::filesystem::remove(daily_race_day_path(data.folder.path()));
+  const DynValue refused = play();
+  EXPECT_EQ(refused["exhausted"], DynValue(true));
+  EXPECT_EQ(refused["completed"].size(), 0u);
+  EXPECT_EQ(deeds(Deed::DailyRaceEntered), 3u);
+
+  // 11:01: a new game day for both.
+  clock.advance(120);
+  EXPECT_EQ(play()["completed"].size(), 3u);
+  EXPECT_EQ(deeds(Deed::DailyRaceRun), 6u);
+  expect_nothing_dangles();
+}
+
+TEST_F(DailyRaces, FinishOrAbandonWhatTheGameHolds) {
+  for (const std::string_view step : {"entered", "readied", "started"}) {
+    practice::races_edit(account(), DynObject{{"race_held", step}}, static_cast<i64>(clock.now()));
+    account().racing.held_veteran = account().veterans.front().id;
+    account().racing.tickets_used = 0;
+    const DynValue summary = play();
+    EXPECT_TRUE(summary["resumed"].contains("rank")) << step << json_dumps(summary);
+    EXPECT_EQ(account().racing.held, 0) << step;
+    std::filesystem::remove(daily_race_day_path(data.folder.path()));
+  }
+  expect_nothing_dangles(3);
+}
+
+TEST_F(DailyRaces, ALostOrBusyEntryIsNeverEnteredTwice) {
+  for (const practice::FaultKind kind :
+       {practice::FaultKind::LoseReply, practice::FaultKind::RefuseApplied}) {
+    account().racing.tickets_used = 0;
+    std::filesystem::remove(daily_race_day_path(data.folder.path()));
+    inject({.endpoint = "daily_race_entry", .kind = kind, .code = 208});
+    const DynValue summary = play();
+    ASSERT_EQ(summary["completed"].size(), 3u) << json_dumps(summary);
+    EXPECT_EQ(summary["completed"][0]["resumed"], DynValue(true)) << json_dumps(summary);
+  }
+  EXPECT_EQ(deeds(Deed::DailyRaceEntered), 6u);
+  for (const practice::FaultKind kind :
+       {practice::FaultKind::LoseReply, practice::FaultKind::RefuseApplied}) {
+    for (const std::string_view endpoint : {"daily_race_start", "daily_race_replay_check"}) {
+      account().racing.tickets_used = 0;
+      std::filesystem::remove(daily_race_day_path(data.folder.path()));
+      inject({.endpoint = std::string(endpoint), .kind = kind, .code = 208});
+      const DynValue summary = play();
+      EXPECT_EQ(account().racing.held, 0) << endpoint << json_dumps(summary);
+    }
+  }
+  expect_nothing_dangles();
+}
+
+TEST_F(DailyRaces, ACleredTierRunsAsOneMultiRace) {
+  account().racing.cleared = {1001};
+  account().racing.played = {1001};
+  account().items[practice::kRacePass] = 5;
+  api()->item_count_set(practice::kRacePass, 5);
+  const DynValue summary = play(DynObject{});
+  ASSERT_EQ(summary["completed"].size(), 3u) << json_dumps(summary);
+  EXPECT_EQ(summary["completed"][0]["multi"], DynValue(true));
+  EXPECT_EQ(account().items[practice::kRacePass], 2);
+  EXPECT_EQ(deeds(Deed::DailyRaceRun), 3u);
+}
+
+TEST_F(DailyRaces, TheChoresRunPlaysThemOnceAGameDay) {
+  const auto chores_run = [&] {
+    run.emplace(dailies_context_new(env, viewer(), DynObject{},
+                                    std::make_unique<TestDailiesClock>(clock), {}));
+    DailiesResults results;
+    dailies_chores_run(racing_chores_parts(), env, *run,
+                       std::make_shared<DailiesGameClient>(api(), clock),
+                       DailiesRunRequest{.daily_races = true}, results);
+    return results.results["daily_races"];
+  };
+  EXPECT_EQ(chores_run()["completed"].size(), 3u);
+  const DynObject record = daily_race_day_read(data.folder.path(), viewer(), run->today());
+  EXPECT_EQ(record["played"], DynValue(3));
+  EXPECT_EQ(record["spent"], DynValue(true));
+
+  EXPECT_EQ(chores_run()["detail"], DynValue("no plays left (remembered)"));
+  EXPECT_EQ(deeds(Deed::DailyRaceEntered), 3u);
+  expect_nothing_dangles();
+}
+
+}  // namespace
+}  // namespace velmor::activities
