@@ -114,6 +114,7 @@ void Application::schedule_connect() {
     return schedule::schedule_window_over(schedule_host);
   };
   bot.observers.user_stop = [this] { control::schedule_user_stop_note(schedule_host, clock); };
+  bot.schedule_next_step = [this] { return control::schedule_next_step(schedule_host); };
 }
 
 void Application::scheduler_begin() {

@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "accounts/signin/active_account.h"
+#include "activities/schedule/schedule_config.h"
+#include "activities/schedule/scheduler.h"
 #include "career/start/run_request.h"
 #include "core/random/py_random.h"
 #include "core/value/value.h"
@@ -143,6 +145,21 @@ void schedule_ports_plug(schedule::ScheduleHost& host, const SchedulePortSources
   run_setup_ports(host, sources.bot, sources.presets, sources.gates);
   dailies_ports(host, sources.bot, sources.gates);
   environment_ports(host, sources);
+}
+
+std::string schedule_next_step(schedule::ScheduleHost& host) {
+  const auto handle = host.runtime_handle();
+  if (!handle) return {};
+  DynValue config;
+  try {
+    config = schedule::schedule_view(host.store, false);
+  } catch (const Error&) {
+    config = schedule::schedule_config_to_json();
+  }
+  const auto status =
+      attempt([&] { return schedule::schedule_status(handle->state, config, host); });
+  if (!status || !(*status)["armed"].truthy() || !(*status)["note"].truthy()) return {};
+  return py_str((*status)["note"]);
 }
 
 void schedule_user_stop_note(const schedule::ScheduleHost& host, Clock& clock) {

@@ -34,6 +34,9 @@ struct SchedulePortSources {
 
 void schedule_ports_plug(schedule::ScheduleHost& host, const SchedulePortSources& sources);
 
+// The scheduler's note while the schedule is armed, else the empty text.
+std::string schedule_next_step(schedule::ScheduleHost& host);
+
 // The dashboard's Stop noted for the scheduler: a stop inside a run window holds until the next.
 void schedule_user_stop_note(const schedule::ScheduleHost& host, Clock& clock);
 

@@ -81,6 +81,9 @@ TEST_F(ScheduleRun, WindowStartsACareerAndItsCloseEndsTheLoopAfterThatCareer) {
   EXPECT_TRUE(eventually([&] { return scheduler_time().minute != after.minute; }));
   EXPECT_FALSE(runner()["loop_active"].truthy());
   EXPECT_EQ(runtime()["loop_owned"], DynValue(false));
+  // The dashboard's next-step line shows the scheduler's note while the schedule is armed.
+  EXPECT_EQ(runtime()["note"], DynValue("Window closed — stopping after this career finishes."));
+  EXPECT_EQ(velmor.get("/api/ui2/status").json["next"], runtime()["note"]);
   EXPECT_EQ(velmor.stop(), 0);
 }
 
