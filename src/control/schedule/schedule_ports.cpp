@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <cmath>
 #include <mutex>
 
 #include "accounts/signin/active_account.h"
@@ -10,6 +11,7 @@
 #include "career/start/run_request.h"
 #include "core/random/py_random.h"
 #include "core/value/value.h"
+#include "platform/ports.h"
 
 namespace velmor::control {
 namespace {
@@ -135,6 +137,11 @@ void environment_ports(schedule::ScheduleHost& host, const SchedulePortSources& 
     return bot.work.is_registered(WorkKind::BootSignIn);
   };
   host.environment.legacy_schedule_value = [&bot] { return setting_copy(bot, "schedule"); };
+  host.environment.connect_probe = [](std::string_view address, u16 port, double timeout) {
+    constexpr double kShortestProbe = 0.001;
+    const bool usable = std::isnormal(timeout) && timeout > 0;
+    return platform::tcp_probe(std::string(address), port, usable ? timeout : kShortestProbe);
+  };
 }
 
 }  // namespace
