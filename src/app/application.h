@@ -3,6 +3,7 @@
 #pragma once
 
 #include "accounts/account_system.h"
+#include "activities/schedule/schedule_host.h"
 #include "app/loaded_game_data.h"
 #include "app/startup_paths.h"
 #include "career/looping/account_looping.h"
@@ -10,6 +11,7 @@
 #include "control/bot_control.h"
 #include "control/dailies/dailies_control.h"
 #include "control/dailies/dailies_visit_chores.h"
+#include "control/schedule/schedule_ports.h"
 #include "control/signin/sign_in_host.h"
 #include "core/settings/settings_store.h"
 #include "core/sync/stop_signal.h"
@@ -76,6 +78,13 @@ class Application {
   // Made before the first career and flushed at the very end, after every other thread.
   std::shared_ptr<services::WebhookSender> webhook_sender;
 
+  // The weekly schedule: its files, the record it acts through, and the dashboard operations that
+  // its starts call, filled once the routes stand.
+  schedule::ScheduleStore schedule_store;
+  schedule::ScheduleHost schedule_host;
+  std::shared_ptr<control::ScheduleGates> schedule_gates =
+      std::make_shared<control::ScheduleGates>();
+
   ThreadGroup threads;
   control::AccountJobs account_jobs{sign_in, threads};
 
@@ -87,11 +96,16 @@ class Application {
   // Made once the notifier is; its runs end before anything they use goes.
   std::unique_ptr<control::DailiesControl> dailies;
   std::unique_ptr<control::DailiesVisitChores> visit_chores;
+  // Once, after the routes and the gates stand; joined with the other threads.
+  void scheduler_begin();
 
  private:
   void connect_services();
   void notifier_make();
   void dailies_make();
+  void schedule_connect();
+
+  std::optional<Thread> scheduler_thread_;
 };
 
 }  // namespace velmor::app

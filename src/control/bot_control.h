@@ -42,6 +42,8 @@ struct BotControl {
   data::SnapshotCache<career::CharaList> chara_list;
   Guarded<FriendHunt> friend_hunt;
   RunObservers observers;
+  // The scheduler's note while it is armed, for the dashboard's next-step line; optional.
+  std::function<std::string()> schedule_next_step;
   // Set once at start, before the first career; webhooks send nothing without it.
   std::shared_ptr<services::Notifier> notifier;
   // Set once at start, with the notifier.
