@@ -1,0 +1,64 @@
+// The read-only tables a simulated career shares across its branches, and the world the step reads.
+// Only the members the step reads so far are declared; the world model builds and fills them.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace velmor::engines {
+
+// One career target of the route: the race (or fan count) due by a turn.
+struct RouteTarget {
+  i64 turn = 0;
+  i64 program_id = 0;
+  i64 need_place = 0;
+  i64 window_start = 0;      // results after this turn count
+  i64 restrict_gain_id = 0;  // a fixed program, when above 0
+  bool operator==(const RouteTarget&) const = default;
+};
+
+// One succession chara: a parent or a grandparent.
+struct SuccessionRow {
+  i64 chara_id = 0;
+  i64 position = 0;
+};
+struct SuccessionRows {
+  std::vector<SuccessionRow> rows;
+};
+
+// The deck's scenario tables.
+struct SimDeckTable {
+  i64 race_bonus_percent = 0;
+};
+
+// The support cards' numeric tables for the current deck.
+struct SimCardTable {
+  std::vector<i64> row_of_card;  // indexed by card id, clamped to the last entry
+  std::vector<i64> card_types;   // indexed by row; a row beyond it is type 0
+};
+
+// Card type of the pal cards.
+constexpr i64 kPalCardType = 5;
+i64 sim_card_type(const SimCardTable* table, i64 card_id);
+
+// The fixed rules the step plays, one bit each: the world's "modelled" mask.
+namespace rule_bit {
+constexpr u32 pal_outing_rows = 0x20;
+constexpr u32 pal_cards = 0x40;
+constexpr u32 pal_chain = 0x80;
+constexpr u32 infirmary_draw = 0x400;
+constexpr u32 races = 0x200000;
+}  // namespace rule_bit
+
+// What the step reads of the world.
+struct SimWorld {
+  u32 modelled = 0;
+  u8 rule_switch = 0;  // 1: races need an open fan target
+  u8 sim_mode = 1;
+
+  bool plays(u32 bit) const { return (modelled & bit) != 0; }
+};
+
+}  // namespace velmor::engines
