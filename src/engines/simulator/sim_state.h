@@ -101,6 +101,7 @@ struct ChoicePoint {
   i64 story_id = 0;
   i64 choice_count = 0;
   i64 default_choice = 0;
+  i64 event_class = 0;
   bool operator==(const ChoicePoint&) const = default;
 };
 

@@ -48,7 +48,10 @@ namespace rule_bit {
 constexpr u32 pal_outing_rows = 0x20;
 constexpr u32 pal_cards = 0x40;
 constexpr u32 pal_chain = 0x80;
+constexpr u32 rest_recovery = 0x100;
+constexpr u32 failure_outcomes = 0x200;
 constexpr u32 infirmary_draw = 0x400;
+constexpr u32 motivation_boost = 0x8000000;
 constexpr u32 races = 0x200000;
 }  // namespace rule_bit
 
@@ -57,6 +60,7 @@ struct SimWorld {
   u32 modelled = 0;
   u8 rule_switch = 0;  // 1: races need an open fan target
   u8 sim_mode = 1;
+  i64 failure_event_default_option = 1;  // the option a training-failure event takes unasked
 
   bool plays(u32 bit) const { return (modelled & bit) != 0; }
 };

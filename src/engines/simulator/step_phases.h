@@ -103,6 +103,12 @@ void infirmary_action(StepContext& step);
 void pal_outing_action(StepContext& step);
 void training_action(StepContext& step);
 
+// The option of an event that offers a choice: the caller's pick when usable, else the default;
+// -1 when neither names an option. Logs the event in the state's step events.
+i64 record_event_choice(SimState& state, const ChoicePoint& context, u16 available_options);
+
+void step_recovery_and_failure(StepContext& step);
+void step_race_aftermath(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
 
 }  // namespace velmor::engines

@@ -299,3 +299,106 @@ TEST(SimStep, WholeCareerRepeats) {
 
 }  // namespace
 }  // namespace velmor::engines
+
+namespace velmor::engines {
+namespace {
+
+constexpr u16 pick(u8 option_index) { return static_cast<u16>(1 | (option_index << 8)); }
+
+SimState failing_state(u32 stream, i64 failure_rate) {
+  SimState state = sample_state();
+  state.rng_stream = stream;
+  state.snapshot.motivation = 4;
+  state.snapshot.trainings[1].failure_rate = failure_rate;
+  return state;
+}
+
+SimStepInput failing_choices(u16 event_pick) {
+  SimStepInput choices;
+  choices.training_failure_mode = OutcomeMode::yes;
+  choices.event_picks[0] = event_pick;
+  return choices;
+}
+
+i64 stat_loss(const SimState& state) {
+  i64 loss = 0;
+  for (std::size_t i = 0; i < kStatCount; ++i) {
+    loss += sample_state().snapshot.stats[i] - state.snapshot.stats[i];
+  }
+  return loss;
+}
+
+TEST(FailureOutcome, MildFailureCostsTheTrainedStatAndMood) {
+  const SimWorld world{rule_bit::failure_outcomes};
+  SimState state = failing_state(1, 10);
+  sim_step(world, state, training(1), failing_choices(pick(0)));
+  EXPECT_EQ(state.snapshot.stats[1], 245);
+  EXPECT_EQ(stat_loss(state), 5);
+  EXPECT_EQ(state.snapshot.motivation, 3);
+  ASSERT_EQ(state.step_events.size(), 1U);
+  EXPECT_EQ(state.step_events[0].chosen_index, 0);
+  EXPECT_EQ(state.step_events[0].context.story_id, 500000713);
+
+  SimState wits = failing_state(1, 90);
+  sim_step(world, wits, training(4), failing_choices(0));
+  EXPECT_EQ(wits.snapshot.vital, 65);
+  EXPECT_EQ(stat_loss(wits), 0);
+
+  SimState unasked = failing_state(1, 10);
+  sim_step(world, unasked, training(1), failing_choices(pick(4)));  // option 5 is not offered
+  EXPECT_EQ(unasked.invalid_picks, 1U);
+  EXPECT_EQ(unasked.step_events[0].chosen_index, 0);
+}
+
+TEST(FailureOutcome, SecondOptionEscapesOrFailsMildlyOrSeverely) {
+  const SimWorld world{rule_bit::failure_outcomes};
+  int severe = 0;
+  int escaped = 0;
+  for (u32 stream = 0; stream < 300; ++stream) {
+    SimState state = failing_state(stream, 60);
+    sim_step(world, state, training(1), failing_choices(pick(1)));
+    const i64 loss = stat_loss(state);
+    const SimSnapshot& s = state.snapshot;
+    if (loss == 30) {
+      ++severe;
+      EXPECT_EQ(s.motivation, 1);
+      EXPECT_EQ(s.chara_effect_ids, (std::vector<i64>{6}));
+    } else if (loss == 0) {
+      ++escaped;
+      EXPECT_EQ(s.chara_effect_ids, (std::vector<i64>{10}));
+    } else {
+      EXPECT_EQ(loss, 10);
+      EXPECT_EQ(s.stats[1], 240);
+      EXPECT_EQ(s.motivation, 3);
+    }
+  }
+  // Severe with 0.0658 * 6 + 0.0529 = 0.448; a fifth of the rest escape.
+  EXPECT_GT(severe, 105);
+  EXPECT_LT(severe, 165);
+  EXPECT_GT(escaped, 15);
+  EXPECT_LT(escaped, 50);
+}
+
+TEST(RestRecovery, RestoresThirtyFiftyOrSeventy) {
+  std::array<int, 3> seen{};
+  for (u32 stream = 0; stream < 300; ++stream) {
+    SimState state = sample_state();
+    state.rng_stream = stream;
+    state.snapshot.vital = 10;
+    sim_step({rule_bit::rest_recovery}, state, kRest, drawn_choices());
+    const i64 gain = state.snapshot.vital - 10;
+    ASSERT_TRUE(gain == 30 || gain == 50 || gain == 70) << gain;
+    ++seen[static_cast<std::size_t>((gain - 30) / 20)];
+  }
+  EXPECT_GT(seen[0], 25);   // 81 of 504
+  EXPECT_GT(seen[1], 150);  // 291 of 504
+  EXPECT_GT(seen[2], 50);   // 132 of 504
+
+  SimState full = sample_state();
+  full.snapshot.vital = 95;
+  sim_step({rule_bit::rest_recovery}, full, kRest, drawn_choices());
+  EXPECT_EQ(full.snapshot.vital, 100);
+}
+
+}  // namespace
+}  // namespace velmor::engines
