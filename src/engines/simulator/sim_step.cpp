@@ -15,7 +15,7 @@ void start_step(SimState& state, const SimStepInput& choices) {
 
 void run_action(StepContext& step) {
   switch (step.action.kind) {
-    case SimActionKind::training: return training_action(step);
+    case SimActionKind::training: return step_training(step);
     case SimActionKind::rest: return rest_action(step);
     case SimActionKind::outing: return outing_action(step);
     case SimActionKind::infirmary: return infirmary_action(step);

@@ -101,7 +101,7 @@ void rest_action(StepContext& step);
 void outing_action(StepContext& step);
 void infirmary_action(StepContext& step);
 void pal_outing_action(StepContext& step);
-void training_action(StepContext& step);
+void step_training(StepContext& step);
 
 // The option of an event that offers a choice: the caller's pick when usable, else the default;
 // -1 when neither names an option. Logs the event in the state's step events.

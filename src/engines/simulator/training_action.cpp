@@ -74,7 +74,7 @@ void raise_training_bonds(SimState& state, std::size_t slot) {
 
 }  // namespace
 
-void training_action(StepContext& step) {
+void step_training(StepContext& step) {
   SimState& state = step.state;
   const std::size_t slot = static_cast<std::size_t>(std::min<u64>(step.action.index, 4));
   const SimTraining training = state.snapshot.trainings[slot];
