@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engines/simulator/step_phases.h"
+#include "engines/state_encoder/encoder_steps.h"
 
 namespace velmor::engines {
 namespace {
@@ -14,27 +15,10 @@ constexpr i64 kCharmCondition = 8;
 constexpr i64 kBondBase = 7;
 constexpr i64 kCharmBondBase = 14;
 
-// The training slot a training command names, or none.
-std::optional<std::size_t> slot_of_command(i64 command_id) {
-  switch (command_id) {
-    case 101:
-    case 601: return 0;
-    case 105:
-    case 602: return 1;
-    case 102:
-    case 603: return 2;
-    case 103:
-    case 604: return 3;
-    case 106:
-    case 605: return 4;
-    default: return std::nullopt;
-  }
-}
-
 std::optional<SpiritGain> training_spirit(const SimSnapshot& s, std::size_t slot) {
   for (const VenusCommand& command : s.venus_commands) {
     if (command.command_type != kTrainingCommandType) continue;
-    if (slot_of_command(command.command_id) == std::optional<std::size_t>(slot)) {
+    if (training_index(command.command_id) == std::optional<std::size_t>(slot)) {
       return SpiritGain{command.spirit_id, command.is_boost, false};
     }
   }
