@@ -35,6 +35,7 @@ void pal_outing_action(StepContext& step) {
     if (step.world.plays(rule_bit::pal_outing_rows)) {
       throw Error("RuntimeError", "the career simulator has no pal outing table yet");
     }
+    step.outcome.pal_card_id = state.snapshot.support_card_ids[*slot];
     i64& left = state.pal_outings_left[*slot];
     left -= 1;
     if (left <= 0) {

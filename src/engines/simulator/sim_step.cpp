@@ -42,6 +42,7 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   if (!fan_count_check(step)) return;
 
   run_action(step);
+  step_turn_event(step);
   step_recovery_and_failure(step);
   step_race_aftermath(step);
   spirit_and_turn_advance(step);

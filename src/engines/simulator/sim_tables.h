@@ -3,7 +3,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
+
+#include "engines/simulator/gm_residuals.h"
 
 #include "platform/types.h"
 
@@ -61,6 +64,7 @@ struct SimWorld {
   u8 rule_switch = 0;  // 1: races need an open fan target
   u8 sim_mode = 1;
   i64 failure_event_default_option = 1;  // the option a training-failure event takes unasked
+  std::shared_ptr<const GmResiduals> residuals;
 
   bool plays(u32 bit) const { return (modelled & bit) != 0; }
 };

@@ -11,6 +11,8 @@ namespace velmor::engines {
 // Draw site tags of the step.
 namespace site {
 constexpr u32 training_failure = 0x02;
+constexpr u32 turn_event = 0x04;
+constexpr u32 motivation_drift = 0x05;
 constexpr u32 pal_outing = 0x15;
 constexpr u32 rest_recovery = 0x16;
 constexpr u32 failure_outcome = 0x17;
@@ -72,6 +74,7 @@ struct StepOutcome {
   std::size_t training_slot = 0;
   i64 failure_rate = 0;
   bool motivation_boost = false;
+  i64 pal_card_id = 0;  // the card whose outing this step spent
 };
 
 struct StepContext {
@@ -107,6 +110,7 @@ void step_training(StepContext& step);
 // -1 when neither names an option. Logs the event in the state's step events.
 i64 record_event_choice(SimState& state, const ChoicePoint& context, u16 available_options);
 
+void step_turn_event(StepContext& step);
 void step_recovery_and_failure(StepContext& step);
 void step_race_aftermath(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);

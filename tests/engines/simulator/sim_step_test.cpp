@@ -402,3 +402,96 @@ TEST(RestRecovery, RestoresThirtyFiftyOrSeventy) {
 
 }  // namespace
 }  // namespace velmor::engines
+
+namespace velmor::engines {
+namespace {
+
+ResidualOutcome vital_outcome(i64 vital, i64 motivation = 0) {
+  ResidualOutcome o;
+  o.vital = vital;
+  o.motivation = motivation;
+  return o;
+}
+
+// Rests at turn 20 recorded three ways: the nearest recorded energy wins.
+std::shared_ptr<const GmResiduals> rest_residuals() {
+  auto r = std::make_shared<GmResiduals>();
+  r->outcomes = {vital_outcome(10), vital_outcome(40), vital_outcome(70, 1)};
+  r->vital_before = {-1, 15, 80};
+  r->stat_sum_before = {-1, -1, -1};
+  r->source_turn = {20, 20, 20};
+  r->fans = {0, 0, 250};
+  r->link_pools[2][20] = {0, 1, 2};
+  r->pools[2][20] = {2};
+  r->mood[1][2] = {0, 0, 10, 0, 0};  // another kind, enough to be trusted
+  return r;
+}
+
+TEST(TurnEvent, DrawsTheRowRecordedNearestTheTrainee) {
+  const SimWorld world{.residuals = rest_residuals()};
+  SimState low = sample_state();  // card 30137 in the deck: the link pools
+  low.snapshot.vital = 20;
+  sim_step(world, low, kRest, drawn_choices());
+  EXPECT_EQ(low.snapshot.vital, 60);  // row 1 (recorded at 15) unless all five draws missed it
+  EXPECT_EQ(low.last_result, 2);
+  EXPECT_EQ(low.last_event, 1);
+
+  SimState plain = sample_state();
+  plain.snapshot.support_card_ids[2] = 10003;
+  plain.snapshot.motivation = 2;
+  sim_step(world, plain, kRest, drawn_choices());
+  EXPECT_EQ(plain.snapshot.vital, 100);
+  EXPECT_EQ(plain.snapshot.fans, 250);
+  // No mood rows at 2 anywhere, so the row's +1 applies; the drift from 3 borrows the rows of
+  // all kinds, which stay at 3.
+  EXPECT_EQ(plain.snapshot.motivation, 3);
+
+  SimState untrained = sample_state();  // no row for trainings: only the caps
+  untrained.snapshot.stats = {0, 1300, 5, 5, 5};
+  sim_step(world, untrained, training(4), SimStepInput{.training_failure_mode = OutcomeMode::yes});
+  EXPECT_EQ(untrained.snapshot.stats, (std::array<i64, 5>{1, 1200, 5, 5, 5}));
+  EXPECT_EQ(untrained.last_result, kNoStepResult);
+}
+
+TEST(TurnEvent, MotivationWeightsBorrowWhenARowIsThin) {
+  GmResiduals r;
+  r.mood[0][2] = {0, 1, 9, 2, 0};
+  r.mood[3][2] = {0, 0, 1, 0, 0};
+  EXPECT_EQ(motivation_weights(r, 0, 3), (std::array<double, 5>{0, 1, 9, 2, 0}));
+  EXPECT_EQ(motivation_weights(r, 3, 3), (std::array<double, 5>{0, 1, 10, 2, 0}));
+  EXPECT_EQ(motivation_weights(r, 40, 9), (std::array<double, 5>{}));
+
+  r.global = true;
+  r.mood[1][1] = {0, 8, 4, 0, 0};  // 2 to 2 and 2 to 3, shifted onto 4 to 4 and 4 to 5
+  EXPECT_EQ(motivation_weights(r, 1, 4), (std::array<double, 5>{0, 0, 0, 8, 4}));
+}
+
+TEST(TurnEvent, SlowMoodNeverDriftsUp) {
+  auto r = std::make_shared<GmResiduals>(*rest_residuals());
+  r->mood[2][1] = {0, 0, 0, 0, 20};
+  for (u32 stream = 0; stream < 20; ++stream) {
+    SimState state = sample_state();
+    state.rng_stream = stream;
+    state.snapshot.motivation = 2;
+    state.snapshot.chara_effect_ids = {5};
+    sim_step({.residuals = r}, state, kOuting, drawn_choices());
+    EXPECT_EQ(state.snapshot.motivation, 2);
+  }
+}
+
+TEST(SimStep, WholeCareerOnRecordedOutcomesRepeats) {
+  const SimWorld world{.modelled = rule_bit::rest_recovery | rule_bit::failure_outcomes,
+                       .residuals = rest_residuals()};
+  SimState start = sample_state();
+  start.snapshot.turn = 1;
+  auto play = [&world](SimState state) {
+    while (state.finished == 0) sim_step(world, state, career_action(state), drawn_choices());
+    return state;
+  };
+  const SimState first = play(start);
+  EXPECT_EQ(first, play(start));
+  EXPECT_EQ(first.snapshot.turn, 79);
+}
+
+}  // namespace
+}  // namespace velmor::engines
