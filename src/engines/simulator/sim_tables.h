@@ -46,6 +46,17 @@ struct SimCardTable {
 constexpr i64 kPalCardType = 5;
 i64 sim_card_type(const SimCardTable* table, i64 card_id);
 
+// The odds of a condition coming or going on a turn of one kind (its letter).
+struct ConditionOdds {
+  i64 condition_id = 0;
+  double onset = 0;
+  double cure = 0;
+};
+struct ConditionOddsRow {
+  char letter = 'T';
+  std::vector<ConditionOdds> entries;
+};
+
 // The fixed rules the step plays, one bit each: the world's "modelled" mask.
 namespace rule_bit {
 constexpr u32 pal_outing_rows = 0x20;
@@ -65,6 +76,7 @@ struct SimWorld {
   u8 sim_mode = 1;
   i64 failure_event_default_option = 1;  // the option a training-failure event takes unasked
   std::shared_ptr<const GmResiduals> residuals;
+  std::vector<ConditionOddsRow> condition_rules;
 
   bool plays(u32 bit) const { return (modelled & bit) != 0; }
 };

@@ -13,6 +13,8 @@ namespace site {
 constexpr u32 training_failure = 0x02;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
+constexpr u32 condition_odds = 0x06;
+constexpr u32 condition_102 = 0x07;
 constexpr u32 pal_outing = 0x15;
 constexpr u32 rest_recovery = 0x16;
 constexpr u32 failure_outcome = 0x17;
@@ -113,6 +115,7 @@ i64 record_event_choice(SimState& state, const ChoicePoint& context, u16 availab
 void step_turn_event(StepContext& step);
 void step_recovery_and_failure(StepContext& step);
 void step_race_aftermath(StepContext& step);
+void step_conditions(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
 
 }  // namespace velmor::engines

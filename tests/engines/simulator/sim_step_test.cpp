@@ -153,6 +153,7 @@ TEST(SimStep, InfirmaryCuresTheCurableConditions) {
     SimState state = sample_state();
     state.rng_stream = stream;
     state.snapshot.chara_effect_ids = {4, 7};
+    state.snapshot.support_card_ids[2] = 10003;  // no pal condition in the way
     sim_step({rule_bit::infirmary_draw}, state, kInfirmary, drawn_choices());
     EXPECT_EQ(state.snapshot.chara_effect_ids.back(), 7);
     cured_4 += state.snapshot.chara_effect_ids.size() == 1 ? 1 : 0;
@@ -310,6 +311,7 @@ SimState failing_state(u32 stream, i64 failure_rate) {
   state.rng_stream = stream;
   state.snapshot.motivation = 4;
   state.snapshot.trainings[1].failure_rate = failure_rate;
+  state.snapshot.support_card_ids[2] = 10003;  // no pal condition in the way
   return state;
 }
 
@@ -491,6 +493,58 @@ TEST(SimStep, WholeCareerOnRecordedOutcomesRepeats) {
   const SimState first = play(start);
   EXPECT_EQ(first, play(start));
   EXPECT_EQ(first.snapshot.turn, 79);
+}
+
+}  // namespace
+}  // namespace velmor::engines
+
+namespace velmor::engines {
+namespace {
+
+TEST(Conditions, ComeAndGoByTheOddsOfTheTurnsKind) {
+  SimWorld world;
+  world.condition_rules = {{'O', {{3, 1.0, 0.0}, {6, 0.0, 0.0}}},
+                           {'T', {{2, 0.0, 1.0}, {9, 1.0, 0.0}}}};
+  SimState outing = sample_state();
+  outing.snapshot.support_card_ids[2] = 10003;
+  outing.snapshot.chara_effect_ids = {2};
+  sim_step(world, outing, kOuting, drawn_choices());
+  EXPECT_EQ(outing.snapshot.chara_effect_ids, (std::vector<i64>{2, 3}));
+
+  SimState trained = outing;
+  sim_step(world, trained, training(0), SimStepInput{.training_failure_mode = OutcomeMode::no});
+  EXPECT_EQ(trained.snapshot.chara_effect_ids, (std::vector<i64>{3, 9}));
+
+  SimState camp = outing;
+  camp.snapshot.turn = 38;
+  camp.snapshot.chara_effect_ids = {1, 6, 102, 9};
+  sim_step(world, camp, kOuting, drawn_choices());
+  EXPECT_EQ(camp.snapshot.chara_effect_ids, (std::vector<i64>{102, 9}));
+}
+
+TEST(Conditions, PalConditionLastsItsDrawnTurns) {
+  int streams_with = 0;  // about 0.015 a turn: more than half the streams see it
+  for (u32 stream = 0; stream < 200; ++stream) {
+    SimState state = sample_state();
+    state.rng_stream = stream;
+    state.snapshot.turn = 2;
+    int steps_with = 0;
+    i64 drawn = 0;
+    while (state.finished == 0 && (steps_with > 0 || state.snapshot.turn < 60)) {
+      sim_step({}, state, kOuting, drawn_choices());
+      const bool has = std::count(state.snapshot.chara_effect_ids.begin(),
+                                  state.snapshot.chara_effect_ids.end(), 102) == 1;
+      if (has && steps_with == 0) drawn = state.condition_102_turns;
+      if (has) ++steps_with;
+      if (!has && steps_with > 0) break;
+    }
+    if (steps_with == 0) continue;
+    ++streams_with;
+    ASSERT_GE(drawn, 2);
+    ASSERT_LE(drawn, 6);
+    EXPECT_EQ(steps_with, drawn) << stream;
+  }
+  EXPECT_GT(streams_with, 80);
 }
 
 }  // namespace
