@@ -1,0 +1,52 @@
+#include "engines/simulator/sim_step.h"
+
+#include "engines/simulator/legal_actions.h"
+#include "engines/simulator/step_phases.h"
+#include "platform/error.h"
+
+namespace velmor::engines {
+namespace {
+
+void start_step(SimState& state, const SimStepInput& choices) {
+  state.last_result = kNoStepResult;
+  state.step_options = choices.event_picks;
+  state.step_events.clear();
+}
+
+void run_action(StepContext& step) {
+  switch (step.action.kind) {
+    case SimActionKind::training: return step_training(step);
+    case SimActionKind::rest: return rest_action(step);
+    case SimActionKind::outing: return outing_action(step);
+    case SimActionKind::infirmary: return infirmary_action(step);
+    case SimActionKind::pal_outing: return pal_outing_action(step);
+    case SimActionKind::race:
+    case SimActionKind::slot_race: break;
+  }
+  throw Error("RuntimeError", "the career simulator does not run races yet");
+}
+
+}  // namespace
+
+void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
+              const SimStepInput& choices) {
+  if (state.finished != 0) return;
+  start_step(state, choices);
+
+  StepContext step{world, state, choices, resolve_step_action(legal_actions(world, state), action),
+                   {},    {}};
+  if (step.action.use_goddess == 1 && goddess_wisdom_usable(state)) {
+    throw Error("RuntimeError", "the career simulator does not use the goddess wisdom yet");
+  }
+  step.start = read_step_start(world, state, step.action);
+  if (!fan_count_check(step)) return;
+
+  run_action(step);
+  step_turn_event(step);
+  step_recovery_and_failure(step);
+  step_race_aftermath(step);
+  step_conditions(step);
+  spirit_and_turn_advance(step);
+}
+
+}  // namespace velmor::engines

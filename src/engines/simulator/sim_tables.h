@@ -1,0 +1,84 @@
+// The read-only tables a simulated career shares across its branches, and the world the step reads.
+// Only the members the step reads so far are declared; the world model builds and fills them.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engines/simulator/gm_residuals.h"
+
+#include "platform/types.h"
+
+namespace velmor::engines {
+
+// One career target of the route: the race (or fan count) due by a turn.
+struct RouteTarget {
+  i64 turn = 0;
+  i64 program_id = 0;
+  i64 need_place = 0;
+  i64 window_start = 0;      // results after this turn count
+  i64 restrict_gain_id = 0;  // a fixed program, when above 0
+  bool operator==(const RouteTarget&) const = default;
+};
+
+// One succession chara: a parent or a grandparent.
+struct SuccessionRow {
+  i64 chara_id = 0;
+  i64 position = 0;
+};
+struct SuccessionRows {
+  std::vector<SuccessionRow> rows;
+};
+
+// The deck's scenario tables.
+struct SimDeckTable {
+  i64 race_bonus_percent = 0;
+};
+
+// The support cards' numeric tables for the current deck.
+struct SimCardTable {
+  std::vector<i64> row_of_card;  // indexed by card id, clamped to the last entry
+  std::vector<i64> card_types;   // indexed by row; a row beyond it is type 0
+};
+
+// Card type of the pal cards.
+constexpr i64 kPalCardType = 5;
+i64 sim_card_type(const SimCardTable* table, i64 card_id);
+
+// The odds of a condition coming or going on a turn of one kind (its letter).
+struct ConditionOdds {
+  i64 condition_id = 0;
+  double onset = 0;
+  double cure = 0;
+};
+struct ConditionOddsRow {
+  char letter = 'T';
+  std::vector<ConditionOdds> entries;
+};
+
+// The fixed rules the step plays, one bit each: the world's "modelled" mask.
+namespace rule_bit {
+constexpr u32 pal_outing_rows = 0x20;
+constexpr u32 pal_cards = 0x40;
+constexpr u32 pal_chain = 0x80;
+constexpr u32 rest_recovery = 0x100;
+constexpr u32 failure_outcomes = 0x200;
+constexpr u32 infirmary_draw = 0x400;
+constexpr u32 motivation_boost = 0x8000000;
+constexpr u32 races = 0x200000;
+}  // namespace rule_bit
+
+// What the step reads of the world.
+struct SimWorld {
+  u32 modelled = 0;
+  u8 rule_switch = 0;  // 1: races need an open fan target
+  u8 sim_mode = 1;
+  i64 failure_event_default_option = 1;  // the option a training-failure event takes unasked
+  std::shared_ptr<const GmResiduals> residuals;
+  std::vector<ConditionOddsRow> condition_rules;
+
+  bool plays(u32 bit) const { return (modelled & bit) != 0; }
+};
+
+}  // namespace velmor::engines

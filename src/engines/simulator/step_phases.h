@@ -1,0 +1,121 @@
+// The phases of one simulated turn and the values they hand each other. Private to the step.
+#pragma once
+
+#include <optional>
+
+#include "engines/simulator/sim_rng.h"
+#include "engines/simulator/sim_step.h"
+
+namespace velmor::engines {
+
+// Draw site tags of the step.
+namespace site {
+constexpr u32 training_failure = 0x02;
+constexpr u32 turn_event = 0x04;
+constexpr u32 motivation_drift = 0x05;
+constexpr u32 condition_odds = 0x06;
+constexpr u32 condition_102 = 0x07;
+constexpr u32 pal_outing = 0x15;
+constexpr u32 rest_recovery = 0x16;
+constexpr u32 failure_outcome = 0x17;
+constexpr u32 infirmary = 0x18;
+}  // namespace site
+
+// What the turn did, in the order of the turn-event classes.
+enum class StepResultKind : u8 {
+  training = 0,
+  failed_training = 1,
+  rest = 2,
+  outing = 3,
+  race = 4,
+  target_race = 5,
+  infirmary = 6,
+  final_race = 7,
+  goddess_training = 8,
+  no_race = 9,
+  pal_outing = 10,
+};
+
+enum class MotivationDrop : u8 { none = 0, one = 1, nothing_to_do = 2 };
+
+struct SpiritGain {
+  i64 spirit_id = 0;
+  bool is_boost = false;
+  bool withheld = false;
+};
+
+// Values read once before the action changes anything.
+struct StepStart {
+  i64 stat_total = 0;
+  i64 turn = 0;
+  i64 vital = 0;
+  bool group_401_active = false;
+  bool group_411_active = false;
+  i64 race_bonus = 0;
+  bool target_race_turn = false;
+  std::optional<std::size_t> card_30137_slot;
+  bool card_30137_on_training = false;
+  i64 card_30137_bond = 0;
+  std::array<i64, kDeckSlots> partner_bonds{};
+  bool condition_102 = false;
+  std::array<bool, kDeckSlots> pal_settled{};
+  std::array<bool, kDeckSlots> special_condition{};
+  bool goddess_spirit_valid = false;
+  bool pal_cards_rule = false;
+  bool pal_chain_rule = false;
+};
+
+// Values the action hands to the post-processing.
+struct StepOutcome {
+  StepResultKind result = StepResultKind::training;
+  bool non_training = true;
+  MotivationDrop motivation_drop = MotivationDrop::nothing_to_do;
+  std::optional<SpiritGain> spirit;
+  bool goddess_used = false;
+  bool training_failed = false;
+  std::size_t training_slot = 0;
+  i64 failure_rate = 0;
+  bool motivation_boost = false;
+  i64 pal_card_id = 0;  // the card whose outing this step spent
+};
+
+struct StepContext {
+  const SimWorld& world;
+  SimState& state;
+  const SimStepInput& choices;
+  SimAction action;
+  StepStart start;
+  StepOutcome outcome;
+};
+
+SimRng step_rng(const SimState& state, u32 site_tag, u32 sub_index = 0);
+bool has_condition(const SimSnapshot& snapshot, i64 id);
+// Where the evaluation of deck partner slot + 1 stands, when the reply lists one.
+std::optional<std::size_t> partner_evaluation_index(const SimSnapshot& snapshot,
+                                                    std::size_t deck_slot);
+// Raises the evaluation of deck partner slot + 1 by the gain, capped at 100.
+void raise_partner_bond(SimSnapshot& snapshot, std::size_t deck_slot, i64 gain);
+std::optional<SpiritGain> command_spirit(const SimSnapshot& snapshot, i64 command_type,
+                                         std::initializer_list<i64> command_ids);
+
+StepStart read_step_start(const SimWorld& world, const SimState& state, const SimAction& action);
+// False when the career ends here on a missed fan target.
+bool fan_count_check(StepContext& step);
+
+void rest_action(StepContext& step);
+void outing_action(StepContext& step);
+void infirmary_action(StepContext& step);
+void pal_outing_action(StepContext& step);
+void step_training(StepContext& step);
+
+// The option of an event that offers a choice: the caller's pick when usable, else the default;
+// -1 when neither names an option. Logs the event in the state's step events.
+i64 record_event_choice(SimState& state, const ChoicePoint& context, u16 available_options);
+
+void step_turn_event(StepContext& step);
+void step_recovery_and_failure(StepContext& step);
+void step_race_aftermath(StepContext& step);
+void step_conditions(StepContext& step);
+void spirit_and_turn_advance(StepContext& step);
+
+}  // namespace velmor::engines
