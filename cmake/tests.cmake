@@ -51,7 +51,7 @@ velmor_library(velmor_practice_support tests/practice/support
 velmor_tests_of(practice velmor_practice_support)
 
 set(support velmor_practice_support)
-foreach(layer data game accounts roster services career engines control web app)
+foreach(layer data game accounts roster services career engines activities control web app)
   velmor_library(velmor_${layer}_support tests/${layer}/support USES ${support} velmor_${layer})
   set(support velmor_${layer}_support)
   velmor_tests_of(${layer} ${support})

@@ -78,5 +78,49 @@ inline constexpr Endpoint kLiveStart{"live_start"};
 inline constexpr Endpoint kExchangeItems{"exchange_items"};
 inline constexpr Endpoint kUseItems{"use_items"};
 
+// The dailies.
+// Rewards.
+inline constexpr Endpoint kPresentIndex{.key = "present_index", .repeatable = true};
+inline constexpr Endpoint kPresentReceive{"present_receive"};
+inline constexpr Endpoint kPresentArchive{.key = "present_archive", .repeatable = true};
+inline constexpr Endpoint kMissionIndex{.key = "mission_index", .repeatable = true};
+inline constexpr Endpoint kMissionReceive{"mission_receive"};
+// Daily Races.
+inline constexpr Endpoint kDailyRaceList{.key = "daily_race_list", .repeatable = true};
+inline constexpr Endpoint kDailyRaceEntry{"daily_race_entry"};
+inline constexpr Endpoint kDailyRaceStart{"daily_race_start"};
+inline constexpr Endpoint kDailyRaceReplayCheck{"daily_race_replay_check"};
+inline constexpr Endpoint kDailyRaceMulti{"daily_race_multi"};
+inline constexpr Endpoint kDailyRaceResume{.key = "daily_race_resume", .repeatable = true};
+inline constexpr Endpoint kDailyRaceReset{"daily_race_reset"};
+inline constexpr Endpoint kItemEffect{"item_effect"};
+// Legend Races.
+inline constexpr Endpoint kLegendRaceList{.key = "legend_race_list", .repeatable = true};
+inline constexpr Endpoint kLegendLimitedList{.key = "legend_limited_list", .repeatable = true};
+inline constexpr Endpoint kLegendRaceEntry{"legend_race_entry"};
+inline constexpr Endpoint kLegendRaceStart{"legend_race_start"};
+inline constexpr Endpoint kLegendRaceReplayCheck{"legend_race_replay_check"};
+inline constexpr Endpoint kLegendRaceAbandon{"legend_race_abandon"};
+// Team Trials.
+inline constexpr Endpoint kTeamTrialsIndex{.key = "team_trials_index", .repeatable = true};
+inline constexpr Endpoint kTeamTrialsOpponents{.key = "team_trials_opponents", .repeatable = true};
+inline constexpr Endpoint kTeamTrialsSetup{"team_trials_setup"};
+inline constexpr Endpoint kTeamTrialsStart{"team_trials_start"};
+inline constexpr Endpoint kTeamTrialsReplayCheck{"team_trials_replay_check"};
+inline constexpr Endpoint kTeamTrialsEnd{"team_trials_end"};
+// Free pulls.
+inline constexpr Endpoint kGachaIndex{.key = "gacha_index", .repeatable = true};
+inline constexpr Endpoint kGachaDraw{"gacha_draw"};
+inline constexpr Endpoint kCampaignEntry{"campaign_entry"};
+// The Daily Shop.
+inline constexpr Endpoint kShopShowExchange{.key = "shop_show_exchange", .repeatable = true};
+inline constexpr Endpoint kShopExchange{"shop_exchange"};
+// The story event.
+inline constexpr Endpoint kStoryEventIndex{.key = "story_event_index", .repeatable = true};
+inline constexpr Endpoint kStoryMissionReceive{"story_mission_receive"};
+inline constexpr Endpoint kRouletteIndex{.key = "roulette_index", .repeatable = true};
+inline constexpr Endpoint kRouletteSpin{"roulette_spin"};
+inline constexpr Endpoint kEpisodeRead{"episode_read"};
+
 }  // namespace endpoint
 }  // namespace velmor::game
