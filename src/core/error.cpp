@@ -10,4 +10,8 @@ Error key_error(std::string message) { return {"KeyError", std::move(message)}; 
 Error index_error(std::string message) { return {"IndexError", std::move(message)}; }
 Error runtime_error(std::string message) { return {"RuntimeError", std::move(message)}; }
 
+Error date_range_error() { return overflow_error("date value out of range"); }
+
+std::string py_error_display(const PyErr& error) { return error.display(); }
+
 }  // namespace velmor

@@ -18,6 +18,12 @@ Error attribute_error(std::string message);
 Error key_error(std::string message);
 Error index_error(std::string message);
 Error runtime_error(std::string message);
+// OverflowError "date value out of range".
+Error date_range_error();
+
+// The schedule's small error value is an Error; its display form is "<kind>: <message>".
+using PyErr = Error;
+std::string py_error_display(const PyErr& error);
 
 // The result of `work`, or nothing when it throws an Error; for work without a result, whether it
 // got through.

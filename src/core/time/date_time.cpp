@@ -144,9 +144,7 @@ i64 game_day_number(double instant) {
   return day_number(eastern) - (eastern.hour < kResetHour ? 1 : 0);
 }
 
-i64 reset_of(i64 day) {
-  return instant_in_zone(wall_seconds(midnight_of(day)) + kResetHour * kHour, eastern_offset);
-}
+i64 reset_of(i64 day) { return eastern_to_instant(midnight_of(day), kResetHour * kHour); }
 
 }  // namespace
 
@@ -154,7 +152,18 @@ DateTime utc_time_of(double instant) {
   return time_in_zone(instant, [](i64) -> i64 { return 0; });
 }
 DateTime local_time_of(double instant) { return time_in_zone(instant, platform::local_utc_offset); }
-DateTime eastern_time_of(double instant) { return time_in_zone(instant, eastern_offset); }
+DateTime eastern_time_of(double instant) {
+  // A day beyond what a calendar can count at all is told apart from one merely past 9999.
+  constexpr double kLargestInstant = 1e15;
+  static const i64 first = chrono::sys_days(chrono::year::min() / 1 / 1).time_since_epoch().count();
+  static const i64 last =
+      chrono::sys_days(chrono::year::max() / 12 / 31).time_since_epoch().count();
+  if (std::isfinite(instant) && std::abs(instant) <= kLargestInstant) {
+    const i64 day = floor_div(static_cast<i64>(std::trunc(instant)), kDay);
+    if (day < first || day > last) throw value_error("year is out of range");
+  }
+  return time_in_zone(instant, eastern_offset);
+}
 
 double instant_of(const DateTime& time) {
   return static_cast<double>(wall_seconds(time) - time.utc_offset) + time.microsecond / 1e6;
@@ -232,6 +241,25 @@ std::optional<IsoTime> iso_read(std::string_view text) {
   }
   if (!is_valid(read.time)) return std::nullopt;
   return read;
+}
+
+std::optional<DateTime> iso_local_read(std::string_view text) {
+  constexpr size_t kShortest = 7;
+  if (text.size() < kShortest) return std::nullopt;
+  const auto read = iso_read(text);
+  if (!read || read->has_zone || read->time.year < 1) return std::nullopt;
+  return read->time;
+}
+
+std::optional<std::string> schedule_time_display(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const auto time = iso_local_read(*text);
+  if (!time) return std::nullopt;
+  return format_time(*time, "%a %d %b, %H:%M");
+}
+
+i64 eastern_to_instant(const DateTime& date, i64 seconds) {
+  return instant_in_zone(day_number(date) * kDay + seconds, eastern_offset);
 }
 
 std::string game_day_of(double instant) {

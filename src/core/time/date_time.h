@@ -52,10 +52,16 @@ struct IsoTime {
 };
 // Reads an ISO 8601 calendar or week date, with or without a time and a zone.
 std::optional<IsoTime> iso_read(std::string_view text);
+// A local date and time without a zone, as iso_local_text writes it (and the other ISO forms).
+std::optional<DateTime> iso_local_read(std::string_view text);
+// "%a %d %b, %H:%M" of such a text; nothing when it does not read.
+std::optional<std::string> schedule_time_display(const std::optional<std::string>& text);
 
 // The game's day begins at 11:00 US Eastern time. As "%Y-%m-%d".
 std::string game_day_of(double instant);
 i64 game_day_start(double instant);
 i64 next_game_day_start(double instant);
+// The instant of a US Eastern date at `seconds` after its midnight.
+i64 eastern_to_instant(const DateTime& date, i64 seconds);
 
 }  // namespace velmor
