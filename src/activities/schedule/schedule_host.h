@@ -14,6 +14,7 @@
 
 #include "activities/schedule/local_zone.h"
 #include "activities/schedule/schedule_store.h"
+#include "career/start/run_request.h"
 #include "core/value/dyn_value.h"
 #include "platform/types.h"
 
@@ -47,13 +48,13 @@ struct SessionPort {
   std::function<std::string()> saved_credential_login;
 };
 
-// A career start as the run route takes it; "preset" is its preset name.
 struct RunSetupPort {
-  std::function<Answer<DynValue>(std::string_view preset)> setup_from_preset;
+  std::function<Answer<career::RunCareerRequest>(std::string_view preset)> setup_from_preset;
   std::function<std::optional<DynValue>()> saved_setup;
-  std::function<Answer<DynValue>(const DynValue& saved)> parse_setup;
+  std::function<Answer<career::RunCareerRequest>(const DynValue& saved)> parse_setup;
   std::function<bool(std::string_view preset)> preset_exists;
-  std::function<Answer<DynValue>(const DynValue& request)> start_career;
+  // The run route's reply, with "success" and "detail".
+  std::function<Answer<DynValue>(const career::RunCareerRequest& request)> start_career;
 };
 
 struct LogPort {
