@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <cmath>
+
 #include "app/game_setup.h"
 #include "app/startup/sign_in_start.h"
 #include "control/run/borrow_answers.h"
@@ -139,6 +141,9 @@ void Application::connect_services() {
   account_jobs.on_switched_away = [this] { control::borrow_gate_clear(bot); };
   sign_in.on_session_reset = [this](bool new_account) {
     control::run_session_reset(bot, new_account);
+  };
+  schedule.environment.local_now = [this] {
+    return schedule.zone.from_utc(static_cast<i64>(std::floor(clock.now() * 1e6)));
   };
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "accounts/account_system.h"
+#include "activities/schedule/schedule_host.h"
 #include "app/loaded_game_data.h"
 #include "app/startup_paths.h"
 #include "career/looping/account_looping.h"
@@ -76,6 +77,11 @@ class Application {
 
   ThreadGroup threads;
   control::AccountJobs account_jobs{sign_in, threads};
+
+  // The weekly schedule's files, with its templates one folder above them in the profile, and the
+  // record that the scheduler, its routes and the career loop share.
+  schedule::ScheduleStore schedule_store{paths.runtime_folder / "schedule", clock};
+  schedule::ScheduleHost schedule{schedule_store, schedule::system_local_zone()};
 
  private:
   void connect_services();
