@@ -416,12 +416,18 @@ class MasterBuilder {
                                         {"card_id", 0},
                                         {"card_chara_id", story.chara_id},
                                         {"support_card_id", story.support_card_id},
-                                        {"support_chara_id", 0}});
+                                        {"support_chara_id", 0},
+                                        // The order in which the story is shown, and that it is.
+                                        {"show_progress_1", id % 1000},
+                                        {"show_progress_2", 1}});
       add_text(Text::Story, id, story.name);
     }
     int condition = 0;
     for (const std::string_view name : kConditionNames)
       add_text(Text::Condition, ++condition, name);
+    for (int passion = 0; passion < 2; ++passion) {
+      add_text(Text::Condition, kFirstPassion + passion, kPassionNames[passion]);
+    }
   }
 
   void add_items() {

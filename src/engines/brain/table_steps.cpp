@@ -1,8 +1,10 @@
-// This program's table steps of the brain: every section of the engine's tables built from
-// master.mdb and the engine data's files, merged in their order (a later section's array replaces
-// an earlier one of the same name). The event tables and the career-state encoder are not in this
-// build yet, so those steps answer what they lack, the brain is not made, and the rules play.
+// This program's table steps of the brain: every section of the engine's tables, the event tables
+// among them, built from master.mdb and the engine data's files and merged in their order (a later
+// section's array replaces an earlier one of the same name); the career-state encoder; and the
+// deck's card effects.
 #include "engines/brain/brain_core.h"
+#include "engines/policy_tables/events/events_section.h"
+#include "engines/state_encoder/career_state_encode.h"
 
 namespace velmor::engines {
 namespace {
@@ -54,17 +56,11 @@ Outcome<PackArrays> section_arrays(const MasterDb& master, const TableSteps& ste
 
 TableSteps program_table_steps() {
   return TableSteps{
-      .events = [](const MasterDb&, const SkillsSection&) -> Outcome<PackArrays> {
-        return Failure{"brain: this build cannot make the Grand Live event tables yet"};
-      },
+      .events = refpack_events_section,
       .arrays = section_arrays,
       .skills = refpack_skills_section,
-      .encode = [](const BrainCore&, const DynValue&) -> Outcome<EngineState> {
-        return Failure{"brain: this build cannot read a Grand Live career state yet"};
-      },
-      .deck_effects = [](BrainCore&, TrainingTable&, const Ints&, const Ints&) -> Outcome<Done> {
-        return Failure{"brain: this build cannot work out the deck's card effects yet"};
-      },
+      .encode = career_state_encode,
+      .deck_effects = deck_effects_apply,
   };
 }
 
