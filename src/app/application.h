@@ -3,11 +3,13 @@
 #pragma once
 
 #include "accounts/account_system.h"
+#include "activities/schedule/schedule_host.h"
 #include "app/loaded_game_data.h"
 #include "app/startup_paths.h"
 #include "career/looping/account_looping.h"
 #include "control/accounts/account_job.h"
 #include "control/bot_control.h"
+#include "control/schedule/schedule_ports.h"
 #include "control/signin/sign_in_host.h"
 #include "core/settings/settings_store.h"
 #include "core/sync/stop_signal.h"
@@ -74,12 +76,25 @@ class Application {
   // Made before the first career and flushed at the very end, after every other thread.
   std::shared_ptr<services::WebhookSender> webhook_sender;
 
+  // The weekly schedule: its files, the record it acts through, and the dashboard operations that
+  // its starts call, filled once the routes stand.
+  schedule::ScheduleStore schedule_store;
+  schedule::ScheduleHost schedule_host;
+  std::shared_ptr<control::ScheduleGates> schedule_gates =
+      std::make_shared<control::ScheduleGates>();
+
   ThreadGroup threads;
   control::AccountJobs account_jobs{sign_in, threads};
+
+  // Once, after the routes and the gates stand; joined with the other threads.
+  void scheduler_begin();
 
  private:
   void connect_services();
   void notifier_make();
+  void schedule_connect();
+
+  std::optional<Thread> scheduler_thread_;
 };
 
 }  // namespace velmor::app
