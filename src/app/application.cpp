@@ -1,12 +1,12 @@
 #include "app/application.h"
 
-#include <cmath>
-
+#include "activities/schedule/scheduler.h"
 #include "app/game_setup.h"
 #include "app/startup/sign_in_start.h"
 #include "control/run/borrow_answers.h"
 #include "control/run/run_steering.h"
 #include "control/session/report_context.h"
+#include "core/log/log.h"
 #include "core/time/date_time.h"
 #include "core/value/value.h"
 #include "core/version.h"
@@ -14,11 +14,14 @@
 #include "engines/hooks/career_adapters.h"
 #include "engines/skill_buyer/learned_skill_buyer.h"
 #include "platform/system.h"
+#include "services/notifications/schedule_alert.h"
 #include "services/notifications/stored_webhooks.h"
 #include "services/qorv/qorv_game_version.h"
 
 namespace velmor::app {
 namespace {
+
+constexpr Logger kScheduleLog("schedule");
 
 Path seeded_presets_folder(const Path& base) {
   const Path folder = data::data_folder(base) / data::file::kPresetsFolder;
@@ -86,9 +89,35 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
            .seed = launch_seed,
            .engines = learned_engines_of(engine_hooks, engine_runtime)},
           work, paths.profile_name),
-      sign_in{accounts, work, run_state, wall_clock, stopping} {
+      sign_in{accounts, work, run_state, wall_clock, stopping},
+      schedule_store{paths.runtime_folder / "schedule", clock, {}},
+      schedule_host(schedule_store, schedule::system_local_zone()) {
   notifier_make();
   connect_services();
+  schedule_connect();
+}
+
+void Application::schedule_connect() {
+  schedule_host.log = {.info = [](std::string_view line) { kScheduleLog.info("{}", line); },
+                       .warning = [](std::string_view line) { kScheduleLog.warn("{}", line); },
+                       .error = [](std::string_view line) { kScheduleLog.error("{}", line); }};
+  control::schedule_ports_plug(schedule_host, {.bot = bot,
+                                               .presets = presets,
+                                               .clock = clock,
+                                               .stopping = stopping,
+                                               .seed = launch_seed,
+                                               .gates = schedule_gates});
+  schedule_host.alerts.notify = [this](std::string_view title, std::string_view detail, int level) {
+    return services::schedule_alert_send(*bot.notifier, title, detail, level);
+  };
+  bot.context.hooks.schedule_window_over = [this] {
+    return schedule::schedule_window_over(schedule_host);
+  };
+  bot.observers.user_stop = [this] { control::schedule_user_stop_note(schedule_host, clock); };
+}
+
+void Application::scheduler_begin() {
+  scheduler_thread_ = schedule::scheduler_start(schedule_host, stopping);
 }
 
 services::AnonymiseOptions Application::known_identities() const {
@@ -142,9 +171,6 @@ void Application::connect_services() {
   sign_in.on_session_reset = [this](bool new_account) {
     control::run_session_reset(bot, new_account);
   };
-  schedule.environment.local_now = [this] {
-    return schedule.zone.from_utc(static_cast<i64>(std::floor(clock.now() * 1e6)));
-  };
 }
 
 Application::~Application() {
@@ -171,7 +197,8 @@ bool Application::join() {
   // A Run that was being answered when the stop came has taken it back.
   bot.careers.request_stop();
   const bool run_ended_well = bot.careers.join();
-  return threads.join_all() && run_ended_well;
+  const bool scheduler_ended_well = !scheduler_thread_ || scheduler_thread_->join();
+  return threads.join_all() && run_ended_well && scheduler_ended_well;
 }
 
 void Application::webhooks_flush() { services::webhook_sender_shutdown(*bot.notifier); }

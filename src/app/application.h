@@ -9,6 +9,7 @@
 #include "career/looping/account_looping.h"
 #include "control/accounts/account_job.h"
 #include "control/bot_control.h"
+#include "control/schedule/schedule_ports.h"
 #include "control/signin/sign_in_host.h"
 #include "core/settings/settings_store.h"
 #include "core/sync/stop_signal.h"
@@ -75,17 +76,25 @@ class Application {
   // Made before the first career and flushed at the very end, after every other thread.
   std::shared_ptr<services::WebhookSender> webhook_sender;
 
+  // The weekly schedule: its files, the record it acts through, and the dashboard operations that
+  // its starts call, filled once the routes stand.
+  schedule::ScheduleStore schedule_store;
+  schedule::ScheduleHost schedule_host;
+  std::shared_ptr<control::ScheduleGates> schedule_gates =
+      std::make_shared<control::ScheduleGates>();
+
   ThreadGroup threads;
   control::AccountJobs account_jobs{sign_in, threads};
 
-  // The weekly schedule's files, with its templates one folder above them in the profile, and the
-  // record that the scheduler, its routes and the career loop share.
-  schedule::ScheduleStore schedule_store{paths.runtime_folder / "schedule", clock};
-  schedule::ScheduleHost schedule{schedule_store, schedule::system_local_zone()};
+  // Once, after the routes and the gates stand; joined with the other threads.
+  void scheduler_begin();
 
  private:
   void connect_services();
   void notifier_make();
+  void schedule_connect();
+
+  std::optional<Thread> scheduler_thread_;
 };
 
 }  // namespace velmor::app

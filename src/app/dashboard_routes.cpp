@@ -225,7 +225,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_skill_routes(
       table, {app.game_data, app.skill_data, app.presets, app.accounts.dashboard, app.settings});
   web::add_pacing_routes(table, app.settings, app.game.pacer);
-  web::add_schedule_routes(table, {app.schedule, app.settings, [&app] {
+  web::add_schedule_routes(table, {app.schedule_host, app.settings, [&app] {
                                      return app.accounts.dashboard.account_record_snapshot();
                                    }});
   web::add_page_settings_routes(table, app.settings);

@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "services/notifications/stored_webhooks.h"
 #include "web/dashboard_server.h"
+#include "web/routing/route_table.h"
 
 namespace velmor::app {
 namespace {
@@ -52,6 +53,20 @@ int report_taken_port(u16 port) {
                   port, holder.empty() ? "another program" : holder));
 }
 
+// The scheduler starts work exactly as the dashboard would.
+void schedule_gates_fill(control::ScheduleGates& gates, const web::RouteTable& routes) {
+  // A route this build lacks leaves its gate empty, which answers that it is not available.
+  const auto gate = [&routes](std::string_view path) -> control::StartGate {
+    if (!routes.serves("POST", path)) return {};
+    return [&routes, path](const DynValue& body) {
+      return web::call_route_in_process(routes, path, body);
+    };
+  };
+  gates.sign_in = gate("/api/login");
+  gates.career_start = gate("/api/career/run");
+  gates.dailies_start = gate("/api/dailies/run");
+}
+
 void serve(Launch& launch, Application& app, web::DashboardServer& server) {
   const ScopeExit shut_down([&] {
     app.request_stop();
@@ -60,8 +75,10 @@ void serve(Launch& launch, Application& app, web::DashboardServer& server) {
   });
   core_routes(server.routes(), app, {server.port(), launch.log.debug_log_path()});
   models_page_routes(server.strategy_tester_routes(), app);
+  schedule_gates_fill(*app.schedule_gates, server.routes());
   app.start();
   server.start();
+  app.scheduler_begin();
 
   const std::string address = fmt::format("http://127.0.0.1:{}", server.port());
   log_print("Access the Web UI at: {}", address);

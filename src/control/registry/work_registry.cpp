@@ -68,6 +68,14 @@ void WorkRegistry::between_careers_parked_set(bool parked) {
 
 bool WorkRegistry::is_registered(WorkKind kind) const { return state_.lock()->has(kind); }
 
+std::optional<u64> WorkRegistry::registered_id(WorkKind kind) const {
+  const auto state = state_.lock();
+  for (const Entry& entry : state->entries) {
+    if (entry.kind == kind) return entry.id;
+  }
+  return std::nullopt;
+}
+
 WorkStatus WorkRegistry::work_registry_status() const {
   const career::RunFlags run = run_state_.flags();
   const auto state = state_.lock();

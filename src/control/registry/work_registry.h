@@ -59,6 +59,8 @@ class WorkRegistry {
   void between_careers_parked_set(bool parked);
 
   bool is_registered(WorkKind kind) const;
+  // The id of the first entry of that kind.
+  std::optional<u64> registered_id(WorkKind kind) const;
   // Whichever thread it is that holds the right to start.
   bool career_is_starting() const { return state_.lock()->start_holder.has_value(); }
   WorkStatus work_registry_status() const;

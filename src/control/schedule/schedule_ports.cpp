@@ -1,0 +1,156 @@
+#include "control/schedule/schedule_ports.h"
+
+#include <fmt/core.h>
+
+#include <mutex>
+
+#include "accounts/signin/active_account.h"
+#include "career/start/run_request.h"
+#include "core/random/py_random.h"
+#include "core/value/value.h"
+
+namespace velmor::control {
+namespace {
+
+using schedule::Answer;
+using schedule::LoopState;
+using schedule::LoopStatus;
+
+std::string missing(std::string_view feature) {
+  return fmt::format("{} is not available in this build yet", feature);
+}
+
+// The route's reply, or the text of its failure.
+Answer<DynValue> through_gate(const StartGate& gate, std::string_view feature,
+                              const DynValue& body) {
+  if (!gate) return Answer<DynValue>::failed(missing(feature));
+  try {
+    return Answer<DynValue>::ok(gate(body));
+  } catch (const Error& error) {
+    return Answer<DynValue>::failed(error.message());
+  }
+}
+
+std::optional<DynValue> setting_copy(const BotControl& bot, std::string_view key) {
+  DynValue value = bot.context.settings.get(key);
+  if (value.is_null()) return std::nullopt;
+  return value;
+}
+
+// The schedule's own stream of draws, apart from the careers'.
+struct ScheduleRandom {
+  explicit ScheduleRandom(i128 seed) : generator(seed) {}
+  std::mutex lock;
+  PyRandom generator;
+};
+
+void runner_ports(schedule::ScheduleHost& host, BotControl& bot) {
+  host.runner.independent_training_running = [&bot] {
+    return Answer<bool>::ok(bot.work.is_registered(WorkKind::IndependentTraining));
+  };
+  host.runner.loop_work_registered = [&bot] {
+    return Answer<bool>::ok(bot.work.is_registered(WorkKind::CareerLoop));
+  };
+  host.runner.loop_state = [&bot] {
+    const auto id = bot.work.registered_id(WorkKind::CareerLoop);
+    if (!id) return LoopStatus{};
+    return LoopStatus{*id, bot.careers.loop_active() ? LoopState::Running : LoopState::NotRunning};
+  };
+}
+
+void session_ports(schedule::ScheduleHost& host, BotControl& bot,
+                   std::shared_ptr<const ScheduleGates> gates) {
+  host.session.signed_in = [&bot] {
+    return bot.context.accounts.game.client.session_is_signed_in();
+  };
+  host.session.start_block_reason = [&bot] {
+    return accounts::signed_in_start_block_reason(bot.context.accounts).value_or("");
+  };
+  host.session.saved_credential_login = [gates] {
+    return through_gate(gates->sign_in, "the sign-in", DynObject{}).error;
+  };
+}
+
+void run_setup_ports(schedule::ScheduleHost& host, BotControl& bot,
+                     const roster::PresetStore& presets,
+                     std::shared_ptr<const ScheduleGates> gates) {
+  // A preset's own saved selection is read by the preset setup, which this build lacks: the
+  // scheduler then replays the last run setup under the preset's name.
+  host.run_setup.setup_from_preset = [](std::string_view) {
+    return Answer<career::RunCareerRequest>::failed(missing("a preset's saved selection"));
+  };
+  host.run_setup.saved_setup = [&bot] { return setting_copy(bot, "last_run_request"); };
+  host.run_setup.parse_setup = [](const DynValue& saved) {
+    try {
+      return Answer<career::RunCareerRequest>::ok(career::run_request_from_json(saved));
+    } catch (const Error& error) {
+      return Answer<career::RunCareerRequest>::failed(error.message());
+    }
+  };
+  host.run_setup.preset_exists = [&presets](std::string_view name) {
+    return presets.get_cached(name).has_value();
+  };
+  host.run_setup.start_career = [gates](const career::RunCareerRequest& request) {
+    DynValue body = career::run_request_to_json(request);
+    // A scheduled start runs the window's careers one by one and comes back for the next.
+    body.set("dev_mode", false);
+    return through_gate(gates->career_start, "the career start", body);
+  };
+}
+
+void dailies_ports(schedule::ScheduleHost& host, BotControl& bot,
+                   std::shared_ptr<const ScheduleGates> gates) {
+  host.dailies.saved_request = [&bot] { return setting_copy(bot, "last_dailies_request"); };
+  host.dailies.start_dailies = [gates](const DynValue& request) {
+    return through_gate(gates->dailies_start, "the dailies start", request);
+  };
+  host.dailies.dailies_running = [&bot] { return bot.work.is_registered(WorkKind::Dailies); };
+}
+
+void environment_ports(schedule::ScheduleHost& host, const SchedulePortSources& sources) {
+  constexpr i128 kScheduleStream = 4;
+  auto random = std::make_shared<ScheduleRandom>(sources.seed + kScheduleStream);
+  Clock& clock = sources.clock;
+  const StopSignal& stopping = sources.stopping;
+  BotControl& bot = sources.bot;
+  const schedule::LocalZone& zone = host.zone;
+  host.environment.now = [&clock] { return clock.now(); };
+  host.environment.sleep = [&clock, &stopping](double seconds) { clock.wait(stopping, seconds); };
+  host.environment.stopping = [&stopping] { return stopping.raised(); };
+  host.environment.local_now = [&clock, &zone] {
+    return zone.from_utc(static_cast<i64>(clock.now() * 1e6));
+  };
+  host.environment.random = [random] {
+    const std::lock_guard hold(random->lock);
+    return random->generator.random();
+  };
+  host.environment.random_below = [random](u64 bound) {
+    if (bound == 0) return u64{0};
+    const std::lock_guard hold(random->lock);
+    return random->generator.below(bound);
+  };
+  host.environment.work_kind4_registered = [&bot] {
+    return bot.work.is_registered(WorkKind::BootSignIn);
+  };
+  host.environment.legacy_schedule_value = [&bot] { return setting_copy(bot, "schedule"); };
+}
+
+}  // namespace
+
+void schedule_ports_plug(schedule::ScheduleHost& host, const SchedulePortSources& sources) {
+  runner_ports(host, sources.bot);
+  session_ports(host, sources.bot, sources.gates);
+  run_setup_ports(host, sources.bot, sources.presets, sources.gates);
+  dailies_ports(host, sources.bot, sources.gates);
+  environment_ports(host, sources);
+}
+
+void schedule_user_stop_note(const schedule::ScheduleHost& host, Clock& clock) {
+  const auto handle = host.runtime_handle();
+  if (!handle) return;
+  const schedule::LocalDateTime now = host.zone.from_utc(static_cast<i64>(clock.now() * 1e6));
+  handle->state.set("user_stop_at", format_time(now, "%Y-%m-%dT%H:%M:%S"));
+  handle->state.set("last_stop_reason", "user");
+}
+
+}  // namespace velmor::control
