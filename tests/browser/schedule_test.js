@@ -67,8 +67,15 @@ test('a window drawn on the grid is saved, and once switched on the schedule wai
   const key = day.slice(0, 3).toLowerCase();
   assert.deepEqual(saved.schedule.days[key], { on: true, windows: [{ s: '10:00', e: '13:00', preset: 'Default' }] });
 
-  const armed = await posted('/api/schedule', () => standing().getByLabel('Run on this schedule').check());
+  // The scheduler's own snapshot, once it has seen the switch.
+  const isArmed = async (reply) => reply.url().endsWith('/api/schedule/status') && (await reply.json()).armed;
+  const [armed, status] = await Promise.all([
+    posted('/api/schedule', () => standing().getByLabel('Run on this schedule').check()),
+    page.waitForResponse(isArmed).then((reply) => reply.json()),
+  ]);
   assert.equal(armed.schedule.master, true);
+  assert.equal(status.mode, 'upcoming');
+  assert.equal(status.loop_owned, false);
   await standing().getByLabel('Mode').getByText('Waiting for the next window').waitFor();
   const next = await standing().getByLabel('Next boundary').innerText();
   assert.match(next, new RegExp(`^${day.slice(0, 3)} \\d{2} \\w{3}, 10:00$`));
