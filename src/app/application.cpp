@@ -5,6 +5,7 @@
 #include "app/startup/sign_in_start.h"
 #include "control/run/borrow_answers.h"
 #include "control/run/run_steering.h"
+#include "control/schedule/schedule_note.h"
 #include "control/session/report_context.h"
 #include "core/log/log.h"
 #include "core/time/date_time.h"
@@ -114,6 +115,7 @@ void Application::schedule_connect() {
     return schedule::schedule_window_over(schedule_host);
   };
   bot.observers.user_stop = [this] { control::schedule_user_stop_note(schedule_host, clock); };
+  bot.schedule_note = [this] { return control::schedule_next_step(schedule_host); };
 }
 
 void Application::scheduler_begin() {

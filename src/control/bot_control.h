@@ -40,6 +40,8 @@ struct BotControl {
   data::SnapshotCache<career::CharaList> chara_list;
   Guarded<FriendHunt> friend_hunt;
   RunObservers observers;
+  // What the weekly schedule says of the next step while it is armed; empty without one.
+  std::function<std::string()> schedule_note;
   // Set once at start, before the first career; webhooks send nothing without it.
   std::shared_ptr<services::Notifier> notifier;
 };

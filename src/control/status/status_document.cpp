@@ -178,7 +178,7 @@ DynObject ui2_status_build(const BotControl& bot, const DynValue& training_mode)
       {"runs", DynObject{{"completed", run["session_runs_completed"]},
                          {"limit", run["session_run_limit"]}}},
       {"progress", active.career ? career_progress(turn) : nullptr},
-      {"next", ""},
+      {"next", active.career || !bot.schedule_note ? std::string() : bot.schedule_note()},
       {"last_error", active.career ? nullptr : last_error_card(run["last_error"], *settings)},
       {"last_action", py_or(run["last_action"], "")},
       {"it", ui2_it_block(active.independent_training)},
