@@ -28,6 +28,23 @@ TEST(DateTime, RefusesInstantsThatNoCalendarShows) {
             "OverflowError: timestamp out of range for platform time_t");
   EXPECT_EQ(error_of([] { utc_time_of(1e12); }), "OverflowError: date value out of range");
   EXPECT_EQ(strftime_format(1e300), "");
+  // Past any calendar, and merely past the year 9999.
+  EXPECT_EQ(error_of([] { eastern_time_of(1e12); }), "ValueError: year is out of range");
+  EXPECT_EQ(error_of([] { eastern_time_of(2.6e11); }), "OverflowError: date value out of range");
+}
+
+TEST(DateTime, LocalTimeTextsReadBackAndShow) {
+  for (const std::string_view text : {"2024-05-01T08:00:00", "2024-05-01T08:00:00.000250"}) {
+    EXPECT_EQ(iso_local_text(iso_local_read(text).value()), text);
+  }
+  for (const std::string_view text : {"2024-05-01T08:00:00Z", "2024-05-01T08:00+00:00", "2024-5"}) {
+    EXPECT_FALSE(iso_local_read(text)) << text;
+  }
+  EXPECT_EQ(schedule_time_display("2020-12-21T14:30:05"), "Mon 21 Dec, 14:30");
+  EXPECT_EQ(schedule_time_display("soon"), std::nullopt);
+  EXPECT_EQ(schedule_time_display(std::nullopt), std::nullopt);
+  EXPECT_EQ(eastern_to_instant(iso_local_read("2024-07-01").value(), 11 * 3600),
+            instant("2024-07-01T15:00"));
 }
 
 TEST(DateTime, ReadsTheIsoForms) {
