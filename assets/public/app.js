@@ -20,6 +20,7 @@ import { raceCalendar } from '/ui2-asset/pages/presets/races.js';
 import { skillLists } from '/ui2-asset/pages/presets/skills.js';
 import { stopRules } from '/ui2-asset/pages/presets/stop-rules.js';
 import { statTargets } from '/ui2-asset/pages/presets/targets.js';
+import { schedule } from '/ui2-asset/pages/ui2-schedule.js';
 import { settings } from '/ui2-asset/pages/settings.js';
 import { signIn } from '/ui2-asset/pages/sign-in.js';
 import { traineeProfile } from '/ui2-asset/pages/trainee-profile.js';
@@ -31,8 +32,8 @@ import { webhooks } from '/ui2-asset/pages/webhooks.js';
 const STORES = { live, lineUp, shell };
 const COMPONENTS = {
   accountImport, accounts, catalogue, community, dashboard, deckAdvice, eventPicks, eventPriorities, help,
-  history, logs, looping, loopingPool, masterData, models, presets, raceCalendar, rerollerImport, settings,
-  signIn, skillLists, statTargets, stopRules, tpRefill, traineeProfile, veterans, webhooks,
+  history, logs, looping, loopingPool, masterData, models, presets, raceCalendar, rerollerImport, schedule,
+  settings, signIn, skillLists, statTargets, stopRules, tpRefill, traineeProfile, veterans, webhooks,
 };
 
 await inlineViews(document);

@@ -7,6 +7,7 @@
 #include "control/dailies/dailies_between.h"
 #include "control/run/borrow_answers.h"
 #include "control/run/run_steering.h"
+#include "control/schedule/schedule_ports.h"
 #include "control/session/report_context.h"
 #include "core/log/log.h"
 #include "core/time/date_time.h"

@@ -38,6 +38,7 @@
 #include "web/races/race_routes.h"
 #include "web/resources/resources_routes.h"
 #include "web/rotation/rotation_routes.h"
+#include "web/schedule/schedule_routes.h"
 #include "web/settings/app_settings_routes.h"
 #include "web/settings/game_client_routes.h"
 #include "web/settings/master_source_routes.h"
@@ -234,6 +235,9 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_skill_routes(
       table, {app.game_data, app.skill_data, app.presets, app.accounts.dashboard, app.settings});
   web::add_pacing_routes(table, app.settings, app.game.pacer);
+  web::add_schedule_routes(table, {app.schedule_host, app.settings, [&app] {
+                                     return app.accounts.dashboard.account_record_snapshot();
+                                   }});
   web::add_page_settings_routes(table, app.settings);
   web::add_page_state_routes(table, app.bot);
   web::add_profile_mode_routes(table, {app.paths.runtime_folder});

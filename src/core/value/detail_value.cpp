@@ -1,6 +1,7 @@
 #include "core/value/detail_value.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/value/value.h"
 
@@ -90,6 +91,12 @@ std::string detail_value_str(const DetailValue& detail) {
       return "{" + join(parts, ", ") + "}";
   }
   return "None";
+}
+
+bool detail_has_nonfinite(const DetailValue& detail) {
+  if (detail.kind == DetailValue::Kind::Float) return !std::isfinite(detail.number);
+  return std::ranges::any_of(detail.items, detail_has_nonfinite) ||
+         std::ranges::any_of(detail.members, detail_has_nonfinite, &DetailMember::value);
 }
 
 }  // namespace velmor

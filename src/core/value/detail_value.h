@@ -40,5 +40,7 @@ DetailValue value_to_detail(const DynValue& value);
 DynValue detail_to_value(const DetailValue& detail);
 // As py_str.
 std::string detail_value_str(const DetailValue& detail);
+// Whether a float anywhere in the tree is infinite or NaN.
+bool detail_has_nonfinite(const DetailValue& detail);
 
 }  // namespace velmor

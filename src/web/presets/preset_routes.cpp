@@ -1,7 +1,5 @@
 #include "web/presets/preset_routes.h"
 
-#include <algorithm>
-#include <cmath>
 #include <system_error>
 
 #include "core/settings/setting_values.h"
@@ -47,12 +45,6 @@ DynObject presets_list(const Context& context) {
   return {{"success", true}, {"presets", std::move(presets)}};
 }
 
-bool detail_value_has_nonfinite(const DetailValue& value) {
-  if (value.kind == DetailValue::Kind::Float) return !std::isfinite(value.number);
-  return std::ranges::any_of(value.items, detail_value_has_nonfinite) ||
-         std::ranges::any_of(value.members, detail_value_has_nonfinite, &DetailMember::value);
-}
-
 // Leaves one extra race per turn; answers a note for each race that had to go.
 std::vector<std::string> settle_extra_races(const Context& context, DynValue& preset) {
   if (!preset["extra_race_list"].truthy()) return {};
@@ -68,7 +60,7 @@ const RequestModel kSavePresetRequest{{"preset", kObject}};
 
 Reply preset_save(const Context& context, const RouteCall& call) {
   const Fields body = call.body(kSavePresetRequest);
-  if (detail_value_has_nonfinite(body.exact("preset"))) {
+  if (detail_has_nonfinite(body.exact("preset"))) {
     return failure_detail(
         "A number in this preset is not a real number (Infinity or NaN) - nothing was saved.");
   }

@@ -19,10 +19,12 @@ DetailValue required(DetailValue body) {
   return body;
 }
 
-DynValue as_object(const DetailValue& body) {
+const DetailValue& checked_object(const DetailValue& body) {
   if (body.kind != DetailValue::Kind::Object) refuse_body(InputFault::DictType, body);
-  return detail_to_value(body);
+  return body;
 }
+
+DynValue as_object(const DetailValue& body) { return detail_to_value(checked_object(body)); }
 
 }  // namespace
 
@@ -41,6 +43,10 @@ Fields RouteCall::body_or_defaults(const RequestModel& record) const {
 
 DynValue RouteCall::body_object() const {
   return as_object(required(body_input_read(request_, dialect_)));
+}
+
+DetailValue RouteCall::body_object_detail() const {
+  return checked_object(required(body_input_read(request_, dialect_)));
 }
 
 DynValue RouteCall::body_object_or_empty() const {

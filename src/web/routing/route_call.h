@@ -30,6 +30,8 @@ class RouteCall {
   // The body as any JSON object. The second also takes a missing body, for an empty object.
   DynValue body_object() const;
   DynValue body_object_or_empty() const;
+  // The body as any JSON object, as it was sent: with its big integers and non-finite floats.
+  DetailValue body_object_detail() const;
 
   // Parameters of the route's path and, for the other names, of the query.
   Fields parameters(const RequestModel& record) const;

@@ -7,6 +7,7 @@ const PAGES = [
   { id: 'presets', title: 'Presets' },
   { id: 'veterans', title: 'Veterans', needsGame: true },
   { id: 'history', title: 'History' },
+  { id: 'schedule', title: 'Schedule' },
   { id: 'qorv', title: 'Community' },
   { id: 'accounts', title: 'Accounts', opensGroup: true },
   { id: 'settings', title: 'Settings' },
