@@ -416,7 +416,10 @@ class MasterBuilder {
                                         {"card_id", 0},
                                         {"card_chara_id", story.chara_id},
                                         {"support_card_id", story.support_card_id},
-                                        {"support_chara_id", 0}});
+                                        {"support_chara_id", 0},
+                                        // The order in which the story is shown, and that it is.
+                                        {"show_progress_1", id % 1000},
+                                        {"show_progress_2", 1}});
       add_text(Text::Story, id, story.name);
     }
     int condition = 0;

@@ -3,20 +3,39 @@
 #include <fmt/core.h>
 
 #include "core/files/files.h"
+#include "core/json/strict_json.h"
 #include "core/text/numbers.h"
 #include "core/text/text.h"
+#include "core/text/unicode.h"
 #include "engines/policy_tables/table_failure.h"
 
 namespace velmor::engines {
 
+Outcome<DynValue> json_file_parse(const Path& path) {
+  std::string bytes;
+  try {
+    bytes = read_file_bytes(path);
+  } catch (const Error& error) {
+    return Failure{error.message()};
+  }
+  return strict_json_bytes_parse(bytes);
+}
+
+Outcome<DynValue> strict_json_bytes_parse(std::string_view bytes) {
+  if (const auto fault = utf8_first_fault(bytes)) {
+    return Failure{fmt::format("invalid utf-8 sequence of {} bytes from index {}", fault->length,
+                               fault->offset)};
+  }
+  StrictJson parsed = strict_json_parse(bytes);
+  if (!parsed) return Failure{parsed.error()};
+  return std::move(*parsed);
+}
+
 DynValue folder_json_read(const Path& folder, std::string_view relative) {
   const Path path = folder / Path(relative);
-  try {
-    if (auto value = read_json_file(path)) return std::move(*value);
-    throw OsError(ENOENT, path.string());
-  } catch (const Error& error) {
-    fail_table(fmt::format("{}: {}", path.string(), error.message()));
-  }
+  Outcome<DynValue> parsed = json_file_parse(path);
+  if (!parsed) fail_table(fmt::format("{}: {}", path.string(), parsed.error()));
+  return std::move(parsed).value();
 }
 
 std::optional<i64> json_id(const DynValue* value) {
