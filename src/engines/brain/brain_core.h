@@ -14,6 +14,7 @@
 #include "core/value/dyn_value.h"
 #include "engines/brain/engine_state.h"
 #include "engines/network/dense_layers.h"
+#include "engines/policy_tables/card_effects_at_level.h"
 #include "engines/policy_tables/master_db.h"
 #include "engines/policy_tables/table_sections.h"
 
@@ -36,9 +37,6 @@ struct ReqObsArrays {
   Reals obs_card_table;  // 15 per card row
   Ints obs_card_style;   // running style per card id
 };
-
-// The support-card effect rows already read, per card id and level.
-using CardEffectCache = std::unordered_map<std::pair<i64, i64>, Reals, I64PairHash>;
 
 struct DeckCache {
   std::optional<std::vector<std::pair<i64, i64>>> key;  // (card id, exp) per position

@@ -14,6 +14,7 @@
 
 #include "engines/brain/numbers.h"
 #include "engines/policy_tables/career_tables.h"
+#include "engines/state_encoder/encoder_fields.h"
 
 namespace velmor::engines {
 
@@ -105,6 +106,9 @@ struct EngineState {
   i64 shop_points = 0;  // the rank score held
   double end_bonus = 0;
   std::shared_ptr<const PolicyTables> deck_tables;
+
+  // What the encoder fills besides; none of the engine's own steps reads it.
+  EncoderFields encoder;
 };
 
 // The engine's own names for the encoder's vocabulary of the same record.

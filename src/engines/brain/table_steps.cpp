@@ -1,8 +1,10 @@
 // This program's table steps of the brain: every section of the engine's tables built from
 // master.mdb and the engine data's files, merged in their order (a later section's array replaces
-// an earlier one of the same name). The event tables and the career-state encoder are not in this
-// build yet, so those steps answer what they lack, the brain is not made, and the rules play.
+// an earlier one of the same name), the career-state encoder and the deck's card effects. The event
+// tables are not in this build yet, so that step answers what it lacks, the brain is not made, and
+// the rules play.
 #include "engines/brain/brain_core.h"
+#include "engines/state_encoder/career_state_encode.h"
 
 namespace velmor::engines {
 namespace {
@@ -59,12 +61,8 @@ TableSteps program_table_steps() {
       },
       .arrays = section_arrays,
       .skills = refpack_skills_section,
-      .encode = [](const BrainCore&, const DynValue&) -> Outcome<EngineState> {
-        return Failure{"brain: this build cannot read a Grand Live career state yet"};
-      },
-      .deck_effects = [](BrainCore&, TrainingTable&, const Ints&, const Ints&) -> Outcome<Done> {
-        return Failure{"brain: this build cannot work out the deck's card effects yet"};
-      },
+      .encode = career_state_encode,
+      .deck_effects = deck_effects_apply,
   };
 }
 
