@@ -3,6 +3,7 @@
 // encoder runs there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/files/files.h"
@@ -24,12 +25,12 @@ std::unordered_map<i64, i64> positions_of(const Ints& ids) {
   return positions;
 }
 
-class PracticeEncoding : public practice::GameTest {
- protected:
-  PracticeEncoding() {
+// The parts of a brain that the encoder reads, built from the master.mdb of a practice world.
+struct PracticeCore {
+  explicit PracticeCore(u64 seed) {
     const Path mdb = folder / "master.mdb";
     platform::create_folders(folder / "server" / "data" / "events");
-    write_file_atomic(mdb, practice::master_database(practice::make_world(kSeed)));
+    write_file_atomic(mdb, practice::master_database(practice::make_world(seed)));
     auto opened = master_mdb_open(mdb, folder / "server", folder / "engine");
     if (!opened) throw Error("TestError", opened.error());
     core.master.emplace(std::move(opened).value());
@@ -48,11 +49,18 @@ class PracticeEncoding : public practice::GameTest {
   BrainCore core;
 };
 
+class PracticeEncoding : public practice::GameTest {
+ protected:
+  PracticeCore practice_core{kSeed};
+  BrainCore& core = practice_core.core;
+};
+
 TEST_F(PracticeEncoding, EveryTurnOfAGrandLiveCareerEncodes) {
   player.start(practice::kGrandLive);
   std::set<int> turns;
   bool saw_board = false;
   bool saw_song = false;
+  bool saw_performed = false;
   player.play_until([&](const practice::Career& career) {
     if (career.screen != practice::Screen::Home || !career.events.empty() ||
         turns.contains(career.turn)) {
@@ -66,12 +74,42 @@ TEST_F(PracticeEncoding, EveryTurnOfAGrandLiveCareerEncodes) {
       EXPECT_EQ(encoded->turn, career.turn);
       saw_board |= encoded->next_squares[0] >= 0;
       for (const u8 song : encoded->songs) saw_song |= song != 0;
+      // Songs performed at a live bring their bonus, and the live's result is read.
+      if (encoded->lives_done > 0 && encoded->training_bonus[0] > 0) {
+        saw_performed |= encoded->encoder.live.lives_by_type[0] != 0 &&
+                         std::count(encoded->active_songs.begin(), encoded->active_songs.end(),
+                                    1) == encoded->training_bonus[0];
+      }
     }
     return false;
   });
   EXPECT_GT(turns.size(), 40u);
   EXPECT_TRUE(saw_board);
   EXPECT_TRUE(saw_song);
+  EXPECT_TRUE(saw_performed);
+}
+
+// Other worlds and a player that makes any legal move reach other squares, songs and skills.
+TEST(PracticeWorlds, EveryHomeTurnOfARandomPlayerEncodes) {
+  for (const u64 seed : {2, 3, 4}) {
+    const PracticeCore practice_core(seed);
+    ManualClock clock;
+    practice::Game game(seed, clock);
+    practice::Player player(game, practice::PlayStyle::Random);
+    player.start(practice::kGrandLive);
+    int encoded_turns = 0;
+    player.play_until([&](const practice::Career& career) {
+      if (career.screen != practice::Screen::Home || !career.events.empty()) return false;
+      const DynValue reply =
+          game.call(practice::kPracticeViewerId, "load_career", DynObject{}).data;
+      const auto encoded = career_state_encode(practice_core.core, reply);
+      EXPECT_TRUE(encoded) << "world " << seed << ", turn " << career.turn << ": "
+                           << encoded.error();
+      ++encoded_turns;
+      return false;
+    });
+    EXPECT_GT(encoded_turns, 20) << seed;  // a random player may fail a goal early
+  }
 }
 
 TEST_F(PracticeEncoding, TheDeckOfAPracticeCareerReadsItsCardEffects) {
