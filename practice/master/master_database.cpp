@@ -425,6 +425,9 @@ class MasterBuilder {
     int condition = 0;
     for (const std::string_view name : kConditionNames)
       add_text(Text::Condition, ++condition, name);
+    for (int passion = 0; passion < 2; ++passion) {
+      add_text(Text::Condition, kFirstPassion + passion, kPassionNames[passion]);
+    }
   }
 
   void add_items() {

@@ -1,9 +1,8 @@
 // This program's table steps of the brain: every section of the engine's tables built from
 // master.mdb and the engine data's files, merged in their order (a later section's array replaces
-// an earlier one of the same name), the career-state encoder and the deck's card effects. The event
-// tables are not in this build yet, so that step answers what it lacks, the brain is not made, and
-// the rules play.
+// an earlier one of the same name), the career-state encoder and the deck's card effects.
 #include "engines/brain/brain_core.h"
+#include "engines/policy_tables/events/events_section.h"
 #include "engines/state_encoder/career_state_encode.h"
 
 namespace velmor::engines {
@@ -56,9 +55,7 @@ Outcome<PackArrays> section_arrays(const MasterDb& master, const TableSteps& ste
 
 TableSteps program_table_steps() {
   return TableSteps{
-      .events = [](const MasterDb&, const SkillsSection&) -> Outcome<PackArrays> {
-        return Failure{"brain: this build cannot make the Grand Live event tables yet"};
-      },
+      .events = refpack_events_section,
       .arrays = section_arrays,
       .skills = refpack_skills_section,
       .encode = career_state_encode,

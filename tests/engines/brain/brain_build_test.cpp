@@ -95,8 +95,8 @@ TEST(BrainBuild, ThisProgramSaysWhatItsTablesLack) {
   steps.arrays = [](const MasterDb& master, const TableSteps& own) -> Outcome<PackArrays> {
     return own.events(master, SkillsSection{});
   };
-  EXPECT_EQ(brain_build({engine.mdb, {}, {}}, std::nullopt, steps).error(),
-            "brain: this build cannot make the Grand Live event tables yet");
+  EXPECT_THAT(brain_build({engine.mdb, {}, {}}, std::nullopt, steps).error(),
+              testing::HasSubstr("data/events/character_event_data.json: "));
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // that the practice game writes: every step runs, and the rows and columns hang together.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/files/files.h"
+#include "engines/brain/brain_core.h"
+#include "engines/policy_tables/career_tables.h"
 #include "engines/policy_tables/data_file.h"
 #include "engines/policy_tables/events/builtin_events.h"
 #include "engines/policy_tables/events/event_columns.h"
@@ -84,10 +88,32 @@ TEST(PracticeEventTables, BuildFromThePracticeGamesFiles) {
   EXPECT_EQ(pack_array_ints_by_name(arrays, "t.ev.n_choice")->size(), rows.size());
   SectionWriter month{arrays, "t.ev"};
   section_put_i64(month, "month", {80}, std::vector<i64>(80, 0));
-  // No card of the practice world grants a passion condition yet: the pal tables refuse such data
-  // in their own words, after every story, row and parse step before that check has run.
   const auto pal = pal_tables_build(*context, skills, cards, card_index, arrays);
-  EXPECT_EQ(pal ? "" : pal.error(), "pal: passion conditions []");
+  ASSERT_TRUE(pal) << pal.error();
+  const auto passions = *pack_array_ints_by_name(arrays, "t.pal.passion");
+  EXPECT_EQ(std::set<i64>(passions.begin(), passions.end()), (std::set<i64>{0, 100, 101}))
+      << "the group cards' lessons kindle the two passions";
+  for (const auto& [name, array] : arrays) {
+    ASSERT_TRUE(pack_array_view(array)) << name << " does not fit its shape";
+  }
+}
+
+// The program's own road through every section, events included, on the practice game: the
+// tables decode whole.
+TEST(PracticeEventTables, TheProgramsTableStepsDecodeWhole) {
+  const PracticeEventSources sources;
+  write_file_atomic(sources.folder / "engine/bundle_data/engine/race_req.json", "{}");
+  auto handle = master_mdb_open(sources.folder / "master.mdb", sources.server(),
+                                sources.folder / "engine/bundle_data/engine");
+  ASSERT_TRUE(handle) << handle.error();
+  const TableSteps steps = program_table_steps();
+  auto arrays = steps.arrays(*handle, steps);
+  ASSERT_TRUE(arrays) << arrays.error();
+  // The race models come from the pack, which holds none here.
+  (*arrays)["t.race.0.0"] = PackArray{"f32", {0, 1, 1}, ""};
+  (*arrays)["t.race.0.1"] = PackArray{"f32", {0, 1}, ""};
+  const auto tables = refpack_encode(*arrays);
+  ASSERT_TRUE(tables) << tables.error();
 }
 
 }  // namespace

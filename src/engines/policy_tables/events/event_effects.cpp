@@ -208,21 +208,8 @@ std::pair<i64, i64> guard_code(const DynValue& entry) {
   return {kGuardUnusable, 0};
 }
 
-std::pair<i64, i64> skill_group_of(EffectParseContext& context, i64 skill) {
-  if (const auto cached = context.skill_groups.find(skill); cached != context.skill_groups.end()) {
-    return cached->second;
-  }
-  const std::array<i64, 1> params{skill};
-  const auto rows = take(mdb_query_int_rows(
-      *context.handle, "SELECT group_id, rarity FROM skill_data WHERE id=?", params));
-  std::pair<i64, i64> group{floor_div(skill, 10), 1};
-  if (!rows.empty()) group = {rows.front().at(0), rows.front().at(1) == 0 ? 1 : rows.front().at(1)};
-  context.skill_groups.emplace(skill, group);
-  return group;
-}
-
 i64 skill_slot_of(EffectParseContext& context, i64 skill) {
-  const auto group = skill_group_of(context, skill);
+  const auto group = skill_group_of(*context.handle, context.skill_groups, skill);
   if (context.skills != nullptr) {
     const auto found = context.skills->group_index.find(group);
     if (found != context.skills->group_index.end()) return found->second;
@@ -390,6 +377,17 @@ void code_choice(EventChoiceTables& tables, EffectParseContext& context, const S
 }
 
 }  // namespace
+
+std::pair<i64, i64> skill_group_of(const MasterDbContext& handle, SkillGroupMemo& memo, i64 skill) {
+  if (const auto cached = memo.find(skill); cached != memo.end()) return cached->second;
+  const std::array<i64, 1> params{skill};
+  const auto rows = take(
+      mdb_query_int_rows(handle, "SELECT group_id, rarity FROM skill_data WHERE id=?", params));
+  std::pair<i64, i64> group{floor_div(skill, 10), 1};
+  if (!rows.empty()) group = {rows.front().at(0), rows.front().at(1) == 0 ? 1 : rows.front().at(1)};
+  memo.emplace(skill, group);
+  return group;
+}
 
 i64 value_int_or(const DynValue* value, i64 fallback) {
   if (value == nullptr || value->is_null()) return fallback;

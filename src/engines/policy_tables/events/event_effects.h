@@ -17,6 +17,8 @@
 
 namespace velmor::engines {
 
+using SkillGroupMemo = std::unordered_map<i64, std::pair<i64, i64>>;
+
 // A choice among up to four skill hints: (skill slot, hint level) pairs, (-1, -1) where unused.
 using HintOrRow = std::array<std::pair<i64, i64>, 4>;
 
@@ -24,7 +26,7 @@ struct EffectParseContext {
   std::vector<HintOrRow> hint_rows;
   const SkillsSection* skills = nullptr;
   const MasterDbContext* handle = nullptr;
-  std::unordered_map<i64, std::pair<i64, i64>> skill_groups;  // skill id -> (group_id, rarity)
+  SkillGroupMemo skill_groups;  // skill id -> (group_id, rarity)
 };
 
 // Flat, row-major, the event row first: [N], [N, 5], [N, 5, 4], [N, 5, 4, 2, 2], [N, 5, A] and
@@ -48,6 +50,10 @@ inline Outcome<EventChoiceTables> event_effects_parse(const EventRowList& rows,
                                                       i64 crane_hint_slot) {
   return parse_event_effects(rows, context, crane_hint_slot);
 }
+
+// The (group_id, rarity) of a skill in skill_data, asked once per id: without a row the id / 10
+// (rounded down) and rarity 1, a rarity of 0 read as 1. Throws TableFailure.
+std::pair<i64, i64> skill_group_of(const MasterDbContext& handle, SkillGroupMemo& memo, i64 skill);
 
 // The first integer of the value's text form, or the fallback.
 i64 value_int_or(const DynValue* value, i64 fallback);

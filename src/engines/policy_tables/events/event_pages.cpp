@@ -18,11 +18,6 @@
 namespace velmor::engines {
 namespace {
 
-// A story id block holds this many ids from its base.
-constexpr i64 kBlockSize = 1000;
-constexpr i64 kSupportStoryBase = 800'000'000;
-constexpr i64 kTraineeStoryBase = 500'000'000;
-
 // Events of a few cards are filed under their Japanese titles while the database holds the
 // English ones.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kEventTitleAliases{{
@@ -86,7 +81,7 @@ EventTitleBlock event_title_block(EventsBuildContext& context, i64 base) {
   if (const auto cached = context.title_blocks.find(base); cached != context.title_blocks.end()) {
     return cached->second;
   }
-  const std::array<i64, 2> params{base, base + kBlockSize};
+  const std::array<i64, 2> params{base, base + kStoryBlockSize};
   const auto rows = take(mdb_query_rows(
       *context.handle,
       "SELECT [index] AS idx, text FROM text_data WHERE category=181 AND [index]>=? AND "
@@ -126,9 +121,9 @@ i64 support_event_base(const EventsBuildContext& context, i64 card) {
   if (type != context.card_types.end() && type->second == 2) {
     const auto chara = context.card_charas.find(card);
     return kSupportStoryBase +
-           kBlockSize * (chara == context.card_charas.end() ? 0 : chara->second);
+           kStoryBlockSize * (chara == context.card_charas.end() ? 0 : chara->second);
   }
-  return kSupportStoryBase + kBlockSize * card;
+  return kSupportStoryBase + kStoryBlockSize * card;
 }
 
 DynValue support_event_map(EventsBuildContext& context, i64 card) {
@@ -148,8 +143,9 @@ std::optional<DynValue> support_event_by_index(EventsBuildContext& context, i64 
   const DynValue events = support_event_map(context, card);
   const auto chara = context.card_charas.find(card);
   const i64 bases[] = {
-      kSupportStoryBase + kBlockSize * card,
-      kSupportStoryBase + kBlockSize * (chara == context.card_charas.end() ? 0 : chara->second)};
+      kSupportStoryBase + kStoryBlockSize * card,
+      kSupportStoryBase +
+          kStoryBlockSize * (chara == context.card_charas.end() ? 0 : chara->second)};
   for (const DynEntry& member : events.members()) {
     if (!member.value.is_object() || !member.value["name"].truthy()) continue;
     const std::string title = py_str(member.value["name"]);
@@ -219,7 +215,8 @@ std::optional<DynValue> trainee_event_lookup(EventsBuildContext& context, i64 st
     const DynValue* found = entry.is_object() ? entry.find(key) : nullptr;
     if (found != nullptr && found->truthy()) return *found;
   }
-  const std::string prefix = std::to_string(floor_div(story_id - kTraineeStoryBase, kBlockSize));
+  const std::string prefix =
+      std::to_string(floor_div(story_id - kTraineeStoryBase, kStoryBlockSize));
   for (const DynEntry& member : context.character_events.members()) {
     if (!member.key.starts_with(prefix) || !member.value.is_object()) continue;
     const DynValue* found = member.value.find(key);
@@ -232,8 +229,8 @@ std::optional<DynValue> trainee_event_lookup(EventsBuildContext& context, i64 st
 
 std::vector<std::pair<i64, DynValue>> secret_events_by_index(EventsBuildContext& context,
                                                              i64 card) {
-  const i64 base = kTraineeStoryBase + kBlockSize * floor_div(card, 100);
-  const std::array<i64, 2> params{base, base + kBlockSize - 1};
+  const i64 base = kTraineeStoryBase + kStoryBlockSize * floor_div(card, 100);
+  const std::array<i64, 2> params{base, base + kStoryBlockSize - 1};
   const auto rows = take(mdb_query_rows(
       *context.handle,
       "SELECT \"index\" i, text FROM text_data WHERE category=181 AND \"index\" BETWEEN ? AND ?",
@@ -267,7 +264,7 @@ std::vector<std::pair<i64, DynValue>> secret_events_by_index(EventsBuildContext&
 }
 
 std::vector<i64> blank_event_text_indices(const MasterDbContext& handle, i64 base) {
-  const std::array<i64, 2> params{base, base + kBlockSize};
+  const std::array<i64, 2> params{base, base + kStoryBlockSize};
   const auto rows = take(mdb_query_int_rows(
       handle,
       "SELECT [index] AS idx FROM text_data WHERE category=181 AND [index]>=? AND [index]<? AND "

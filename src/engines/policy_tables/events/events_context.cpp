@@ -10,9 +10,6 @@
 namespace velmor::engines {
 namespace {
 
-// Race-lock events of a trainee lie in her block of story ids from this base.
-constexpr i64 kTraineeStoryBase = 500'000'000;
-
 void merge_event_files(EventsBuildContext& context) {
   event_groups_merge(context.event_sets, context.events_folder / "jp_events.json");
   event_groups_merge(context.event_sets, context.events_folder / "events.json");

@@ -20,6 +20,12 @@
 
 namespace velmor::engines {
 
+// Story ids come in blocks of 1000: a support card's (or a friend card's character's) from
+// 800000000 + 1000 x its id, a trainee's from 500000000 + 1000 x her character id.
+inline constexpr i64 kStoryBlockSize = 1000;
+inline constexpr i64 kSupportStoryBase = 800'000'000;
+inline constexpr i64 kTraineeStoryBase = 500'000'000;
+
 // One text_data title of category 181: its index is the story id of the event.
 struct EventTitleRow {
   i64 index = 0;

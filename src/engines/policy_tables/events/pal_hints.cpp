@@ -10,6 +10,7 @@
 #include "core/text/numbers.h"
 #include "core/text/text.h"
 #include "engines/policy_tables/cards_catalog.h"
+#include "engines/policy_tables/events/event_effects.h"
 #include "engines/policy_tables/events/support_card_events.h"
 #include "engines/policy_tables/table_failure.h"
 
@@ -116,36 +117,15 @@ class HintRows {
 
  private:
   i64 hint_level(i64 card) {
-    const std::array<i64, 1> params{card};
-    const auto rows = take(
-        mdb_query_rows(*context_.handle,
-                       "SELECT effect_table_id, rarity FROM support_card_data WHERE id=?", params));
-    i64 effect_table = 0, rarity = 1;
-    if (!rows.empty()) {
-      effect_table = sql_value_to_i64(rows.front().at(0));
-      rarity = sql_value_to_i64(rows.front().at(1));
-      if (rarity == 0) rarity = 1;
-    }
-    const double value =
-        take(support_effect_at_max_level(*context_.handle, effect_table, rarity, kHintLevelEffect));
+    const CardEffectKey key = support_card_effect_key(*context_.handle, card);
+    const double value = take(support_effect_at_max_level(*context_.handle, key.effect_table_id,
+                                                          key.rarity, kHintLevelEffect));
     return std::min<i64>(py_round_to_int(value) + 1, kHighestHintLevel);
-  }
-
-  std::pair<i64, i64> skill_group(i64 skill) {
-    if (const auto known = memo_.find(skill); known != memo_.end()) return known->second;
-    const std::array<i64, 1> params{skill};
-    const auto rows = take(mdb_query_int_rows(
-        *context_.handle, "SELECT group_id, rarity FROM skill_data WHERE id=?", params));
-    std::pair<i64, i64> group{floor_div(skill, 10), 1};
-    if (!rows.empty())
-      group = {rows.front().at(0), rows.front().at(1) == 0 ? 1 : rows.front().at(1)};
-    memo_.emplace(skill, group);
-    return group;
   }
 
   void skill_hint(size_t at, i64 skill) {
     table.gkind[at] = 1;
-    const auto slot = skills_.group_index.find(skill_group(skill));
+    const auto slot = skills_.group_index.find(skill_group_of(*context_.handle, memo_, skill));
     if (slot == skills_.group_index.end())
       fail_table(fmt::format("pal: no hint slot for {}", skill));
     table.ghint[at] = slot->second;
@@ -166,7 +146,7 @@ class HintRows {
 
   EventsBuildContext& context_;
   const SkillsSection& skills_;
-  std::unordered_map<i64, std::pair<i64, i64>> memo_;
+  SkillGroupMemo memo_;
 };
 
 }  // namespace

@@ -17,7 +17,6 @@
 namespace velmor::engines {
 namespace {
 
-constexpr i64 kSupportStoryBase = 800'000'000;
 constexpr size_t kMaxPartners = 6;
 constexpr i64 kFriendCard = 2;
 constexpr i64 kGroupCard = 3;
@@ -224,19 +223,7 @@ i64 pal_event_row(EventsBuildContext& context, PalEventRows& rows, i64 card,
   }
   auto scale = rows.scales.find(card);
   if (scale == rows.scales.end()) {
-    const std::array<i64, 1> params{card};
-    const auto data = take(
-        mdb_query_rows(*context.handle,
-                       "SELECT effect_table_id, rarity FROM support_card_data WHERE id=?", params));
-    i64 table = 0, rarity = 1;
-    if (!data.empty()) {
-      table = sql_value_to_i64(data.front().at(0));
-      rarity = sql_value_to_i64(data.front().at(1));
-      if (rarity == 0) rarity = 1;
-    }
-    const double energy = take(support_effect_at_max_level(*context.handle, table, rarity, 25));
-    const double gain = take(support_effect_at_max_level(*context.handle, table, rarity, 26));
-    scale = rows.scales.emplace(card, std::pair{energy / 100 + 1.0, gain / 100 + 1.0}).first;
+    scale = rows.scales.emplace(card, support_event_scales(*context.handle, card)).first;
   }
   auto event = support_event_by_index(context, card, *story);
   const auto chara = context.card_charas.find(card);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 
 #include "core/text/numbers.h"
@@ -16,8 +17,6 @@
 namespace velmor::engines {
 namespace {
 
-constexpr i64 kBlockSize = 1000;
-constexpr i64 kSupportStoryBase = 800'000'000;
 // Support card effect types that scale a card's event rewards.
 constexpr i64 kEventEnergyEffect = 25;
 constexpr i64 kEventGainEffect = 26;
@@ -28,7 +27,7 @@ constexpr i64 kGroupCard = 3;
 constexpr i64 kEvenStartPal = 9006;
 constexpr i64 kSureStartPal = 9001;
 
-i64 block_base(i64 id) { return kSupportStoryBase + kBlockSize * id; }
+i64 block_base(i64 id) { return kSupportStoryBase + kStoryBlockSize * id; }
 
 struct CardFacts {
   i64 id = 0;
@@ -41,22 +40,8 @@ struct CardFacts {
 using StoryPairs = std::vector<std::pair<i64, DynValue>>;
 
 CardFacts card_facts(const EventsBuildContext& context, i64 card) {
-  const std::array<i64, 1> params{card};
-  const auto rows = take(mdb_query_rows(
-      *context.handle, "SELECT effect_table_id, rarity FROM support_card_data WHERE id=?", params));
-  i64 table = 0, rarity = 1;
-  if (!rows.empty()) {
-    table = sql_value_to_i64(rows.front().at(0));
-    rarity = sql_value_to_i64(rows.front().at(1));
-    if (rarity == 0) rarity = 1;
-  }
   CardFacts facts{.id = card};
-  const double energy =
-      take(support_effect_at_max_level(*context.handle, table, rarity, kEventEnergyEffect));
-  const double gain =
-      take(support_effect_at_max_level(*context.handle, table, rarity, kEventGainEffect));
-  facts.energy_scale = energy / 100 + 1.0;
-  facts.gain_scale = gain / 100 + 1.0;
+  std::tie(facts.energy_scale, facts.gain_scale) = support_event_scales(*context.handle, card);
   if (const auto chara = context.card_charas.find(card); chara != context.card_charas.end()) {
     facts.chara = chara->second;
   }
@@ -161,7 +146,8 @@ void give_blank_slots(EventsBuildContext& context, const CardFacts& card, const 
   for (size_t at = 0; at < unmatched.size(); ++at) {
     const auto slot = slot_of[at];
     if (!slot || *slot == 0 || excluded.contains(*slot)) continue;
-    auto& pool = floor_div(*slot, kBlockSize) == floor_div(card_base, kBlockSize) ? chain : rand;
+    auto& pool =
+        floor_div(*slot, kStoryBlockSize) == floor_div(card_base, kStoryBlockSize) ? chain : rand;
     pool.emplace_back(*slot, unmatched[at]);
   }
 }
@@ -317,6 +303,28 @@ std::vector<i64> support_story_ids(const SupportEventPools& pools, const EventRo
     }
   }
   return stories;
+}
+
+CardEffectKey support_card_effect_key(const MasterDbContext& handle, i64 card) {
+  const std::array<i64, 1> params{card};
+  const auto rows = take(mdb_query_rows(
+      handle, "SELECT effect_table_id, rarity FROM support_card_data WHERE id=?", params));
+  CardEffectKey key;
+  if (!rows.empty()) {
+    key.effect_table_id = sql_value_to_i64(rows.front().at(0));
+    key.rarity = sql_value_to_i64(rows.front().at(1));
+    if (key.rarity == 0) key.rarity = 1;
+  }
+  return key;
+}
+
+std::pair<double, double> support_event_scales(const MasterDbContext& handle, i64 card) {
+  const CardEffectKey key = support_card_effect_key(handle, card);
+  const double energy = take(
+      support_effect_at_max_level(handle, key.effect_table_id, key.rarity, kEventEnergyEffect));
+  const double gain =
+      take(support_effect_at_max_level(handle, key.effect_table_id, key.rarity, kEventGainEffect));
+  return {energy / 100 + 1.0, gain / 100 + 1.0};
 }
 
 Outcome<double> support_effect_at_max_level(const MasterDbContext& handle, i64 effect_table_id,

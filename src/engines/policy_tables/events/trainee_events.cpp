@@ -17,8 +17,6 @@
 namespace velmor::engines {
 namespace {
 
-constexpr i64 kTraineeStoryBase = 500'000'000;
-
 // Offsets of a trainee's block of story ids.
 constexpr i64 kNewYearOffset = 101;
 constexpr i64 kAcupunctureOffset = 720;
