@@ -67,7 +67,7 @@ engines::NetworkLayers starting_layers(const FitRun& run) {
   return layers;
 }
 
-DynValue meta_of(const FitRun& run, const DynArray& rounds) {
+DynValue meta_of(const FitRun& run, const DynObject& teacher, const DynArray& rounds) {
   return DynObject{
       {"fitted_to", "the practice game"},
       {"trained_on_live_game", false},
@@ -84,12 +84,23 @@ DynValue meta_of(const FitRun& run, const DynArray& rounds) {
                              {"hidden", static_cast<i64>(run.schedule.hidden)},
                              {"value_hidden", static_cast<i64>(run.schedule.value_hidden)},
                              {"shards", static_cast<i64>(kShards)}}},
-      {"teacher", "GL engine (Grand Live rules), races left to the planner"},
+      {"teacher", "the GL engine of the Grand Live rules, races left to the race planner"},
+      {"teacher_held_out", teacher},
       {"rounds", rounds},
       {"tool", std::string(kFitToolVersion)}};
 }
 
 }  // namespace
+
+FitRun short_fit_run() {
+  FitRun run;
+  run.careers = 3;
+  run.held_out = 2;
+  run.rounds = 1;
+  run.schedule.epochs = 3;
+  run.schedule.value_epochs = 3;
+  return run;
+}
 
 std::string fit_run(const FitRun& run, const FitLog& log) {
   const TempFolder folder;
@@ -101,6 +112,7 @@ std::string fit_run(const FitRun& run, const FitLog& log) {
       careers_play(install, run.seed, run.careers, start, Mover::Teacher, run.threads).turns;
   const Played held =
       careers_play(install, held_first, run.held_out, start, Mover::Teacher, run.threads);
+  DynObject teacher{{"mean_rank_score", held.mean_points}, {"goals", held.goals_share}};
   log(fmt::format("teacher: {} turns, held-out mean rank score {:.1f}, goals {:.2f}", turns.size(),
                   held.mean_points, held.goals_share));
 
@@ -111,9 +123,11 @@ std::string fit_run(const FitRun& run, const FitLog& log) {
   rounds.push_back(DynObject{{"round", 0},
                              {"agreement", incumbent.held_out_agreement},
                              {"mean_rank_score", incumbent_play.mean_points},
+                             {"goals", incumbent_play.goals_share},
                              {"kept", true}});
-  log(fmt::format("imitation: agreement {:.3f}, policy mean rank score {:.1f}",
-                  incumbent.held_out_agreement, incumbent_play.mean_points));
+  log(fmt::format("imitation: agreement {:.3f}, policy mean rank score {:.1f}, goals {:.2f}",
+                  incumbent.held_out_agreement, incumbent_play.mean_points,
+                  incumbent_play.goals_share));
 
   for (int round = 1; round <= run.rounds; ++round) {
     const u64 first = run.seed + kRoundSeedStride * static_cast<u64>(round);
@@ -129,15 +143,17 @@ std::string fit_run(const FitRun& run, const FitLog& log) {
     rounds.push_back(DynObject{{"round", round},
                                {"agreement", candidate.held_out_agreement},
                                {"mean_rank_score", candidate_play.mean_points},
+                               {"goals", candidate_play.goals_share},
                                {"kept", kept}});
-    log(fmt::format("round {}: {} turns, policy mean rank score {:.1f}, {}", round, turns.size(),
-                    candidate_play.mean_points, kept ? "kept" : "dropped"));
+    log(fmt::format("round {}: {} turns, policy mean rank score {:.1f}, goals {:.2f}, {}", round,
+                    turns.size(), candidate_play.mean_points, candidate_play.goals_share,
+                    kept ? "kept" : "dropped"));
     if (kept) {
       incumbent = std::move(candidate);
       incumbent_play = candidate_play;
     }
   }
-  return fit_pack_write(incumbent.layers, meta_of(run, rounds));
+  return fit_pack_write(incumbent.layers, meta_of(run, teacher, rounds));
 }
 
 }  // namespace velmor::fit

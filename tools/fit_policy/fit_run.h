@@ -20,12 +20,15 @@ struct FitRun {
   Path output;
   u64 seed = kDefaultFitSeed;
   u64 world_seed = 1;  // the practice game's default world
-  u64 careers = 24;
-  u64 held_out = 8;
-  int rounds = 2;
-  int threads = 3;
+  u64 careers = 64;
+  u64 held_out = 24;
+  int rounds = 3;
+  int threads = 3;  // changes the time alone
   FitSchedule schedule;
 };
+
+// The brief schedule that CI fits twice to see the bytes repeat.
+FitRun short_fit_run();
 
 using FitLog = std::function<void(std::string_view line)>;
 

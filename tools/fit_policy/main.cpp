@@ -4,6 +4,7 @@
 //
 // usage: velmor-fit-policy OUTPUT [--seed N] [--careers N] [--held-out N] [--rounds N]
 //                          [--epochs N] [--threads N] [--world N]
+//                          [--schedule short]
 
 #include <fmt/core.h>
 
@@ -23,12 +24,20 @@ fit::FitRun options_read(int count, char** arguments) {
   if (count < 2 || count % 2 != 0) {
     throw value_error(
         "usage: velmor-fit-policy OUTPUT [--seed N] [--careers N] [--held-out N] [--rounds N] "
-        "[--epochs N] [--threads N] [--world N]");
+        "[--epochs N] [--threads N] [--world N] [--schedule short]");
   }
   fit::FitRun run;
   run.output = arguments[1];
   for (int k = 2; k < count; k += 2) {
     const std::string_view name = arguments[k];
+    if (name == "--schedule") {
+      if (std::string_view(arguments[k + 1]) != "short")
+        throw value_error("--schedule: only short");
+      const Path output = run.output;
+      run = fit::short_fit_run();
+      run.output = output;
+      continue;
+    }
     const auto number = parse_plain_int(arguments[k + 1]);
     if (!number || *number < 0) throw value_error(fmt::format("{}: not a count", name));
     const u64 value = static_cast<u64>(*number);

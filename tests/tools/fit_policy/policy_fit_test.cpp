@@ -108,6 +108,31 @@ TEST(CounterStream, ADrawDependsOnSeedStreamAndPositionAlone) {
   for (int k = 0; k < 1000; ++k) EXPECT_LT(a.below(19), 19u);
 }
 
+// Practice careers played in process, imitation, value regression and a round of the policy's own
+// careers: the short schedule twice, and on one and two threads, gives one pack.
+TEST(FitRun, TheShortScheduleRepeatsItsBytesWhateverTheThreads) {
+  FitRun run = short_fit_run();
+  std::vector<std::string> lines;
+  run.threads = 1;
+  const std::string once = fit_run(run, [&](std::string_view line) { lines.emplace_back(line); });
+  EXPECT_EQ(once, fit_run(run, [](std::string_view) {}));
+  run.threads = 2;
+  EXPECT_EQ(once, fit_run(run, [](std::string_view) {}));
+
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[0].starts_with("teacher: ")) << lines[0];
+  const DynValue meta = fit_pack_meta(once);
+  EXPECT_EQ(meta["fitted_to"], "the practice game");
+  EXPECT_EQ(meta["seed"], static_cast<i64>(kDefaultFitSeed));
+  EXPECT_EQ(meta["practice_world_digest"], practice_world_digest(1));
+  EXPECT_EQ(meta["rounds"].size(), 2u);
+  const auto arrays = engines::refpack_parse(once).arrays;
+  ASSERT_TRUE(arrays);
+  const auto layers = engines::network_layers_load(*arrays);
+  ASSERT_TRUE(layers) << layers.error();
+  EXPECT_TRUE(engines::network_chain_check(*layers));
+}
+
 // The committed pack belongs to the practice world that the program is tested against; a change
 // of that world calls for a refit (scripts/fit).
 TEST(CommittedPack, WasFittedToTodaysPracticeWorld) {
