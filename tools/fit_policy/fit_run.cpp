@@ -43,13 +43,17 @@ Played careers_play(const PracticeInstall& install, u64 first, u64 count,
     }
   }
   Played played;
+  double points = 0;
+  u64 goals = 0;
   for (u64 k = 0; k < count; ++k) {
     if (!records[k])
       throw runtime_error(fmt::format("career of seed {}: {}", first + k, failures[k]));
     played.turns.insert(played.turns.end(), records[k]->turns.begin(), records[k]->turns.end());
-    played.mean_points += records[k]->final_points / static_cast<double>(count);
-    played.goals_share += (records[k]->goals_met ? 1.0 : 0.0) / static_cast<double>(count);
+    points += records[k]->final_points;
+    goals += records[k]->goals_met ? 1 : 0;
   }
+  played.mean_points = points / static_cast<double>(count);
+  played.goals_share = static_cast<double>(goals) / static_cast<double>(count);
   return played;
 }
 
