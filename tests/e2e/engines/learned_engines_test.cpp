@@ -66,10 +66,11 @@ TEST_F(LearnedEngines, PlayGrandLiveAndGrandMastersByTheRulesAndSaySo) {
   EXPECT_THAT(output, HasSubstr("Grand Masters: learned engine builtin-v2 not used: the built-in "
                                 "Grand Masters model: not a model file: NotAPack. The rules "
                                 "engine plays."));
-  // The models page says why neither engine can play.
+  // The models page finds the fitted Grand Live pack in the engine data, and says why the
+  // Grand Masters engine cannot play.
   const DynValue scenarios = velmor.get("/strategy-tester/api/models").json["scenarios"];
-  EXPECT_EQ(scenarios[0]["builtin_ok"], false);
-  EXPECT_THAT(scenarios[0]["builtin_why"].text(), HasSubstr("models.refpack: "));
+  EXPECT_EQ(scenarios[0]["builtin_ok"], true);
+  EXPECT_TRUE(scenarios[0]["builtin_why"].is_null());
   EXPECT_EQ(scenarios[1]["builtin_why"],
             "the built-in Grand Masters model: not a model file: NotAPack");
 
