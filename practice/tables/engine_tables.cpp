@@ -160,12 +160,21 @@ void add_reference_files(ShippedTables& tables, const World& world) {
   add_json(tables, reference + "voz_data.json", trainees);
 }
 
+// The stat requirements of race plans are fitted from played careers; none is fitted here, so the
+// file holds no plan and says so.
+void add_race_requirements(ShippedTables& tables) {
+  add_json(tables, "bundle_data/engine/race_req.json",
+           DynObject{{"_about", "the practice game's race plans: none fitted"},
+                     {"_grids", DynObject{}}});
+}
+
 }  // namespace
 
 ShippedTables engine_tables(const World& world) {
   ShippedTables tables;
   add_event_files(tables, world);
   add_reference_files(tables, world);
+  add_race_requirements(tables);
   return tables;
 }
 

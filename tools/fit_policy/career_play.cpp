@@ -114,10 +114,6 @@ PracticeInstall practice_install(u64 world_seed, const Path& folder) {
     write_file_atomic(folder / name, content);
   platform::create_folders(server_folder({world_seed, folder}) / "data" / "events");
   platform::create_folders(engine_folder({world_seed, folder}));
-  // A world without race requirement plans of its own gives the engine none: it asks for its
-  // defaults all career long.
-  const Path requirements = engine_folder({world_seed, folder}) / "race_req.json";
-  if (!std::filesystem::exists(requirements)) write_file_atomic(requirements, "{}");
   return {world_seed, folder};
 }
 

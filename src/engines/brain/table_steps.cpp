@@ -1,6 +1,7 @@
-// This program's table steps of the brain: every section of the engine's tables built from
-// master.mdb and the engine data's files, merged in their order (a later section's array replaces
-// an earlier one of the same name), the career-state encoder and the deck's card effects.
+// This program's table steps of the brain: every section of the engine's tables, the event tables
+// among them, built from master.mdb and the engine data's files and merged in their order (a later
+// section's array replaces an earlier one of the same name); the career-state encoder; and the
+// deck's card effects.
 #include "engines/brain/brain_core.h"
 #include "engines/policy_tables/events/events_section.h"
 #include "engines/state_encoder/career_state_encode.h"

@@ -33,7 +33,7 @@ CardsCatalog cards_catalog_read(const MasterDbContext& handle) {
   return catalog;
 }
 
-double card_effect_number(const CardsCatalog& cards, i64 card_id, std::string_view member) {
+double card_effect_value(const CardsCatalog& cards, i64 card_id, std::string_view member) {
   const auto card = cards.find(card_id);
   if (card == cards.end() || !card->second.is_object()) return 0.0;
   const DynValue* effects = card->second.find("effects");

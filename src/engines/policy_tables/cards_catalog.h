@@ -16,6 +16,6 @@ CardsCatalog cards_catalog_read(const MasterDbContext& handle);
 
 // The member of the card's effect entry (the last of its "effects") as a number; 0.0 when the
 // card, the entry or a number is missing.
-double card_effect_number(const CardsCatalog& cards, i64 card_id, std::string_view member);
+double card_effect_value(const CardsCatalog& cards, i64 card_id, std::string_view member);
 
 }  // namespace velmor::engines

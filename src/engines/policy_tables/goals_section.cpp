@@ -69,7 +69,7 @@ void card_arrays(const MasterDbContext& handle, SectionWriter& writer, const Int
   const CardsCatalog cards = cards_catalog_read(handle);
   Reals race(card_ids.size(), 0.0);
   for (size_t n = 1; n < card_ids.size(); ++n) {  // row 0 is the placeholder
-    race[n] = card_effect_number(cards, card_ids[n], "race_bonus");
+    race[n] = card_effect_value(cards, card_ids[n], "race_bonus");
   }
   std::unordered_map<i64, size_t> rows;
   for (size_t n = 0; n < card_ids.size(); ++n) rows[card_ids[n]] = n;

@@ -57,8 +57,8 @@ Features square_features(const IntRow& bonus, const std::map<i64, std::pair<i64,
 
 }  // namespace
 
-Outcome<Done> grand_live_act_arrays(const MasterDbContext& handle, SectionWriter& writer,
-                                    const GrandLiveSection& grand_live) {
+Outcome<Done> act_square_arrays(const MasterDbContext& handle, SectionWriter& writer,
+                                const GrandLiveSection& grand_live) {
   return table_outcome([&] {
     std::map<i64, IntRow> bonuses;
     for (IntRow& row :

@@ -8,7 +8,7 @@
 namespace velmor::engines {
 
 // Nothing is stored when a statement fails.
-Outcome<Done> grand_live_act_arrays(const MasterDbContext& handle, SectionWriter& writer,
-                                    const GrandLiveSection& grand_live);
+Outcome<Done> act_square_arrays(const MasterDbContext& handle, SectionWriter& writer,
+                                const GrandLiveSection& grand_live);
 
 }  // namespace velmor::engines

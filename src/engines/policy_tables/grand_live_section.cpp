@@ -212,7 +212,7 @@ std::vector<Ints> skill_tag_lists(const MasterDbContext& handle) {
 }
 
 i64 group_cell(const MasterDbContext& handle, const SkillsSection& skills, i64 skill_id) {
-  return take(skill_group_position(handle, skills, skill_id)).value_or(-1);
+  return take(skill_position_of(handle, skills, skill_id)).value_or(-1);
 }
 
 struct Songs {

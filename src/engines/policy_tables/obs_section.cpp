@@ -46,8 +46,8 @@ void card_table(const MasterDbContext& handle, SectionWriter& writer,
     row[10] = column("fail_cut", n) / 40.0;
     row[11] = column("energy_cut", n) / 30.0;
     row[12] = column("wit_rec", n) / 5.0;
-    row[13] = card_effect_number(cards, training.card_ids[n], "race_bonus") / 15.0;
-    row[14] = card_effect_number(cards, training.card_ids[n], "hint_frequency") / 100.0;
+    row[13] = card_effect_value(cards, training.card_ids[n], "race_bonus") / 15.0;
+    row[14] = card_effect_value(cards, training.card_ids[n], "hint_frequency") / 100.0;
   }
   section_put_f64(writer, "card_table", {rows, kCardFeatures}, cells);
 
@@ -102,7 +102,7 @@ i64 distance_class(const DynValue& plan) {
   return 3;
 }
 
-Ints requirement_medians(const std::vector<std::array<i64, kNeeds>>& rows) {
+Ints six_column_medians(const std::vector<std::array<i64, kNeeds>>& rows) {
   Ints medians(kNeeds, 0);
   if (rows.empty()) return medians;
   for (size_t c = 0; c < kNeeds; ++c) {
@@ -173,7 +173,7 @@ void requirement_tables(const MasterDbContext& handle, SectionWriter& writer) {
   for (size_t r = 0; r <= kDistanceClasses; ++r) {
     const auto& rows =
         r < kDistanceClasses && by_class[r].empty() ? by_class[kDistanceClasses] : by_class[r];
-    const Ints medians = requirement_medians(rows);
+    const Ints medians = six_column_medians(rows);
     dflt.insert(dflt.end(), medians.begin(), medians.end());
   }
   SectionWriter req{writer.arrays, "t.req"};

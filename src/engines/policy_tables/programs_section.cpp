@@ -179,7 +179,7 @@ PackArrays programs_section(const MasterDbContext& handle, const GrandLiveSectio
   calendar_arrays(handle, writer, programs);
   take(route_race_arrays(handle, writer, programs));
   card_arrays(handle, writer);
-  take(grand_live_act_arrays(handle, writer, grand_live));
+  take(act_square_arrays(handle, writer, grand_live));
   return arrays;
 }
 

@@ -61,7 +61,7 @@ i64 position_of(const SkillsSection& skills, i64 id) {
 
 }  // namespace
 
-Outcome<Done> skill_option_arrays(const MasterDbContext& handle, SectionWriter& writer,
+Outcome<Done> skill_option_tables(const MasterDbContext& handle, SectionWriter& writer,
                                   const SkillsSection& skills) {
   return table_outcome([&] {
     std::vector<std::pair<i64, i64>> needs;

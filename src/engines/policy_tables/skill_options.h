@@ -8,7 +8,7 @@ namespace velmor::engines {
 
 // Nothing is stored on failure: a statement's text, or "skill <id>: chain [<ids>]" for a skill on
 // sale that is no plain or gold skill with at most two lower tiers.
-Outcome<Done> skill_option_arrays(const MasterDbContext& handle, SectionWriter& writer,
+Outcome<Done> skill_option_tables(const MasterDbContext& handle, SectionWriter& writer,
                                   const SkillsSection& skills);
 
 }  // namespace velmor::engines

@@ -149,7 +149,7 @@ PackArrays skill_section(const MasterDbContext& handle, const SkillsSection& ski
   section_put_i64(writer, "value", {count, kSlots, kGrades, kGrades}, value);
   section_put_i64(writer, "plain", {count}, plain);
   section_put_bool(writer, "unique", {count}, unique);
-  take(skill_option_arrays(handle, writer, skills));
+  take(skill_option_tables(handle, writer, skills));
   const i64 cap[] = {kOptionCap};
   const i64 gmax[] = {kGroupMax};
   section_put_i64(writer, "cap", {1}, cap);

@@ -127,8 +127,8 @@ Outcome<SkillsSection> refpack_skills_section(const MasterDbContext& handle) {
   return table_outcome([&] { return skills_section(handle); });
 }
 
-Outcome<std::optional<i64>> skill_group_position(const MasterDbContext& handle,
-                                                 const SkillsSection& skills, i64 skill_id) {
+Outcome<std::optional<i64>> skill_position_of(const MasterDbContext& handle,
+                                              const SkillsSection& skills, i64 skill_id) {
   const i64 params[] = {skill_id};
   auto rows =
       mdb_query_int_rows(handle, "SELECT group_id, rarity FROM skill_data WHERE id=?", params);

@@ -91,7 +91,7 @@ Outcome<PackArrays> refpack_career_section(const MasterDbContext& handle,
                                            const Ints& gold_h);
 
 // The group position of a skill id: the (group_id, rarity) of its skill_data row in `groups`.
-Outcome<std::optional<i64>> skill_group_position(const MasterDbContext& handle,
-                                                 const SkillsSection& skills, i64 skill_id);
+Outcome<std::optional<i64>> skill_position_of(const MasterDbContext& handle,
+                                              const SkillsSection& skills, i64 skill_id);
 
 }  // namespace velmor::engines

@@ -202,10 +202,10 @@ CardRows card_rows(const MasterDbContext& handle, const CardsCatalog& cards) {
     const DynValue& card = cards.at(id);
     rows.ctype[s] = card.is_object() ? card_type(card) : -1;
     for (const auto& [column, member] : kFileColumns) {
-      rows.columns[std::string(column)][s] = card_effect_number(cards, id, member);
+      rows.columns[std::string(column)][s] = card_effect_value(cards, id, member);
     }
     for (size_t k = 0; k < std::size(kStatBonuses); ++k) {
-      rows.statb[s * kStats + k] = card_effect_number(cards, id, kStatBonuses[k]);
+      rows.statb[s * kStats + k] = card_effect_value(cards, id, kStatBonuses[k]);
     }
     rows.passion[s] = id == 30067 ? 101 : id == 30081 ? 100 : 0;
     if (const auto data = card_data.find(id); data != card_data.end()) {

@@ -12,6 +12,7 @@
 #include "engines/policy_tables/events/event_columns.h"
 #include "engines/policy_tables/events/event_effects.h"
 #include "engines/policy_tables/events/event_files.h"
+#include "engines/policy_tables/events/events_section.h"
 #include "engines/policy_tables/events/pal_tables.h"
 #include "engines/policy_tables/events/support_card_events.h"
 #include "engines/policy_tables/events/trainee_events.h"
@@ -102,7 +103,6 @@ TEST(PracticeEventTables, BuildFromThePracticeGamesFiles) {
 // tables decode whole.
 TEST(PracticeEventTables, TheProgramsTableStepsDecodeWhole) {
   const PracticeEventSources sources;
-  write_file_atomic(sources.folder / "engine/bundle_data/engine/race_req.json", "{}");
   auto handle = master_mdb_open(sources.folder / "master.mdb", sources.server(),
                                 sources.folder / "engine/bundle_data/engine");
   ASSERT_TRUE(handle) << handle.error();
@@ -114,6 +114,13 @@ TEST(PracticeEventTables, TheProgramsTableStepsDecodeWhole) {
   (*arrays)["t.race.0.1"] = PackArray{"f32", {0, 1}, ""};
   const auto tables = refpack_encode(*arrays);
   ASSERT_TRUE(tables) << tables.error();
+  const auto skills = refpack_skills_section(*handle);
+  ASSERT_TRUE(skills) << skills.error();
+  const auto once = refpack_events_section(*handle, *skills);
+  ASSERT_TRUE(once) << once.error();
+  EXPECT_EQ(refpack_write_canonical(*once),
+            refpack_write_canonical(*refpack_events_section(*handle, *skills)))
+      << "the same master.mdb and files give the same bytes";
 }
 
 }  // namespace

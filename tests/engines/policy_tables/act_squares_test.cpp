@@ -33,7 +33,7 @@ TEST(ActSquares, FeatureRowsFollowEachBonusGroupAndTheSong) {
   grand_live.before_song.assign(5 * 32, 2);
   PackArrays arrays;
   SectionWriter writer{arrays, "t.act"};
-  ASSERT_TRUE(grand_live_act_arrays(database.handle, writer, grand_live));
+  ASSERT_TRUE(act_square_arrays(database.handle, writer, grand_live));
 
   const Reals features = *pack_array_f64_by_name(arrays, "t.act.sq_feat");
   ASSERT_EQ(features.size(), kFeatures * 5);
