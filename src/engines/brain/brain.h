@@ -43,6 +43,17 @@ struct TurnChoice {
   double value = 0;
 };
 
+// What the policy reads on one turn and the slots it may pick from, as the turn decision sees
+// them; the fitting program records its samples through the same steps.
+struct TurnView {
+  using Legal = std::array<u8, 19>;
+  EngineState state;
+  std::vector<float> observation;
+  Legal legal{};
+  std::array<i64, 19> move_ids{};
+};
+Outcome<TurnView> turn_view(BrainCore& core, const DynValue& reply, const EvaluateOptions& options);
+
 Outcome<TurnChoice> brain_evaluate(Brain& brain, const DynValue& reply,
                                    const EvaluateOptions& options);
 

@@ -16,7 +16,7 @@ namespace {
 // The score the policy network gives an illegal slot.
 constexpr float kIllegalLogit = -1e9F;
 
-using Legal = std::array<u8, kMoveSlots>;
+using Legal = TurnView::Legal;
 
 i64 legal_count(const Legal& legal) { return std::count(legal.begin(), legal.end(), u8{1}); }
 
@@ -72,32 +72,44 @@ double brain_value(const ValueContext& context, const EngineState& state) {
   return value;
 }
 
+Outcome<TurnView> turn_view(BrainCore& core, const DynValue& reply,
+                            const EvaluateOptions& options) {
+  auto built = grand_live_preview(core, reply, options.skip_command_info);
+  if (!built) return built.failure();
+  EngineState& state = *built;
+  state.squares_open = options.squares_open;
+  const PolicyTables& tables = *state.deck_tables;
+
+  TurnView view;
+  view.observation = turn_observation(state, index_lists_widen(state), as_f64(state.shop_gain),
+                                      tables, core.req_obs);
+  const TurnMoveSet moves = turn_moves_build(state, tables);
+  view.move_ids = moves.move_ids;
+  Legal& legal = view.legal;
+  std::copy_n(moves.legal.begin(), kMoveSlots, legal.begin());
+  if (!options.skip_command_info) {
+    narrow_by_commands(legal, reply);
+    if (options.cap_filter) narrow_by_caps(legal, moves, reply);
+  }
+  for (const u64 banned : options.banned_slots) {
+    if (banned < kMoveSlots) drop_keeping_one(legal, static_cast<size_t>(banned));
+  }
+  if (legal_count(legal) == 0) return Failure{at_turn("brain: no legal move at turn ", state.turn)};
+  view.state = std::move(state);
+  return view;
+}
+
 Outcome<TurnChoice> brain_evaluate(Brain& brain, const DynValue& reply,
                                    const EvaluateOptions& options) {
   return brain.with_core<TurnChoice>([&](BrainCore& core) -> Outcome<TurnChoice> {
-    auto built = grand_live_preview(core, reply, options.skip_command_info);
-    if (!built) return built.failure();
-    EngineState& state = *built;
-    state.squares_open = options.squares_open;
+    auto view = turn_view(core, reply, options);
+    if (!view) return view.failure();
+    const EngineState& state = view->state;
     const PolicyTables& tables = *state.deck_tables;
-
-    const std::vector<float> observation = turn_observation(
-        state, index_lists_widen(state), as_f64(state.shop_gain), tables, core.req_obs);
-    const TurnMoveSet moves = turn_moves_build(state, tables);
-    Legal legal{};
-    std::copy_n(moves.legal.begin(), kMoveSlots, legal.begin());
-    if (!options.skip_command_info) {
-      narrow_by_commands(legal, reply);
-      if (options.cap_filter) narrow_by_caps(legal, moves, reply);
-    }
-    for (const u64 banned : options.banned_slots) {
-      if (banned < kMoveSlots) drop_keeping_one(legal, static_cast<size_t>(banned));
-    }
-    if (legal_count(legal) == 0)
-      return Failure{at_turn("brain: no legal move at turn ", state.turn)};
+    const Legal& legal = view->legal;
 
     const std::vector<u8> flags(legal.begin(), legal.end());
-    const std::vector<float> logits = mlp_policy_forward(core.layers, observation, flags);
+    const std::vector<float> logits = mlp_policy_forward(core.layers, view->observation, flags);
     const std::string non_finite = at_turn("brain: a non-finite output at turn ", state.turn);
     float top = -std::numeric_limits<float>::infinity();
     for (const float l : logits) {
@@ -128,7 +140,7 @@ Outcome<TurnChoice> brain_evaluate(Brain& brain, const DynValue& reply,
       }
     }
     const double value = brain_value({tables, core.req_obs, core.layers}, state);
-    return TurnChoice{kMoveKinds[chosen], moves.move_ids[chosen], chosen_p, value};
+    return TurnChoice{kMoveKinds[chosen], view->move_ids[chosen], chosen_p, value};
   });
 }
 

@@ -1,5 +1,6 @@
-// The learned engines as this build ships them: their engine data unpacked once, and every
-// decision left to the rules, which they say, while their evaluation is not in the program.
+// The learned engines as this build ships them: their engine data unpacked once; Grand Live played
+// by the built-in networks fitted to the practice game, and Grand Masters left to the rules, which
+// it says, while its model is not in the program.
 #include <filesystem>
 
 #include "core/files/files.h"
@@ -15,6 +16,16 @@ using testing::IsEmpty;
 using testing::SizeIs;
 
 const DynValue kRules = R"j({"kind": "rule", "label": "Logic Based (Rules)"})j"_json;
+const DynValue kBuiltIn = R"j({"kind": "learned", "label": "Learned: built-in"})j"_json;
+// A Grand Live career gives the learned engine at least this many turns of its own.
+constexpr size_t kLearnedTurns = 30;
+
+size_t count_of(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
 
 class LearnedEngines : public PracticeTest {
  protected:
@@ -49,9 +60,9 @@ class LearnedEngines : public PracticeTest {
   }
 };
 
-TEST_F(LearnedEngines, PlayGrandLiveAndGrandMastersByTheRulesAndSaySo) {
+TEST_F(LearnedEngines, PlayGrandLiveByTheBuiltInNetworksAndGrandMastersByTheRules) {
   ASSERT_TRUE(start_signed_in());
-  EXPECT_TRUE(shows_engine_while_running(3, kRules));
+  EXPECT_TRUE(shows_engine_while_running(3, kBuiltIn));
   EXPECT_TRUE(shows_engine_while_running(5, kRules));
 
   EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
@@ -60,16 +71,17 @@ TEST_F(LearnedEngines, PlayGrandLiveAndGrandMastersByTheRulesAndSaySo) {
   EXPECT_THAT(game.deeds("spirit_used"), testing::Not(IsEmpty()));
 
   const std::string output = velmor.output();
-  // The brain's tables are built from the practice master.mdb until the first step whose data
-  // the engine data lacks.
-  EXPECT_THAT(output, HasSubstr("Grand Live: learned engine builtin not used: "));
+  EXPECT_GE(count_of(output, "BOT DECISION (Learned engine [built-in]): "), kLearnedTurns);
+  EXPECT_THAT(output, HasSubstr("Learned engine [built-in]: buy ("));
+  EXPECT_THAT(output, testing::Not(HasSubstr("Grand Live: learned engine builtin not used")));
   EXPECT_THAT(output, HasSubstr("Grand Masters: learned engine builtin-v2 not used: the built-in "
                                 "Grand Masters model: not a model file: NotAPack. The rules "
                                 "engine plays."));
-  // The models page says why neither engine can play.
+  // The models page finds the fitted Grand Live pack in the engine data, and says why the
+  // Grand Masters engine cannot play.
   const DynValue scenarios = velmor.get("/strategy-tester/api/models").json["scenarios"];
-  EXPECT_EQ(scenarios[0]["builtin_ok"], false);
-  EXPECT_THAT(scenarios[0]["builtin_why"].text(), HasSubstr("models.refpack: "));
+  EXPECT_EQ(scenarios[0]["builtin_ok"], true);
+  EXPECT_TRUE(scenarios[0]["builtin_why"].is_null());
   EXPECT_EQ(scenarios[1]["builtin_why"],
             "the built-in Grand Masters model: not a model file: NotAPack");
 
@@ -82,7 +94,7 @@ TEST_F(LearnedEngines, PlayGrandLiveAndGrandMastersByTheRulesAndSaySo) {
 TEST_F(LearnedEngines, UnpackTheirDataOncePerBuildWithoutTheModelPacks) {
   ASSERT_TRUE(start_signed_in());
   // The first career asks for the engine data.
-  EXPECT_TRUE(shows_engine_while_running(3, kRules));
+  EXPECT_TRUE(shows_engine_while_running(3, kBuiltIn));
   const auto folder = engine_data_folder();
   ASSERT_TRUE(folder);
   EXPECT_EQ(read_text_file(*folder / ".complete"), folder->filename().string());
@@ -95,7 +107,7 @@ TEST_F(LearnedEngines, UnpackTheirDataOncePerBuildWithoutTheModelPacks) {
   const auto marked = platform::file_info(*folder / ".complete");
   ASSERT_EQ(velmor.stop(), 0);
   ASSERT_TRUE(start_signed_in());
-  EXPECT_TRUE(shows_engine_while_running(3, kRules));
+  EXPECT_TRUE(shows_engine_while_running(3, kBuiltIn));
   EXPECT_EQ(platform::file_info(*folder / ".complete"), marked);  // nothing extracted again
 }
 
@@ -111,7 +123,7 @@ TEST_F(LearnedEngines, WithDamagedEngineDataAreUnavailableAndSayWhy) {
   std::filesystem::permissions(velmor.file(), std::filesystem::perms::owner_all);
 
   ASSERT_TRUE(start_signed_in());
-  EXPECT_TRUE(shows_engine_while_running(3, kRules));
+  EXPECT_TRUE(shows_engine_while_running(3, kBuiltIn));
   EXPECT_THAT(velmor.output(), HasSubstr("the engine data was not found (the embedded engine data "
                                          "is damaged"));
   EXPECT_EQ(engine_data_folder(), std::nullopt);

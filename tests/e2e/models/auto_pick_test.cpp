@@ -1,5 +1,5 @@
-// A tuned model made for the trainee and deck of a Grand Live career is picked at its start, and,
-// as this build cannot play it, the career goes on with the engine the user configured.
+// A tuned model made for the trainee and deck of a Grand Live career is picked at its start, and
+// plays the career under its own name.
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/value/value.h"
@@ -16,7 +16,7 @@ class AutoPick : public PracticeTest {
   Path models() const { return velmor.models_folder(); }
 };
 
-TEST_F(AutoPick, TheTunedModelMadeForTheTraineeIsPickedAndHandsBackWhenItCannotPlay) {
+TEST_F(AutoPick, TheTunedModelMadeForTheTraineeIsPickedAndPlaysUnderItsName) {
   // The user's own choices: the learned engines, as they come.
   write_file_atomic(models() / "engines.json", "{}");
   ASSERT_TRUE(start_signed_in());
@@ -44,9 +44,8 @@ TEST_F(AutoPick, TheTunedModelMadeForTheTraineeIsPickedAndHandsBackWhenItCannotP
   EXPECT_THAT(velmor.output(),
               HasSubstr("Grand Live: plays Tune made-for-it, the tuned model made for this trainee "
                         "and deck (Auto-pick; the Training tab has builtin)"));
-  EXPECT_THAT(velmor.output(),
-              HasSubstr("Grand Live: the tuned model pack:made-for-it cannot play ("));
-  EXPECT_THAT(velmor.output(), HasSubstr("); builtin plays."));
+  EXPECT_THAT(velmor.output(), HasSubstr("BOT DECISION (Learned engine [Tune made-for-it]): "));
+  EXPECT_THAT(velmor.output(), testing::Not(HasSubstr("cannot play")));
   EXPECT_THAT(game.deeds("refused"), testing::IsEmpty());
 }
 

@@ -1,0 +1,38 @@
+// The whole fit: teacher careers on the fitting seeds, imitation and value regression, then rounds
+// in which the policy plays, the teacher labels what it reached and the networks are refitted,
+// each kept only when it plays the held-out seeds better than the incumbent.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "fit_policy/policy_fit.h"
+#include "platform/files.h"
+
+namespace velmor::fit {
+
+// Fitting seeds start here, clear of those the tests and the bench play.
+inline constexpr u64 kDefaultFitSeed = 1000;
+inline constexpr std::string_view kFitToolVersion = "fit_policy 1";
+
+struct FitRun {
+  Path output;
+  u64 seed = kDefaultFitSeed;
+  u64 world_seed = 1;  // the practice game's default world
+  u64 careers = 64;
+  u64 held_out = 24;
+  int rounds = 3;
+  int threads = 3;  // changes the time alone
+  FitSchedule schedule;
+};
+
+// The brief schedule that CI fits twice to see the bytes repeat.
+FitRun short_fit_run();
+
+using FitLog = std::function<void(std::string_view line)>;
+
+// The pack's canonical bytes.
+std::string fit_run(const FitRun& run, const FitLog& log);
+
+}  // namespace velmor::fit
