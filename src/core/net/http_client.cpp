@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "core/scope_exit.h"
@@ -15,8 +15,15 @@ namespace {
 
 constexpr int kSecondMs = 1000;
 
+using SteadyTime = std::chrono::steady_clock::time_point;
+
 struct Transfer {
   HttpAnswer answer;
+  // With a time-out per wait: the longest stretch without a byte, and when the last came.
+  std::optional<std::chrono::milliseconds> most_wait;
+  SteadyTime last_byte{};
+  curl_off_t bytes_so_far = 0;
+  bool stalled = false;
   size_t max_body_bytes;
   bool cut_long_body;
   const std::function<void(std::string_view)>* sink = nullptr;
@@ -30,6 +37,17 @@ bool sinks_this_answer(Transfer* transfer) {
   long status = 0;
   curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
   return status >= 200 && status < 300;
+}
+
+int watch_stall(Transfer* transfer, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+  const SteadyTime now = std::chrono::steady_clock::now();
+  if (received + sent != transfer->bytes_so_far) {
+    transfer->bytes_so_far = received + sent;
+    transfer->last_byte = now;
+    return 0;
+  }
+  transfer->stalled = now - transfer->last_byte > *transfer->most_wait;
+  return transfer->stalled ? 1 : 0;
 }
 
 size_t take_body(char* bytes, size_t, size_t count, Transfer* transfer) {
@@ -83,11 +101,8 @@ void set_request(CURL* curl, const HttpCall& call) {
   if (!call.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, call.ca_file.c_str());
   if (call.timeout_per_wait) {
     const long wait_ms = static_cast<long>(saturating_int(call.timeout_seconds * kSecondMs));
+    // The stretches without a byte are watched by watch_stall.
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, wait_ms);
-    // A transfer slower than one byte a second over the wait has stalled.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                     std::max(1L, (wait_ms + kSecondMs - 1) / kSecondMs));
     return;
   }
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
@@ -134,6 +149,14 @@ HttpAnswer http_fetch(const HttpCall& call) {
                     .cut_long_body = call.cut_long_body,
                     .sink = &call.body_sink,
                     .curl = curl.get()};
+  if (call.timeout_per_wait) {
+    transfer.most_wait =
+        std::chrono::milliseconds(saturating_int(call.timeout_seconds * kSecondMs));
+    transfer.last_byte = std::chrono::steady_clock::now();
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, watch_stall);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+  }
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, take_body);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, take_header);
@@ -142,8 +165,8 @@ HttpAnswer http_fetch(const HttpCall& call) {
   const CURLcode failure = curl_easy_perform(curl.get());
   if (transfer.sink_error) throw *transfer.sink_error;
   if (failure && !(failure == CURLE_WRITE_ERROR && transfer.cut)) {
-    throw Error(failure == CURLE_OPERATION_TIMEDOUT ? "TimeoutError" : "ConnectionError",
-                curl_easy_strerror(failure));
+    const bool timed_out = failure == CURLE_OPERATION_TIMEDOUT || transfer.stalled;
+    throw Error(timed_out ? "TimeoutError" : "ConnectionError", curl_easy_strerror(failure));
   }
   long status = 0;
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);

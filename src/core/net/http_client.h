@@ -26,7 +26,7 @@ struct HttpCall {
   // Off: no proxy even when the environment names one.
   bool proxy_from_environment = true;
   // The limit bounds each wait (making the connection, then each stretch without a byte) rather
-  // than the whole exchange, for a download of any length. Waits are counted in whole seconds.
+  // than the whole exchange, for a download of any length.
   bool timeout_per_wait = false;
   // A longer body fails the call, or with `cut_long_body` is cut to this length.
   size_t max_body_bytes = size_t{256} << 20;
