@@ -54,7 +54,7 @@ SignerVerdict signer_verdict(const CmsVerdict& cms, std::string_view pinned_thum
 
 }  // namespace
 
-SignerVerdict executable_signature_verify(const Path& program, std::string_view pinned_thumbprint) {
+SignerVerdict authenticode_verify(const Path& program, std::string_view pinned_thumbprint) {
   try {
     const platform::File file(program, platform::File::Mode::Read);
     const u64 size = file.info().size;

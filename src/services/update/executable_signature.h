@@ -19,7 +19,8 @@ struct SignerVerdict {
   SignerKind kind = SignerKind::Unchecked;
 };
 
+// The code-signing check (Authenticode where the system has it, our block here).
 // `pinned_thumbprint` as UpdateTrust holds it; empty trusts any intact signature. Never throws.
-SignerVerdict executable_signature_verify(const Path& program, std::string_view pinned_thumbprint);
+SignerVerdict authenticode_verify(const Path& program, std::string_view pinned_thumbprint);
 
 }  // namespace velmor::services

@@ -33,6 +33,7 @@ constexpr Logger kLog("velmor.release_source");
 constexpr std::string_view kFeedAccept = "application/vnd.github+json";
 constexpr double kBytesTimeout = 30.0;
 constexpr size_t kFeedLimit = size_t{1} << 20;
+constexpr size_t kErrorBodyLimit = size_t{64} << 10;
 constexpr size_t kMostNesting = 128;
 constexpr size_t kShortestFeedUrl = 9;
 constexpr size_t kLongestFeedUrl = 200;
@@ -80,6 +81,8 @@ HttpAnswer feed_get_send(const FeedGet& get, const std::string& ca_file) {
   if (get.accept) call.headers.emplace_back("Accept", *get.accept);
   call.headers.emplace_back("User-Agent", get.endpoint.user_agent);
   if (get.sink) {
+    // What reaches the body then is only an error answer's, of which a little is enough.
+    call.max_body_bytes = kErrorBodyLimit;
     call.body_sink = [&](std::string_view piece) {
       try {
         (*get.sink)(piece);
@@ -126,6 +129,24 @@ void nesting_check(std::string_view text) {
       --depth;
     }
   }
+}
+
+// One feed's latest-release document.
+DynValue feed_json_get(const FeedEndpoint& endpoint, const std::string& ca_file) {
+  HttpAnswer answer = feed_get_send({.endpoint = endpoint,
+                                     .url = endpoint.url,
+                                     .accept = kFeedAccept,
+                                     .timeout = endpoint.timeout,
+                                     .limit = kFeedLimit},
+                                    ca_file);
+  return feed_document_read(std::move(answer.body));
+}
+
+// A kept address with the primary feed's settings.
+FeedEndpoint endpoint_from_kept_feed(const FeedEndpoint& primary, std::string url) {
+  FeedEndpoint endpoint = primary;
+  endpoint.url = std::move(url);
+  return endpoint;
 }
 
 std::vector<std::string> kept_feeds_read(const Path& file) {
@@ -212,31 +233,20 @@ std::vector<FeedEndpoint> ReleaseFeedClient::kept_endpoints() const {
   if (!kept_feeds_path_) return endpoints;
   for (std::string& url : kept_feeds_read(*kept_feeds_path_)) {
     if (!feed_url_acceptable(url)) continue;
-    FeedEndpoint endpoint = primary_;
-    endpoint.url = std::move(url);
-    endpoints.push_back(std::move(endpoint));
+    endpoints.push_back(endpoint_from_kept_feed(primary_, std::move(url)));
   }
   return endpoints;
 }
 
 DynValue ReleaseFeedClient::release_feed_fetch() const {
-  const auto fetch = [&](const FeedEndpoint& endpoint) {
-    HttpAnswer answer = feed_get_send({.endpoint = endpoint,
-                                       .url = endpoint.url,
-                                       .accept = kFeedAccept,
-                                       .timeout = endpoint.timeout,
-                                       .limit = kFeedLimit},
-                                      ca_file_);
-    return feed_document_read(std::move(answer.body));
-  };
   try {
-    return fetch(primary_);
+    return feed_json_get(primary_, ca_file_);
   } catch (const Error& first) {
     std::vector<FeedEndpoint> others = fallbacks_;
     for (FeedEndpoint& kept : kept_endpoints()) others.push_back(std::move(kept));
     for (const FeedEndpoint& endpoint : others) {
       try {
-        return fetch(endpoint);
+        return feed_json_get(endpoint, ca_file_);
       } catch (const Error&) {
       }
     }

@@ -83,7 +83,7 @@ TEST(ExecutableSignature, TrustsOnlyIntactBuildsOfThePinnedSigner) {
   };
   for (const auto& [build, pinned, kind, message] : cases) {
     const SignerVerdict verdict =
-        executable_signature_verify(folder.write("Velmor.exe", build.bytes), pinned);
+        authenticode_verify(folder.write("Velmor.exe", build.bytes), pinned);
     EXPECT_EQ(verdict.kind, kind) << build.name;
     EXPECT_EQ(verdict.message, message) << build.name;
   }
@@ -91,7 +91,7 @@ TEST(ExecutableSignature, TrustsOnlyIntactBuildsOfThePinnedSigner) {
 
 TEST(ExecutableSignature, AnUnreadableFileIsUnchecked) {
   const TempFolder folder;
-  const SignerVerdict verdict = executable_signature_verify(folder / "Velmor.exe", "");
+  const SignerVerdict verdict = authenticode_verify(folder / "Velmor.exe", "");
   EXPECT_EQ(verdict.kind, SignerKind::Unchecked);
   EXPECT_THAT(verdict.message, testing::HasSubstr("No such file or directory"));
 }
