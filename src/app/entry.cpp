@@ -58,7 +58,8 @@ int program_run(const std::vector<std::string>& args, std::string_view payload_b
                 std::string_view engine_data_blob) {
   // Checks a download and ends: no console set-up, no log, no payload.
   if (args.size() >= 2 && args[1] == kVerifyUpdateOption) {
-    return release_verify({args.begin() + 2, args.end()}, ReleaseCheck());
+    return release_verify({args.begin() + 2, args.end()},
+                          signed_release_check(platform::program_file().parent_path()));
   }
   platform::ShutdownEvent shutdown_event;
   SystemClock wall_clock;

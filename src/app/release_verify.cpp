@@ -10,6 +10,8 @@
 #include "core/value/detail_value.h"
 #include "core/value/value.h"
 #include "platform/console.h"
+#include "services/update/download_check.h"
+#include "services/update/update_trust.h"
 
 namespace velmor::app {
 namespace {
@@ -45,7 +47,26 @@ std::string release_version(const DynValue& manifest) {
   return version && version->truthy() ? py_str(*version) : "?";
 }
 
+// A service.json that cannot be read leaves the build's own key, as one that names none does.
+services::UpdateTrust trust_beside(const Path& program_folder) {
+  try {
+    if (const auto service = read_json_file(program_folder / "service.json")) {
+      return services::update_trust_from_service(*service);
+    }
+  } catch (const Error&) {
+  }
+  return services::update_trust_built_in();
+}
+
 }  // namespace
+
+ReleaseCheck signed_release_check(const Path& program_folder) {
+  return [key = trust_beside(program_folder).release_key](const DynValue& manifest,
+                                                          const Path& archive) {
+    services::DownloadCheck check = services::update_download_check(manifest, archive, key);
+    return check.passed ? std::nullopt : std::optional<std::string>(std::move(check.text));
+  };
+}
 
 int release_verify(const std::vector<std::string>& operands, const ReleaseCheck& check) {
   if (operands.size() != 2) {

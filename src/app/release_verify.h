@@ -18,6 +18,10 @@ inline constexpr std::string_view kVerifyUpdateOption = "--verify-update";
 using ReleaseCheck =
     std::function<std::optional<std::string>(const DynValue& manifest, const Path& archive)>;
 
+// The self-update's own check: the manifest signed by the release key that service.json beside
+// the program names (the build's when it names none), and the archive the file it describes.
+ReleaseCheck signed_release_check(const Path& program_folder);
+
 // Prints the verdict on standard output and answers the exit code: 0 accepted, 2 refused. Without
 // a check this build refuses every release.
 int release_verify(const std::vector<std::string>& operands, const ReleaseCheck& check);

@@ -229,6 +229,13 @@ void copy_file(const Path& from, const Path& to) {
   check(failure, from);
 }
 
+void make_executable(const Path& file) {
+  struct stat status {};
+  if (::stat(system_name(file), &status) != 0) throw OsError(errno, file.string());
+  const mode_t runnable = status.st_mode | ((status.st_mode & 0444) >> 2);
+  if (::chmod(system_name(file), runnable) != 0) throw OsError(errno, file.string());
+}
+
 bool remove_file(const Path& path) {
   if (::unlink(system_name(path)) == 0) return true;
   if (errno == ENOENT) return false;

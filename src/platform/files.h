@@ -75,6 +75,8 @@ void replace_file(const Path& from, const Path& to);
 // Gives `from` the further name `to` in one step; false when `to` is taken.
 bool link_file(const Path& from, const Path& to);
 void copy_file(const Path& from, const Path& to);
+// Lets whoever may read the file run it.
+void make_executable(const Path& file);
 // False when there was nothing to remove.
 bool remove_file(const Path& path);
 void remove_tree(const Path& path);

@@ -1,4 +1,7 @@
 #include "app/release_verify.h"
+
+#include "core/json/json.h"
+#include "core/signing/release_signing.h"
 #include "support/support.h"
 
 namespace velmor::app {
@@ -77,6 +80,36 @@ TEST(ReleaseVerify, PrintsTheCheckVerdictAndTheSignedVersion) {
   EXPECT_EQ(refused.code, 2);
   EXPECT_EQ(refused.printed, "REFUSED: release.zip is not the signed release.\n");
   EXPECT_EQ(verify({archive, manifest("{}")}, ReleaseCheck()).code, 2);
+}
+
+TEST(ReleaseVerify, AcceptsOnlyTheArchiveSignedByTheKeyThatServiceJsonNames) {
+  const TempFolder folder;
+  const SigningKeys keys = signing_keys_from_seed("verify mode");
+  const std::string zip = "PK\x03\x04 release";
+  const std::string archive = folder.write("release.zip", zip).string();
+  const std::string manifest =
+      folder
+          .write("Velmor.manifest.json",
+                 json_dumps(manifest_sign(manifest_describe("5.7.4", "release.zip", zip), keys)))
+          .string();
+  const std::string changed = folder.write("changed.zip", zip + "!").string();
+
+  // No key, in the build or beside the program: nothing counts as signed.
+  EXPECT_EQ(verify({archive, manifest}, signed_release_check(folder / "none")).printed,
+            "REFUSED: This update is not signed by Velmor. It has NOT been installed. Download "
+            "Velmor only from the official release page.\n");
+
+  folder.write("program/service.json",
+               R"({"outside": {"release_key": ")" + release_key_hex(keys) + R"("}})");
+  const ReleaseCheck check = signed_release_check(folder / "program");
+  const Verdict accepted = verify({archive, manifest}, check);
+  EXPECT_EQ(accepted.code, 0);
+  EXPECT_EQ(accepted.printed, "OK: Velmor 5.7.4 is signed and intact.\n");
+  const Verdict refused = verify({changed, manifest}, check);
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.printed,
+            "REFUSED: The download does not match what Velmor signed - it is damaged or has been "
+            "altered in transit. It has NOT been installed.\n");
 }
 
 }  // namespace

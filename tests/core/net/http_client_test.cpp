@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/net/http_post.h"
+#include "support/scripted_http.h"
 #include "support/support.h"
 
 namespace velmor {
@@ -114,6 +115,68 @@ TEST(HttpPost, NoAnswerAndAnInvalidTimeOutGiveNoStatus) {
   EXPECT_FALSE(posted("", 5).status);
   EXPECT_FALSE(posted(answer_of("200 OK", "", ""), -1).status);
   EXPECT_FALSE(posted(answer_of("200 OK", "", ""), std::nan("")).status);
+}
+
+}  // namespace
+}  // namespace velmor
+
+namespace velmor {
+namespace {
+
+using std::chrono::milliseconds;
+
+std::vector<ScriptedPiece> trickle(int pieces, milliseconds pause) {
+  std::vector<ScriptedPiece> answer = {
+      {.bytes = fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n", pieces)}};
+  for (int index = 0; index < pieces; ++index) answer.push_back({pause, "x"});
+  return answer;
+}
+
+TEST(HttpStream, HandsTheBodyToTheSinkAndKeepsAnErrorAnswersBody) {
+  const ScriptedHttpServer server([](const std::string& path) {
+    return path == "/ok" ? scripted_answer(200, "OK", std::string(200000, 'b'))
+                         : scripted_answer(503, "Service Unavailable", "later");
+  });
+  std::string received;
+  const auto sink = [&](std::string_view piece) { received.append(piece); };
+  const HttpAnswer ok = http_fetch({.url = server.url("/ok"), .body_sink = sink});
+  EXPECT_EQ(received, std::string(200000, 'b'));
+  EXPECT_EQ(ok.body, "");
+  EXPECT_EQ(ok.reason, "OK");
+
+  received.clear();
+  const HttpAnswer refused = http_fetch({.url = server.url("/busy"), .body_sink = sink});
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_EQ(refused.reason, "Service Unavailable");
+  EXPECT_EQ(refused.body, "later");
+  EXPECT_EQ(received, "");
+
+  const auto failing = [](std::string_view) { throw Error("OSError", "[Errno 28] disk full"); };
+  EXPECT_THAT([&] { http_fetch({.url = server.url("/ok"), .body_sink = failing}); },
+              testing::ThrowsMessage<Error>(testing::HasSubstr("disk full")));
+}
+
+TEST(HttpStream, ATimeOutPerWaitBoundsAStallButNotASteadyTransfer) {
+  const ScriptedHttpServer server([](const std::string& path) {
+    return path == "/steady" ? trickle(5, milliseconds(400)) : trickle(1, milliseconds(2500));
+  });
+  std::string received;
+  const auto sink = [&](std::string_view piece) { received.append(piece); };
+  const HttpAnswer steady = http_fetch({.url = server.url("/steady"),
+                                        .timeout_seconds = 1,
+                                        .timeout_per_wait = true,
+                                        .body_sink = sink});
+  EXPECT_EQ(received, "xxxxx");
+  EXPECT_EQ(steady.status, 200);
+  try {
+    http_fetch({.url = server.url("/stall"),
+                .timeout_seconds = 1,
+                .timeout_per_wait = true,
+                .body_sink = sink});
+    ADD_FAILURE() << "a stalled transfer finished";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), "TimeoutError");
+  }
 }
 
 }  // namespace
