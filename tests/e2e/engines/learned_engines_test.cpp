@@ -123,7 +123,7 @@ TEST_F(LearnedEngines, WithDamagedEngineDataAreUnavailableAndSayWhy) {
   std::filesystem::permissions(velmor.file(), std::filesystem::perms::owner_all);
 
   ASSERT_TRUE(start_signed_in());
-  EXPECT_TRUE(shows_engine_while_running(3, kBuiltIn));
+  EXPECT_TRUE(shows_engine_while_running(3, kRules));
   EXPECT_THAT(velmor.output(), HasSubstr("the engine data was not found (the embedded engine data "
                                          "is damaged"));
   EXPECT_EQ(engine_data_folder(), std::nullopt);
