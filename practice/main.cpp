@@ -11,6 +11,7 @@
 #include "practice/server/control.h"
 #include "practice/server/listener.h"
 #include "practice/steam/steam_stand_in.h"
+#include "practice/tables/engine_tables.h"
 #include "practice/tables/shipped_tables.h"
 
 namespace velmor::practice {
@@ -68,9 +69,21 @@ void announce(std::string_view line) {
   platform::console_write(platform::ConsoleStream::Out, fmt::format("{}\n", line));
 }
 
+// The engine data (assets/engine) stands beside the data tables (assets/data).
+Path engine_folder_beside(const Path& tables) {
+  Path folder = tables.lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  return folder.parent_path() / "engine";
+}
+
 void write_tables(const Options& options) {
-  for (const auto& [name, content] : shipped_tables(make_world(options.seed))) {
+  const World world = make_world(options.seed);
+  for (const auto& [name, content] : shipped_tables(world)) {
     write_file_atomic(options.tables / name, content);
+  }
+  const Path engine = engine_folder_beside(options.tables);
+  for (const auto& [name, content] : engine_tables(world)) {
+    write_file_atomic(engine / name, content);
   }
 }
 

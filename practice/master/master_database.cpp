@@ -3,7 +3,9 @@
 #include <fmt/core.h>
 
 #include "practice/chores/chores_tables.h"
+#include "practice/master/career_rule_tables.h"
 #include "practice/master/database_writer.h"
+#include "practice/master/grand_live_tables.h"
 #include "practice/races/races_tables.h"
 #include "practice/world/result_codes.h"
 
@@ -34,6 +36,8 @@ constexpr i64 kDay = 86'400;
 // 2099-01-01 UTC: the one support card that is announced, but not out yet.
 constexpr i64 kFarFutureDay = 4'070'908'800;
 constexpr int kMaxCardRarity = 5;
+// The turns of the three years, then the finale.
+constexpr int kFinalePeriod = 4;
 constexpr std::array<std::string_view, kStatCount> kStatColumns{"speed", "stamina", "pow", "guts",
                                                                 "wiz"};
 
@@ -93,6 +97,8 @@ class MasterBuilder {
     add_chores_tables(database_);
     add_races_tables(database_);
     add_service_tables();
+    add_grand_live_tables(database_, world_);
+    add_career_rule_tables(database_, world_);
     return database_.finish();
   }
 
@@ -198,8 +204,16 @@ class MasterBuilder {
                                             {"lv", card.level_cap(0)},
                                             {"type_0", static_cast<int>(SupportEffect::Training)},
                                             {"value_0", kSignatureTrainingBonus},
+                                            {"value_0_1", 0},
+                                            {"value_0_2", 0},
+                                            {"value_0_3", 0},
+                                            {"value_0_4", 0},
                                             {"type_1", 0},
-                                            {"value_1", 0}});
+                                            {"value_1", 0},
+                                            {"value_1_1", 0},
+                                            {"value_1_2", 0},
+                                            {"value_1_3", 0},
+                                            {"value_1_4", 0}});
     }
     int hint_group = 0;
     for (const int skill_id : card.hint_skill_ids) {
@@ -240,7 +254,7 @@ class MasterBuilder {
                           {"group_id", skill.group_id()},
                           {"group_rate", skill.group_rate},
                           {"grade_value", skill.grade_value},
-                          {"tag_id", "401"},
+                          {"tag_id", fmt::format("401/{}", skill_tag(skill))},
                           {"precondition_1", ""},
                           {"condition_1", skill_condition(skill)},
                           {"ability_type_1_1", skill.ability},
@@ -248,7 +262,8 @@ class MasterBuilder {
                           {"precondition_2", ""},
                           {"condition_2", ""},
                           {"icon_id", skill_icon(skill)},
-                          {"disable_singlemode", 0}});
+                          {"disable_singlemode", 0},
+                          {"is_general_skill", skill.rarity == kUnique ? 0 : 1}});
     if (skill.price > 0) {
       insert("single_mode_skill_need_point", {{"id", skill.id}, {"need_skill_point", skill.price}});
     }
@@ -328,7 +343,8 @@ class MasterBuilder {
                                   {"turn", turn},
                                   {"year", year_of(turn)},
                                   {"month", month_of(turn)},
-                                  {"half", half_of(turn)}});
+                                  {"half", half_of(turn)},
+                                  {"period", std::min(year_of(turn), kFinalePeriod)}});
     }
   }
 
@@ -404,12 +420,18 @@ class MasterBuilder {
                                         {"card_id", 0},
                                         {"card_chara_id", story.chara_id},
                                         {"support_card_id", story.support_card_id},
-                                        {"support_chara_id", 0}});
+                                        {"support_chara_id", 0},
+                                        // The order in which the story is shown, and that it is.
+                                        {"show_progress_1", id % 1000},
+                                        {"show_progress_2", 1}});
       add_text(Text::Story, id, story.name);
     }
     int condition = 0;
     for (const std::string_view name : kConditionNames)
       add_text(Text::Condition, ++condition, name);
+    for (int passion = 0; passion < 2; ++passion) {
+      add_text(Text::Condition, kFirstPassion + passion, kPassionNames[passion]);
+    }
   }
 
   void add_items() {

@@ -219,6 +219,21 @@ std::optional<HookDelivery> WebhookSite::exchange(const HttpCall& call, std::str
 }
 
 HookDelivery WebhookSite::answer(WebhookHook& hook, const HttpCall& call, DynObject& entry) {
+  // Every attempt is read into the ledger, also one that a fault or the rate limit answers.
+  std::optional<std::string> refused;
+  try {
+    if (hook.kind == HookKind::Chat) {
+      ChatForm form = chat_form_read(call, entry["content_type"].text());
+      entry.set("payload", std::move(form.payload));
+      entry.set("files", std::move(form.files));
+    } else {
+      entry.set("payload", one_object(call.body));
+    }
+  } catch (const Refused& refusal_reason) {
+    refused = refusal_reason.why;
+    entry.set("refused", *refused);
+  }
+
   const double now = clock_.now();
   if (!hook.faults.empty()) {
     const HookFault fault = hook.faults.front();
@@ -237,19 +252,7 @@ HookDelivery WebhookSite::answer(WebhookHook& hook, const HttpCall& call, DynObj
   if (rate.limit > 0 && static_cast<i64>(hook.accepted_at.size()) >= rate.limit) {
     return {.answer = too_many_requests(rate, now)};
   }
-  const std::string content_type = entry["content_type"].text();
-  try {
-    if (hook.kind == HookKind::Chat) {
-      ChatForm form = chat_form_read(call, content_type);
-      entry.set("payload", std::move(form.payload));
-      entry.set("files", std::move(form.files));
-    } else {
-      entry.set("payload", one_object(call.body));
-    }
-  } catch (const Refused& refused) {
-    entry.set("refused", refused.why);
-    return {.answer = refusal(400, refused.why)};
-  }
+  if (refused) return {.answer = refusal(400, *refused)};
   hook.accepted_at.push_back(now);
   return {.answer = HttpAnswer{.status = hook.kind == HookKind::Chat ? 204 : 200}};
 }

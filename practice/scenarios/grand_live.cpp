@@ -16,6 +16,12 @@ constexpr size_t kSquaresOffered = 3;
 constexpr size_t kSongsOffered = 2;
 constexpr int kLessonsBetweenSongs = 2;
 constexpr int kOwnTokenChance = 40;
+constexpr int kPlainLive = 1;
+constexpr int kGreatLive = 2;
+// The half-year lives have the types 1 to 4 in turn; every later one is a final live.
+constexpr int kFinalLiveType = 10;
+
+int live_type(size_t index) { return index < 4 ? static_cast<int>(index) + 1 : kFinalLiveType; }
 
 class GrandLive final : public Scenario {
  public:
@@ -80,11 +86,28 @@ class GrandLive final : public Scenario {
     DynArray commands;
     for (int facility = 0; facility < kStatCount; ++facility)
       commands.push_back(facility_view(facility));
+    DynArray performed;
+    for (const int song : live_.songs) {
+      if (!contains(live_.queued_songs, song)) performed.push_back(song);
+    }
+    DynArray bonuses;
+    for (int stat = 0; stat < kStatCount; ++stat) {
+      bonuses.push_back(DynObject{{"target_type", stat + 1}, {"effect_value", performed.size()}});
+    }
+    DynArray results;
+    for (size_t live = 0; live < live_.lives.size(); ++live) {
+      results.push_back(DynObject{
+          {"live_type", live_type(live)},
+          {"result_state", live_.lives[live] >= kSongsForGreatLive ? kGreatLive : kPlainLive}});
+    }
     reply.set("live_data_set", DynObject{{"live_performance_info", std::move(tokens)},
                                          {"next_square_info_array", std::move(squares)},
                                          {"reserve_square_id", live_.reserved},
                                          {"master_live_id_array", live_.songs},
                                          {"next_live_id_array", live_.queued_songs},
+                                         {"effected_live_id_array", std::move(performed)},
+                                         {"live_result_array", std::move(results)},
+                                         {"training_bonus_array", std::move(bonuses)},
                                          {"evaluation_info_array", std::move(partners)},
                                          {"command_info_array", std::move(commands)}});
   }

@@ -106,10 +106,9 @@ std::string gain_text(const World& world, const Gain& gain) {
       return fmt::format("{} bond +{}", world.characters.at(gain.subject).name, gain.amount);
     case GainKind::Hint:
       return fmt::format("{} hint +{}", world.skills.at(gain.subject).name, gain.amount);
-    case GainKind::Condition:
-      return fmt::format("Get {} status", kConditionNames[gain.subject - 1]);
+    case GainKind::Condition: return fmt::format("Get {} status", condition_name(gain.subject));
     case GainKind::RiskCondition:
-      return fmt::format("(random) Get {} status", kConditionNames[gain.subject - 1]);
+      return fmt::format("(random) Get {} status", condition_name(gain.subject));
     case GainKind::UnlockOuting: return "Unlocks a recreation";
     case GainKind::AllStats: return fmt::format("All stats +{}", gain.subject);
     case GainKind::CureAll: return "Cures all bad conditions";

@@ -12,17 +12,33 @@ struct Song {
   int from_turn;
 };
 
-constexpr Song kSongs[] = {{1003, "Paper Lanterns", 1},      {1006, "Gate Twelve", 1},
-                           {1029, "Mud on My Boots", 1},     {1036, "Second Breakfast", 1},
-                           {1038, "Hello, Homestretch", 1},  {1040, "Turnstile Waltz", 1},
-                           {1042, "Whistle and Go", 1},      {1044, "Clover Days", 1},
-                           {1011, "Borrowed Thunder", 25},   {1023, "Postcard from June", 25},
-                           {1032, "Photo Finish Heart", 25}, {1012, "Salt Air", 37},
-                           {1034, "Long Way Round", 37},     {1043, "Night Bus Home", 37},
-                           {1045, "Brave by Morning", 37},   {1014, "Winter Silks", 49},
-                           {1020, "One More Furlong", 49},   {1021, "Old Scoreboard", 49},
-                           {1024, "Confetti Weather", 49},   {1039, "Leave the Lights On", 49},
-                           {1041, "Last Parade", 49}};
+constexpr int kNeverOffered = kLastTurn + 1;
+
+constexpr Song kSongs[] = {{1003, "Paper Lanterns", 1},
+                           {1006, "Gate Twelve", 1},
+                           {1029, "Mud on My Boots", 1},
+                           {1036, "Second Breakfast", 1},
+                           {1038, "Hello, Homestretch", 1},
+                           {1040, "Turnstile Waltz", 1},
+                           {1042, "Whistle and Go", 1},
+                           {1044, "Clover Days", 1},
+                           {1011, "Borrowed Thunder", 25},
+                           {1023, "Postcard from June", 25},
+                           {1032, "Photo Finish Heart", 25},
+                           {1012, "Salt Air", 37},
+                           {1034, "Long Way Round", 37},
+                           {1043, "Night Bus Home", 37},
+                           {1045, "Brave by Morning", 37},
+                           {1014, "Winter Silks", 49},
+                           {1020, "One More Furlong", 49},
+                           {1021, "Old Scoreboard", 49},
+                           {1024, "Confetti Weather", 49},
+                           {1039, "Leave the Lights On", 49},
+                           {1041, "Last Parade", 49},
+                           // In the song list and the master data, but never offered in a career.
+                           {1046, "Lantern Relay", kNeverOffered},
+                           {1047, "Chalk Lines", kNeverOffered},
+                           {1057, "Morning Gallop", kNeverOffered}};
 
 constexpr std::array<std::string_view, kTokenCount> kSubjects{"Step", "Stagecraft", "Voice",
                                                               "Costume", "Focus"};

@@ -39,7 +39,12 @@ void add_support_stories(World& world, const SupportCard& card) {
     const Gain unlock{GainKind::UnlockOuting, card.chara_id, 0};
     add(1, errand,
         {{raise(kEnergyTarget, 15), raise(kMoodTarget, 1), unlock}, {all_stats(3), unlock}});
-    add(2, lesson, {{raise(kEnergyTarget, 25)}, {{GainKind::CureAll, 0, 0}, all_stats(2)}});
+    StoryOption calm{{GainKind::CureAll, 0, 0}, all_stats(2)};
+    // A group card's lesson kindles a passion, which one by the card's rarity.
+    if (card.kind == SupportKind::Group) {
+      calm.push_back({GainKind::Condition, kFirstPassion + card.rarity % 2, 0});
+    }
+    add(2, lesson, {{raise(kEnergyTarget, 25)}, calm});
     return;
   }
   const int own = stat_target(card.stat);

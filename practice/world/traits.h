@@ -71,6 +71,17 @@ constexpr bool is_ailment(int condition) { return condition <= kPracticePoor; }
 constexpr std::array<std::string_view, kPracticePerfect> kConditionNames{
     "Night Owl",     "Slacker",      "Skin Outbreak", "Slow Metabolism", "Migraine",
     "Practice Poor", "Fast Learner", "Charming ○",    "Hot Topic",       "Practice Perfect ○"};
+// The two passions that a group card's second story can kindle; the learned engines tell them
+// apart by these numbers.
+constexpr int kFirstPassion = 100;
+constexpr std::array<std::string_view, 2> kPassionNames{"Stage Passion", "Encore Passion"};
+constexpr bool is_passion(int condition) {
+  return condition >= kFirstPassion && condition < kFirstPassion + 2;
+}
+constexpr std::string_view condition_name(int condition) {
+  return is_passion(condition) ? kPassionNames[condition - kFirstPassion]
+                               : kConditionNames[condition - 1];
+}
 
 enum ScenarioId : int { kUraFinale = 1, kUnityCup, kGrandLive, kMant, kGrandMasters };
 constexpr int kScenarioCount = 5;

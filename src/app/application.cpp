@@ -24,6 +24,15 @@ Path seeded_presets_folder(const Path& base) {
   return folder;
 }
 
+// A flush that runs out of time leaves the sender running past the application, so it keeps a
+// clock of its own when the clock is the machine's.
+std::shared_ptr<Clock> webhook_clock(Clock& clock) {
+  if (const auto* machine = dynamic_cast<const SystemClock*>(&clock)) {
+    return std::make_shared<SystemClock>(*machine);
+  }
+  return {std::shared_ptr<Clock>(), &clock};
+}
+
 std::shared_ptr<engines::EngineRuntime> engine_runtime_make(Clock& clock,
                                                             std::string_view engine_data) {
   return std::make_shared<engines::EngineRuntime>(engines::EngineRuntime::Parts{
@@ -94,16 +103,17 @@ services::AnonymiseOptions Application::known_identities() const {
 }
 
 void Application::notifier_make() {
-  webhook_sender = std::make_shared<services::WebhookSender>(
+  webhook_sender = services::webhook_sender_new(
       services::webhook_program_services(
-          clock, services::webhook_post_service(std::make_shared<const HttpPoster>())),
+          webhook_clock(clock),
+          services::webhook_post_service(std::make_shared<const HttpPoster>())),
       services::ChatHosts(service.chat_hosts));
   auto host = std::make_shared<control::ReportContext>(
       bot, control::ReportContextSources{.sealer = services::webhook_url_sealer(),
                                          .identities = [this] { return known_identities(); }});
   bot.notifier = std::make_shared<services::Notifier>(webhook_sender, std::move(host));
   // Running before the first message; it ends only with the flush at the very end.
-  webhook_sender->spawn();
+  services::webhook_sender_spawn(*webhook_sender);
   bot.observers.bot_started = [this] {
     bot.notifier->notify("bot_started", DynObject{{"message", "The career loop started."}});
   };

@@ -120,7 +120,8 @@ DynValue ReportContext::run_request_snapshot() const {
 
 std::vector<std::string> ReportContext::refused_skills() const {
   std::vector<std::string> names;
-  for (const DynValue& name : bot_.run_state.get("skills_refused").items()) {
+  const DynValue refused = bot_.run_state.get("skills_refused");
+  for (const DynValue& name : refused.items()) {
     if (name.is_string()) names.push_back(name.text());
   }
   return names;

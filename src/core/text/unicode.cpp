@@ -213,6 +213,12 @@ bool char_is_alnum(char32_t character) noexcept {
 
 bool char_is_cased(char32_t character) noexcept { return has(character, UCHAR_CASED); }
 
+bool char_is_alphabetic(char32_t character) noexcept {
+  return has(character, UCHAR_ALPHABETIC) || is_new_ideograph(character);
+}
+
+bool char_is_number(char32_t character) noexcept { return in_categories(character, U_GC_N_MASK); }
+
 std::optional<int> char_decimal_value(char32_t character) noexcept {
   if (!in_categories(character, U_GC_ND_MASK)) return std::nullopt;
   return u_charDigitValue(static_cast<UChar32>(character));

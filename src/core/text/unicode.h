@@ -35,6 +35,9 @@ bool char_is_digit(char32_t character) noexcept;
 bool char_is_alpha(char32_t character) noexcept;
 bool char_is_alnum(char32_t character) noexcept;
 bool char_is_cased(char32_t character) noexcept;
+// The Unicode Alphabetic property, and the number categories Nd, Nl and No.
+bool char_is_alphabetic(char32_t character) noexcept;
+bool char_is_number(char32_t character) noexcept;
 // 0 to 9 for a decimal digit of any script.
 std::optional<int> char_decimal_value(char32_t character) noexcept;
 

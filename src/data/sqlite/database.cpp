@@ -75,6 +75,8 @@ bool Statement::step() {
 
 int Statement::column_count() const { return sqlite3_column_count(statement_.get()); }
 
+int Statement::parameter_count() const { return sqlite3_bind_parameter_count(statement_.get()); }
+
 std::string Statement::column_name(int column) const {
   const char* name = sqlite3_column_name(statement_.get(), column);
   return name ? name : "";
@@ -162,6 +164,31 @@ Statement Database::prepare(std::string_view sql) const {
   check(connection_.get(), sqlite3_prepare_v2(connection_.get(), sql.data(),
                                               static_cast<int>(sql.size()), &statement, nullptr));
   return Statement(statement);
+}
+
+Statement Database::prepare_single(std::string_view sql) const {
+  sqlite3* connection = connection_.get();
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
+  check(connection, sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()),
+                                       &statement, &tail));
+  // The library compiles nothing from white space, comments and lone semicolons.
+  if (statement == nullptr) throw operational_error("The text holds no statement");
+  Statement first(statement);
+  const char* end = sql.data() + sql.size();
+  while (tail && tail < end) {
+    sqlite3_stmt* next = nullptr;
+    const char* rest = nullptr;
+    check(connection,
+          sqlite3_prepare_v2(connection, tail, static_cast<int>(end - tail), &next, &rest));
+    if (next) {
+      sqlite3_finalize(next);
+      throw operational_error("Multiple statements provided");
+    }
+    if (rest == tail) break;
+    tail = rest;
+  }
+  return first;
 }
 
 Statement Database::prepare(std::string_view sql, std::span<const DynValue> parameters) const {

@@ -28,6 +28,8 @@ class Statement {
   bool step();
 
   int column_count() const;
+  // The largest placeholder index: "?" takes the next one, "?N" is N.
+  int parameter_count() const;
   std::string column_name(int column) const;
   SqlType type(int column) const;
 
@@ -65,6 +67,9 @@ class Database {
   Statement prepare(std::string_view sql, std::span<const DynValue> parameters) const;
   // Leaves the placeholders to Statement::bind.
   Statement prepare(std::string_view sql) const;
+  // The same, refusing a text that holds a second statement ("Multiple statements provided");
+  // white space, comments and semicolons may follow the first.
+  Statement prepare_single(std::string_view sql) const;
   // Runs one or more statements and drops their rows.
   void execute(const std::string& sql) const;
 

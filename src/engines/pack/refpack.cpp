@@ -167,7 +167,8 @@ std::optional<ArrayElements> pack_array_view(const PackArray& array) {
 
 std::optional<std::vector<i64>> refpack_array_ints(const PackArray& array) {
   const auto view = pack_array_view(array);
-  if (!view || is_float_dtype(array.dtype)) return std::nullopt;
+  // An empty float array holds no element that could fail to be an integer.
+  if (!view || (is_float_dtype(array.dtype) && !view->elements.empty())) return std::nullopt;
   std::vector<i64> values;
   values.reserve(view->elements.size());
   for (const std::string_view piece : view->elements)

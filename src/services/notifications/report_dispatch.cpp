@@ -124,6 +124,6 @@ bool send_report_message(Notifier& notifier, const DynValue& body, bool with_log
                           .alert = false});
 }
 
-void webhook_sender_shutdown(Notifier& notifier) { notifier.sender->shutdown(); }
+void webhook_sender_shutdown(Notifier& notifier) { webhook_sender_shutdown(*notifier.sender); }
 
 }  // namespace velmor::services

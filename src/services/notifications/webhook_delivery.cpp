@@ -99,7 +99,7 @@ bool rate_cap_pass(WebhookSender& sender, const WebhookMessage& last, u64 count)
     }
     return passed;
   }
-  while (!sender.stop_requested()) {
+  while (!webhook_stop_requested(sender)) {
     const double wait = sender.rate_change([&](WebhookSender::RateWindow& window) {
       const double now = services.now();
       prune(window.sent, now);
@@ -140,17 +140,18 @@ void deliver_to(WebhookSender& sender, const NotifyTarget& target, const Webhook
     std::optional<double> retry_after;
     if (outcome.error) {
       const std::string reason = "could not connect (" + *outcome.error + ")";
-      sender.record_attempt(false, label + ": " + reason);
+      webhook_record_attempt(sender, false, label + ": " + reason);
       services.log(2, fmt::format("[webhook] {} failed: {}", label, reason));
     } else {
       const PostAnswer& answer = *outcome.answer;
       if (outcome.ok) {
-        sender.record_attempt(true, fmt::format("{}: HTTP {}", label, answer.status));
+        webhook_record_attempt(sender, true, fmt::format("{}: HTTP {}", label, answer.status));
         services.log(1, fmt::format("[webhook] delivered to {} (HTTP {})", label, answer.status));
         return;
       }
-      sender.record_attempt(false, fmt::format("{}: HTTP {} {}", label, answer.status,
-                                               py_str_prefix(answer.body, kStatsBodyLength)));
+      webhook_record_attempt(sender, false,
+                             fmt::format("{}: HTTP {} {}", label, answer.status,
+                                         py_str_prefix(answer.body, kStatsBodyLength)));
       services.log(2, fmt::format("[webhook] {} rejected the delivery: HTTP {} {}", label,
                                   answer.status, py_str_prefix(answer.body, kLogBodyLength)));
       if (answer.status >= 400 && answer.status <= 499 && answer.status != 429) {
@@ -173,7 +174,7 @@ void deliver_to(WebhookSender& sender, const NotifyTarget& target, const Webhook
         retry_after
             ? std::min(std::max(*retry_after, 0.0), kLongestRetryAfter)
             : std::min(2.0 * std::pow(4.0, static_cast<double>(attempt - 1)), kLongestBackOff);
-    if (sender.stop_requested()) {
+    if (webhook_stop_requested(sender)) {
       services.log(2, fmt::format("[webhook] shutting down - giving up on {} after {} attempt(s)",
                                   label, attempt));
       webhook_report_undelivered(sender, is_career, label, "Velmor shutting down");

@@ -87,16 +87,16 @@ bool webhook_enqueue(WebhookSender& sender, std::shared_ptr<const NotifySettings
       }
     }
   }
-  sender.spawn();
+  webhook_sender_spawn(sender);
   DynValue report = request.report ? std::move(*request.report)
                                    : DynValue(DynObject{{"headline", request.title}});
-  sender.push(WebhookMessage{.files = std::move(request.files),
-                             .title = std::move(request.title),
-                             .event = event,
-                             .payload = std::move(chat),
-                             .report = std::move(report),
-                             .settings = std::move(settings),
-                             .alert = request.alert});
+  webhook_queue_push(sender, WebhookMessage{.files = std::move(request.files),
+                                            .title = std::move(request.title),
+                                            .event = event,
+                                            .payload = std::move(chat),
+                                            .report = std::move(report),
+                                            .settings = std::move(settings),
+                                            .alert = request.alert});
   return true;
 }
 

@@ -75,20 +75,21 @@ WebhookAttachment attachment_part(size_t index, std::string_view filename, std::
           .bytes = std::move(bytes)};
 }
 
-WebhookServices webhook_program_services(Clock& clock, decltype(WebhookServices::post) post) {
-  const double started = clock.monotonic();
+WebhookServices webhook_program_services(std::shared_ptr<Clock> clock,
+                                         decltype(WebhookServices::post) post) {
+  const double started = clock->monotonic();
   return {.post = std::move(post),
-          .now = [&clock, started] { return clock.monotonic() - started + 1'000'000.0; },
-          .wall_now = [&clock] { return std::max(clock.now(), 0.0); },
+          .now = [clock, started] { return clock->monotonic() - started + 1'000'000.0; },
+          .wall_now = [clock] { return std::max(clock->now(), 0.0); },
           .wait_or_stop =
-              [&clock](double seconds, const StopSignal& stop) {
-                clock.wait(stop,
-                           std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, kLongestWait));
+              [clock](double seconds, const StopSignal& stop) {
+                clock->wait(stop,
+                            std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, kLongestWait));
               },
           .wait_until =
-              [&clock](std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
-                       double seconds, const std::function<bool()>& done) {
-                return clock.wait_until(changed, lock, seconds, done);
+              [clock](std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                      double seconds, const std::function<bool()>& done) {
+                return clock->wait_until(changed, lock, seconds, done);
               },
           .new_boundary = random_boundary,
           .log =
@@ -98,6 +99,11 @@ WebhookServices webhook_program_services(Clock& clock, decltype(WebhookServices:
                                       : LogLevel::Debug,
                          text);
               }};
+}
+
+WebhookServices webhook_program_services(Clock& clock, decltype(WebhookServices::post) post) {
+  return webhook_program_services(std::shared_ptr<Clock>(std::shared_ptr<Clock>(), &clock),
+                                  std::move(post));
 }
 
 decltype(WebhookServices::post) webhook_post_service(std::shared_ptr<const HttpPoster> poster) {
@@ -115,29 +121,33 @@ decltype(WebhookServices::post) webhook_post_service(std::shared_ptr<const HttpP
 WebhookSender::WebhookSender(WebhookServices services, ChatHosts chat_hosts)
     : services_(std::move(services)), chat_hosts_(std::move(chat_hosts)) {}
 
-void WebhookSender::spawn() {
-  const std::lock_guard lock(thread_mutex_);
-  if (running_) return;
-  thread_.join();
+std::shared_ptr<WebhookSender> webhook_sender_new(WebhookServices services, ChatHosts chat_hosts) {
+  return std::make_shared<WebhookSender>(std::move(services), std::move(chat_hosts));
+}
+
+void webhook_sender_spawn(WebhookSender& sender) {
+  const std::lock_guard lock(sender.thread_mutex_);
+  if (sender.running_) return;
+  sender.thread_.join();
   {
-    const std::lock_guard stop_lock(stop_mutex_);
-    stop_ = std::make_shared<StopSignal>();
+    const std::lock_guard stop_lock(sender.stop_mutex_);
+    sender.stop_ = std::make_shared<StopSignal>();
   }
-  running_ = true;
+  sender.running_ = true;
   try {
-    thread_ = Thread(std::string(kThreadName),
-                     [self = shared_from_this()] { webhook_sender_loop(*self); });
+    sender.thread_ = Thread(std::string(kThreadName),
+                            [self = sender.shared_from_this()] { webhook_sender_main(*self); });
   } catch (const Error&) {
-    running_ = false;
+    sender.running_ = false;
   }
 }
 
-void WebhookSender::push(std::optional<WebhookMessage> message) {
+void webhook_queue_push(WebhookSender& sender, std::optional<WebhookMessage> message) {
   {
-    const std::lock_guard lock(queue_mutex_);
-    queue_.push_back(std::move(message));
+    const std::lock_guard lock(sender.queue_mutex_);
+    sender.queue_.push_back(std::move(message));
   }
-  queue_changed_.notify_all();
+  sender.queue_changed_.notify_all();
 }
 
 SenderStop WebhookSender::current_stop() const {
@@ -145,16 +155,20 @@ SenderStop WebhookSender::current_stop() const {
   return stop_;
 }
 
-bool WebhookSender::stop_requested() const { return current_stop()->raised(); }
+bool webhook_stop_requested(const WebhookSender& sender) { return sender.current_stop()->raised(); }
+
+std::optional<std::optional<WebhookMessage>> webhook_queue_try_pop(WebhookSender& sender) {
+  return sender.pop_within(0);
+}
 
 bool WebhookSender::running() const {
   const std::lock_guard lock(thread_mutex_);
   return running_;
 }
 
-void WebhookSender::record_attempt(bool ok, std::string_view text) {
-  const double at = services_.now();
-  stats_change([&](WebhookStats& stats) {
+void webhook_record_attempt(WebhookSender& sender, bool ok, std::string_view text) {
+  const double at = sender.services_.now();
+  sender.stats_change([&](WebhookStats& stats) {
     stats.last_ok = ok;
     stats.last_message = std::string(py_str_prefix(text, kLastMessageLength));
     stats.last_at = at;
@@ -225,6 +239,8 @@ void WebhookSender::loop_ended() {
   finished_.notify_all();
 }
 
+void webhook_sender_main(WebhookSender& sender) { webhook_sender_loop(sender); }
+
 void webhook_sender_loop(WebhookSender& sender) {
   const WebhookServices& services = sender.services();
   for (;;) {
@@ -240,7 +256,7 @@ void webhook_sender_loop(WebhookSender& sender) {
     batch.push_back(std::move(*first));
     size_t added = 0;
     while (collect && added < kBatchJoiners && !stop_taken) {
-      const double remaining = sender.stop_requested() ? 0 : deadline - services.now();
+      const double remaining = webhook_stop_requested(sender) ? 0 : deadline - services.now();
       auto entry = sender.pop_within(std::min(remaining, kLongestCollectWait));
       if (!entry) {
         if (remaining > 0) continue;
@@ -266,34 +282,35 @@ void webhook_sender_loop(WebhookSender& sender) {
   sender.loop_ended();
 }
 
-void WebhookSender::shutdown(double limit_seconds) {
-  current_stop()->raise();
-  if (!running()) return;
-  if (const size_t count = queued(); count > 0) {
-    services_.log(1,
-                  fmt::format("[webhook] shutting down - flushing {} queued delivery(ies)", count));
+void webhook_sender_shutdown(WebhookSender& sender, double limit_seconds) {
+  sender.current_stop()->raise();
+  if (!sender.running()) return;
+  if (const size_t count = sender.queued(); count > 0) {
+    sender.services_.log(
+        1, fmt::format("[webhook] shutting down - flushing {} queued delivery(ies)", count));
   }
-  push(std::nullopt);
+  webhook_queue_push(sender, std::nullopt);
 
   const double limit = std::clamp(limit_seconds, 0.0, kLongestWait);
-  std::unique_lock lock(thread_mutex_);
-  const bool ended =
-      finished_.wait_for(lock, std::chrono::milliseconds(static_cast<i64>(std::ceil(limit * 1000))),
-                         [&] { return !running_; });
+  std::unique_lock lock(sender.thread_mutex_);
+  const bool ended = sender.finished_.wait_for(
+      lock, std::chrono::milliseconds(static_cast<i64>(std::ceil(limit * 1000))),
+      [&] { return !sender.running_; });
   if (ended) {
-    thread_.join();
+    sender.thread_.join();
     return;
   }
   // The thread goes on to the end of the process with its own reference to the sender.
-  thread_.detach();
+  sender.thread_.detach();
   lock.unlock();
-  const std::vector<WebhookMessage> left = queued_messages();
+  const std::vector<WebhookMessage> left = sender.queued_messages();
   const auto reports = std::ranges::count_if(
       left, [](const WebhookMessage& message) { return message.event == "career_complete"; });
-  services_.log(2, fmt::format("[webhook] shutdown: the sender did not finish within {:.0f}s - {} "
-                               "queued delivery(ies) not sent{}",
-                               limit, left.size(),
-                               reports ? fmt::format(" ({} career report(s))", reports) : ""));
+  sender.services_.log(
+      2, fmt::format("[webhook] shutdown: the sender did not finish within {:.0f}s - {} "
+                     "queued delivery(ies) not sent{}",
+                     limit, left.size(),
+                     reports ? fmt::format(" ({} career report(s))", reports) : ""));
 }
 
 }  // namespace velmor::services

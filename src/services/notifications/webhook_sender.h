@@ -80,7 +80,11 @@ struct WebhookServices {
   std::function<void(int level, std::string_view text)> log;
 };
 
-// The program's services over its clock and a post.
+// The program's services over its clock and a post. A sender left running after a flush that ran
+// out of time keeps its clock alive with it.
+WebhookServices webhook_program_services(std::shared_ptr<Clock> clock,
+                                         decltype(WebhookServices::post) post);
+// For a clock that outlives the sender.
 WebhookServices webhook_program_services(Clock& clock, decltype(WebhookServices::post) post);
 // The post of those services: no answer is "ConnectionError" for a multipart body, else
 // "URLError"; an answer carries no body.
@@ -112,17 +116,7 @@ class WebhookSender : public std::enable_shared_from_this<WebhookSender> {
   const WebhookServices& services() const { return services_; }
   const ChatHosts& chat_hosts() const { return chat_hosts_; }
 
-  // Makes sure the sender thread runs; never fails, and never starts it twice.
-  void spawn();
-  // A message, or the stop entry when `message` is nothing.
-  void push(std::optional<WebhookMessage> message);
-  // Raises the stop, queues the stop entry and waits up to the limit for the thread to end. A
-  // thread that does not end in time is left running to the process's end.
-  void shutdown(double limit_seconds = kWebhookFlushSeconds);
-
-  bool stop_requested() const;
   SenderStop current_stop() const;
-  void record_attempt(bool ok, std::string_view text);
 
   WebhookStats stats() const;
   template <class Change>
@@ -155,11 +149,15 @@ class WebhookSender : public std::enable_shared_from_this<WebhookSender> {
   bool running() const;
 
  private:
+  friend void webhook_sender_spawn(WebhookSender& sender);
+  friend void webhook_queue_push(WebhookSender& sender, std::optional<WebhookMessage> entry);
+  friend std::optional<std::optional<WebhookMessage>> webhook_queue_try_pop(WebhookSender& sender);
   friend void webhook_sender_loop(WebhookSender& sender);
+  friend void webhook_sender_shutdown(WebhookSender& sender, double limit_seconds);
+  friend void webhook_record_attempt(WebhookSender& sender, bool ok, std::string_view text);
 
   using Entry = std::optional<WebhookMessage>;  // nothing: the stop entry
   Entry pop_wait();
-  Entry try_pop();
   // Waits up to `seconds` for an entry and takes it.
   std::optional<Entry> pop_within(double seconds);
   void batch_done();
@@ -187,7 +185,23 @@ class WebhookSender : public std::enable_shared_from_this<WebhookSender> {
   bool running_ = false;
 };
 
-// The thread's loop; returns when it has taken a stop entry.
+// Made once, at start.
+std::shared_ptr<WebhookSender> webhook_sender_new(WebhookServices services,
+                                                  ChatHosts chat_hosts = {});
+// Makes sure the sender thread runs; never fails, and never starts it twice.
+void webhook_sender_spawn(WebhookSender& sender);
+// A message, or the stop entry when `entry` is nothing.
+void webhook_queue_push(WebhookSender& sender, std::optional<WebhookMessage> entry);
+// The oldest entry, without waiting: nothing when the queue is empty.
+std::optional<std::optional<WebhookMessage>> webhook_queue_try_pop(WebhookSender& sender);
+// The thread's body, and its loop, which returns when it has taken a stop entry.
+void webhook_sender_main(WebhookSender& sender);
 void webhook_sender_loop(WebhookSender& sender);
+// Raises the stop, queues the stop entry and waits up to the limit for the thread to end. A
+// thread that does not end in time is left running to the process's end.
+void webhook_sender_shutdown(WebhookSender& sender, double limit_seconds = kWebhookFlushSeconds);
+
+bool webhook_stop_requested(const WebhookSender& sender);
+void webhook_record_attempt(WebhookSender& sender, bool ok, std::string_view text);
 
 }  // namespace velmor::services

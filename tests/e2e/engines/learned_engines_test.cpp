@@ -60,8 +60,9 @@ TEST_F(LearnedEngines, PlayGrandLiveAndGrandMastersByTheRulesAndSaySo) {
   EXPECT_THAT(game.deeds("spirit_used"), testing::Not(IsEmpty()));
 
   const std::string output = velmor.output();
-  EXPECT_THAT(output, HasSubstr("Grand Live: learned engine builtin not used: this build has no "
-                                "Grand Live policy evaluation yet"));
+  // The brain's tables are built from the practice master.mdb until the first step whose data
+  // the engine data lacks.
+  EXPECT_THAT(output, HasSubstr("Grand Live: learned engine builtin not used: "));
   EXPECT_THAT(output, HasSubstr("Grand Masters: learned engine builtin-v2 not used: the built-in "
                                 "Grand Masters model: not a model file: NotAPack. The rules "
                                 "engine plays."));

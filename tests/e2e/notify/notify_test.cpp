@@ -125,6 +125,8 @@ TEST_F(Webhooks, TheBotStoppedReportIsRetriedAndAPermanentRefusalIsNot) {
   const DynArray chat = ledger_of("/outside/chat/main");
   EXPECT_EQ(chat[0]["status"], 503);
   EXPECT_EQ(chat[2]["status"], 204);
+  EXPECT_EQ(chat[0]["payload"], chat[2]["payload"]);
+  EXPECT_EQ(chat[1]["files"], chat[2]["files"]);
   EXPECT_EQ(chat[2]["payload"]["embeds"][0]["title"], "🛑 Bot Stopped");
   EXPECT_EQ(chat[2]["files"][0]["filename"], "webhook-logo.png");
   // The practice clock shows the back-off of 2 and then 8 seconds.
@@ -134,6 +136,27 @@ TEST_F(Webhooks, TheBotStoppedReportIsRetriedAndAPermanentRefusalIsNot) {
     return velmor.get("/api/settings/webhooks").json["status"]["permanent_failures"] == 1;
   }));
   EXPECT_EQ(ledger_of("/outside/json/gone").size(), 1u);
+}
+
+TEST_F(Webhooks, ARateLimitedHookIsTriedAgainNoSoonerThanItAsks) {
+  hooks({DynObject{
+      {"name", "busy"},
+      {"kind", "chat"},
+      {"rate_limit",
+       DynObject{{"limit", 1}, {"window", 1e6}, {"retry_after", 5}, {"form", "json"}}}}});
+  ASSERT_TRUE(start_signed_in());
+  targets_set({DynObject{{"url", chat_hook("busy")}}});
+  EXPECT_EQ(velmor.post("/api/webhook/test").json["success"], true);  // fills the hook's minute
+  run_to_turn(2);
+  velmor.post("/api/career/runner/stop");
+
+  ASSERT_TRUE(eventually([&] { return ledger_of("/outside/chat/busy").size() == 4; }));
+  const DynArray seen = ledger_of("/outside/chat/busy");
+  // Each retry waits the hook's five seconds, where the back-off would have waited two at first.
+  for (size_t attempt = 2; attempt < 4; ++attempt) {
+    EXPECT_EQ(seen[attempt]["status"], 429);
+    EXPECT_GE(py_float(seen[attempt]["at"]) - py_float(seen[attempt - 1]["at"]), 5.0);
+  }
 }
 
 TEST_F(Webhooks, AReportQueuedJustBeforeTheExitStillArrives) {

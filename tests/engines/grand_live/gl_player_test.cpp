@@ -123,7 +123,7 @@ TEST(GrandLiveEngine, CutsThePolicyOutOfTheModelsPack) {
   EXPECT_EQ(gl_policy_shape("REFPACK1").error(), "not a Grand Live model (NotAPack)");
   EXPECT_EQ(gl_policy_shape(refpack_write_canonical({})).error(), "t.pi.trunk.0.weight missing");
   EXPECT_THAT(gl_player_make({}, std::nullopt, {}).error(),
-              testing::HasSubstr("no Grand Live policy evaluation"));
+              testing::HasSubstr("no such table: skill_data"));
 }
 
 }  // namespace

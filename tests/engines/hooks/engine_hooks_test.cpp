@@ -103,9 +103,9 @@ TEST_F(Hooks, ACareerWhoseEngineCannotPlayIsPlayedByTheRulesWithOneWarning) {
   EXPECT_EQ(player->decide_turn({}, {}), std::nullopt);
   EXPECT_EQ(player->pick_purchase({}).verdict, career::PurchasePick::Verdict::NoOpinion);
   EXPECT_EQ(player->choose_event_option({}, {}, {}), std::nullopt);
-  EXPECT_THAT(log.text(), testing::HasSubstr(
-                              "[WARNING] Grand Live: learned engine builtin not used: this build "
-                              "has no Grand Live policy evaluation yet"));
+  EXPECT_THAT(log.text(),
+              testing::HasSubstr("[WARNING] Grand Live: learned engine builtin not used: SELECT id "
+                                 "FROM skill_data ORDER BY id: no such table: skill_data"));
   EXPECT_THAT(log.text(), testing::HasSubstr(". The rules engine plays."));
   EXPECT_EQ(runtime->decision_source(),
             (DynValue(DynObject{{"kind", "rule"}, {"label", "Logic Based (Rules)"}})));

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "practice/master/master_database.h"
+#include "practice/tables/engine_tables.h"
 #include "practice/tables/shipped_tables.h"
 #include "support/support.h"
 
@@ -84,6 +85,10 @@ TEST(MasterDatabase, IsReplacedOnlyWhenItsContentChanges) {
 TEST(ShippedTables, AreCurrentAndHoldForAnySeed) {
   for (const auto& [name, content] : shipped_tables(make_world(77))) {
     EXPECT_TRUE(read_file_bytes(source_folder() / "assets/data" / name) == content)
+        << name << " is out of date: run velmor-practice --write-tables assets/data";
+  }
+  for (const auto& [name, content] : engine_tables(make_world(77))) {
+    EXPECT_TRUE(read_file_bytes(source_folder() / "assets/engine" / name) == content)
         << name << " is out of date: run velmor-practice --write-tables assets/data";
   }
 }

@@ -39,7 +39,7 @@ class Notices : public SenderFixture, public testing::Test {
         {"events", DynArray{"bot_started", "dailies_done", "career_complete", "bot_stopped"}},
         {"targets", DynArray{DynObject{{"url", kChat}}, DynObject{{"url", kJson}}}}};
   }
-  ~Notices() override { sender->shutdown(); }
+  ~Notices() override { webhook_sender_shutdown(*sender); }
 
   // The chat form and the JSON form of the one message sent.
   std::pair<PostRecord, DynValue> sent() const {
@@ -76,7 +76,7 @@ TEST_F(Notices, ANoticeOfAnEventNotChosenIsNotSent) {
   host->webhooks.set("events", DynArray{"dailies_done"});
   notifier.notify("bot_started", R"({"message": "The career loop started."})"_json);
   notify_event(notifier, "dailies_done", "not pairs");
-  sender->shutdown();
+  webhook_sender_shutdown(*sender);
   EXPECT_TRUE(posts.records().empty());
   EXPECT_TRUE(log.contains("[webhook] could not queue a delivery: "));
 }

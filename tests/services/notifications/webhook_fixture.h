@@ -67,7 +67,7 @@ struct SenderFixture {
     const auto now = services.now;
     services.post = posts.service(now);
     services.new_boundary = [] { return std::string("b0undary"); };
-    sender = std::make_shared<WebhookSender>(std::move(services), ChatHosts({"localhost"}));
+    sender = webhook_sender_new(std::move(services), ChatHosts({"localhost"}));
   }
 
   static std::shared_ptr<const NotifySettings> settings_with(std::vector<NotifyTarget> targets,

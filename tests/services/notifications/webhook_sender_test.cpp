@@ -11,15 +11,16 @@ const std::string kJson = "http://127.0.0.1:1/outside/json/hook";
 
 class Sender : public SenderFixture, public testing::Test {
  protected:
-  ~Sender() override { sender->shutdown(); }
+  ~Sender() override { webhook_sender_shutdown(*sender); }
 };
 
 TEST_F(Sender, AlertsQueuedTogetherGoAsOneDeliveryAndReportsAsTheirOwn) {
   const auto settings = settings_with({{.url = kJson}});
-  for (int index = 0; index < 30; ++index) sender->push(message("needs_attention", true, settings));
-  sender->push(message("career_complete", false, settings));
-  sender->push(message("bot_started", true, settings));
-  sender->spawn();
+  for (int index = 0; index < 30; ++index)
+    webhook_queue_push(*sender, message("needs_attention", true, settings));
+  webhook_queue_push(*sender, message("career_complete", false, settings));
+  webhook_queue_push(*sender, message("bot_started", true, settings));
+  webhook_sender_spawn(*sender);
   ASSERT_TRUE(eventually([&] { return posts.records().size() == 4; }, 5));
   const auto records = posts.records();
   EXPECT_EQ(json_loads_value(records[0].body)["coalesced"], 25);
@@ -30,9 +31,9 @@ TEST_F(Sender, AlertsQueuedTogetherGoAsOneDeliveryAndReportsAsTheirOwn) {
 }
 
 TEST_F(Sender, AReportQueuedJustBeforeTheShutdownStillGoesOut) {
-  sender->spawn();
-  sender->push(message("career_complete", false, settings_with({{.url = kJson}})));
-  sender->shutdown();
+  webhook_sender_spawn(*sender);
+  webhook_queue_push(*sender, message("career_complete", false, settings_with({{.url = kJson}})));
+  webhook_sender_shutdown(*sender);
   EXPECT_EQ(posts.records().size(), 1u);
   EXPECT_FALSE(sender->running());
   EXPECT_FALSE(log.contains("did not finish"));
@@ -40,10 +41,10 @@ TEST_F(Sender, AReportQueuedJustBeforeTheShutdownStillGoesOut) {
 
 TEST_F(Sender, TheShutdownStopsRetriesAndANewPushStartsAgain) {
   posts.script(kJson, {std::string("URLError"), std::string("URLError")});
-  sender->spawn();
-  sender->shutdown();
-  sender->push(message("career_complete", false, settings_with({{.url = kJson}})));
-  sender->spawn();
+  webhook_sender_spawn(*sender);
+  webhook_sender_shutdown(*sender);
+  webhook_queue_push(*sender, message("career_complete", false, settings_with({{.url = kJson}})));
+  webhook_sender_spawn(*sender);
   // A fresh stop: the failed attempts are retried again.
   ASSERT_TRUE(eventually([&] { return posts.records().size() == 3; }, 5));
 }
@@ -55,13 +56,13 @@ TEST_F(Sender, AFlushThatRunsOutOfTimeLeavesTheSenderRunning) {
     const std::lock_guard wait_for_the_test(gate);
     return PostAnswer{.status = 200};
   });
-  auto slow = std::make_shared<WebhookSender>(std::move(services));
-  slow->spawn();
+  auto slow = webhook_sender_new(std::move(services));
+  webhook_sender_spawn(*slow);
   const auto settings = settings_with({{.url = kJson}});
-  slow->push(message("career_complete", false, settings));
+  webhook_queue_push(*slow, message("career_complete", false, settings));
   ASSERT_TRUE(eventually([&] { return slow->queued() == 0; }, 5));
-  slow->push(message("career_complete", false, settings));
-  slow->shutdown(0.05);
+  webhook_queue_push(*slow, message("career_complete", false, settings));
+  webhook_sender_shutdown(*slow, 0.05);
   EXPECT_TRUE(
       log.contains("[webhook] shutdown: the sender did not finish within 0s - 1 queued "
                    "delivery(ies) not sent (1 career report(s))"));
@@ -96,20 +97,20 @@ TEST_F(Sender, TheEnqueueGatesAndAddsTheMention) {
 TEST_F(Sender, AFullQueueDropsAlertsButNeverCareerReports) {
   const auto settings = settings_with({{.url = kJson}});
   const auto report = [&] { return message("career_complete", false, settings); };
-  for (int index = 0; index < 256; ++index) sender->push(report());
+  for (int index = 0; index < 256; ++index) webhook_queue_push(*sender, report());
   EXPECT_FALSE(webhook_enqueue(*sender, settings, {.title = "alert", .event = "schedule"}));
   EXPECT_TRUE(log.contains("[webhook] queue full (256) of career reports - dropped a new alert"));
   EXPECT_TRUE(webhook_enqueue(*sender, settings, {.title = "x", .event = "career_complete"}));
   ASSERT_TRUE(eventually([&] { return posts.records().size() == 257; }, 20));
 
   SenderFixture second;
-  second.sender->push(message("schedule", true, settings));
-  for (int index = 1; index < 256; ++index) second.sender->push(report());
+  webhook_queue_push(*second.sender, message("schedule", true, settings));
+  for (int index = 1; index < 256; ++index) webhook_queue_push(*second.sender, report());
   EXPECT_TRUE(webhook_enqueue(*second.sender, settings, {.title = "new", .event = "schedule"}));
   EXPECT_TRUE(
       second.log.contains("[webhook] queue full (256) - dropped the oldest schedule alert"));
   EXPECT_EQ(second.sender->stats().dropped_queue, 1u);
-  second.sender->shutdown();
+  webhook_sender_shutdown(*second.sender);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ class ReportFlow : public testing::Test {
     host->runs = R"([{"ts": "2025-06-14T00:00:00Z", "trainee": "Aoi", "rank_score": 900,
                       "card_id": 100101, "run_id": "old"}])"_json.items();
     host->base = folder.path();
-    notifier.sender->spawn();
+    webhook_sender_spawn(*notifier.sender);
   }
-  ~ReportFlow() override { notifier.sender->shutdown(); }
+  ~ReportFlow() override { webhook_sender_shutdown(*notifier.sender); }
 
   // The bodies posted once `count` of them have gone, in order.
   std::vector<std::string> posted(size_t count) const {
@@ -46,8 +46,7 @@ class ReportFlow : public testing::Test {
   TempFolder folder;
   std::shared_ptr<FakeReportHost> host = std::make_shared<FakeReportHost>();
   Notifier notifier{
-      std::make_shared<WebhookSender>(services(), ChatHosts(std::vector<std::string>{"localhost"})),
-      host};
+      webhook_sender_new(services(), ChatHosts(std::vector<std::string>{"localhost"})), host};
   const DynValue status = R"({"run_id": "new", "last_fans": 5000, "turn": 78,
       "career_summary": {"card_id": 100101, "rank_score": 1200, "fans": 5000},
       "turn_details": {"3": {"skills_learned": ["Sprint"]}}})"_json;

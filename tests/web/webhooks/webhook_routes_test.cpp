@@ -47,7 +47,7 @@ class WebhookRoutes : public testing::Test {
           if (url == kJson) return std::string("URLError");
           return PostAnswer{.status = url == kHookB ? 404 : 204};
         });
-    auto sender = std::make_shared<services::WebhookSender>(std::move(services));
+    auto sender = services::webhook_sender_new(std::move(services));
     auto notifier =
         std::make_shared<services::Notifier>(sender, std::make_shared<StoreHost>(settings, sealer));
     add_webhook_routes(client.table, {.settings = settings,
