@@ -46,8 +46,11 @@ std::string_view deed_name(Deed deed) {
                                                 "roulette_spun",
                                                 "daily_race_entered",
                                                 "daily_race_run",
-                                                "daily_race_abandoned"};
-  static_assert(std::size(kNames) == static_cast<size_t>(Deed::DailyRaceAbandoned) + 1);
+                                                "daily_race_abandoned",
+                                                "legend_race_entered",
+                                                "legend_race_run",
+                                                "legend_race_abandoned"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Deed::LegendRaceAbandoned) + 1);
   return kNames[static_cast<size_t>(deed)];
 }
 

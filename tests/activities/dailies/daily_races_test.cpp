@@ -25,6 +25,7 @@ class TestDailiesClock final : public DailiesClock {
   explicit TestDailiesClock(ManualClock& clock) : clock_(clock) {}
   double now() override { return clock_.now(); }
   std::string today() override { return game_day_of(clock_.now()); }
+  void sleep(double seconds) override { clock_.advance(seconds); }
   bool human_wait() override { return false; }
 
  private:
