@@ -3,10 +3,10 @@
 
 #include "core/ranges.h"
 #include "practice/account/account_calls.h"
+#include "practice/account/daily_claims.h"
 #include "practice/account/veterans.h"
 #include "practice/account/wallet.h"
 #include "practice/career/career_view.h"
-#include "practice/chores/chores_calls.h"
 #include "practice/races/races_calls.h"
 
 namespace velmor::practice {
@@ -72,6 +72,7 @@ DynValue support_view(const World& world, int card_id, int limit_break) {
 }
 
 DynValue load_home(Call& call) {
+  daily_claims_refresh(call.account, call.now);
   const Account& account = call.account;
   i64 fans = 0;
   for (const Veteran& veteran : account.veterans) fans += veteran.fans;

@@ -10,6 +10,8 @@
 namespace velmor::practice {
 namespace {
 
+constexpr int kCareersPerSale = 3;
+
 constexpr size_t kMostEvolutions = 2;
 constexpr size_t kMostSparkSets = 2;
 constexpr int kRerollTp = 30;
@@ -125,9 +127,15 @@ DynValue finish_career(Call& call) {
   call.record(Deed::CareerFinished, veteran.id, veteran.rank_score,
               career.outcome == Outcome::Completed ? "completed" : "goal missed");
   account.career.reset();
-  return DynObject{
-      {"single_mode_finish_common",
-       DynObject{{"trained_chara_id", veteran.id}, {"trained_chara", veterans_view(account)}}}};
+  DynObject common{{"trained_chara_id", veteran.id}, {"trained_chara", veterans_view(account)}};
+  // Every third finished career opens a limited sale in the shop, as the game's does now and then.
+  if (veteran.id % kCareersPerSale == 0) {
+    common.set("limited_shop_info", DynObject{{"open_flag", 1},
+                                              {"limited_sale_all_change_flag", 0},
+                                              {"open_count", veteran.id / kCareersPerSale},
+                                              {"last_open_time", call.now}});
+  }
+  return DynObject{{"single_mode_finish_common", std::move(common)}};
 }
 
 }  // namespace velmor::practice

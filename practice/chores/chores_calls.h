@@ -8,8 +8,6 @@ namespace velmor::practice {
 
 // The game opens the chores of a new game day before it answers anything about them.
 void chores_day_turn(Account& account, i64 now);
-int rp_at(const Account& account, i64 now);
-DynValue rp_view(const Account& account, i64 now);
 
 // What the control request sets of an account's chores: "rp", "battle_held" ("started" or
 // "broken"), "tallying", "empty_race" (a distance type left without a runner), "goods_disabled",

@@ -1,15 +1,7 @@
-#include <algorithm>
-
 #include "core/time/date_time.h"
 #include "practice/chores/chores_calls.h"
 
 namespace velmor::practice {
-namespace {
-
-constexpr i64 kSecondsPerRp = 7200;
-
-}  // namespace
-
 void chores_day_turn(Account& account, i64 now) {
   ChoresState& chores = account.chores;
   const std::string today = game_day_of(static_cast<double>(now));
@@ -19,19 +11,12 @@ void chores_day_turn(Account& account, i64 now) {
   chores.goods_exchanged.clear();
 }
 
-int rp_at(const Account& account, i64 now) {
-  const ChoresState& chores = account.chores;
-  if (chores.rp >= kMaxRp) return chores.rp;
-  const i64 regained = std::max<i64>(0, now - chores.rp_counted_at) / kSecondsPerRp;
-  return static_cast<int>(std::min<i64>(kMaxRp, chores.rp + regained));
-}
-
 void chores_edit(Account& account, const DynValue& changes, i64 now) {
   ChoresState& chores = account.chores;
   chores_day_turn(account, now);
   if (changes.contains("rp")) {
-    chores.rp = int_argument(changes, "rp");
-    chores.rp_counted_at = now;
+    account.claims.rp = int_argument(changes, "rp");
+    account.claims.rp_counted_at = now;
   }
   if (const std::string* held = changes["battle_held"].as_string()) {
     chores.battle_phase =
@@ -49,10 +34,6 @@ void chores_edit(Account& account, const DynValue& changes, i64 now) {
   if (changes.contains("goods_closed")) chores.goods_closed = changes["goods_closed"].truthy();
   if (changes.contains("roulette_coins"))
     chores.roulette_coins = int_argument(changes, "roulette_coins");
-}
-
-DynValue rp_view(const Account& account, i64 now) {
-  return DynObject{{"current_rp", rp_at(account, now)}, {"max_rp", kMaxRp}};
 }
 
 }  // namespace velmor::practice

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
+#include "practice/account/daily_claims.h"
 #include "practice/account/wallet.h"
 #include "practice/chores/chores_calls.h"
 
 namespace velmor::practice {
 namespace {
 
-constexpr i64 kSecondsPerRp = 7200;
 constexpr int kRpPerBattle = 1;
 constexpr int kDistanceTypes = 5;
 constexpr int kReplayRound = 5;
@@ -51,18 +51,15 @@ void require_open(const Account& account) {
           static_cast<ResultCode>(kTallying));
 }
 
+// The RP that came back is counted first; a full bar starts its refill from now.
 void spend_rp(Call& call) {
-  ChoresState& chores = call.account.chores;
-  const int before = rp_at(call.account, call.now);
-  require(before >= kRpPerBattle, "no RP left for a battle");
-  const i64 regained = std::max<i64>(0, call.now - chores.rp_counted_at) / kSecondsPerRp;
-  chores.rp_counted_at = before >= kMaxRp || call.now < chores.rp_counted_at
-                             ? call.now
-                             : chores.rp_counted_at + regained * kSecondsPerRp;
-  chores.rp = before - kRpPerBattle;
+  daily_claims_refresh(call.account, call.now);
+  require(call.account.claims.rp >= kRpPerBattle, "no RP left for a battle");
+  call.account.claims.rp -= kRpPerBattle;
 }
 
 DynValue with_rp(Call& call, DynObject data) {
+  daily_claims_refresh(call.account, call.now);
   data.set("rp_info", rp_view(call.account, call.now));
   return data;
 }

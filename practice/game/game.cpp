@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "practice/account/account_calls.h"
+#include "practice/account/daily_claims.h"
 #include "practice/career/career_calls.h"
 #include "practice/chores/chores_calls.h"
 #include "practice/races/races_calls.h"
@@ -94,7 +95,12 @@ constexpr Endpoint kEndpoints[] = {
     {"venus_race_continue", continue_race, Change::Anything},
     {"factor_select", draw_sparks, Change::Career},
     {"spark_reroll", reroll_sparks, Change::Anything},
-    {"finish_career", finish_career, Change::Anything}};
+    {"finish_career", finish_career, Change::Anything},
+    {"present_index", list_presents, Change::Nothing},
+    {"present_receive", receive_presents, Change::Anything},
+    {"present_archive", open_archive, Change::Nothing},
+    {"mission_index", list_missions, Change::Nothing},
+    {"mission_receive", receive_missions, Change::Anything}};
 
 }  // namespace
 

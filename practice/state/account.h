@@ -8,6 +8,7 @@
 
 #include "practice/state/career_state.h"
 #include "practice/state/chores_state.h"
+#include "practice/state/daily_claims.h"
 #include "practice/state/racing_state.h"
 
 namespace velmor::practice {
@@ -59,6 +60,7 @@ struct Account {
   int careers_started = 0;
   std::optional<Career> career;
   ChoresState chores;
+  DailyClaims claims;
   RacingState racing;
   LegendState legend;
 
@@ -66,7 +68,7 @@ struct Account {
     return std::tie(viewer_id, name, blank, transfer_password, tp, tp_counted_at, free_carats,
                     paid_carats, items, trainees, supports, decks, veterans, last_veteran_id,
                     veteran_capacity, team_veteran_ids, followed, lender_lists_shown, rental_day,
-                    rentals_that_day, careers_started, career, chores, racing, legend);
+                    rentals_that_day, careers_started, career, claims, chores, racing, legend);
   }
 };
 

@@ -11,8 +11,6 @@
 
 namespace velmor::practice {
 
-constexpr int kMaxRp = 5;
-
 enum class BattlePhase : int {
   None = 0,
   Decided = 1,  // an opponent is set up, the battle not started
@@ -28,9 +26,7 @@ struct TeamSlot {
 };
 
 struct ChoresState {
-  // Team Trials.
-  int rp = kMaxRp;
-  i64 rp_counted_at = 0;
+  // Team Trials, which spends the RP of the daily claims.
   std::vector<TeamSlot> team;  // empty: one runner in every race
   int battle_phase = 0;
   int battle_strength = 0;
@@ -54,10 +50,10 @@ struct ChoresState {
   int spins = 0;
 
   auto fields() {
-    return std::tie(rp, rp_counted_at, team, battle_phase, battle_strength, battle_replayed,
-                    tallying, battles_run, day, free_pulls_taken, goods_exchanged, goods_disabled,
-                    goods_closed, mission_day, missions_received, episodes_read, roulette_coins,
-                    event_points, spins);
+    return std::tie(team, battle_phase, battle_strength, battle_replayed, tallying, battles_run,
+                    day, free_pulls_taken, goods_exchanged, goods_disabled, goods_closed,
+                    mission_day, missions_received, episodes_read, roulette_coins, event_points,
+                    spins);
   }
 };
 

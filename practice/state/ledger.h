@@ -44,6 +44,9 @@ enum class Deed {
   GoddessRaceRun,      // program, place
   MinigamePlayed,      // result, score
   ParentUsed,          // veteran, 1 for the account's own and 0 for a borrowed one; two per start
+  PresentReceived,     // item, count
+  MissionClaimed,      // mission, type
+  ChoreRead,           // -, -; the note is the endpoint
   FreePullDrawn,       // banner, cards drawn; the note is "multi" or "single"
   GoodsExchanged,      // exchange, price; the note names the item paid
   BattleRun,           // opponent strength, RP spent

@@ -1,7 +1,9 @@
 #include "app/application.h"
 
+#include "app/dailies_services.h"
 #include "app/game_setup.h"
 #include "app/startup/sign_in_start.h"
+#include "control/dailies/dailies_between.h"
 #include "control/run/borrow_answers.h"
 #include "control/run/run_steering.h"
 #include "control/session/report_context.h"
@@ -86,6 +88,7 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
           work, paths.profile_name),
       sign_in{accounts, work, run_state, wall_clock, stopping} {
   notifier_make();
+  dailies_make();
   connect_services();
 }
 
@@ -119,10 +122,18 @@ void Application::notifier_make() {
   };
 }
 
+void Application::dailies_make() {
+  dailies = std::make_unique<control::DailiesControl>(work, dailies_runner_services(*this));
+}
+
 void Application::connect_services() {
   bot.context.hooks.looping = &looping;
   game.pacer.interrupt_source_set([this](game::PacingArea area) {
-    return stopping.raised() ? game::PaceInterrupt::Stop : control::pace_interrupt_of(bot, area);
+    if (stopping.raised()) return game::PaceInterrupt::Stop;
+    if (area == game::PacingArea::Dailies) {
+      return dailies->dailies_stop_asked() ? game::PaceInterrupt::Stop : game::PaceInterrupt::None;
+    }
+    return control::pace_interrupt_of(bot, area);
   });
   accounts.dashboard_notice = [this](std::string_view text) {
     work.account_action_log(text, "info", format_time(local_time_of(clock.now()), "%H:%M:%S"));

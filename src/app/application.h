@@ -8,6 +8,8 @@
 #include "career/looping/account_looping.h"
 #include "control/accounts/account_job.h"
 #include "control/bot_control.h"
+#include "control/dailies/dailies_control.h"
+#include "control/dailies/dailies_visit_chores.h"
 #include "control/signin/sign_in_host.h"
 #include "core/settings/settings_store.h"
 #include "core/sync/stop_signal.h"
@@ -77,9 +79,19 @@ class Application {
   ThreadGroup threads;
   control::AccountJobs account_jobs{sign_in, threads};
 
+  activities::ItemNameCache item_names{[this]() -> std::optional<std::filesystem::path> {
+    Path path = game_data.master_mdb_path();
+    if (path.empty()) return std::nullopt;
+    return path;
+  }};
+  // Made once the notifier is; its runs end before anything they use goes.
+  std::unique_ptr<control::DailiesControl> dailies;
+  std::unique_ptr<control::DailiesVisitChores> visit_chores;
+
  private:
   void connect_services();
   void notifier_make();
+  void dailies_make();
 };
 
 }  // namespace velmor::app

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "accounts/signin/active_account.h"
 #include "app/application.h"
 #include "career/start/start_rules.h"
 #include "core/log/log.h"
@@ -17,6 +18,7 @@
 #include "services/notifications/stored_webhooks.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
+#include "web/dailies/dailies_routes.h"
 #include "web/deck/deck_routes.h"
 #include "web/events/event_routes.h"
 #include "web/game_data/game_data_routes.h"
@@ -207,6 +209,14 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_accounts_routes(
       table, {app.account_jobs, [&app] { return app.bot.recorder.history().career_runs_read(); }});
   web::add_career_routes(table, app.bot);
+  web::add_dailies_routes(
+      table,
+      {.dailies = *app.dailies,
+       .settings = app.settings,
+       .work = app.work,
+       .session_present = [&app] { return app.accounts.game.client.session_present_or_busy(); },
+       .start_block_reason =
+           [&app] { return accounts::signed_in_start_block_reason(app.accounts); }});
   web::add_runner_routes(table, app.bot);
   web::add_history_routes(table, {app.bot.recorder.history(), app.run_state,
                                   career::RunFiles(app.paths.runtime_folder), app.clock});

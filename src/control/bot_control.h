@@ -16,6 +16,8 @@
 namespace velmor::control {
 
 // For whoever else wants to know; both are optional.
+class DailiesControl;
+
 struct RunObservers {
   std::function<void()> bot_started;
   std::function<void()> user_stop;
@@ -42,6 +44,8 @@ struct BotControl {
   RunObservers observers;
   // Set once at start, before the first career; webhooks send nothing without it.
   std::shared_ptr<services::Notifier> notifier;
+  // Set once at start, with the notifier.
+  const DailiesControl* dailies = nullptr;
 };
 
 }  // namespace velmor::control

@@ -154,7 +154,8 @@ StoryEventInputs story_inputs(const DailiesRunContext& run) {
   }
   inputs.refused_today = run.refused_episodes;
   const DynValue& plan = *run.event_plan;
-  inputs.plan.rest = plan["rest"].truthy() && !run.settings["event_spin_all"].truthy();
+  // The plan's defer is the visit's rest; it never defers when every coin is to be spent.
+  inputs.plan.rest = plan["defer"].truthy();
   return inputs;
 }
 

@@ -34,7 +34,7 @@ const DynValue* banner_entry(const DynValue& data, i64 gacha_id) {
 
 using Reread = std::variant<FreePullOffer, std::string>;
 
-Reread offer_reread(ChoreContext& chore, i64 gacha_id, bool single) {
+Reread free_pull_offer_reread(ChoreContext& chore, i64 gacha_id, bool single) {
   DynValue reply;
   try {
     reply = chore_call_log(chore, kIndexLabel, game::endpoint::kGachaIndex);
@@ -65,7 +65,8 @@ void free_pull_report(DailiesRunContext& run, const FreePullOutcome& outcome,
 
 i64 new_cards_of(const DynValue& reply) {
   i64 fresh = 0;
-  for (const DynValue& entry : reply_data_object(reply)["gacha_result_list"].items()) {
+  const DynValue data = reply_data_object(reply);
+  for (const DynValue& entry : data["gacha_result_list"].items()) {
     fresh += entry.is_object() && entry["new_flag"].truthy();
   }
   return fresh;
@@ -210,7 +211,7 @@ FreePullOutcome free_pull_draw(DailiesRunContext& run, ChoreContext& chore, i64 
         if (!answer_lost(error)) {
           return end(fmt::format("the game refused a free draw ({})", chore_code_text(error)));
         }
-        const Reread reread = offer_reread(chore, gacha_id, single);
+        const Reread reread = free_pull_offer_reread(chore, gacha_id, single);
         if (const auto* code = std::get_if<std::string>(&reread)) {
           return end(fmt::format("a draw got no answer and the banner could not be read back ({})",
                                  *code));
@@ -235,7 +236,7 @@ FreePullOutcome free_pull_draw(DailiesRunContext& run, ChoreContext& chore, i64 
     if (total_at_last_reread && *total_at_last_reread == total()) {
       return end("the banner still shows a free pull, but the last round drew none");
     }
-    const Reread reread = offer_reread(chore, gacha_id, single);
+    const Reread reread = free_pull_offer_reread(chore, gacha_id, single);
     if (const auto* code = std::get_if<std::string>(&reread)) {
       if (total() < outcome.offered) {
         return end(fmt::format("the banner could not be read again ({})", *code));

@@ -120,7 +120,7 @@ std::optional<DynObject> LegendRecords::kind_settle() {
     for (const DynValue& item : data["legend_race_record_array"].items()) {
       if (item.is_object()) ids.insert(py_int_or_zero_opt(item["legend_race_id"]).value_or(0));
     }
-    ids.erase(0);
+    id_set_drop_zero(ids);
     i64 ticket = int_member(data, "legend_race_ticket_max_num");
     if (ticket == 0) ticket = kDefaultCap;
     const i64 cap = std::max<i64>(ticket, 1);
@@ -420,9 +420,11 @@ std::set<i64> daily_legend_race_ids(const DynObject& data) {
   for (const DynValue& item : data["daily_legend_race_record_array"].items()) {
     if (item.is_object()) ids.insert(py_int_or_zero_opt(item["daily_legend_race_id"]).value_or(0));
   }
-  ids.erase(0);
+  id_set_drop_zero(ids);
   return ids;
 }
+
+void id_set_drop_zero(std::set<i64>& ids) { ids.erase(0); }
 
 const DynValue& race_scenario_member(const DynObject& data) {
   if (!data.contains("race_scenario")) throw Error("KeyError", "'race_scenario'");

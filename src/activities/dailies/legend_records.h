@@ -60,6 +60,8 @@ std::variant<LegendRosterMemory, StoreReadError> legend_roster_memory_read(Daili
 std::optional<i64> legend_roster_cap_read(DailiesRunContext& run);
 
 std::set<i64> daily_legend_race_ids(const DynObject& data);
+// 0 names no race.
+void id_set_drop_zero(std::set<i64>& ids);
 // The start reply's "race_scenario"; throws the local error "'race_scenario'" without one.
 const DynValue& race_scenario_member(const DynObject& data);
 

@@ -38,4 +38,18 @@ DynObject run_request_document(const DailiesRunRequest& request) {
           {"legend_race_id", request.legend_race_id}};
 }
 
+DynObject dailies_settings_merge(const DynValue& settings, bool career_active) {
+  const auto text_or = [&](std::string_view key, std::string_view fallback) {
+    return py_str_or(settings[key], fallback);
+  };
+  return {{"team_trials_rp", text_or("team_trials_rp", "full")},
+          {"team_trials_use_parfait", settings["team_trials_use_parfait"].truthy()},
+          {"team_trials_parfait_item_id", py_int_or_zero(settings["team_trials_parfait_item_id"])},
+          {"daily_race_focus", text_or("daily_race_focus", "moonlight")},
+          {"daily_race_difficulty", py_int_or_zero(settings["daily_race_difficulty"])},
+          {"daily_race_use_parfait", settings["daily_race_use_parfait"].truthy()},
+          {"legend_race_use_parfait", settings["legend_race_use_parfait"].truthy()},
+          {"career_active", career_active}};
+}
+
 }  // namespace velmor::activities

@@ -21,4 +21,7 @@ struct DailiesRunRequest {
 DailiesRunRequest run_request_of(const DynValue& stored);
 DynObject run_request_document(const DailiesRunRequest& request);
 
+// The options map of a run from the saved settings; throws when a stored number cannot be read.
+DynObject dailies_settings_merge(const DynValue& settings, bool career_active);
+
 }  // namespace velmor::activities

@@ -90,7 +90,8 @@ bool spin_loop(DailiesRunContext& run, DailiesGameClient& client, const Roulette
       tally.stopped = fmt::format("the wheel could not be read ({})", chore_code_text(error));
       return false;
     }
-    const DynValue& info = reply_data_object(wheel)["event_user_info"];
+    const DynValue data = reply_data_object(wheel);
+    const DynValue& info = data["event_user_info"];
     const auto coins = info.is_object() ? exact_int(info["roulette_coin_num"]) : std::nullopt;
     if (!coins) {
       tally.stopped = "the wheel's answer showed no coins";

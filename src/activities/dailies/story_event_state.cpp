@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "activities/dailies/chores_run_reply.h"
+#include "activities/dailies/daily_race_day.h"
 
 namespace velmor::activities {
 namespace {
@@ -95,13 +96,8 @@ void event_chores_state(DynValue& state, const DynValue& result, const std::stri
   state.set("event_chores_seen", std::move(record));
 }
 
-double event_run_queued_at(const DynValue& request) {
-  return request["queued_at"].as_number().value_or(0.0);
-}
-
 double event_run_request_queue(DynValue& state, double now) {
-  const DynValue& waiting = state["event_run_request"];
-  if (waiting.is_object()) return event_run_queued_at(waiting);
+  if (state["event_run_request"].is_object()) return event_run_queued_at(state).value_or(0.0);
   state.set("event_run_request", DynObject{{"queued_at", time_or_null(now)}});
   return now;
 }

@@ -24,7 +24,6 @@ void event_chores_state(DynValue& state, const DynValue& result, const std::stri
 // The "Run event now" press: queued once, taken by the next run. Both change `state` in place.
 double event_run_request_queue(DynValue& state, double now);
 bool event_run_request_take(DynValue& state);
-double event_run_queued_at(const DynValue& request);
 DailiesRunRequest event_only_request(const DailiesRunRequest& request);
 DailiesRunRequest visit_event_request();
 bool event_chores_enabled(const DynValue& settings);

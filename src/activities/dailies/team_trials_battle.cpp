@@ -134,12 +134,14 @@ HeldBattle start_repair(DailiesRunContext& run, DailiesGameClient& client,
 }
 
 DynValue team_of(const DynValue& index) {
-  const DynValue& team = reply_data_object(index)["team_data_array"];
+  const DynValue data = reply_data_object(index);
+  const DynValue& team = data["team_data_array"];
   return team.is_array() && !team.items().empty() ? team : DynValue();
 }
 
 std::optional<DynValue> opponent_of(const DynValue& list, i64 strength) {
-  for (const DynValue& opponent : reply_data_object(list)["opponent_info_array"].items()) {
+  const DynValue data = reply_data_object(list);
+  for (const DynValue& opponent : data["opponent_info_array"].items()) {
     if (opponent.is_object() && int_or_zero(opponent["strength"]) == strength) return opponent;
   }
   return std::nullopt;

@@ -5,6 +5,7 @@
 #include "accounts/store/account_view.h"
 #include "accounts/store/data_link_state.h"
 #include "control/bot_control.h"
+#include "control/dailies/dailies_control.h"
 #include "control/status/setup_section.h"
 #include "core/value/value.h"
 
@@ -182,7 +183,8 @@ DynObject ui2_status_build(const BotControl& bot, const DynValue& training_mode)
       {"last_error", active.career ? nullptr : last_error_card(run["last_error"], *settings)},
       {"last_action", py_or(run["last_action"], "")},
       {"it", ui2_it_block(active.independent_training)},
-      {"dailies", DynObject{{"running", active.dailies}, {"task", ""}}},
+      {"dailies", DynObject{{"running", active.dailies},
+                            {"task", bot.dailies ? bot.dailies->dailies_task() : ""}}},
       {"loop_active", active.loop},
       {"session_started_at", session.ended_at ? std::nullopt : session.started_at}};
   if (active.career) add_running_career(document, bot, run);

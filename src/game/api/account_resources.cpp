@@ -50,6 +50,10 @@ void resource_info_merge(AccountResources& resources, const DynValue& data) {
                                     {"common_define", &resources.common_define}}) {
     if (data[key].truthy()) *cached = data[key];
   }
+  for (const DynValue* sale :
+       {&data["limited_shop_info"], &data["single_mode_finish_common"]["limited_shop_info"]}) {
+    if (sale->is_object()) resources.limited_shop = *sale;
+  }
   for (const auto* key : {"user_item", "user_item_array", "item_list"}) {
     take_item_row(resources, data[key]);
     for (const auto& row : data[key].items()) take_item_row(resources, row);

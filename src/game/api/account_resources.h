@@ -13,6 +13,8 @@ struct AccountResources {
   DynValue rp_info;    // current_rp, max_rp
   DynValue coin_info;  // fcoin (free carats), coin (paid carats)
   DynValue common_define;
+  // The last limited sale that a reply announced (limited_shop_info): open_flag, open_count, ...
+  DynValue limited_shop;
   std::map<i64, i64> items;  // Item id -> the number held.
 
   i64 item_count(i64 item_id) const;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "activities/dailies/last_attempts.h"
 #include "activities/dailies/legend_day.h"
 #include "activities/dailies/legend_races_run.h"
 #include "activities/dailies/legend_records.h"
@@ -90,6 +91,15 @@ TEST_F(LegendRaces, EachRaceToItsAllowanceOnceAGameDay) {
   ASSERT_EQ(permanent["completed"].size(), 1u) << json_dumps(permanent);
   EXPECT_EQ(permanent["completed"][0]["id"], DynValue(kHarderBoss));
   EXPECT_FALSE(permanent.contains("skipped"));
+
+  // A later run that day enters nothing, and says so.
+  const DynValue later = chores_run(kHarderBoss);
+  EXPECT_EQ(later["detail"], DynValue("no plays left (remembered)"));
+  const auto note = last_attempt_record(later, "Legend Race", run->today(), clock.now());
+  ASSERT_TRUE(note);
+  EXPECT_EQ((*note)["outcome"], DynValue("done"));
+  EXPECT_EQ((*note)["text"], DynValue("Legend Race is finished for today - the next ones open "
+                                      "after the 11:00 ET reset."));
 
   // The other boss shares the day's one play, by the day record and by the game.
   EXPECT_EQ(chores_run(kEasierBoss)["detail"], DynValue("no plays left (remembered)"));

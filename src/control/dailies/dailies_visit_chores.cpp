@@ -1,0 +1,45 @@
+#include "control/dailies/dailies_visit_chores.h"
+
+#include "core/time/date_time.h"
+#include "game/client/live_api.h"
+
+namespace velmor::control {
+
+DynValue DailiesVisitChores::claims_run(game::GameClient& client, std::string_view slug,
+                                        bool collect, const ChoreProgress& progress) {
+  const activities::DailiesRunnerServices& services = dailies_.services();
+  game::LiveAccountApi api(client);
+  activities::GameClaimApi claims(api);
+  const double now = services.clock.now();
+  const activities::ClaimHooks hooks{.day = attempt([&] { return game_day_of(now); }).value_or(""),
+                                     .sink = services.accounts,
+                                     .notifier = services.notifier,
+                                     .item_names = services.item_names.text_data_names(),
+                                     .now = now};
+  // A visit that collects claims whatever was claimed today; the daily visit only once a day.
+  const activities::ClaimRequest request{.source = collect ? "claim_all" : "visit",
+                                         .slug = std::string(slug),
+                                         .viewer_id = api.viewer_id(),
+                                         .notify = false,
+                                         .refresh_home = true};
+  const std::optional<DynValue> result = activities::claim_rewards_if_due(
+      claims, hooks, request, collect, [&](std::string_view line, std::string_view level) {
+        if (progress) progress(line, level == "warning");
+      });
+  return result.value_or(DynValue());
+}
+
+void DailiesVisitChores::queued_work_run(game::GameClient&, std::string_view slug,
+                                         const ChoreProgress& progress) {
+  const activities::DailiesRunnerServices& services = dailies_.services();
+  const std::string account(slug);
+  if (!services.accounts.state_read) return;
+  if (!services.accounts.state_read(account)["event_run_request"].is_object()) return;
+  activities::DailiesRunRequest request;
+  request.settings = DynObject{{"career_active", false}, {"event_now", true}};
+  if (!dailies_.dailies_run_here(request)) {
+    if (progress) progress("Run event now waits: the dailies are running.", false);
+  }
+}
+
+}  // namespace velmor::control

@@ -1,0 +1,35 @@
+// The dashboard's dailies: start a run of the chosen chores, stop it, and poll what it does; and
+// the claim of the signed-in account's rewards by hand.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "control/dailies/dailies_control.h"
+#include "core/settings/settings_store.h"
+
+namespace velmor::web {
+
+class RouteTable;
+
+struct DailiesRoutesContext {
+  control::DailiesControl& dailies;
+  SettingsStore& settings;
+  control::WorkRegistry& work;
+  // Another thread holding the client counts as signed in.
+  std::function<bool()> session_present;
+  // Why the signed-in account may not start work, if it may not.
+  std::function<std::optional<std::string>()> start_block_reason;
+  // Whether an Independent Training session is running on the account.
+  std::function<bool()> career_active = [] { return false; };
+};
+
+void add_dailies_routes(RouteTable& table, DailiesRoutesContext context);
+// The free pull and story-event defaults of every run.
+void add_free_pull_routes(RouteTable& table, SettingsStore& settings);
+
+// The run route's work without HTTP, for the start-up's in-process callers: the body as JSON.
+DynObject dailies_run_direct(DailiesRoutesContext& context, const DynValue& body);
+
+}  // namespace velmor::web

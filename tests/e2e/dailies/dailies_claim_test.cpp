@@ -1,0 +1,84 @@
+// The dailies of a signed-in account over two practice game days: the first run of a day claims,
+// a second run that day claims nothing, and the day after the 11:00 ET reset claims again.
+#include "core/json/json.h"
+#include "e2e/support/practice_setup.h"
+
+namespace velmor::e2e {
+namespace {
+
+// 08:00 US Eastern (summer time) on 2026-03-17, three hours before the reset.
+constexpr double kMorning = 1773748800;
+constexpr std::string_view kFirstDay = "2026-03-16";
+constexpr size_t kClaimableMissions = 3;
+
+class DailiesClaim : public PracticeTest {
+ protected:
+  DailiesClaim() : PracticeTest(1, kMorning) {}
+
+  DynValue run_dailies() const {
+    const DynValue answer = velmor.post("/api/dailies/run", {{"daily_shop", true}}).json;
+    EXPECT_EQ(answer["success"], true) << json_dumps(answer);
+    EXPECT_TRUE(eventually([&] { return !status()["running"].truthy(); }, 60));
+    return status()["status"];
+  }
+  DynValue status() const { return velmor.get("/api/dailies/status").json; }
+  std::string game_day() const { return game.control("clock")["game_day"].text(); }
+
+  void json_target_set() const {
+    const std::string hook = game.says("json_hooks") + "main";
+    EXPECT_EQ(velmor
+                  .post("/api/settings/webhooks",
+                        {{"enabled", true}, {"targets", DynArray{DynObject{{"url", hook}}}}})
+                  .status,
+              200);
+    EXPECT_EQ(velmor
+                  .post("/api/settings/webhooks/events",
+                        {{"events", DynArray{"dailies_done", "rewards_claimed"}},
+                         {"coalesce_window_s", 0}})
+                  .status,
+              200);
+  }
+  // The events that the JSON target took, in order.
+  std::vector<std::string> events_received() const {
+    std::vector<std::string> events;
+    const DynValue ledger = game.control("webhook_ledger");
+    for (const DynValue& entry : ledger.items()) {
+      if (entry["hook"].text().ends_with("/main"))
+        events.push_back(entry["payload"]["event"].text());
+    }
+    return events;
+  }
+};
+
+TEST_F(DailiesClaim, EachGameDayIsClaimedOnceAndNothingIsPaidFor) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(game_day(), kFirstDay);
+  json_target_set();
+
+  const DynValue first = run_dailies();
+  EXPECT_EQ(first["claim"]["total_claimed"], 10) << json_dumps(first);
+  EXPECT_EQ(game.deeds("mission_claimed").size(), kClaimableMissions);
+  EXPECT_EQ(game.deeds("present_received").size(), 2);
+
+  const DynValue again = run_dailies();
+  EXPECT_FALSE(again.as_object()->contains("claim")) << json_dumps(again);
+  EXPECT_EQ(game.deeds("mission_claimed").size(), kClaimableMissions);
+
+  ASSERT_TRUE(eventually([&] { return game_day() != kFirstDay; }, 60));
+  const DynValue next_day = run_dailies();
+  EXPECT_EQ(next_day["claim"]["total_claimed"], 10) << json_dumps(next_day);
+  EXPECT_EQ(game.deeds("mission_claimed").size(), 2 * kClaimableMissions);
+
+  // Claiming by hand finds nothing left, and nothing was ever paid with carats.
+  EXPECT_EQ(velmor.post("/api/claimables/run").json["total_claimed"], 0);
+  EXPECT_TRUE(game.deeds("carats_spent").empty());
+  EXPECT_TRUE(game.deeds("refused").empty()) << json_dumps(game.deeds("refused"));
+  EXPECT_EQ(velmor.post("/api/dailies/stop").json["success"], true);
+  EXPECT_TRUE(eventually([&] { return events_received().size() >= 5; }, 30));
+  EXPECT_THAT(events_received(),
+              testing::ElementsAre("rewards_claimed", "dailies_done", "dailies_done",
+                                   "rewards_claimed", "dailies_done"));
+}
+
+}  // namespace
+}  // namespace velmor::e2e
