@@ -23,12 +23,14 @@ constexpr int kGreatMood = 5;
 constexpr int kTimeUnits = 10000;
 
 // The same requests on the same day draw the same race.
-u64 race_seed(const Account& account, int salt) {
+u64 race_seed(const Account& account, const RacingState& racing, int salt) {
   u64 seed = static_cast<u64>(account.viewer_id) * 0x9e3779b97f4a7c15ULL;
   for (const char letter : account.racing.day)
     seed = (seed ^ static_cast<u8>(letter)) * 0x100000001b3ULL;
-  return seed ^ static_cast<u64>(account.racing.tickets_used * 7919 + salt);
+  return seed ^ static_cast<u64>(racing.tickets_used * 7919 + salt);
 }
+
+u64 race_seed(const Account& account, int salt) { return race_seed(account, account.racing, salt); }
 
 int draw(u64& seed, int below) {
   seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -49,26 +51,16 @@ const DailyRaceRow& race_row(int id) {
   return *row;
 }
 
-// The own horse runs from gate 1; the others belong to no one.
-DynArray horses_view(const Account& account) {
-  const RacingState& racing = account.racing;
-  DynArray horses;
-  for (int gate = 1; gate <= kRunners; ++gate) {
-    const bool own = gate == 1;
-    horses.push_back(DynObject{{"frame_order", gate},
-                               {"viewer_id", own ? account.viewer_id : 0},
-                               {"owner_viewer_id", own ? account.viewer_id : 0},
-                               {"trained_chara_id", own ? racing.held_veteran : 0},
-                               {"motivation", own ? racing.held_motivation : 3}});
-  }
-  return horses;
-}
-
 void put_word(std::string& bytes, u32 word) {
   for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(word >> shift);
 }
 
 float seconds_of(int time) { return static_cast<float>(time) / static_cast<float>(kTimeUnits); }
+
+// The result that the client must send back for a gate, as it reads it from the replay.
+i64 reported_time(int time) {
+  return static_cast<i64>(static_cast<double>(seconds_of(time)) * kTimeUnits);
+}
 
 // A header, the sizes, a small frame table, then one result record per gate.
 std::string replay_of(const RacingState& racing) {
@@ -99,10 +91,15 @@ std::string replay_of(const RacingState& racing) {
   return base64_encode(gzip_compress(bytes));
 }
 
+void race_run(Account& account) { held_race_run(account, account.racing); }
+
+DynArray horses_view(const Account& account) { return held_horses_view(account, account.racing); }
+
+}  // namespace
+
 // A better mood gives the own horse a better draw.
-void race_run(Account& account) {
-  RacingState& racing = account.racing;
-  u64 seed = race_seed(account, racing.held_race);
+void held_race_run(const Account& account, RacingState& racing) {
+  u64 seed = race_seed(account, racing, racing.held_race);
   std::vector<int> order(kRunners);
   for (int gate = 0; gate < kRunners; ++gate) order[gate] = gate;
   for (int index = kRunners - 1; index > 0; --index)
@@ -119,6 +116,39 @@ void race_run(Account& account) {
   }
   racing.scenario = replay_of(racing);
 }
+
+// The own horse runs from gate 1; the others belong to no one.
+DynArray held_horses_view(const Account& account, const RacingState& racing) {
+  DynArray horses;
+  for (int gate = 1; gate <= kRunners; ++gate) {
+    const bool own = gate == 1;
+    horses.push_back(DynObject{{"frame_order", gate},
+                               {"viewer_id", own ? account.viewer_id : 0},
+                               {"owner_viewer_id", own ? account.viewer_id : 0},
+                               {"trained_chara_id", own ? racing.held_veteran : 0},
+                               {"motivation", own ? racing.held_motivation : 3}});
+  }
+  return horses;
+}
+
+bool held_results_match(const RacingState& racing, const DynArray& results) {
+  if (std::ssize(results) != kRunners) return false;
+  for (int gate = 0; gate < kRunners; ++gate) {
+    const DynValue& result = results[gate];
+    if (!result.is_object() || try_int(result["finish_order"]) != racing.finish_order[gate] + 1 ||
+        try_int(result["finish_time"]) != reported_time(racing.finish_time[gate])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int held_motivation_draw(const Account& account, int race_id) {
+  u64 seed = race_seed(account, race_id);
+  return 1 + draw(seed, kGreatMood);
+}
+
+namespace {
 
 void held_clear(RacingState& racing) {
   racing.held = static_cast<int>(HeldRace::None);
@@ -147,16 +177,14 @@ void race_finished(Call& call, int race_id, int place, std::string note) {
   call.record(Deed::DailyRaceRun, race_id, place, std::move(note));
 }
 
-// The result that the client must send back for a gate, as it reads it from the replay.
-i64 reported_time(int time) {
-  return static_cast<i64>(static_cast<double>(seconds_of(time)) * kTimeUnits);
-}
-
 }  // namespace
 
 void races_edit(Account& account, const DynValue& changes, i64 now) {
   day_turn(account, now);
   RacingState& racing = account.racing;
+  if (changes.contains("legend_event_open")) {
+    account.legend.event_closed = !changes["legend_event_open"].truthy();
+  }
   if (changes.contains("daily_race_tickets_used")) {
     racing.tickets_used = int_argument(changes, "daily_race_tickets_used");
   }

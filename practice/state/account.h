@@ -62,12 +62,13 @@ struct Account {
   ChoresState chores;
   DailyClaims claims;
   RacingState racing;
+  LegendState legend;
 
   auto fields() {
     return std::tie(viewer_id, name, blank, transfer_password, tp, tp_counted_at, free_carats,
                     paid_carats, items, trainees, supports, decks, veterans, last_veteran_id,
                     veteran_capacity, team_veteran_ids, followed, lender_lists_shown, rental_day,
-                    rentals_that_day, careers_started, career, claims, chores, racing);
+                    rentals_that_day, careers_started, career, claims, chores, racing, legend);
   }
 };
 

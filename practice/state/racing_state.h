@@ -39,4 +39,27 @@ struct RacingState {
   }
 };
 
+// The Legend Races of an account: the permanent bosses share one play a game day, the limited
+// event's races spend its tickets. A legend race held between entry and result uses the held
+// fields of its own RacingState.
+constexpr int kLegendTickets = 3;
+
+enum class LegendKind : int { None = 0, Daily = 1, Limited = 2 };
+
+struct LegendState {
+  std::string day;
+  int daily_played_race = 0;  // the permanent boss that took today's play; 0 for none
+  int limited_tickets_used = 0;
+  bool event_closed = false;
+  std::vector<int> played;   // legend race ids, ever
+  std::vector<int> cleared;  // legend race ids, ever
+  int held_kind = 0;         // a LegendKind
+  RacingState race;          // the held race only
+
+  auto fields() {
+    return std::tie(day, daily_played_race, limited_tickets_used, event_closed, played, cleared,
+                    held_kind, race);
+  }
+};
+
 }  // namespace velmor::practice

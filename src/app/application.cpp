@@ -157,6 +157,8 @@ void Application::notifier_make() {
 
 void Application::dailies_make() {
   dailies = std::make_unique<control::DailiesControl>(work, dailies_runner_services(*this));
+  // The races' day files live in the profile's data folder.
+  dailies->env().base_folder = paths.base_folder;
 }
 
 void Application::connect_services() {

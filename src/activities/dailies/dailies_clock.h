@@ -22,6 +22,8 @@ class DailiesClock {
   virtual std::string today() = 0;
   // Waits like a person between two game actions; answers whether a stop ended the wait.
   virtual bool human_wait() = 0;
+  // A short wait that no stop cuts, as between two reads of a busy file.
+  virtual void sleep(double seconds) = 0;
 };
 
 // What the request pacer says of a dailies pause.
@@ -51,6 +53,7 @@ class PacedClock final : public DailiesClock {
   double now() override;
   std::string today() override;
   bool human_wait() override;
+  void sleep(double seconds) override { parts_.clock.sleep(seconds); }
 
  private:
   double pause_multiplier();

@@ -2,6 +2,8 @@
 
 #include "activities/dailies/daily_race_day.h"
 #include "activities/dailies/daily_races_run.h"
+#include "activities/dailies/legend_choice.h"
+#include "activities/dailies/legend_races_run.h"
 #include "activities/dailies/race_helpers.h"
 #include "core/value/value.h"
 
@@ -11,6 +13,13 @@ namespace {
 DynValue daily_races_chore(DailiesRunContext& run, ChoreContext& chore,
                            const DailiesRunRequest& request) {
   return daily_races_play(run, chore, request.trained_chara_id);
+}
+
+// The race the user chose, or one the choice picks.
+DynValue legend_races_chore(DailiesRunContext& run, ChoreContext& chore,
+                            const DailiesRunRequest& request) {
+  if (request.legend_race_id == 0) return legend_race_choose(run, chore, request.trained_chara_id);
+  return legend_race_play(run, chore, request.trained_chara_id, request.legend_race_id);
 }
 
 DailyRaceDayFile day_file() {
@@ -41,6 +50,7 @@ std::vector<i64> team_trials_parfait(DailiesRunContext& run, DailiesGameClient& 
 ChoresRunParts racing_chores_parts() {
   ChoresRunParts parts;
   parts.races.daily_races = daily_races_chore;
+  parts.races.legend_races = legend_races_chore;
   parts.day_file = day_file();
   parts.parfait_use = team_trials_parfait;
   return parts;

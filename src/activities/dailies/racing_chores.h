@@ -6,7 +6,7 @@
 
 namespace velmor::activities {
 
-// Daily Races and the day file; the Legend Races answer as not available.
+// Daily Races with their day file, and the Legend Races.
 ChoresRunParts racing_chores_parts();
 
 }  // namespace velmor::activities

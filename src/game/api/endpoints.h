@@ -94,10 +94,17 @@ inline constexpr Endpoint kDailyRaceMulti{"daily_race_multi"};
 inline constexpr Endpoint kDailyRaceResume{.key = "daily_race_resume", .repeatable = true};
 inline constexpr Endpoint kDailyRaceReset{"daily_race_reset"};
 inline constexpr Endpoint kItemEffect{"item_effect"};
-// Legend Races.
+// Legend Races: the permanent bosses, which share one play a day, and the limited event's races,
+// played on its tickets.
+inline constexpr Endpoint kDailyLegendRaceList{.key = "daily_legend_race_list", .repeatable = true};
+inline constexpr Endpoint kDailyLegendRaceEntry{"daily_legend_race_entry"};
+inline constexpr Endpoint kDailyLegendRaceItems{"daily_legend_race_reflect_item_effect"};
+inline constexpr Endpoint kDailyLegendRaceStart{"daily_legend_race_start"};
+inline constexpr Endpoint kDailyLegendRaceReplayCheck{"daily_legend_race_replay_check"};
+inline constexpr Endpoint kDailyLegendRaceAbandon{"daily_legend_race_abandon"};
 inline constexpr Endpoint kLegendRaceList{.key = "legend_race_list", .repeatable = true};
-inline constexpr Endpoint kLegendLimitedList{.key = "legend_limited_list", .repeatable = true};
 inline constexpr Endpoint kLegendRaceEntry{"legend_race_entry"};
+inline constexpr Endpoint kLegendRaceItems{"legend_race_reflect_item_effect"};
 inline constexpr Endpoint kLegendRaceStart{"legend_race_start"};
 inline constexpr Endpoint kLegendRaceReplayCheck{"legend_race_replay_check"};
 inline constexpr Endpoint kLegendRaceAbandon{"legend_race_abandon"};

@@ -20,6 +20,7 @@ class BeatClock final : public DailiesClock {
 
   double now() override { return clock_.now(); }
   std::string today() override { return game_day_of(clock_.now()); }
+  void sleep(double seconds) override { clock_.advance(seconds); }
   bool human_wait() override {
     if (status_.stop_requested()) return true;
     clock_.advance(1);

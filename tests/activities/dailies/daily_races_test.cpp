@@ -3,6 +3,7 @@
 #include "activities/dailies/daily_race_day.h"
 #include "activities/dailies/daily_races_run.h"
 #include "activities/dailies/race_helpers.h"
+#include "activities/dailies/race_scenario.h"
 #include "activities/dailies/racing_chores.h"
 #include "career/support/practice_account.h"
 #include "core/json/json.h"
@@ -24,6 +25,7 @@ class TestDailiesClock final : public DailiesClock {
   explicit TestDailiesClock(ManualClock& clock) : clock_(clock) {}
   double now() override { return clock_.now(); }
   std::string today() override { return game_day_of(clock_.now()); }
+  void sleep(double seconds) override { clock_.advance(seconds); }
   bool human_wait() override { return false; }
 
  private:
@@ -175,6 +177,44 @@ TEST_F(DailyRaces, TheChoresRunPlaysThemOnceAGameDay) {
   EXPECT_EQ(chores_run()["detail"], DynValue("no plays left (remembered)"));
   EXPECT_EQ(deeds(Deed::DailyRaceEntered), 3u);
   expect_nothing_dangles();
+}
+
+TEST_F(DailyRaces, TheGameRefereesEachStep) {
+  const std::shared_ptr<game::LiveAccountApi> client = api();
+  const auto code_of = [&](game::Endpoint endpoint, DynValue arguments) -> std::optional<i64> {
+    try {
+      client->request(endpoint, std::move(arguments));
+      return std::nullopt;
+    } catch (const game::GameApiError& error) {
+      return error.result_code();
+    }
+  };
+  const DynObject entry{{"daily_race_id", 1001}, {"trained_chara_id", account().veterans[0].id}};
+  const DynValue entered = client->request(game::endpoint::kDailyRaceEntry, entry);
+  EXPECT_EQ(code_of(game::endpoint::kDailyRaceEntry, entry), 102);  // one is held
+  EXPECT_EQ(code_of(game::endpoint::kDailyRaceStart, DynObject{{"running_style", 1}}), 102);
+  account().items[practice::kPleasingParfait] = 0;
+  EXPECT_EQ(code_of(game::endpoint::kItemEffect, DynObject{{"item_id_array", DynArray{116}}}), 205);
+  client->request(game::endpoint::kItemEffect, DynObject{{"item_id_array", DynArray{}}});
+  const DynValue started = client->request(game::endpoint::kDailyRaceStart,
+                                           DynObject{{"running_style", 2}, {"is_short", 0}});
+
+  DynArray results = race_scenario_decode(started["data"]["race_scenario"],
+                                          entered["data"]["race_horse_data_array"].items());
+  DynArray swapped = results;
+  std::swap(swapped[0], swapped[1]);
+  EXPECT_EQ(
+      code_of(game::endpoint::kDailyRaceReplayCheck, DynObject{{"race_result_array", swapped}}),
+      205);
+  const DynValue checked = client->request(game::endpoint::kDailyRaceReplayCheck,
+                                           DynObject{{"race_result_array", results}});
+  EXPECT_EQ(checked["data"]["rank"], results[0]["finish_order"]);
+  EXPECT_EQ(code_of(game::endpoint::kDailyRaceReset, DynObject{}), 102);  // nothing held now
+
+  account().racing.tickets_used = 3;
+  EXPECT_EQ(code_of(game::endpoint::kDailyRaceEntry, entry), 1053);
+  EXPECT_EQ(deeds(Deed::DailyRaceEntered), 1u);
+  EXPECT_EQ(deeds(Deed::DailyRaceRun), 1u);
 }
 
 }  // namespace
