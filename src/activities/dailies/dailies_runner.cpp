@@ -7,8 +7,10 @@
 
 #include "activities/dailies/after_run.h"
 #include "activities/dailies/chores_run_stamp.h"
+#include "activities/dailies/event_spin_plan.h"
 #include "activities/dailies/free_pull_settings.h"
 #include "activities/dailies/last_attempts.h"
+#include "activities/dailies/story_event_state.h"
 #include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/text/text.h"
@@ -69,13 +71,11 @@ void refused_episodes_count(const DailiesRunnerServices& services, DailiesEnv& e
                             DailiesRunContext& run) {
   env.refused_episodes = 0;
   if (!services.accounts.state_read) return;
-  const DynValue state = services.accounts.state_read(account_label(services, run.viewer_id));
-  const DynValue& refused = state["event_chores_seen"]["stories_refused"];
-  if (refused["day"].is_string() && *refused["day"].as_string() == run.today()) {
-    if (const DynArray* episodes = refused["episodes"].as_array()) {
-      env.refused_episodes = static_cast<i64>(episodes->size());
-    }
-  }
+  const std::optional<DynValue> state =
+      attempt([&] { return services.accounts.state_read(account_label(services, run.viewer_id)); });
+  if (!state) return;
+  env.refused_episodes =
+      static_cast<i64>(stories_refused_today((*state)["event_chores_seen"], run.today()).size());
 }
 
 ClaimLog run_claim_log(DailiesRunContext& run) {
@@ -173,18 +173,27 @@ void run_middle(const DailiesRunnerServices& services, DailiesEnv& env,
 }
 
 void run_body(const DailiesRunnerServices& services, DailiesEnv& env,
-              const DailiesRunRequest& request, bool run_social) {
+              const DailiesRunRequest& asked, bool run_social) {
   env.master_mdb_path = services.master_mdb_path ? services.master_mdb_path() : std::nullopt;
   const LastRequestCell last_request = std::make_shared<Guarded<double>>(0.0);
   const RunParts parts = run_parts(services, last_request);
   std::unique_ptr<DailiesClock> clock = run_clock(services, env, last_request);
   const DynValue saved = *services.settings.snapshot();
   PyRandom roll = PyRandom::from_entropy();
-  const DynObject settings = settings_complete(request, saved, roll);
+  DailiesRunRequest completed = asked;
+  completed.settings = settings_complete(asked, saved, roll);
+  const EventNowTake take = event_now_take(services.accounts, parts.viewer_id, completed);
+  const DailiesRunRequest& request = take.request;
   const ItemNames names = services.item_names.text_data_names();
   DailiesRunContext run =
-      dailies_context_new(env, parts.viewer_id, settings, std::move(clock), names);
+      dailies_context_new(env, parts.viewer_id, request.settings, std::move(clock), names);
+  if (take.run_event_now) {
+    dailies_log(run, "info",
+                "Event: Run event now - the event's missions, stories and every roulette coin on "
+                "this run.");
+  }
   refused_episodes_count(services, env, run);
+  event_spin_plan_prepare(services.accounts, run);
 
   DailiesResults results;
   try {

@@ -60,7 +60,11 @@ class SipState {
 
 u64 key_hash(std::string_view key) noexcept {
   static const HashKey hash_key = draw_hash_key();
-  SipState state(hash_key);
+  return sip_hash_13(key, hash_key[0], hash_key[1]);
+}
+
+u64 sip_hash_13(std::string_view key, u64 key0, u64 key1) noexcept {
+  SipState state(HashKey{key0, key1});
   const u64 length_tag = static_cast<u64>(key.size()) << 56;
   u64 word = 0;
   for (; key.size() >= sizeof word; key.remove_prefix(sizeof word)) {
