@@ -218,6 +218,17 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
        .session_present = [&app] { return app.accounts.game.client.session_present_or_busy(); },
        .start_block_reason =
            [&app] { return accounts::signed_in_start_block_reason(app.accounts); }});
+  web::add_dailies_event_routes(
+      table, {.settings = app.settings,
+              .clock = app.clock,
+              .master_mdb_path = [&app] { return app.game_data.master_mdb_path(); },
+              .cached_item_count = [&app](i64 item_id) -> std::optional<i64> {
+                const auto session = app.accounts.game.client.lock();
+                if (!session) return std::nullopt;
+                const auto held = session->resources.items.find(item_id);
+                if (held == session->resources.items.end()) return std::nullopt;
+                return held->second;
+              }});
   web::add_runner_routes(table, app.bot);
   web::add_history_routes(table, {app.bot.recorder.history(), app.run_state,
                                   career::RunFiles(app.paths.runtime_folder), app.clock});

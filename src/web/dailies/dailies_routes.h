@@ -2,12 +2,14 @@
 // the claim of the signed-in account's rewards by hand.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "control/dailies/dailies_control.h"
 #include "core/settings/settings_store.h"
+#include "core/time/clock.h"
 
 namespace velmor::web {
 
@@ -28,6 +30,17 @@ struct DailiesRoutesContext {
 void add_dailies_routes(RouteTable& table, DailiesRoutesContext context);
 // The free pull and story-event defaults of every run.
 void add_free_pull_routes(RouteTable& table, SettingsStore& settings);
+
+// What the game's event side offers now, read from master.mdb and the client's cached items.
+struct DailiesEventRoutesContext {
+  SettingsStore& settings;
+  Clock& clock;
+  std::function<std::optional<std::filesystem::path>()> master_mdb_path;
+  // How many of the item the signed-in account holds; nothing without a session or a count.
+  std::function<std::optional<i64>(i64 item_id)> cached_item_count;
+};
+
+void add_dailies_event_routes(RouteTable& table, DailiesEventRoutesContext context);
 
 // The run route's work without HTTP, for the start-up's in-process callers: the body as JSON.
 DynObject dailies_run_direct(DailiesRoutesContext& context, const DynValue& body);
