@@ -5,6 +5,7 @@
 #include "accounts/signin/active_account.h"
 #include "app/application.h"
 #include "career/start/start_rules.h"
+#include "control/accounts/account_requests.h"
 #include "core/log/log.h"
 #include "core/value/value.h"
 #include "core/version.h"
@@ -228,6 +229,19 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                 const auto held = session->resources.items.find(item_id);
                 if (held == session->resources.items.end()) return std::nullopt;
                 return held->second;
+              }});
+  web::add_dailies_event_now_routes(
+      table, {.store = app.accounts.store,
+              .states = app.accounts.states,
+              .clock = app.clock,
+              .busy_reason = [&app] { return control::busy_reason(app.work, app.run_state); },
+              .upgrade_when =
+                  [&app](const std::string& slug) {
+                    return control::upgrade_when_text(app.accounts.store, app.work, app.run_state,
+                                                      slug);
+                  },
+              .visit_account_now = [&app](const std::string& slug) -> DynValue {
+                return control::account_visit(app.account_jobs, {.slug = slug}, false);
               }});
   web::add_runner_routes(table, app.bot);
   web::add_history_routes(table, {app.bot.recorder.history(), app.run_state,

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "accounts/state/account_state_file.h"
+#include "accounts/store/game_account_store.h"
+#include "control/accounts/queued_action_timing.h"
 #include "control/dailies/dailies_control.h"
 #include "core/settings/settings_store.h"
 #include "core/time/clock.h"
@@ -41,6 +44,20 @@ struct DailiesEventRoutesContext {
 };
 
 void add_dailies_event_routes(RouteTable& table, DailiesEventRoutesContext context);
+
+// "Run event now": the press queued in the account's state, and a visit started when it can be.
+struct DailiesEventNowContext {
+  const accounts::GameAccountStore& store;
+  accounts::AccountStateFile& states;
+  Clock& clock;
+  // Empty when a game action may start now, else why not.
+  std::function<std::string()> busy_reason;
+  std::function<control::QueuedWhen(const std::string& slug)> upgrade_when;
+  // {success, detail?} of a visit of the account started now.
+  std::function<DynValue(const std::string& slug)> visit_account_now;
+};
+
+void add_dailies_event_now_routes(RouteTable& table, DailiesEventNowContext context);
 
 // The run route's work without HTTP, for the start-up's in-process callers: the body as JSON.
 DynObject dailies_run_direct(DailiesRoutesContext& context, const DynValue& body);
