@@ -179,6 +179,15 @@ web::LoopingPreviewSources looping_preview_sources(Application& app) {
 
 }  // namespace
 
+web::DailiesRoutesContext dailies_routes_context(Application& app) {
+  return {.dailies = *app.dailies,
+          .settings = app.settings,
+          .work = app.work,
+          .session_present = [&app] { return app.accounts.game.client.session_present_or_busy(); },
+          .start_block_reason =
+              [&app] { return accounts::signed_in_start_block_reason(app.accounts); }};
+}
+
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts) {
   web::add_operations_routes(
       table, {.version = std::string(kProgramVersion),
@@ -211,14 +220,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
   web::add_accounts_routes(
       table, {app.account_jobs, [&app] { return app.bot.recorder.history().career_runs_read(); }});
   web::add_career_routes(table, app.bot);
-  web::add_dailies_routes(
-      table,
-      {.dailies = *app.dailies,
-       .settings = app.settings,
-       .work = app.work,
-       .session_present = [&app] { return app.accounts.game.client.session_present_or_busy(); },
-       .start_block_reason =
-           [&app] { return accounts::signed_in_start_block_reason(app.accounts); }});
+  web::add_dailies_routes(table, dailies_routes_context(app));
   web::add_dailies_event_routes(
       table, {.settings = app.settings,
               .clock = app.clock,

@@ -5,6 +5,8 @@
 
 #include "platform/files.h"
 
+#include "web/dailies/dailies_routes.h"
+
 namespace velmor::web {
 class RouteTable;
 }
@@ -18,6 +20,9 @@ struct RunFacts {
   int dashboard_port = 0;
   std::optional<Path> debug_log;
 };
+
+// What the dailies routes, and the start-up's direct dailies start, act on.
+web::DailiesRoutesContext dailies_routes_context(Application& app);
 
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts);
 // The models page's routes, which the dashboard serves below "/strategy-tester".

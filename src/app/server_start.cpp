@@ -54,7 +54,8 @@ int report_taken_port(u16 port) {
 }
 
 // The scheduler starts work exactly as the dashboard would.
-void schedule_gates_fill(control::ScheduleGates& gates, const web::RouteTable& routes) {
+void schedule_gates_fill(control::ScheduleGates& gates, const web::RouteTable& routes,
+                         Application& app) {
   // A route this build lacks leaves its gate empty, which answers that it is not available.
   const auto gate = [&routes](std::string_view path) -> control::StartGate {
     if (!routes.serves("POST", path)) return {};
@@ -65,6 +66,10 @@ void schedule_gates_fill(control::ScheduleGates& gates, const web::RouteTable& r
   gates.sign_in = gate("/api/login");
   gates.career_start = gate("/api/career/run");
   gates.dailies_start = gate("/api/dailies/run");
+  gates.between_careers_dailies_start =
+      [context = dailies_routes_context(app)](const DynValue& body) mutable -> DynValue {
+    return web::dailies_run_direct(context, body);
+  };
 }
 
 void serve(Launch& launch, Application& app, web::DashboardServer& server) {
@@ -75,7 +80,7 @@ void serve(Launch& launch, Application& app, web::DashboardServer& server) {
   });
   core_routes(server.routes(), app, {server.port(), launch.log.debug_log_path()});
   models_page_routes(server.strategy_tester_routes(), app);
-  schedule_gates_fill(*app.schedule_gates, server.routes());
+  schedule_gates_fill(*app.schedule_gates, server.routes(), app);
   app.start();
   server.start();
   app.scheduler_begin();

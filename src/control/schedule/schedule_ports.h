@@ -21,6 +21,8 @@ struct ScheduleGates {
   StartGate sign_in;
   StartGate career_start;
   StartGate dailies_start;
+  // The dailies run started in process, without the route's frame.
+  StartGate between_careers_dailies_start;
 };
 
 struct SchedulePortSources {

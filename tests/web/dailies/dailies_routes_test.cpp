@@ -92,6 +92,19 @@ TEST_F(DailiesRoutes, AStopEndsTheRunAsStoppedByTheUserWithNoDayStamp) {
   EXPECT_EQ(client.post("/api/dailies/stop").json["success"], true);
 }
 
+TEST_F(DailiesRoutes, TheDirectStartRefusesAndRunsAsTheRouteDoes) {
+  DailiesRoutesContext direct{.dailies = dailies,
+                              .settings = settings,
+                              .work = work,
+                              .session_present = [] { return true; },
+                              .start_block_reason = [] { return std::nullopt; }};
+  EXPECT_EQ(dailies_run_direct(direct, DynObject{})["detail"], "Select at least one daily to run");
+  ASSERT_EQ(dailies_run_direct(direct, DynObject{{"daily_shop", true}})["success"], true);
+  wait_for_the_end();
+  EXPECT_EQ(last_line(), "All selected dailies complete.");
+  EXPECT_EQ(status()["status"]["claim"]["total_claimed"], 10);
+}
+
 class DailiesWithoutThreads : public DailiesRoutes {
  protected:
   DailiesWithoutThreads()
