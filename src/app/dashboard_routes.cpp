@@ -180,12 +180,20 @@ web::LoopingPreviewSources looping_preview_sources(Application& app) {
 }  // namespace
 
 web::DailiesRoutesContext dailies_routes_context(Application& app) {
-  return {.dailies = *app.dailies,
-          .settings = app.settings,
-          .work = app.work,
-          .session_present = [&app] { return app.accounts.game.client.session_present_or_busy(); },
-          .start_block_reason =
-              [&app] { return accounts::signed_in_start_block_reason(app.accounts); }};
+  return {
+      .dailies = *app.dailies,
+      .settings = app.settings,
+      .work = app.work,
+      .session_present = [&app] { return app.accounts.game.client.session_present_or_busy(); },
+      .start_block_reason = [&app] { return accounts::signed_in_start_block_reason(app.accounts); },
+      .event_run_queued =
+          [&app] {
+            const std::string slug = app.accounts.store.active_slug_read();
+            if (slug.empty()) return false;
+            const std::optional<DynValue> state =
+                attempt([&] { return app.accounts.states.account_state_read(slug); });
+            return state && (*state)["event_run_request"].is_object();
+          }};
 }
 
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts) {

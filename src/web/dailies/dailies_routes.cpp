@@ -86,7 +86,9 @@ std::optional<DynObject> run_refusal(Context& context, const DailiesRunRequest& 
   }
   if (context.dailies.dailies_running()) return refused("Dailies are already running");
   if (context.work.account_action_busy()) return refused("An account switch is in progress.");
-  if (!any_chore(request)) return refused("Select at least one daily to run");
+  // A waiting "Run event now" press is a chore of its own to the start-up's callers.
+  const bool event_waits = in_process && context.event_run_queued && context.event_run_queued();
+  if (!any_chore(request) && !event_waits) return refused("Select at least one daily to run");
   return std::nullopt;
 }
 

@@ -28,6 +28,8 @@ struct DailiesRoutesContext {
   std::function<std::optional<std::string>()> start_block_reason;
   // Whether an Independent Training session is running on the account.
   std::function<bool()> career_active = [] { return false; };
+  // Whether a "Run event now" press waits for the active account; may be empty.
+  std::function<bool()> event_run_queued;
 };
 
 void add_dailies_routes(RouteTable& table, DailiesRoutesContext context);

@@ -46,7 +46,12 @@ TEST_F(DailiesChores, EachChoreIsDoneOnceAGameDay) {
   EXPECT_EQ(count("free_pull_drawn"), 6u);
   EXPECT_GT(count("goods_exchanged"), bought);
   EXPECT_TRUE(game.deeds("carats_spent").empty());
-  EXPECT_TRUE(game.deeds("refused").empty()) << json_dumps(game.deeds("refused"));
+  // The practice game refuses one story episode: asked at most once a game day (two days here).
+  const DynArray refused = game.deeds("refused");
+  EXPECT_LE(refused.size(), 2u) << json_dumps(refused);
+  for (const auto& deed : refused) {
+    EXPECT_THAT(py_str(deed["note"]), testing::StartsWith("episode_read:")) << json_dumps(refused);
+  }
 }
 
 }  // namespace

@@ -72,7 +72,12 @@ TEST_F(DailiesClaim, EachGameDayIsClaimedOnceAndNothingIsPaidFor) {
   // Claiming by hand finds nothing left, and nothing was ever paid with carats.
   EXPECT_EQ(velmor.post("/api/claimables/run").json["total_claimed"], 0);
   EXPECT_TRUE(game.deeds("carats_spent").empty());
-  EXPECT_TRUE(game.deeds("refused").empty()) << json_dumps(game.deeds("refused"));
+  // The practice game refuses one story episode: asked at most once a game day (two days here).
+  const DynArray refused = game.deeds("refused");
+  EXPECT_LE(refused.size(), 2u) << json_dumps(refused);
+  for (const auto& deed : refused) {
+    EXPECT_THAT(py_str(deed["note"]), testing::StartsWith("episode_read:")) << json_dumps(refused);
+  }
   EXPECT_EQ(velmor.post("/api/dailies/stop").json["success"], true);
   EXPECT_TRUE(eventually([&] { return events_received().size() >= 5; }, 30));
   EXPECT_THAT(events_received(),

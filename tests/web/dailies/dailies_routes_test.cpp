@@ -97,9 +97,13 @@ TEST_F(DailiesRoutes, TheDirectStartRefusesAndRunsAsTheRouteDoes) {
                               .settings = settings,
                               .work = work,
                               .session_present = [] { return true; },
-                              .start_block_reason = [] { return std::nullopt; }};
+                              .start_block_reason = [] { return std::nullopt; },
+                              .event_run_queued = [] { return false; }};
   EXPECT_EQ(dailies_run_direct(direct, DynObject{})["detail"], "Select at least one daily to run");
-  ASSERT_EQ(dailies_run_direct(direct, DynObject{{"daily_shop", true}})["success"], true);
+  // A waiting Run event now press is reason enough for the start-up's callers, not the route's.
+  direct.event_run_queued = [] { return true; };
+  EXPECT_EQ(run({})["detail"], "Select at least one daily to run");
+  ASSERT_EQ(dailies_run_direct(direct, DynObject{})["success"], true);
   wait_for_the_end();
   EXPECT_EQ(last_line(), "All selected dailies complete.");
   EXPECT_EQ(status()["status"]["claim"]["total_claimed"], 10);
