@@ -11,21 +11,31 @@ namespace {
 
 constexpr Logger kLog("dailies");
 
-}  // namespace
-
-void chores_state_stamp(DynValue& state, const DynObject& results, const std::string& today,
-                        double now) {
+void free_pulls_day_stamp(DynValue& state, const DynObject& results, const std::string& today,
+                          double now) {
   const DynValue& pulls = results["free_pulls"];
   if (const auto stamp = free_pulls_stamp(pulls, now)) {
     std::vector<DynValue> records(pulls["pulls"].items().begin(), pulls["pulls"].items().end());
     free_pulls_state(state, *stamp, today, free_pull_summary(records, now, today));
   }
+}
+
+void event_chores_day_stamp(DynValue& state, const DynObject& results, const std::string& today,
+                            double now) {
   const DynValue& event = results["event_chores"];
   if (event.is_object() && !event.contains("skipped")) {
     DynValue result = event;
     result.set("at", std::isfinite(now) ? DynValue(now) : DynValue());
     event_chores_state(state, result, today);
   }
+}
+
+}  // namespace
+
+void chores_state_stamp(DynValue& state, const DynObject& results, const std::string& today,
+                        double now) {
+  free_pulls_day_stamp(state, results, today, now);
+  event_chores_day_stamp(state, results, today, now);
 }
 
 void chores_day_stamp(const AfterRun& after) {
@@ -39,12 +49,17 @@ void chores_day_stamp(const AfterRun& after) {
   if (slug.empty()) return;
   const std::string today = after.run.today();
   const double now = after.run.now();
-  try {
-    after.services.accounts.state_update(
-        slug, [&](DynValue& state) { chores_state_stamp(state, after.results, today, now); });
-  } catch (const Error& error) {
-    kLog.debug("couldn't keep the day's free pulls and event chores: {}", error.what());
-  }
+  // Two updates, so that a failure of one leaves the other's record kept.
+  const auto stamp = [&](auto&& change, std::string_view what) {
+    try {
+      after.services.accounts.state_update(
+          slug, [&](DynValue& state) { change(state, after.results, today, now); });
+    } catch (const Error& error) {
+      kLog.debug("couldn't stamp the {}: {}", what, error.what());
+    }
+  };
+  if (pulled) stamp(free_pulls_day_stamp, "free pulls");
+  if (event) stamp(event_chores_day_stamp, "event chore");
 }
 
 }  // namespace velmor::activities

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "activities/dailies/daily_race_day.h"
 #include "activities/dailies/story_event_state.h"
 #include "core/log/log.h"
 #include "core/random/chacha_random.h"
+#include "core/text/numbers.h"
 #include "core/text/text.h"
 #include "core/value/key_hash.h"
 #include "core/value/value.h"
@@ -22,13 +22,6 @@ constexpr double kSecondsPerDay = 86'400;
 // Later sittings of a day need a roll well below the day's threshold.
 constexpr double kLaterSittingShare = 0.4;
 constexpr char kSeedSeparator = '\xff';
-
-i64 whole_seconds(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 9.223372036854775807e18) return std::numeric_limits<i64>::max();
-  if (value <= -9.223372036854775808e18) return std::numeric_limits<i64>::min();
-  return static_cast<i64>(value);
-}
 
 std::string slug_of(const AccountSink& accounts, i64 viewer_id) {
   return accounts.account_slug_for_viewer
@@ -53,8 +46,8 @@ bool deferred(const SpinPlanInputs& inputs, const EventSpinPlan& plan) {
   const DynValue& day = seen["spin_day"];
   const std::optional<double> sittings = spin_sittings_read(seen);
   if (day.is_string() && *day.as_string() == inputs.today && sittings &&
-      whole_seconds(*sittings) != 0) {
-    if (whole_seconds(*sittings) >= plan.sittings_cap) return true;
+      saturating_int(*sittings) != 0) {
+    if (saturating_int(*sittings) >= plan.sittings_cap) return true;
     return inputs.roll >= kLaterSittingShare * plan.spin_threshold;
   }
   return inputs.roll >= plan.spin_threshold;
@@ -130,7 +123,7 @@ void event_spin_plan_prepare(const AccountSink& accounts, DailiesRunContext& run
 
   EventSpinPlan plan{.prepared = true};
   const double now = run.now();
-  const auto running = data::master_rows_group(story.roulettes, whole_seconds(now));
+  const auto running = data::master_rows_group(story.roulettes, saturating_int(now));
   if (!running.empty()) {
     const DynValue& roll = settings["event_chores_roll"];
     plan = event_spin_plan_draw(SpinPlanInputs{.account_label = label,

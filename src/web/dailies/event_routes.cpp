@@ -1,11 +1,11 @@
 // What the game's event side offers at this moment: the running free pull campaigns, the running
 // story-event roulette with what it costs to clear, and whether the dailies take them on their own.
 #include <cmath>
-#include <limits>
 
 #include "activities/dailies/free_pulls_record.h"
 #include "activities/dailies/story_event_state.h"
 #include "core/error.h"
+#include "core/text/numbers.h"
 #include "core/text/text.h"
 #include "data/queries/story_events.h"
 #include "data/sqlite/database.h"
@@ -18,13 +18,6 @@ namespace {
 constexpr i64 kBannerNamesCategory = 26;
 // Draw types below this give one pull.
 constexpr i64 kTenPullDrawType = 10;
-
-i64 whole_seconds(double now) {
-  if (std::isnan(now)) return 0;
-  if (now >= 9.223372036854775807e18) return std::numeric_limits<i64>::max();
-  if (now <= -9.223372036854775808e18) return std::numeric_limits<i64>::min();
-  return static_cast<i64>(now);
-}
 
 DynArray free_pull_entries(const std::vector<data::FreeCampaignRow>& running) {
   DynArray entries;
@@ -103,7 +96,7 @@ DynObject dailies_events(DailiesEventRoutesContext& context) {
   const std::optional<std::filesystem::path> path =
       context.master_mdb_path ? context.master_mdb_path() : std::nullopt;
   const data::StoryEventData data = path ? data::story_events_read(*path) : data::StoryEventData{};
-  const i64 now = whole_seconds(context.clock.now());
+  const i64 now = saturating_int(context.clock.now());
   DynArray free_pull = free_pull_entries(data::running_free_campaigns(data.free_campaigns, now));
   DynValue roulette = roulette_entry(context, data, data::master_rows_group(data.roulettes, now));
   if (path) banner_names_add(free_pull, *path);
