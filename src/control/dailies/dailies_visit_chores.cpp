@@ -1,5 +1,6 @@
 #include "control/dailies/dailies_visit_chores.h"
 
+#include "activities/dailies/story_event_state.h"
 #include "core/time/date_time.h"
 #include "game/client/live_api.h"
 
@@ -35,9 +36,7 @@ void DailiesVisitChores::queued_work_run(game::GameClient&, std::string_view slu
   const std::string account(slug);
   if (!services.accounts.state_read) return;
   if (!services.accounts.state_read(account)["event_run_request"].is_object()) return;
-  activities::DailiesRunRequest request;
-  request.settings = DynObject{{"career_active", false}, {"event_now", true}};
-  if (!dailies_.dailies_run_here(request)) {
+  if (!dailies_.dailies_run_here(activities::visit_event_request())) {
     if (progress) progress("Run event now waits: the dailies are running.", false);
   }
 }
