@@ -22,6 +22,10 @@ void it_plan_apply(ItPlan& plan, const ItPlanUpdate& update) {
   take(plan.tp, update.tp);
 }
 
+void it_plan_update(const ItRunnerHandle& handle, const ItPlanUpdate& update) {
+  it_plan_apply(handle.status->lock()->agenda, update);
+}
+
 DynValue it_plan_json(const ItPlan& plan) {
   return DynObject{{"race_source", plan.race_source},
                    {"skill_source", plan.skill_source},

@@ -6,20 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "activities/independent_training/runner/it_status.h"
 #include "core/value/dyn_value.h"
 
 namespace velmor::activities {
-
-struct ItPlan {
-  std::string race_source;  // "velmor", "in-game" or empty
-  std::string skill_source;
-  i64 races_requested = 0;
-  i64 races_accepted = 0;
-  i64 skills = 0;
-  std::string ground;  // "turf", "dirt" or empty
-  std::string focus;   // "Balanced", "Stamina", "Sprint" or empty
-  i64 tp = 0;
-};
 
 // A present field replaces the plan's, an empty text included.
 struct ItPlanUpdate {
@@ -33,8 +23,9 @@ struct ItPlanUpdate {
   std::optional<i64> tp;
 };
 
-// The caller holds the status lock.
 void it_plan_apply(ItPlan& plan, const ItPlanUpdate& update);
+// Applies the update under the status lock.
+void it_plan_update(const ItRunnerHandle& handle, const ItPlanUpdate& update);
 DynValue it_plan_json(const ItPlan& plan);
 
 }  // namespace velmor::activities

@@ -11,14 +11,13 @@
 #include <string>
 #include <variant>
 
+#include "activities/independent_training/sessions/it_game_api.h"
 #include "activities/independent_training/start/start_plan.h"
 #include "activities/independent_training/start/start_verdict.h"
 #include "core/error.h"
 #include "core/value/dyn_value.h"
 
 namespace velmor::activities {
-
-class LockedItGameApi;
 
 struct ItStartOptions {
   std::function<bool()> stop_check;
@@ -32,23 +31,12 @@ struct ItStartResult {
   std::optional<double> seconds_left;
 };
 
-// What one attempt hands the start operation: the succession-point search spends `budget`, one
-// per point it sends, and counts its answers in `counters`.
-struct ItStartRequest {
-  i64 budget = 0;
-  // Patches the payload before every send (the borrowed card); runs with the client locked.
-  std::function<void(LockedItGameApi&, DynValue& payload)> patch_step;
-  DynValue* counters = nullptr;
-  i64 succession_point_hint = 0;
-  std::function<bool()> stop_check;
-};
-
 struct ItStartAttempt {
   DynValue counters = DynObject{};
   StartAnswers answer_tally;  // first-seen order
   std::vector<DynValue> smallest_shapes;
   std::shared_ptr<const Error> last_error;
-  std::function<void(LockedItGameApi&, DynValue& payload)> patch_step;
+  std::function<DynValue(ItSessionApi& locked)> patch_step;  // the borrow step
   std::set<i64> refused_costs;
   std::function<bool()> stop_check;
   i64 search_cost = 0;

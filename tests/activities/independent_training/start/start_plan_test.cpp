@@ -2,7 +2,6 @@
 
 #include "activities/independent_training/start/agenda_shapes.h"
 #include "activities/independent_training/start/race_entries.h"
-#include "activities/independent_training/start/tp_cost.h"
 #include "core/json/json.h"
 #include "support/support.h"
 
@@ -11,31 +10,17 @@ namespace {
 
 DynValue json(std::string_view text) { return json_loads_value(text); }
 
-TEST(TpCostCandidates, OfferTheLearnedCostThenTheBaseAndItsHalvesAndDouble) {
-  const struct {
-    std::optional<i64> learned;
-    i64 base;
-    bool boost;
-    std::vector<i64> costs;
-  } cases[] = {
-      {std::nullopt, 30, false, {30, 15, 60}},
-      {std::nullopt, 30, true, {60, 30, 15}},
-      {45, 30, true, {45, 60, 30, 15}},
-      {std::nullopt, 1, false, {1, 2}},
-      {std::nullopt, 0, false, {}},
-      {std::nullopt, -5, true, {}},
-  };
-  for (const auto& row : cases) {
-    EXPECT_EQ(tp_cost_candidates(row.learned, row.base, row.boost), row.costs) << row.base;
-  }
+// The game view's candidates for the costs these tests use.
+std::vector<i64> candidates(i64 base, bool boost) {
+  if (base == 30) return boost ? std::vector<i64>{60, 30, 15} : std::vector<i64>{30, 15, 60};
+  return {};
 }
 
-StartPlanQuestions questions(std::optional<i64> published = kDefaultItTpCost,
+StartPlanQuestions questions(std::optional<i64> published = 30,
                              std::vector<std::pair<i64, i64>> known_orders = {}) {
   return {.published_tp_cost = [=] { return published; },
           .effective_tp_cost = [=] { return published; },
-          .tp_cost_candidates =
-              [](i64 base, bool boost) { return tp_cost_candidates(std::nullopt, base, boost); },
+          .tp_cost_candidates = candidates,
           .parent_order_known =
               [=](i64 a, i64 b) {
                 return std::find(known_orders.begin(), known_orders.end(), std::pair{a, b}) !=

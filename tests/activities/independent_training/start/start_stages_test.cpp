@@ -1,6 +1,5 @@
 #include "activities/independent_training/start/start_stages.h"
 
-#include "activities/independent_training/start/tp_cost.h"
 #include "game/api/game_error.h"
 #include "support/support.h"
 
