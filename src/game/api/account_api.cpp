@@ -23,10 +23,6 @@ DynValue AccountApi::trainee_star_up(i64 card_id, i64 now_rarity, i64 new_rarity
       DynObject{{"card_id", card_id}, {"now_rarity", now_rarity}, {"new_rarity", new_rarity}});
 }
 
-DynValue AccountApi::deck_update_request(DynArray decks) {
-  return request(endpoint::kDeckUpdate, DynObject{{"support_card_deck_array", std::move(decks)}});
-}
-
 DynValue AccountApi::follow_user(i64 friend_viewer_id) {
   return request(endpoint::kFriendFollow, DynObject{{"friend_viewer_id", friend_viewer_id}});
 }

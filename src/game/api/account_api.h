@@ -10,7 +10,6 @@ class AccountApi : public GameApi {
   // Also takes the reply's "item_data_array" into the item counts.
   DynValue potential_level_up(i64 card_id, i64 talent_level, i64 new_talent_level);
   DynValue trainee_star_up(i64 card_id, i64 now_rarity, i64 new_rarity);
-  DynValue deck_update_request(DynArray decks);
   DynValue follow_user(i64 friend_viewer_id);
   DynValue load_user_profile(i64 friend_viewer_id);
   // The club id goes out as the game gave it, whatever its type.

@@ -150,15 +150,6 @@ DynValue CareerApi::item_exchange_multi(DynArray exchanges, DynArray used_items,
                            {"get_list_time", get_list_time}});
 }
 
-DynValue CareerApi::factor_select(i64 current_turn) {
-  return request(endpoint::kFactorSelect, DynObject{{"current_turn", current_turn}});
-}
-
-DynValue CareerApi::factor_select(i64 current_turn, const std::vector<i64>& evolve_skill_ids) {
-  return request(endpoint::kFactorSelect, DynObject{{"current_turn", current_turn},
-                                                    {"evolve_skill_id_array", evolve_skill_ids}});
-}
-
 DynValue CareerApi::spark_reroll(i64 lottery_count, i64 use_tp, const DynValue& tp_info) {
   return request(
       endpoint::kSparkReroll,
@@ -171,15 +162,6 @@ DynValue CareerApi::spark_tp_refill(i64 units, std::string_view source) {
     throw career_failure(outcome.note.empty() ? "no TP drink could be used" : outcome.note);
   }
   return std::move(outcome.tp_info);
-}
-
-DynValue CareerApi::gain_skills(const DynArray& skills, i64 current_turn) {
-  DynArray rows;
-  for (const auto& skill : skills) {
-    rows.push_back(DynObject{{"skill_id", skill["skill_id"]}, {"level", skill["level"]}});
-  }
-  return request(endpoint::kGainSkills, DynObject{{"gain_skill_info_array", std::move(rows)},
-                                                  {"current_turn", current_turn}});
 }
 
 DynValue CareerApi::minigame_end(i64 current_turn, i64 result_state, i64 result_value,

@@ -78,8 +78,6 @@ class CareerApi : public GameApi {
                                std::string_view get_list_time);
 
   // The career's end.
-  DynValue factor_select(i64 current_turn);
-  DynValue factor_select(i64 current_turn, const std::vector<i64>& evolve_skill_ids);
   DynValue spark_reroll(i64 lottery_count, i64 use_tp, const DynValue& tp_info);
   // Reads the account again, which refreshes the cached TP.
   DynValue spark_resync() { return load(); }
@@ -87,8 +85,6 @@ class CareerApi : public GameApi {
   // could be bought.
   DynValue spark_tp_refill(i64 units, std::string_view source);
 
-  // Only the "skill_id" and "level" of each entry are sent.
-  DynValue gain_skills(const DynArray& skills, i64 current_turn);
   DynValue minigame_end(i64 current_turn, i64 result_state, i64 result_value,
                         DynValue result_detail_array = {});
   // A request by its key in service.json: "spirit_use", "venus_race_entry", "venus_race_start",

@@ -65,6 +65,13 @@ inline constexpr Endpoint kFactorSelect{"factor_select"};
 inline constexpr Endpoint kSparkReroll{"spark_reroll"};
 inline constexpr Endpoint kFinishCareer{"finish_career"};
 
+// Independent Training: the account's idle career, run by the game on its clock.
+inline constexpr Endpoint kItStatus{.key = "it_status", .repeatable = true};
+inline constexpr Endpoint kItEnd{"it_end"};
+inline constexpr Endpoint kItProgressLogCheck{.key = "it_progress_log_check", .repeatable = true};
+inline constexpr Endpoint kItStartInfo{.key = "it_start_info", .repeatable = true};
+inline constexpr Endpoint kItStart{"it_start"};
+
 // Single scenarios. The Grand Masters requests are named by its turn logic (see scenario_call).
 inline constexpr Endpoint kOpponentList{"opponent_list"};
 inline constexpr Endpoint kTeamEdit{"team_edit"};

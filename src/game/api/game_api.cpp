@@ -37,4 +37,26 @@ DynValue GameApi::veteran_lock(const std::vector<i64>& trained_chara_ids, i64 lo
                                                    {"icon_type", icon_type}});
 }
 
+DynValue GameApi::deck_update_request(DynArray decks) {
+  return request(endpoint::kDeckUpdate, DynObject{{"support_card_deck_array", std::move(decks)}});
+}
+
+DynValue GameApi::factor_select(i64 current_turn) {
+  return request(endpoint::kFactorSelect, DynObject{{"current_turn", current_turn}});
+}
+
+DynValue GameApi::factor_select(i64 current_turn, const std::vector<i64>& evolve_skill_ids) {
+  return request(endpoint::kFactorSelect, DynObject{{"current_turn", current_turn},
+                                                    {"evolve_skill_id_array", evolve_skill_ids}});
+}
+
+DynValue GameApi::gain_skills(const DynArray& skills, i64 current_turn) {
+  DynArray rows;
+  for (const auto& skill : skills) {
+    rows.push_back(DynObject{{"skill_id", skill["skill_id"]}, {"level", skill["level"]}});
+  }
+  return request(endpoint::kGainSkills, DynObject{{"gain_skill_info_array", std::move(rows)},
+                                                  {"current_turn", current_turn}});
+}
+
 }  // namespace velmor::game

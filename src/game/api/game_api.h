@@ -43,6 +43,13 @@ class GameApi {
   DynValue trained_chara_list();
   DynValue veteran_delete(const std::vector<i64>& trained_chara_ids);
   DynValue veteran_lock(const std::vector<i64>& trained_chara_ids, i64 lock_flag, i64 icon_type);
+  DynValue deck_update_request(DynArray decks);
+
+  // A career's end and its skills, which an idle career shares with a played one.
+  DynValue factor_select(i64 current_turn);
+  DynValue factor_select(i64 current_turn, const std::vector<i64>& evolve_skill_ids);
+  // Only the "skill_id" and "level" of each entry are sent.
+  DynValue gain_skills(const DynArray& skills, i64 current_turn);
 };
 
 }  // namespace velmor::game

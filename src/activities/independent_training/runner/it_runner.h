@@ -1,0 +1,151 @@
+// The Independent Training runner's context: everything it knows about a run, held by the runner
+// thread for the whole run, and the small operations that its cycle, session loop and session
+// step share: the wait, the status re-read and the reading of the career on the account.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "activities/independent_training/runner/it_hooks.h"
+#include "activities/independent_training/runner/it_status.h"
+#include "activities/independent_training/sessions/record_store.h"
+#include "activities/independent_training/sessions/runner_api.h"
+#include "activities/independent_training/sessions/session_progress.h"
+
+namespace velmor::activities {
+
+// Why the last pass could not start a session; `kind` words name them in the watchdog's report.
+enum class ItFailureKind {
+  Refusal,
+  Verdict,
+  Setup,
+  Blocked,
+  Auth,
+  Net,
+  NoTp,
+  BoxFull,
+  PinMissing,
+  Target,
+  SignedOut,
+};
+std::string_view it_failure_word(std::optional<ItFailureKind> kind);
+
+// What a step of the session cycle tells the runner thread to do next.
+struct ItNextStatus {  // Go on with this fresh status.
+  std::string state;
+  std::optional<double> seconds_left;
+};
+struct ItNextState {  // Go on with this state; the seconds stay as they were.
+  std::string state;
+};
+struct ItNextAgain {  // Step again at once, without seconds.
+  std::string state;
+};
+struct ItNextStop {};
+using ItCycleNext = std::variant<ItNextStatus, ItNextState, ItNextAgain, ItNextStop>;
+
+// The run as the runner thread planned it from the run request.
+struct ItRunPlan {
+  DynValue settings = DynObject{};
+  i64 session_limit = 0;  // Sessions this run may still bank; 0: no limit.
+  i64 sessions_target = 0;
+  i64 sessions_counted = 0;
+  std::string viewer_key;  // The account's viewer id as text.
+  DynValue run_request;
+};
+
+// The outcome of the last status probe: kind -1 answered, 0 failed without a code, 1 with `code`.
+struct ItProbeOutcome {
+  i64 kind = -1;
+  i64 code = 0;
+};
+
+// Shared between the runner thread and the dashboard's workers.
+struct ItRunnerFlags {
+  std::atomic<bool> runner_active = false;
+  std::atomic<bool> collect_in_progress = false;
+};
+
+// The run's key of ItRunProgressRecord: the account and the run's target.
+struct ItRunKey {
+  std::string viewer_id;
+  i64 target = 0;
+};
+
+class ItGameApi;
+
+struct ItRunner {
+  ItRunner(ItRunnerHandle handle, std::shared_ptr<ItRecordStore> record_store)
+      : handle(std::move(handle)), record_store(std::move(record_store)) {}
+
+  // Held by the runner thread from its start to its end; others only try it.
+  std::mutex run_lock;
+
+  ItRunnerHandle handle;
+  ItHooks hooks;
+  std::shared_ptr<ItRecordStore> record_store;
+  std::shared_ptr<ItReplyLog> reply_log = std::make_shared<ItReplyLog>();
+  std::shared_ptr<ItRunnerFlags> flags = std::make_shared<ItRunnerFlags>();
+  Guarded<ItProbeOutcome> probe_outcome;
+
+  double clock_offset = 0;
+  bool clock_offset_learned = false;
+  double last_activity = 0;  // The last start or banking; 0: never.
+  double last_watchdog = 0;
+  bool active = false;
+  std::optional<ItFailureKind> last_failure_kind;
+  std::optional<i64> sessions_left;
+  ItRunKey progress;
+  i64 sessions_done_before = 0;
+  // The run's drinks and fans so far, kept in the progress record so that a continued run goes on
+  // counting against its limits.
+  i64 drinks_used = 0;
+  i64 fans_banked = 0;
+
+  bool session_gone = false;
+  bool gave_up = false;
+  i64 collect_failures = 0;
+  double last_bank_time = 0;
+  bool session_banked = false;
+  bool bank_hold_pending = false;
+  // Raised while the runner itself waits on an end request: the after-bank callback then leaves
+  // the hooks to the collect step.
+  std::shared_ptr<std::atomic<bool>> busy = std::make_shared<std::atomic<bool>>(false);
+  bool dailies_between = false;
+
+  const Clock& clock() const { return *handle.clock; }
+  ItSessionLog session_log() const;
+};
+
+// Waits `seconds`, or to the deadline when that is later, showing the end as wait_until; false
+// when the stop flag ended it. The wait wakes at least every 5 seconds to look at the flag.
+bool it_wait(ItRunner& runner, double seconds, std::optional<double> deadline = std::nullopt);
+// The same without publishing wait_until.
+bool it_wait_slices(ItRunner& runner, double seconds,
+                    std::optional<double> deadline = std::nullopt);
+// Builds the pass's wrapper over the live view.
+ItRunnerApi it_runner_api(ItRunner& runner, ItGameApi& game);
+// Reads the session's status afresh.
+ItProgress it_status_reread(ItRunner& runner, ItGameApi& game);
+
+// What career the account holds, as the watchdog and the session step read it.
+struct ItAccountReading {
+  enum class Finding { None, Finished, Blocking };
+  Finding finding = Finding::None;
+  i64 turn = 0;
+  DynValue career;  // The career record of a blocking career.
+  std::optional<DynValue> status_reply;
+  std::optional<DynValue> load_reply;
+};
+ItAccountReading it_account_read(ItRunner& runner, ItGameApi& game);
+// "a finished career at turn 78 waiting to be banked", ...
+std::string it_account_reading_words(const ItAccountReading& reading);
+
+// Whether a failed game call means that the account is signed out.
+bool it_error_signed_out(const std::exception& error);
+
+}  // namespace velmor::activities
