@@ -70,8 +70,9 @@ TEST_F(IdleRulesTest, ASessionRunsOnTheGamesClockAndIsBankedAsAVeteran) {
 
   // The times are written in the game's zone, nine hours ahead of the clock's UTC.
   const DynValue progress = ask("it_status").data["progress_info"];
-  EXPECT_EQ(progress["start_time"],
-            DynValue(format_time(utc_time_of(clock.now() + kIdleZoneSeconds), "%Y-%m-%d %H:%M:%S")));
+  EXPECT_EQ(
+      progress["start_time"],
+      DynValue(format_time(utc_time_of(clock.now() + kIdleZoneSeconds), "%Y-%m-%d %H:%M:%S")));
   EXPECT_LT(progress["chara_info"]["turn"].as_int().value_or(0), 78);
   EXPECT_EQ(ask("exec_command", DynObject{{"command_type", 1}}).code, kWrongState);
   EXPECT_EQ(ask("it_end").code, kIdleNotOver);
