@@ -17,14 +17,15 @@ namespace velmor::activities {
 
 class ItSessionApi;
 
-// What one start attempt hands the start request: the attempt's budget of succession points, the
-// step that patches the payload right before each send (the borrowed card), the attempt's answer
-// counters and the plan's hint. The budget and counters belong to the attempt and outlive the call.
+// What one start attempt hands the start request: the attempt's budget of succession points (one
+// spent per point sent), the step that patches the payload right before each send (the borrowed
+// card), the attempt's answer counters and the plan's hint. The attempt owns the counters.
 struct ItStartRequest {
-  i64& search_budget;
-  DynValue& counters;
-  // Runs with the client locked; answers a patch of the payload (an object) or throws.
+  i64 budget = 0;
+  // Runs with the client locked; answers a patch of the payload (an object, whose start_chara
+  // merges into the payload's) or throws the start error.
   std::function<DynValue(ItSessionApi& locked)> patch_step;
+  DynValue* counters = nullptr;
   i64 succession_point_hint = 0;
   std::function<bool()> stop_check;
 };

@@ -45,21 +45,24 @@ struct SuccessionSender {
   // The re-sync after 213; its failure is dropped.
   std::function<void()> resync;
   std::function<void(double seconds)> sleep;
-  // Refuses every later request before it is sent, and puts the client's own veto back.
+  // Refuses every later request before it is sent; the other puts the client's own veto back.
   std::function<void()> block_requests;
   std::function<void()> unblock_requests;
+  // Throws the start error of a search that was asked to stop.
+  std::function<void()> interrupted;
 };
 
 // The state of one search: one call of the start.
 struct SuccessionSearch {
+  SuccessionSearch(DynValue payload, DynValue start_info, ItStartRequest& request)
+      : payload(std::move(payload)), start_info(std::move(start_info)), request(request) {}
+
   std::exception_ptr first_error;  // The first refusal of the search.
   DynValue payload;
   DynValue start_info;
-  DynValue& counters;
-  i64& search_budget;
+  ItStartRequest& request;  // Its budget and counters outlive the search.
   std::set<i64> tried;
   std::function<std::optional<DynValue>()> patch_step;
-  std::function<bool()> stop_check;
   i64 computed_point = 0;
   SuccessionKey memory_key;
   unsigned resyncs = 0;
