@@ -6,8 +6,8 @@
 #include "practice/account/daily_claims.h"
 #include "practice/account/veterans.h"
 #include "practice/account/wallet.h"
-#include "practice/independent/idle_rules.h"
 #include "practice/career/career_view.h"
+#include "practice/independent/idle_rules.h"
 #include "practice/races/races_calls.h"
 
 namespace velmor::practice {
