@@ -7,6 +7,7 @@
 #include "practice/account/veterans.h"
 #include "practice/account/wallet.h"
 #include "practice/career/career_view.h"
+#include "practice/independent/idle_rules.h"
 #include "practice/races/races_calls.h"
 
 namespace velmor::practice {
@@ -85,7 +86,9 @@ DynValue load_home(Call& call) {
       {"item_list", items_view(account)},
       {"common_define", DynObject{{"max_trained_chara_num", account.veteran_capacity},
                                   {"single_mode_trained_chara_rental_max_num", kRentalsPerDay},
-                                  {"daily_race_ticket_max_num", kDailyRaceTickets}}},
+                                  {"daily_race_ticket_max_num", kDailyRaceTickets},
+                                  {"trained_chara_default_save_num", account.veteran_capacity},
+                                  {"idle_single_mode_use_tp", idle_tp_cost(account, call.now)}}},
       {"daily_race_playing_info", daily_race_playing_view(account)}};
   add_collection(home, call.world, account);
   if (account.career) home.set("single_mode_chara_light", trainee_summary(*account.career));

@@ -7,6 +7,7 @@
 #include "practice/account/veterans.h"
 #include "practice/account/wallet.h"
 #include "practice/career/career_calls.h"
+#include "practice/career/career_setup.h"
 #include "practice/career/career_view.h"
 #include "practice/career/trainee.h"
 #include "practice/career/turn.h"
@@ -157,21 +158,18 @@ void prepare(Play& play) {
 
 }  // namespace
 
-DynValue start_career(Call& call) {
-  Account& account = call.account;
-  require(!account.career, "a career is running already", kWrongState);
-  require(std::ssize(account.veterans) < account.veteran_capacity, "the veteran box is full",
-          kVeteranBoxFull);
-  const DynValue& choice = call.arguments["start_chara"];
+Career career_choice(const Call& call, const DynValue& choice, const Veteran*& borrowed) {
   Career career = chosen_trainee(call, choice);
   career.partners = chosen_deck(call, choice);
   check_deck(call.world, career);
-  const Veteran* borrowed = borrowed_parent(call, choice);
+  borrowed = borrowed_parent(call, choice);
   choose_parents(call, choice, borrowed, career);
-  check_terms(call, choice, career);
+  return career;
+}
 
+Play& career_begin(Call& call, Career career, const Veteran* borrowed, std::optional<Play>& play) {
+  Account& account = call.account;
   account.career = std::move(career);
-  spend_tp(call, kCareerTp);
   if (borrowed) {
     spend_item(call, kMoney, kRentalFee);
     account.rentals_that_day = rentals_today(call) + 1;
@@ -179,13 +177,33 @@ DynValue start_career(Call& call) {
     call.record(Deed::ParentBorrowed, borrowed->id);
   }
   ++account.careers_started;
-  Play play(call);
-  call.record(Deed::CareerStarted, play.career.card_id, play.career.scenario_id);
+  play.emplace(call);
+  return *play;
+}
+
+void career_prepare(Play& play, const Veteran* borrowed) {
   for (const int id : play.career.parent_ids) {
-    if (id != 0) call.record(Deed::ParentUsed, id, 1);
+    if (id != 0) play.call.record(Deed::ParentUsed, id, 1);
   }
-  if (borrowed) call.record(Deed::ParentUsed, borrowed->id, 0);
+  if (borrowed) play.call.record(Deed::ParentUsed, borrowed->id, 0);
   prepare(play);
+}
+
+DynValue start_career(Call& call) {
+  Account& account = call.account;
+  require(!account.career, "a career is running already", kWrongState);
+  require(std::ssize(account.veterans) < account.veteran_capacity, "the veteran box is full",
+          kVeteranBoxFull);
+  const DynValue& choice = call.arguments["start_chara"];
+  const Veteran* borrowed = nullptr;
+  Career career = career_choice(call, choice, borrowed);
+  check_terms(call, choice, career);
+
+  spend_tp(call, kCareerTp);
+  std::optional<Play> started;
+  Play& play = career_begin(call, std::move(career), borrowed, started);
+  call.record(Deed::CareerStarted, play.career.card_id, play.career.scenario_id);
+  career_prepare(play, borrowed);
   DynValue reply = career_view(play);
   reply.set("tp_info", tp_view(account, call.now));
   reply.set("user_item_array", items_view(account));

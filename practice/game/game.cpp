@@ -8,6 +8,7 @@
 #include "practice/account/daily_claims.h"
 #include "practice/career/career_calls.h"
 #include "practice/chores/chores_calls.h"
+#include "practice/independent/idle_calls.h"
 #include "practice/races/races_calls.h"
 
 namespace velmor::practice {
@@ -76,6 +77,11 @@ constexpr Endpoint kEndpoints[] = {
     {"legend_race_start", legend_race_start, Change::Anything},
     {"legend_race_replay_check", legend_race_check, Change::Anything},
     {"legend_race_abandon", legend_race_abandon, Change::Anything},
+    {"it_status", idle_status, Change::Nothing},
+    {"it_start_info", idle_start_info, Change::Nothing},
+    {"it_start", idle_start, Change::Anything},
+    {"it_end", idle_end, Change::Anything},
+    {"it_progress_log_check", idle_log_check, Change::Nothing},
     {"career_start", start_career, Change::Anything},
     {"load_career", load_career, Change::Nothing},
     {"hard_reset", reset_career_step, Change::Career},
@@ -102,6 +108,38 @@ constexpr Endpoint kEndpoints[] = {
     {"mission_index", list_missions, Change::Nothing},
     {"mission_receive", receive_missions, Change::Anything}};
 
+// The requests that an idle career takes from a client; the game plays the rest itself.
+constexpr std::string_view kIdleCareerRequests[] = {"load_career", "gain_skills", "factor_select",
+                                                    "spark_reroll", "finish_career"};
+
+bool is_career_request(std::string_view endpoint) {
+  const Endpoint* common = std::ranges::find(kEndpoints, endpoint, &Endpoint::key);
+  return common == std::end(kEndpoints) || common->change == Change::Career;
+}
+
+void check_idle_career(const Call& call, std::string_view endpoint) {
+  if (!call.account.idle || !call.account.career) return;
+  const bool taken =
+      std::ranges::find(kIdleCareerRequests, endpoint) != std::end(kIdleCareerRequests);
+  if (!taken && is_career_request(endpoint)) {
+    throw Refusal(kWrongState, "the career is an idle one, which the game plays itself");
+  }
+  if (endpoint == "gain_skills") {
+    require(call.account.idle->ended, "the idle career is still being played", kWrongState);
+  }
+}
+
+// A finish that took the idle career off the account banked it, or discarded it.
+void settle_idle_career(Call& call, std::string_view endpoint) {
+  Account& account = call.account;
+  if (endpoint != "finish_career" || !account.idle || account.career) return;
+  if (!call.arguments["is_force_delete"].truthy()) {
+    call.record(Deed::IdleBanked, account.last_veteran_id);
+    account.idle_rules.last_bank_at = call.now;
+  }
+  account.idle.reset();
+}
+
 }  // namespace
 
 Game::Game(u64 seed, const Clock& clock)
@@ -114,16 +152,20 @@ Reply Game::call(i64 viewer_id, std::string_view endpoint, const DynValue& argum
                  int scenario_id) {
   Call call{world_, lenders_, account(viewer_id), arguments, scenario_id, now(), {}};
   const std::optional<Career> career_before = call.account.career;
+  const std::optional<IdleSession> idle_before = call.account.idle;
   Reply reply;
   try {
+    check_idle_career(call, endpoint);
     const Endpoint* common = std::ranges::find(kEndpoints, endpoint, &Endpoint::key);
     if (common != std::end(kEndpoints)) {
       reply = {.data = common->handle(call), .change = common->change};
     } else {
       reply = {.data = scenario_request(call, endpoint), .change = Change::Career};
     }
+    settle_idle_career(call, endpoint);
   } catch (const Refusal& refusal) {
     call.account.career = career_before;
+    call.account.idle = idle_before;
     call.deeds.clear();
     call.record(Deed::Refused, refusal.code(), 0,
                 fmt::format("{}: {}", endpoint, refusal.message()));

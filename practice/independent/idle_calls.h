@@ -7,7 +7,7 @@
 // zone, so a client must learn the offset from data_headers.servertime.
 #pragma once
 
-#include "practice/game/call.h"
+#include "practice/game/game.h"
 
 namespace velmor::practice {
 
@@ -25,7 +25,8 @@ DynValue idle_log_check(Call& call);
 // The controls of tests and the soak: {"session_seconds": n} for later starts,
 // {"end_screen": true} (the end screen was opened in the game), {"collect": true} (the session
 // was collected in the game), {"campaign_cost": n, "campaign_hours": h} (a TP cost in force),
-// {"hand_career": true} (a career started by hand, not idle).
-DynValue idle_control(Account& account, const DynValue& arguments, i64 now);
+// {"hand_career": turn} (a career started by hand, not idle), {"closed_scenarios": [ids]},
+// {"refuse_after_bank": true} (a start within a minute of a bank is refused).
+DynValue idle_control(Game& game, i64 viewer_id, const DynValue& arguments);
 
 }  // namespace velmor::practice

@@ -7,6 +7,7 @@
 #include "practice/account/wallet.h"
 #include "practice/chores/chores_calls.h"
 #include "practice/game/call.h"
+#include "practice/independent/idle_calls.h"
 #include "practice/races/races_calls.h"
 
 namespace velmor::practice {
@@ -58,6 +59,10 @@ std::optional<DynValue> run(Backstage& backstage, std::string_view command, cons
   if (command == "webhooks") {
     backstage.webhooks.hooks_set(body);
     return DynObject{};
+  }
+  if (command == "idle") {
+    return idle_control(backstage.game, body["viewer_id"].as_int().value_or(kPracticeViewerId),
+                        body);
   }
   if (command == "clock") {
     const i64 now = backstage.game.now();

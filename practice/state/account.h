@@ -9,6 +9,7 @@
 #include "practice/state/career_state.h"
 #include "practice/state/chores_state.h"
 #include "practice/state/daily_claims.h"
+#include "practice/state/idle_state.h"
 #include "practice/state/racing_state.h"
 
 namespace velmor::practice {
@@ -63,12 +64,15 @@ struct Account {
   DailyClaims claims;
   RacingState racing;
   LegendState legend;
+  std::optional<IdleSession> idle;  // the career is an idle one
+  IdleRules idle_rules;
 
   auto fields() {
     return std::tie(viewer_id, name, blank, transfer_password, tp, tp_counted_at, free_carats,
                     paid_carats, items, trainees, supports, decks, veterans, last_veteran_id,
                     veteran_capacity, team_veteran_ids, followed, lender_lists_shown, rental_day,
-                    rentals_that_day, careers_started, career, claims, chores, racing, legend);
+                    rentals_that_day, careers_started, career, claims, chores, racing, legend, idle,
+                    idle_rules);
   }
 };
 

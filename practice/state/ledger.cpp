@@ -52,8 +52,11 @@ std::string_view deed_name(Deed deed) {
                                                 "daily_race_abandoned",
                                                 "legend_race_entered",
                                                 "legend_race_run",
-                                                "legend_race_abandoned"};
-  static_assert(std::size(kNames) == static_cast<size_t>(Deed::LegendRaceAbandoned) + 1);
+                                                "legend_race_abandoned",
+                                                "idle_started",
+                                                "idle_ended",
+                                                "idle_banked"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Deed::IdleBanked) + 1);
   return kNames[static_cast<size_t>(deed)];
 }
 

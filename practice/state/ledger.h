@@ -12,53 +12,56 @@ namespace velmor::practice {
 
 // With the subject and the amount of each.
 enum class Deed {
-  Refused,             // result code; the note says what was asked and why it was illegal
-  TurnedAway,          // result code; likewise, for a session, ticket, key, version or Data Link
-  FaultInjected,       // result code or HTTP status, if it has one; the note is "endpoint: kind"
-  SignedUp,            //
-  DataLinked,          //
-  TpSpent,             // -, TP
-  CaratsSpent,         // -, carats
-  ItemSpent,           // item, count
-  ItemBought,          // item, count
-  PotentialRaised,     // card, new level
-  StarsRaised,         // card, new stars
-  VeteranLocked,       // veteran, 1 or 0
-  VeteranDeleted,      // veteran
-  ParentBorrowed,      // veteran
-  CareerStarted,       // card, scenario
-  CareerDeleted,       // card
-  CareerFinished,      // new veteran, rank score; the note is "completed" or "goal missed"
-  SkillBought,         // skill, price
-  SkillEvolved,        // skill
-  RaceRun,             // program, place
-  RaceContinued,       // program, continue type
-  SparksRerolled,      //
-  TeamRaceRun,         // opponent, divisions won
-  LessonTaken,         // square
-  SongLearned,         // song
-  LivePerformed,       // -, new songs
-  ShopItemBought,      // item, price
-  ShopItemUsed,        // item, count
-  SpiritUsed,          // goddess
-  GoddessRaceRun,      // program, place
-  MinigamePlayed,      // result, score
-  ParentUsed,          // veteran, 1 for the account's own and 0 for a borrowed one; two per start
-  PresentReceived,     // item, count
-  MissionClaimed,      // mission, type
-  ChoreRead,           // -, -; the note is the endpoint
-  FreePullDrawn,       // banner, cards drawn; the note is "multi" or "single"
-  GoodsExchanged,      // exchange, price; the note names the item paid
-  BattleRun,           // opponent strength, RP spent
-  EpisodeRead,         // episode
-  MissionReceived,     // mission, roulette coins
-  RouletteSpun,        // spins, coins
-  DailyRaceEntered,    // daily race, tickets left
-  DailyRaceRun,        // daily race, place; the note is "single", "multi" or "resumed"
-  DailyRaceAbandoned,  // daily race
-  LegendRaceEntered,   // legend race, plays left today
-  LegendRaceRun,       // legend race, place
-  LegendRaceAbandoned  // legend race
+  Refused,              // result code; the note says what was asked and why it was illegal
+  TurnedAway,           // result code; likewise, for a session, ticket, key, version or Data Link
+  FaultInjected,        // result code or HTTP status, if it has one; the note is "endpoint: kind"
+  SignedUp,             //
+  DataLinked,           //
+  TpSpent,              // -, TP
+  CaratsSpent,          // -, carats
+  ItemSpent,            // item, count
+  ItemBought,           // item, count
+  PotentialRaised,      // card, new level
+  StarsRaised,          // card, new stars
+  VeteranLocked,        // veteran, 1 or 0
+  VeteranDeleted,       // veteran
+  ParentBorrowed,       // veteran
+  CareerStarted,        // card, scenario
+  CareerDeleted,        // card
+  CareerFinished,       // new veteran, rank score; the note is "completed" or "goal missed"
+  SkillBought,          // skill, price
+  SkillEvolved,         // skill
+  RaceRun,              // program, place
+  RaceContinued,        // program, continue type
+  SparksRerolled,       //
+  TeamRaceRun,          // opponent, divisions won
+  LessonTaken,          // square
+  SongLearned,          // song
+  LivePerformed,        // -, new songs
+  ShopItemBought,       // item, price
+  ShopItemUsed,         // item, count
+  SpiritUsed,           // goddess
+  GoddessRaceRun,       // program, place
+  MinigamePlayed,       // result, score
+  ParentUsed,           // veteran, 1 for the account's own and 0 for a borrowed one; two per start
+  PresentReceived,      // item, count
+  MissionClaimed,       // mission, type
+  ChoreRead,            // -, -; the note is the endpoint
+  FreePullDrawn,        // banner, cards drawn; the note is "multi" or "single"
+  GoodsExchanged,       // exchange, price; the note names the item paid
+  BattleRun,            // opponent strength, RP spent
+  EpisodeRead,          // episode
+  MissionReceived,      // mission, roulette coins
+  RouletteSpun,         // spins, coins
+  DailyRaceEntered,     // daily race, tickets left
+  DailyRaceRun,         // daily race, place; the note is "single", "multi" or "resumed"
+  DailyRaceAbandoned,   // daily race
+  LegendRaceEntered,    // legend race, plays left today
+  LegendRaceRun,        // legend race, place
+  LegendRaceAbandoned,  // legend race
+  IdleStarted,          // card borrowed, TP cost
+  IdleEnded,            // trainee card
+  IdleBanked            // new veteran
 };
 // "skill_bought"
 std::string_view deed_name(Deed deed);

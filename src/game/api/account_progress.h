@@ -6,6 +6,7 @@
 // and a save takes it again. The file is read on first use and only a record of version 4 is taken.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,7 +29,7 @@ class AccountProgress {
   explicit AccountProgress(std::optional<Path> file = std::nullopt) : file_(std::move(file)) {}
 
   // Reads the file the first time it is asked; a file that cannot be read leaves the record empty
-  // and is left as it is until a save replaces it.
+  // and is never written over.
   void load();
   // Writes the whole record through the one durable write. A failure is logged, never thrown.
   void save();
@@ -69,6 +70,7 @@ class AccountProgress {
   std::optional<Path> file_;
   mutable std::mutex mutex_;
   bool loaded_ = false;
+  std::atomic<bool> unreadable_ = false;  // what is learned now lives in memory alone
   Table<ParentPairKey> pairs_;
   Table<i64> accounts_;
   Table<ParentPairKey> progress_;

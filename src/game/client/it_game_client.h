@@ -43,7 +43,8 @@ class ItGameClient final : public GameApi {
   // Runs `body` with the client held, so that no other caller's request comes between; the
   // start's whole correction runs so.
   void hold(const std::function<void()>& body);
-  // Refuses every request of this session unsent while `reason` is set.
+  // Refuses every request of this session unsent while `reason` is set; nothing puts the
+  // session's own veto back.
   void veto_set(std::optional<std::string> reason);
 
   // Notes that the idle session expired mid-run and signs in again; a sign-in that opened a blank
@@ -80,6 +81,8 @@ class ItGameClient final : public GameApi {
  private:
   GameClient& client_;
   AccountProgress& progress_;
+  std::function<std::optional<std::string>()> own_veto_;
+  bool vetoing_ = false;
 };
 
 // The candidates of a cost refusal: the learned cost, base << shift, base, (base / 2) << shift,

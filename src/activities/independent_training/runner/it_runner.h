@@ -117,7 +117,7 @@ struct ItRunner {
   std::shared_ptr<std::atomic<bool>> busy = std::make_shared<std::atomic<bool>>(false);
   bool dailies_between = false;
 
-  const Clock& clock() const { return *handle.clock; }
+  Clock& clock() const { return *handle.clock; }
   ItSessionLog session_log() const;
 };
 

@@ -65,6 +65,9 @@ class ItRunnerApi final : public ItSessionApi {
   std::optional<DynValue> cached_load;
   std::optional<DynValue> held_start_payload;  // The preset, with its TP refill rule.
   bool tp_short_today = false;
+  // The TP drinks the account holds, read afresh; a refill that fails part-way is counted by the
+  // drinks it took.
+  std::function<std::optional<i64>()> drink_stock;
 
   void prepare(ItPreparedAnswer answer) { prepared_.push_back(std::move(answer)); }
   i64 drink_count() const { return drink_count_; }
@@ -104,6 +107,7 @@ class ItRunnerApi final : public ItSessionApi {
   void set_active_party();
   void refill_before_start(const DynValue& payload);
   void keep_purchase_reply(const std::optional<DynValue>& reply);
+  static i64 data_int_or_zero(const DynValue& value);
 
   ItGameApi& inner_;
   std::shared_ptr<ItReplyLog> reply_log_;

@@ -84,9 +84,4 @@ DynValue it_session_summary(const DynValue& end_info, const DynValue& chara_info
 // The veteran's sparks {name, stars, category}.
 DynArray it_veteran_sparks(const DynValue& veteran, const ItFactorTable& factors);
 
-// Deletes the unfinished career that blocks Independent Training; true when the account holds no
-// career afterwards.
-bool it_blocking_career_discard(const ItSessionLog& log, ItSessionApi& api, i64 turn,
-                                const DynValue& career);
-
 }  // namespace velmor::activities

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "activities/independent_training/sessions/fake_session_api.h"
 #include "game/api/game_error.h"
 #include "support/support.h"
 
@@ -71,8 +72,6 @@ struct FakeGame {
   }
 };
 
-class NoApi;  // The patch steps here don't reach the game.
-
 DynValue payload_at(i64 point) {
   return DynObject{{"current_succession_rank_point", point},
                    {"use_tp", 30},
@@ -87,10 +86,11 @@ struct Fixture : ::testing::Test {
     request.counters = &counters;
     request.succession_point_hint = hint;
     return it_succession_point_fix(game.sender(), memory, 77, pinned, payload_at(computed),
-                                   DynObject{}, request, *static_cast<ItSessionApi*>(nullptr));
+                                   DynObject{}, request, api);
   }
 
   FakeGame game;
+  FakeSessionApi api;
   FakeMemory memory;
   DynValue counters = DynObject{};
   ItStartRequest request;
