@@ -8,6 +8,7 @@
 #include "accounts/signin/active_account.h"
 #include "activities/independent_training/sessions/session_progress.h"
 #include "app/application.h"
+#include "control/independent_training/it_session_build.h"
 #include "control/run/run_steering.h"
 #include "core/log/log.h"
 #include "core/text/text.h"
@@ -180,16 +181,8 @@ web::ItRoutesContext it_routes_context(Application& app) {
       .it_status_call = [&app] { return it_status_call(app); },
       .account_career = [&app] { return account_career(app); },
       .session_build =
-          [](const DynValue&) {
-            return activities::ItSetupOutcome{
-                .kind = activities::ItSetupOutcome::Kind::Refused,
-                .refused_reply = DynObject{
-                    {"success", false},
-                    {"detail",
-                     "Nothing to build a session from yet: on the account's Training tab pick a "
-                     "trainee, a 5-card deck and two parents (a friend card helps too). "
-                     "Independent Training starts from that selection \u2014 no career run "
-                     "needed."}}};
+          [&app](const DynValue& preset_name) {
+            return control::it_session_build(app.bot, app.settings, preset_name);
           },
       .preset_copy =
           [&app](const DynValue& name) {
