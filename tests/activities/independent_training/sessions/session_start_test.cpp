@@ -1,0 +1,118 @@
+#include "activities/independent_training/sessions/session_start.h"
+
+#include "activities/independent_training/sessions/fake_session_api.h"
+#include "core/json/json.h"
+#include "support/support.h"
+
+namespace velmor::activities {
+namespace {
+
+const DynValue kSetup = R"({"use_tp": 30, "current_succession_rank_point": 5, "start_chara": {
+    "card_id": 100101, "scenario_id": 4, "succession_trained_chara_id_1": 11,
+    "succession_trained_chara_id_2": 12, "friend_support_card_info": {"viewer_id": 9, "support_card_id": 30012}}})"_json;
+
+struct SessionStartTest : ::testing::Test {
+  SessionStartTest() {
+    handle.clock = clock;
+    runner = std::make_unique<ItRunner>(handle, std::make_shared<ItRecordStore>(folder.path()));
+    state.account_key = "77";
+  }
+
+  ItSessionStartEnv env() {
+    return {
+        .runner = *runner, .state = state, .drive = drive, .marks = &marks, .data_signature = [] {
+          return std::optional<ItDataSignature>(ItDataSignature{"sig", "1.0"});
+        }};
+  }
+
+  TempFolder folder;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  ItRunnerHandle handle;
+  std::unique_ptr<ItRunner> runner;
+  ItSessionStartState state;
+  NotedLog noted;
+  data::GameDataSnapshot game_data;
+  ItSessionFacts facts;
+  ItEndContext end_context{.clock = *clock, .log = noted.log, .facts = facts};
+  ItStartDriveEnv drive{
+      .state = state.drive,
+      .log = noted.log,
+      .clock = *clock,
+      .game_data = game_data,
+      .end_context = end_context,
+      .verdict = {.is_maintenance = [](i64) { return false; },
+                  .detail = [](i64) { return std::nullopt; },
+                  .now = [this] { return clock->now(); },
+                  .stop_requested = [] { return false; },
+                  .log = [this](const std::string& text) { noted.lines.push_back(text); }},
+      .info = {
+          .game_data = game_data, .log = noted.log, .plan_update = [](const ItPlanUpdate&) {}}};
+  ItMarksStore marks{folder / "marks.json"};
+  FakeSessionApi game;
+};
+
+TEST_F(SessionStartTest, StartInformationRefusalsTellTheLoopWhatToWaitFor) {
+  const std::vector<std::pair<i64, ItStepOutcome>> cases = {{394, ItStepOutcome::SessionExpired},
+                                                            {1052, ItStepOutcome::TpShort},
+                                                            {2511, ItStepOutcome::BoxFull},
+                                                            {208, ItStepOutcome::Refusal}};
+  for (const auto& [code, outcome] : cases) {
+    game.refuse("start_info", code);
+    auto start_env = env();
+    EXPECT_FALSE(it_session_start(start_env, game, kSetup, DynObject{}, DynObject{}).started);
+    EXPECT_EQ(state.step_outcome, outcome) << code;
+    EXPECT_EQ(state.call_code, code);
+  }
+  EXPECT_FALSE(game.called("start "));
+}
+
+TEST_F(SessionStartTest, AnAcceptedStartIsBooked) {
+  game.answer("start", DynObject{});
+  auto start_env = env();
+  const ItSessionStarted started =
+      it_session_start(start_env, game, kSetup, DynObject{}, R"({"allow_recover_tp": 0})"_json);
+  EXPECT_TRUE(started.started);
+  EXPECT_EQ(state.tp_cost, 30);
+  const DynValue last_ok = json_loads_value(folder.read("marks.json"))["77"]["last_ok"];
+  EXPECT_EQ(last_ok["support_card"], DynValue(30012));
+  EXPECT_EQ(last_ok["data_sig"], DynValue("sig"));
+}
+
+TEST_F(SessionStartTest, DrinksOfTheStartCountAgainstTheRunAndAreKept) {
+  runner->drinks_used = 3;
+  runner->progress = {.viewer_id = "77", .target = 5};
+  game.tp_info = R"({"current_tp": 0})"_json;
+  game.answer("tp_recover_budgeted", 2);
+  game.answer("start", DynObject{});
+  auto start_env = env();
+  it_session_start(start_env, game, kSetup, DynObject{},
+                   R"({"allow_recover_tp": 1, "it_drink_limit": 5})"_json);
+  EXPECT_TRUE(game.called("tp_recover_budgeted 1 items 2"));
+  EXPECT_EQ(runner->drinks_used, 5);
+  const auto record = it_progress_record_read(*runner->record_store->load_progress_record());
+  EXPECT_EQ(record->drinks_used, 5);
+}
+
+TEST_F(SessionStartTest, TheSessionLimitAndTheFanTargetEndTheRun) {
+  auto start_env = env();
+  EXPECT_FALSE(it_count_banked(start_env, DynObject{}, 0))
+      << "without a session limit nothing is counted";
+  EXPECT_EQ(state.banked_in_step, 0);
+
+  state.session_limit = 3;
+  state.sessions_base = 2;
+  EXPECT_TRUE(it_count_banked(start_env, DynObject{}, 0));
+  EXPECT_EQ(state.step_outcome, ItStepOutcome::RunOver);
+  EXPECT_EQ(runner->handle.status->lock()->message, "Finished — session limit reached.");
+
+  state = {};
+  state.session_limit = 0;
+  runner->fans_banked = 95000;
+  EXPECT_TRUE(it_count_banked(start_env, R"({"auto_restart_fan_target": 100000})"_json, 5000));
+  EXPECT_EQ(runner->handle.run_info->lock()->fans_banked, 100000);
+  const auto& log = runner->handle.status->lock()->log;
+  EXPECT_EQ(log.back().detail, "Reached the fan target: 100,000 of 100,000 fans banked this run.");
+}
+
+}  // namespace
+}  // namespace velmor::activities
