@@ -8,6 +8,7 @@
 #include "activities/independent_training/sessions/deck_array.h"
 #include "activities/independent_training/sessions/runner_api.h"
 #include "activities/independent_training/start/session_plan.h"
+#include "core/log/log.h"
 #include "core/text/numbers.h"
 #include "core/time/clock.h"
 #include "core/time/date_time.h"
@@ -21,6 +22,7 @@ namespace {
 
 using data::py_int_or_zero_opt;
 
+constexpr Logger kLog("independent");
 constexpr i64 kDefaultTpCost = 30;
 constexpr i64 kMostDrinks = 1'000'000;
 
@@ -125,6 +127,9 @@ class SessionStart {
     if (drink_limit)
       api.drink_allowance = static_cast<u64>(std::max<i64>(0, *drink_limit - runner_.drinks_used));
     env_.drive.end_context.leftover_check = false;
+    state_.drive.flags.borrowed_parent_guard = it_parent_suspect(env_, setup, preset);
+    // A refused borrowed parent is swapped only as the preset allows; nothing forces the swap.
+    state_.drive.flags.borrowed_parent_skip_search = false;
 
     const ItStartOptions options{.stop_check = [this] {
       return runner_.handle.stop_requested() ||
@@ -255,6 +260,59 @@ class SessionStart {
 };
 
 }  // namespace
+
+std::string it_card_label(const data::GameDataSnapshot& game_data, i64 card_id) {
+  const DynValue& card = game_data.support_list[std::to_string(card_id)];
+  const DynValue& name = card.is_object() ? card["name"] : card;
+  if (name.is_string() && !name.text().empty()) return fmt::format("{} ({})", name.text(), card_id);
+  return fmt::format("card {}", card_id);
+}
+
+bool it_parent_suspect(const ItSessionStartEnv& env, const DynValue& setup,
+                       const DynValue& preset) {
+  if (preset.is_object() && preset.contains("auto_swap_rejected_parents") &&
+      !preset["auto_swap_rejected_parents"].truthy()) {
+    return false;
+  }
+  const i64 rental =
+      quiet_or_zero(setup["start_chara"]["rental_succession_trained_chara"]["trained_chara_id"]);
+  if (rental == 0 || !env.marks || env.state.account_key.empty()) return true;
+  const auto loaded = env.marks->load();
+  const DynValue& last_ok =
+      loaded.document ? (*loaded.document)[env.state.account_key]["last_ok"] : DynValue::null();
+  if (!last_ok.is_object()) return true;
+
+  bool updated = false;
+  if (const auto now = env.data_signature ? env.data_signature() : std::nullopt) {
+    updated = it_mark_stale(last_ok["data_sig"].text(), last_ok["app_ver"].text(), now);
+  }
+  std::optional<std::pair<i64, i64>> card_change;
+  if (!env.state.card_set_aside) {
+    const i64 now_card = env.state.pinned_friend.card_id != 0 ? env.state.pinned_friend.card_id
+                                                              : it_setup_borrowed_card(setup);
+    const i64 then_card = quiet_or_zero(last_ok["support_card"]);
+    if (now_card != 0 && then_card != 0 && now_card != then_card)
+      card_change = std::pair{now_card, then_card};
+  }
+  std::string reason;
+  const auto& game_data = env.drive.game_data;
+  if (card_change && !updated) {
+    reason = fmt::format("the borrowed support card is now {} (it was {})",
+                         it_card_label(game_data, card_change->first),
+                         it_card_label(game_data, card_change->second));
+  } else if (card_change) {
+    reason = "the game updated and the borrowed support card is now " +
+             it_card_label(game_data, card_change->first);
+  } else if (updated) {
+    reason = "the game updated";
+  }
+  if (reason.empty()) return true;
+  kLog.info(
+      "B173 held: since the last accepted start {}, so the borrowed parent is not the likeliest "
+      "cause of a refusal.",
+      reason);
+  return false;
+}
 
 i64 it_setup_borrowed_card(const DynValue& setup) {
   const DynValue& chara = setup["start_chara"];

@@ -116,3 +116,28 @@ TEST_F(SessionStartTest, TheSessionLimitAndTheFanTargetEndTheRun) {
 
 }  // namespace
 }  // namespace velmor::activities
+
+namespace velmor::activities {
+namespace {
+
+TEST_F(SessionStartTest, TheBorrowedParentIsSuspectedOnlyWhenNothingElseChanged) {
+  DynValue setup = kSetup;
+  setup.slot("start_chara")
+      .set("rental_succession_trained_chara", R"({"viewer_id": 5, "trained_chara_id": 900})"_json);
+  const auto env_now = env();
+  EXPECT_TRUE(it_parent_suspect(env_now, setup, DynObject{})) << "no accepted start yet";
+  EXPECT_FALSE(it_parent_suspect(env_now, setup, R"({"auto_swap_rejected_parents": false})"_json));
+
+  it_last_ok_record(marks, "77", 30012, ItDataSignature{"sig", "1.0"}, 1);
+  EXPECT_TRUE(it_parent_suspect(env_now, setup, DynObject{}));
+  it_last_ok_record(marks, "77", 30013, ItDataSignature{"sig", "1.0"}, 1);
+  EXPECT_FALSE(it_parent_suspect(env_now, setup, DynObject{})) << "the borrowed card changed";
+  it_last_ok_record(marks, "77", 30012, ItDataSignature{"old-sig", "1.0"}, 1);
+  EXPECT_FALSE(it_parent_suspect(env_now, setup, DynObject{})) << "the game updated";
+  EXPECT_TRUE(it_parent_suspect(env_now, kSetup, DynObject{}))
+      << "no borrowed parent, nothing to clear";
+  EXPECT_EQ(it_card_label(game_data, 30012), "card 30012");
+}
+
+}  // namespace
+}  // namespace velmor::activities
