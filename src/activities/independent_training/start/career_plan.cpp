@@ -113,10 +113,6 @@ struct TurnEntry {
   DynValue program;
 };
 
-std::optional<i64> optional_int(const DynValue& value) {
-  return value.truthy() ? try_int(value) : std::optional<i64>(0);
-}
-
 // The scheduled races that can run beside the objectives; a turn holds one race.
 DynArray scheduled_that_fit(const DynArray& scheduled, const DynArray& objectives,
                             const data::RaceTables* races, std::vector<std::string>& notes) {

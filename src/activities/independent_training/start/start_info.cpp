@@ -71,7 +71,7 @@ size_t wanted_skills(const DynValue& selection) {
 }
 
 std::string focus_name(const DynValue& rate_set) {
-  const auto focus = rate_set.truthy() ? try_int(rate_set) : std::optional<i64>(0);
+  const auto focus = optional_int(rate_set);
   if (focus == 1) return "Balanced";
   if (focus == 2) return "Stamina";
   if (focus == 3) return "Sprint";

@@ -33,11 +33,6 @@ i64 program_of(const data::RouteRaceRow& row) {
   return row.condition_id;
 }
 
-// The falsy readings of a value as the start's integers read them: 0, else int().
-std::optional<i64> optional_int(const DynValue& value) {
-  return value.truthy() ? try_int(value) : std::optional<i64>(0);
-}
-
 std::string label(const data::GameDataSnapshot& game_data, const DynValue& entry) {
   return race_label(&game_data.races, &entry["program_id"]);
 }
