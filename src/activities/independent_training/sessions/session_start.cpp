@@ -1,6 +1,7 @@
 #include "activities/independent_training/sessions/session_start.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +102,12 @@ void save_progress(ItRunner& runner, i64 done) {
                                .updated_at = runner.clock().now()}));
 }
 
+std::string veteran_ids_text(const std::vector<i64>& ids) {
+  std::vector<std::string> texts;
+  for (const i64 id : ids) texts.push_back(fmt::format("#{}", id));
+  return fmt::format("{}", fmt::join(texts, ", "));
+}
+
 class SessionStart {
  public:
   SessionStart(ItSessionStartEnv& env, ItGameApi& game)
@@ -109,6 +116,10 @@ class SessionStart {
   ItSessionStarted run(const DynValue& setup, const DynValue& selection, const DynValue& preset) {
     const ItSessionLog log = runner_.session_log();
     state_.step_outcome = ItStepOutcome::None;
+    if (!runner_.handle.stop_requested() && runner_.hooks.auto_delete_on_full &&
+        runner_.hooks.auto_delete_on_full()) {
+      early_cleanup(log, setup);
+    }
     set_active_party(log, game_);
     DynValue start_info;
     try {
@@ -166,6 +177,65 @@ class SessionStart {
   }
 
  private:
+  void early_cleanup(const ItSessionLog& log, const DynValue& setup) {
+    const ItEarlyCleanup& cleanup = env_.early_cleanup;
+    if (!cleanup.run || !cleanup.veteran_count) return;
+    std::optional<i64> count;
+    try {
+      count = cleanup.veteran_count(game_.load_index());
+    } catch (const Error&) {
+    }
+    if (!count) {
+      try {
+        count = cleanup.veteran_count(game_.trained_chara_list());
+      } catch (const Error&) {
+      }
+    }
+    const i64 veterans = count.value_or(0);
+    ItBoxMark mark = runner_.hooks.box_mark_read ? runner_.hooks.box_mark_read() : ItBoxMark{};
+    const i64 fallback = runner_.hooks.box_capacity ? runner_.hooks.box_capacity() : 0;
+    if (veterans <= 0) return;
+    const i64 box = mark.limit >= veterans ? mark.limit : fallback >= veterans ? fallback : 0;
+    if (box == 0) return;
+    const auto draw = [&] { return runner_.hooks.random_unit ? runner_.hooks.random_unit() : 0.5; };
+    if (mark.clean_at < 1 || mark.clean_at > box - 1) {
+      mark.clean_at =
+          std::max<i64>(1, py_round_to_int(static_cast<double>(box) * (0.4 + 0.4 * draw())));
+      if (runner_.hooks.box_mark_write) runner_.hooks.box_mark_write(mark);
+    }
+    if (veterans < mark.clean_at || veterans == state_.early_cleanup_count) return;
+    state_.early_cleanup_count = veterans;
+
+    i64 limit = cleanup.deletion_limit ? cleanup.deletion_limit() : 1;
+    if (limit < 1 || limit > 200) limit = 1;
+    const std::optional<DynValue> candidates =
+        runner_.hooks.box_veterans ? runner_.hooks.box_veterans() : std::nullopt;
+    std::vector<DynValue> keep =
+        cleanup.protected_ids ? cleanup.protected_ids(setup) : std::vector<DynValue>{};
+    if (runner_.hooks.parents_in_use) {
+      const auto parents = runner_.hooks.parents_in_use();
+      // Without a reading of the parents in use nothing may be deleted.
+      if (!parents) return;
+      keep.insert(keep.end(), parents->begin(), parents->end());
+    }
+    const ItCleanupOutcome outcome =
+        cleanup.run(game_, limit, keep, candidates.value_or(DynValue(DynArray{})));
+    if (outcome.failure) {
+      log.say(fmt::format("The early veteran clean-up did not run: {}", *outcome.failure));
+    } else if (!outcome.deleted.empty()) {
+      const i64 deleted = static_cast<i64>(outcome.deleted.size());
+      log.say(fmt::format(
+          "Veteran box at {} of {} - auto-delete freed {} SAFE slot(s) ahead of the limit: {}.",
+          veterans, box, deleted, veteran_ids_text(outcome.deleted)));
+      state_.early_cleanup_count = 0;
+      mark.clean_at = it_next_clean_at(box, veterans - deleted, draw());
+      if (runner_.hooks.box_mark_write) runner_.hooks.box_mark_write(mark);
+    } else if (outcome.kept > 0) {
+      log.say(
+          "The early veteran clean-up was refused by the game - the box stays as it is for now.");
+    }
+  }
+
   void prepare_wrapper(ItRunnerApi& api, const DynValue& setup, const DynValue& preset) {
     const double now = runner_.clock().now();
     api.held_start_payload = preset.is_object() ? preset : DynValue(DynObject{});
@@ -260,6 +330,19 @@ class SessionStart {
 };
 
 }  // namespace
+
+i64 it_next_clean_at(i64 box, i64 count_after, double draw) {
+  // Half away from zero; NaN is 0 and a value past the range is held to it.
+  const auto rounded = [](double number) -> i64 {
+    if (std::isnan(number)) return 0;
+    return saturating_int(number < 0 ? std::ceil(number - 0.5) : std::floor(number + 0.5));
+  };
+  const i64 low = std::max(rounded(0.4 * static_cast<double>(box)), count_after + 20);
+  const i64 high = rounded(0.8 * static_cast<double>(box));
+  i64 at = low + rounded(static_cast<double>(std::max(high, low) - low) * draw);
+  at = std::min(at, box - 1);
+  return at < 2 ? 1 : at;
+}
 
 std::string it_card_label(const data::GameDataSnapshot& game_data, i64 card_id) {
   const DynValue& card = game_data.support_list[std::to_string(card_id)];

@@ -52,6 +52,27 @@ struct ItSessionStartState {
   i64 banked_in_step = 0;
   i64 sessions_base = 0;
   std::optional<double> session_started_at;
+  // The veteran count at which the early clean-up last ran; 0 after one that freed slots.
+  i64 early_cleanup_count = 0;
+};
+
+// What the veteran clean-up did: a failure text, or the ids it deleted in order and how many
+// candidates it kept for a reason.
+struct ItCleanupOutcome {
+  std::optional<std::string> failure;
+  std::vector<i64> deleted;
+  size_t kept = 0;
+};
+
+// The early veteran clean-up's reach into the runner: the veteran count of a reply, the per-run
+// deletion limit, the ids to keep for a setup, and the clean-up itself.
+struct ItEarlyCleanup {
+  std::function<std::optional<i64>(const DynValue& reply)> veteran_count;
+  std::function<i64()> deletion_limit;
+  std::function<std::vector<DynValue>(const DynValue& setup)> protected_ids;
+  std::function<ItCleanupOutcome(ItGameApi& game, i64 limit, const std::vector<DynValue>& keep,
+                                 const DynValue& candidates)>
+      run;
 };
 
 struct ItSessionStartEnv {
@@ -68,6 +89,8 @@ struct ItSessionStartEnv {
   std::function<void(const DynValue& record)> start_record_store;
   // The drink-limit check after a banked session: true when the run ends now.
   std::function<bool(const DynValue& preset)> drink_limit_check;
+  // Frees a few veteran box slots before the box is full; nothing runs without it.
+  ItEarlyCleanup early_cleanup;
 };
 
 struct ItSessionStarted {
@@ -90,6 +113,10 @@ std::string it_card_label(const data::GameDataSnapshot& game_data, i64 card_id);
 // Whether a refusal of this start may be blamed on the borrowed parent: not when the game updated
 // or the borrowed card changed since the last accepted start (the reason goes to the trace).
 bool it_parent_suspect(const ItSessionStartEnv& env, const DynValue& setup, const DynValue& preset);
+
+// The count at which the next early clean-up may run: at least 20 more veterans, between 40% and
+// 80% of the box, and never past one slot below it.
+i64 it_next_clean_at(i64 box, i64 count_after, double draw);
 
 // The borrowed support card of a setup: start_chara.friend_support_card_info.support_card_id.
 i64 it_setup_borrowed_card(const DynValue& setup);

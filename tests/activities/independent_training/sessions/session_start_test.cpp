@@ -141,3 +141,53 @@ TEST_F(SessionStartTest, TheBorrowedParentIsSuspectedOnlyWhenNothingElseChanged)
 
 }  // namespace
 }  // namespace velmor::activities
+
+namespace velmor::activities {
+namespace {
+
+TEST(ItNextCleanAt, WaitsForTwentyMoreVeteransAndStaysBelowTheBox) {
+  EXPECT_EQ(it_next_clean_at(100, 80, 0.0), 99);
+  EXPECT_EQ(it_next_clean_at(100, 80, 1.0), 99);
+  EXPECT_EQ(it_next_clean_at(100, 30, 0.0), 50);
+  EXPECT_EQ(it_next_clean_at(100, 30, 1.0), 80);
+  EXPECT_EQ(it_next_clean_at(2, 0, 0.5), 1);
+}
+
+TEST_F(SessionStartTest, TheEarlyCleanUpFreesSlotsAtItsMark) {
+  ItBoxMark mark;
+  runner->hooks.auto_delete_on_full = [] { return true; };
+  runner->hooks.box_capacity = [] { return 100; };
+  runner->hooks.random_unit = [] { return 0.5; };
+  runner->hooks.box_mark_read = [&] { return mark; };
+  runner->hooks.box_mark_write = [&](const ItBoxMark& written) { mark = written; };
+  runner->hooks.box_veterans = [] { return std::optional<DynValue>(DynArray{}); };
+  i64 veterans = 39;
+  std::vector<i64> limits;
+  auto start_env = env();
+  start_env.early_cleanup = {
+      .veteran_count = [&](const DynValue&) { return std::optional<i64>(veterans); },
+      .deletion_limit = [] { return 5; },
+      .run =
+          [&](ItGameApi&, i64 limit, const std::vector<DynValue>&, const DynValue&) {
+            limits.push_back(limit);
+            return ItCleanupOutcome{.deleted = {7, 9}};
+          }};
+  game.refuse("start_info", 208);
+  it_session_start(start_env, game, kSetup, DynObject{}, DynObject{});
+  EXPECT_EQ(mark.clean_at, 60) << "drawn between 40 and 80";
+  EXPECT_TRUE(limits.empty());
+
+  veterans = 85;
+  game.refuse("start_info", 208);
+  it_session_start(start_env, game, kSetup, DynObject{}, DynObject{});
+  EXPECT_EQ(limits, (std::vector<i64>{5}));
+  EXPECT_TRUE(std::ranges::any_of(runner->handle.status->lock()->log, [](const ItStatusLine& line) {
+    return line.detail ==
+           "Veteran box at 85 of 100 - auto-delete freed 2 SAFE slot(s) ahead of the limit: #7, "
+           "#9.";
+  }));
+  EXPECT_EQ(mark.clean_at, 99);
+}
+
+}  // namespace
+}  // namespace velmor::activities
