@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "control/independent_training/it_session_build.h"
 #include "control/run/run_steering.h"
+#include "control/session/it_banked_session.h"
 #include "core/log/log.h"
 #include "core/text/text.h"
 #include "core/value/value.h"
@@ -145,6 +146,25 @@ bool resume_marked(Application& app) {
   return viewer != 0 && py_str((*record)["viewer_id"]) == std::to_string(viewer);
 }
 
+// Each banked session is filed in the run history, lets the weekly digest go out, and is reported.
+std::shared_ptr<const web::ItRunHooks> it_banked_hooks(Application& app) {
+  web::ItRunHooks hooks;
+  hooks.record = [&app](DynValue info) -> std::optional<std::string> {
+    try {
+      control::it_run_history(app.bot, info);
+      return std::nullopt;
+    } catch (const Error& error) {
+      return error.message();
+    }
+  };
+  hooks.runner_stop = [&app] { app.it->it_stop_request(); };
+  hooks.career_complete = [&app] { control::it_complete_notify(app.bot); };
+  hooks.report = [&app](const DynValue& info, const std::string& preset, i64 max_sessions) {
+    if (app.bot.notifier) control::it_career_report(*app.bot.notifier, info, preset, max_sessions);
+  };
+  return std::make_shared<const web::ItRunHooks>(std::move(hooks));
+}
+
 }  // namespace
 
 void it_service_build(Application& app) {
@@ -160,7 +180,7 @@ void it_service_build(Application& app) {
 }
 
 web::ItRoutesContext it_routes_context(Application& app) {
-  return {
+  web::ItRoutesContext context{
       .it = *app.it,
       .settings = app.settings,
       .work = app.work,
@@ -196,6 +216,8 @@ web::ItRoutesContext it_routes_context(Application& app) {
             app.threads.start(std::move(name), std::move(body));
           },
   };
+  context.run_hooks = it_banked_hooks(app);
+  return context;
 }
 
 void it_auto_resume_plug(Application& app, const web::RouteTable& routes) {
