@@ -149,6 +149,9 @@ bool resume_marked(Application& app) {
 // Each banked session is filed in the run history, lets the weekly digest go out, and is reported.
 std::shared_ptr<const web::ItRunHooks> it_banked_hooks(Application& app) {
   web::ItRunHooks hooks;
+  hooks.build = [&app](const DynValue& preset_name) -> std::optional<activities::ItSetupOutcome> {
+    return control::it_session_build(app.bot, app.settings, preset_name);
+  };
   hooks.record = [&app](DynValue info) -> std::optional<std::string> {
     try {
       control::it_run_history(app.bot, info);
