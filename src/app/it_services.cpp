@@ -180,6 +180,7 @@ void it_service_build(Application& app) {
       std::make_unique<game::AccountProgress>(app.paths.runtime_folder / "idle_progress.json");
   // The session cycle plugs the run's start in; until then the control answers that it can't.
   app.it = std::make_unique<control::ItControl>(app.work, app.it_runner, control::ItRunPrepare{});
+  app.bot.it_status = [&app] { return app.it->it_status_for_dashboard(); };
 }
 
 web::ItRoutesContext it_routes_context(Application& app) {
