@@ -146,7 +146,11 @@ class SessionStart {
       return runner_.handle.stop_requested() ||
              (runner_.hooks.career_pause_requested && runner_.hooks.career_pause_requested());
     }};
+    env_.drive.exclude_borrowed_card = [&api](std::optional<i64> card) {
+      api.excluded_friend_card = card;
+    };
     const ItStartResult result = it_start_after_bank(env_.drive, api, setup, selection, options);
+    env_.drive.exclude_borrowed_card = nullptr;
 
     count_drinks(api, drink_limit, log);
     it_plan_update(runner_.handle, {.skill_source = "velmor"});
@@ -342,13 +346,6 @@ i64 it_next_clean_at(i64 box, i64 count_after, double draw) {
   i64 at = low + rounded(static_cast<double>(std::max(high, low) - low) * draw);
   at = std::min(at, box - 1);
   return at < 2 ? 1 : at;
-}
-
-std::string it_card_label(const data::GameDataSnapshot& game_data, i64 card_id) {
-  const DynValue& card = game_data.support_list[std::to_string(card_id)];
-  const DynValue& name = card.is_object() ? card["name"] : card;
-  if (name.is_string() && !name.text().empty()) return fmt::format("{} ({})", name.text(), card_id);
-  return fmt::format("card {}", card_id);
 }
 
 bool it_parent_suspect(const ItSessionStartEnv& env, const DynValue& setup,

@@ -107,9 +107,6 @@ bool it_count_banked(ItSessionStartEnv& env, const DynValue& preset, i64 fans_of
 bool it_fan_target_check(ItRunner& runner, const DynValue& preset, i64 fans_of_bank,
                          const std::function<bool(const DynValue&)>& drink_limit_check);
 
-// "{name} ({id})" when the game data names the support card, else "card {id}".
-std::string it_card_label(const data::GameDataSnapshot& game_data, i64 card_id);
-
 // Whether a refusal of this start may be blamed on the borrowed parent: not when the game updated
 // or the borrowed card changed since the last accepted start (the reason goes to the trace).
 bool it_parent_suspect(const ItSessionStartEnv& env, const DynValue& setup, const DynValue& preset);
