@@ -40,6 +40,7 @@ struct ItSessionStartState {
   ItFriendCard pinned_friend;
   std::optional<i64> card_set_aside;
   std::vector<i64> refused_cards;
+  std::vector<i64> set_aside_reported;
   std::string tp_short_day;  // The game day of the last start that failed for lack of TP.
   std::vector<std::pair<std::string, i64>> refusal_tally;
   std::optional<i64> refusal_code;
