@@ -8,6 +8,7 @@
 #include "accounts/signin/active_account.h"
 #include "activities/independent_training/sessions/session_progress.h"
 #include "app/application.h"
+#include "control/independent_training/it_session_build.h"
 #include "control/run/run_steering.h"
 #include "control/session/it_banked_session.h"
 #include "core/log/log.h"
@@ -148,6 +149,9 @@ bool resume_marked(Application& app) {
 // Each banked session is filed in the run history, lets the weekly digest go out, and is reported.
 std::shared_ptr<const web::ItRunHooks> it_banked_hooks(Application& app) {
   web::ItRunHooks hooks;
+  hooks.build = [&app](const DynValue& preset_name) -> std::optional<activities::ItSetupOutcome> {
+    return control::it_session_build(app.bot, app.settings, preset_name);
+  };
   hooks.record = [&app](DynValue info) -> std::optional<std::string> {
     try {
       control::it_run_history(app.bot, info);
@@ -200,16 +204,8 @@ web::ItRoutesContext it_routes_context(Application& app) {
       .it_status_call = [&app] { return it_status_call(app); },
       .account_career = [&app] { return account_career(app); },
       .session_build =
-          [](const DynValue&) {
-            return activities::ItSetupOutcome{
-                .kind = activities::ItSetupOutcome::Kind::Refused,
-                .refused_reply = DynObject{
-                    {"success", false},
-                    {"detail",
-                     "Nothing to build a session from yet: on the account's Training tab pick a "
-                     "trainee, a 5-card deck and two parents (a friend card helps too). "
-                     "Independent Training starts from that selection \u2014 no career run "
-                     "needed."}}};
+          [&app](const DynValue& preset_name) {
+            return control::it_session_build(app.bot, app.settings, preset_name);
           },
       .preset_copy =
           [&app](const DynValue& name) {

@@ -194,9 +194,8 @@ Reply it_status_get(Context& context) { return status_reply(context); }
 Reply it_fan_fill_reply(const Context& context) {
   const SettingsSnapshot settings = context.settings.snapshot();
   DynValue reply = DynObject{{"success", true}};
-  for (const auto& entry : it_fan_fill_settings(*settings).members()) {
-    reply.set(entry.key, entry.value);
-  }
+  const DynValue view = it_fan_fill_settings(*settings);
+  for (const auto& entry : view.members()) reply.set(entry.key, entry.value);
   return reply;
 }
 
