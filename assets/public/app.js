@@ -23,6 +23,7 @@ import { statTargets } from '/ui2-asset/pages/presets/targets.js';
 import { schedule } from '/ui2-asset/pages/ui2-schedule.js';
 import { settings } from '/ui2-asset/pages/settings.js';
 import { signIn } from '/ui2-asset/pages/sign-in.js';
+import { independentTraining } from '/ui2-asset/pages/independent-training.js';
 import { traineeProfile } from '/ui2-asset/pages/trainee-profile.js';
 import { looping } from '/ui2-asset/pages/ui2-looping.js';
 import { loopingPool } from '/ui2-asset/pages/ui2-looping-pool.js';
@@ -32,8 +33,9 @@ import { webhooks } from '/ui2-asset/pages/webhooks.js';
 const STORES = { live, lineUp, shell };
 const COMPONENTS = {
   accountImport, accounts, catalogue, community, dashboard, deckAdvice, eventPicks, eventPriorities, help,
-  history, logs, looping, loopingPool, masterData, models, presets, raceCalendar, rerollerImport, schedule,
-  settings, signIn, skillLists, statTargets, stopRules, tpRefill, traineeProfile, veterans, webhooks,
+  history, independentTraining, logs, looping, loopingPool, masterData, models, presets, raceCalendar,
+  rerollerImport, schedule, settings, signIn, skillLists, statTargets, stopRules, tpRefill, traineeProfile,
+  veterans, webhooks,
 };
 
 await inlineViews(document);

@@ -3,6 +3,7 @@
 #include "activities/schedule/scheduler.h"
 #include "app/dailies_services.h"
 #include "app/game_setup.h"
+#include "app/it_services.h"
 #include "app/startup/sign_in_start.h"
 #include "control/dailies/dailies_between.h"
 #include "control/run/borrow_answers.h"
@@ -97,6 +98,7 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
       schedule_host(schedule_store, schedule::system_local_zone()) {
   notifier_make();
   dailies_make();
+  it_service_build(*this);
   connect_services();
   schedule_connect();
 }
@@ -165,6 +167,10 @@ void Application::connect_services() {
   bot.context.hooks.looping = &looping;
   game.pacer.interrupt_source_set([this](game::PacingArea area) {
     if (stopping.raised()) return game::PaceInterrupt::Stop;
+    // Independent Training paces as Other; its stop cuts those waits.
+    if (area == game::PacingArea::Other && it && it->runner().handle.stop_requested()) {
+      return game::PaceInterrupt::Stop;
+    }
     if (area == game::PacingArea::Dailies) {
       return dailies->dailies_stop_asked() ? game::PaceInterrupt::Stop : game::PaceInterrupt::None;
     }
@@ -205,6 +211,7 @@ void Application::start() {
 
 void Application::request_stop() {
   control::run_stop_for_exit(bot);
+  if (it) it->it_stop_request();
   stopping.raise();
 }
 
@@ -212,12 +219,13 @@ bool Application::join() {
   // A Run that was being answered when the stop came has taken it back.
   bot.careers.request_stop();
   const bool run_ended_well = bot.careers.join();
+  const bool it_ended_well = !it || it->it_runner_join();
   const bool scheduler_ended_well = !scheduler_thread_ || scheduler_thread_->join();
-  return threads.join_all() && run_ended_well && scheduler_ended_well;
+  return threads.join_all() && run_ended_well && it_ended_well && scheduler_ended_well;
 }
 
 void Application::webhooks_flush() { services::webhook_sender_shutdown(*bot.notifier); }
 
-bool Application::busy() const { return bot.run_active(); }
+bool Application::busy() const { return bot.run_active() || (it && it->it_runner_alive()); }
 
 }  // namespace velmor::app

@@ -11,6 +11,7 @@
 #include "control/bot_control.h"
 #include "control/dailies/dailies_control.h"
 #include "control/dailies/dailies_visit_chores.h"
+#include "control/independent_training/it_control.h"
 #include "control/schedule/schedule_ports.h"
 #include "control/signin/sign_in_host.h"
 #include "core/settings/settings_store.h"
@@ -18,6 +19,7 @@
 #include "core/sync/thread.h"
 #include "core/time/clock.h"
 #include "engines/hooks/engine_hooks.h"
+#include "game/api/account_progress.h"
 #include "game/wire/service_config.h"
 #include "roster/presets/preset_store.h"
 #include "roster/skills/skill_data.h"
@@ -96,6 +98,10 @@ class Application {
   // Made once the notifier is; its runs end before anything they use goes.
   std::unique_ptr<control::DailiesControl> dailies;
   std::unique_ptr<control::DailiesVisitChores> visit_chores;
+  // Independent Training: what the idle starts learned of the account, the runner and its control.
+  std::unique_ptr<game::AccountProgress> it_progress;
+  std::shared_ptr<activities::ItRunner> it_runner;
+  std::unique_ptr<control::ItControl> it;
   // Once, after the routes and the gates stand; joined with the other threads.
   void scheduler_begin();
 

@@ -4,6 +4,7 @@
 
 #include "accounts/signin/active_account.h"
 #include "app/application.h"
+#include "app/it_services.h"
 #include "career/start/start_rules.h"
 #include "control/accounts/account_requests.h"
 #include "core/log/log.h"
@@ -229,6 +230,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
       table, {app.account_jobs, [&app] { return app.bot.recorder.history().career_runs_read(); }});
   web::add_career_routes(table, app.bot);
   web::add_dailies_routes(table, dailies_routes_context(app));
+  web::add_independent_training_routes(
+      table, std::make_shared<web::ItRoutesContext>(it_routes_context(app)));
   web::add_dailies_event_routes(
       table, {.settings = app.settings,
               .clock = app.clock,

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/dashboard_routes.h"
 #include "app/desktop_tasks.h"
+#include "app/it_services.h"
 #include "app/startup/clean_up.h"
 #include "app/startup/console_step.h"
 #include "app/startup/dashboard_port.h"
@@ -81,6 +82,7 @@ void serve(Launch& launch, Application& app, web::DashboardServer& server) {
   core_routes(server.routes(), app, {server.port(), launch.log.debug_log_path()});
   models_page_routes(server.strategy_tester_routes(), app);
   schedule_gates_fill(*app.schedule_gates, server.routes(), app);
+  it_auto_resume_plug(app, server.routes());
   app.start();
   server.start();
   app.scheduler_begin();

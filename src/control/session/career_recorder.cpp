@@ -7,6 +7,7 @@
 #include "core/value/value.h"
 #include "data/lookup/game_data_lookup.h"
 #include "services/history/career_summary.h"
+#include "services/history/it_run_record.h"
 
 namespace velmor::control {
 namespace {
@@ -67,6 +68,47 @@ DynValue CareerRecorder::history_record_of(const career::FinishedCareer& career)
            [&](const DynValue& id) { return accounts::card_display_name(lookup, id); },
        .rank_label_of = [this](i64 score) { return history_.rank_label_of(score); }},
       career.status);
+}
+
+bool CareerRecorder::record_banked_session(const DynValue& report) {
+  std::optional<std::string> game_day;
+  try {
+    game_day = game_day_of(context_.clock.now());
+  } catch (const Error&) {
+  }
+  const std::string slug = py_str_or_empty(context_.settings.get("active_instance_slug"));
+  std::string label = slug;
+  if (!slug.empty()) {
+    try {
+      if (const DynValue& stored = context_.accounts.store.account_by_slug(slug)["label"];
+          stored.truthy()) {
+        label = py_str(stored);
+      }
+    } catch (const Error&) {
+    }
+  }
+  const data::GameDataLookup lookup = context_.accounts.lookup();
+  bool stored = false;
+  try {
+    const DynValue record = services::it_run_record_build(
+        report, {.stamp = format_time(utc_time_of(context_.clock.now()), "%Y-%m-%dT%H:%M:%SZ"),
+                 .profile = profile_name_,
+                 .account = slug,
+                 .account_label = label,
+                 .trainee_name_of = [&](const DynValue& id) {
+                   return accounts::card_display_name(lookup, id);
+                 }});
+    stored = history_.career_runs_append(record);
+  } catch (const Error& error) {
+    kLog.info("independent run history persist failed: {}", error.message());
+    throw;
+  }
+  if (stored && game_day) {
+    if (const auto fans = try_int(report["fans"].truthy() ? report["fans"] : DynValue(0))) {
+      daily_fans_.daily_fans_add(*fans, *game_day, profile_name_);
+    }
+  }
+  return stored;
 }
 
 bool CareerRecorder::persist_run_history(const DynValue& record) try {

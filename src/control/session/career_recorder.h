@@ -24,6 +24,10 @@ class CareerRecorder {
   // game day, with this career's; nothing when they could not be told.
   std::optional<i64> record(const career::FinishedCareer& career);
 
+  // Files a banked Independent Training session from its banked report, and its fans under the
+  // game day; false when the history holds its run already. Throws when it can't be filed.
+  bool record_banked_session(const DynValue& report);
+
   const std::string& profile_name() const { return profile_name_; }
   const services::RunHistoryStore& history() const { return history_; }
 

@@ -45,6 +45,10 @@ std::optional<i64> json_value_as_int_loop(const DynValue& value) {
 
 i64 quiet_int(const DynValue& value) noexcept { return try_int(value).value_or(0); }
 
+std::optional<i64> optional_int(const DynValue& value) noexcept {
+  return value.truthy() ? try_int(value) : std::optional<i64>(0);
+}
+
 std::vector<i64> json_int_list(const DynValue& value) {
   std::vector<i64> numbers;
   for (const DynValue& item : value.items()) {

@@ -20,6 +20,8 @@ std::optional<i64> lenient_int(const DynValue& value);
 std::optional<i64> json_value_as_int_loop(const DynValue& value);
 // int(value), with 0 in place of an error.
 i64 quiet_int(const DynValue& value) noexcept;
+// 0 for a falsy value, else int(value); nothing when int() refuses it or it leaves 64 bits.
+std::optional<i64> optional_int(const DynValue& value) noexcept;
 // The integers among the items of an array, in order.
 std::vector<i64> json_int_list(const DynValue& value);
 

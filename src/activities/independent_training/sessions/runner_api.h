@@ -70,6 +70,8 @@ class ItRunnerApi final : public ItSessionApi {
   std::function<std::optional<i64>()> drink_stock;
 
   void prepare(ItPreparedAnswer answer) { prepared_.push_back(std::move(answer)); }
+  // Lets the next start top TP up, as a start information asked of the game would.
+  void arm_refill() { refill_armed_ = held_start_payload.has_value(); }
   i64 drink_count() const { return drink_count_; }
   std::optional<u64> unsupported_scenario() const { return unsupported_scenario_; }
   // The accepted start's payload, start info and reply.

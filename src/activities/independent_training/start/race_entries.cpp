@@ -102,8 +102,7 @@ RaceKeys race_key_set_of_ids(const DynValue& ids, const data::RaceTables& races)
 std::string race_label(const data::RaceTables* races, const DynValue* program_id) {
   const std::string fallback = "program " + (program_id ? py_str(*program_id) : "None");
   if (!races || races->meta_rows.empty() || !program_id) return fallback;
-  // A falsy value reads as 0, one that int() refuses as no number.
-  const auto wanted = program_id->truthy() ? try_int(*program_id) : std::optional<i64>(0);
+  const auto wanted = optional_int(*program_id);
   if (!wanted) return fallback;
   for (const data::RaceMetaRow& row : races->meta_rows) {
     if (row.program_id != *wanted) continue;

@@ -1,0 +1,16 @@
+// What an Independent Training session starts from: the account's Training tab selection, else
+// the last career run request, checked by the career start's own rules and prepared as the start
+// payload the game takes.
+#pragma once
+
+#include "activities/independent_training/it_run_spec.h"
+#include "control/bot_control.h"
+#include "core/settings/settings_store.h"
+
+namespace velmor::control {
+
+// Reads the settings, never writes them.
+activities::ItSetupOutcome it_session_build(BotControl& bot, const SettingsStore& settings,
+                                            const DynValue& preset_name);
+
+}  // namespace velmor::control
