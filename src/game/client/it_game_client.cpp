@@ -34,7 +34,7 @@ RequestOptions options_of(const ItSendOptions& options) {
 }  // namespace
 
 DynValue ItGameClient::request(Endpoint endpoint, DynValue arguments) {
-  return send(endpoint, std::move(arguments), ItSendOptions{});
+  return send(endpoint, std::move(arguments), ItSendOptions{.paced = paced_});
 }
 
 DynValue ItGameClient::send(Endpoint endpoint, DynValue arguments, const ItSendOptions& options) {

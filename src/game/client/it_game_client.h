@@ -4,6 +4,7 @@
 // start reply is found by the next status read rather than paid twice.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ class ItGameClient final : public GameApi {
   void item_count_set(i64 item_id, i64 count) override;
   i64 scenario_id() override;
   void scenario_select(i64 scenario_id) override;
+
+  // While it is on, plain requests are paced too: a refill is a person's doing.
+  void pacing_set(bool on) { paced_ = on; }
 
   // Runs `body` with the client held, so that no other caller's request comes between; the
   // start's whole correction runs so.
@@ -83,6 +87,7 @@ class ItGameClient final : public GameApi {
   AccountProgress& progress_;
   std::function<std::optional<std::string>()> own_veto_;
   bool vetoing_ = false;
+  std::atomic<bool> paced_ = false;
 };
 
 // The candidates of a cost refusal: the learned cost, base << shift, base, (base / 2) << shift,

@@ -6,51 +6,15 @@
 #include "practice/independent/idle_rules.h"
 #include "practice/state/archive.h"
 #include "practice/support/game_fixture.h"
+#include "practice/support/idle_start.h"
 
 namespace velmor::practice {
 namespace {
 
-constexpr int kTurnsPerYear = 24;
-constexpr int kLastAgendaTurn = 72;
-
 class IdleRulesTest : public GameTest {
  protected:
-  // The start of the first trainee with her objective races and the parents' own point.
   DynValue start_request(int scenario_id = kUraFinale) {
-    DynValue common = start_arguments(game, scenario_id);
-    common.set("use_tp", kIdleTpCost);
-    common.set("current_succession_rank_point", own_point(common));
-    return DynObject{{"single_mode_start_common", common},
-                     {"start_info", DynObject{{"race_array", objective_races(scenario_id)}}}};
-  }
-
-  int own_point(const DynValue& common) {
-    const DynValue& chara = common["start_chara"];
-    Career career;
-    for (const int place : {0, 1}) {
-      const auto key =
-          place == 0 ? "succession_trained_chara_id_1" : "succession_trained_chara_id_2";
-      career.parent_ids[place] = static_cast<int>(chara[key].as_int().value_or(0));
-    }
-    career.ancestors = ancestors_of(*find_veteran(account, career.parent_ids[0]),
-                                    *find_veteran(account, career.parent_ids[1]));
-    career.affinity = affinity_of(game.world(), kFirstTrainee, career.ancestors);
-    return idle_succession_point(game.world(), career);
-  }
-
-  DynValue objective_races(int scenario_id) {
-    DynArray races;
-    for (const Goal& goal : game.world().goals_of(kFirstTrainee, scenario_id)) {
-      if (goal.kind != GoalKind::Race || goal.turn > kLastAgendaTurn) continue;
-      for (const auto& [id, race] : game.world().races) {
-        if ((id == goal.race || race.group_id == goal.race) && race.held_on(goal.turn)) {
-          races.push_back(
-              DynObject{{"year", (goal.turn - 1) / kTurnsPerYear + 1}, {"program_id", id}});
-          break;
-        }
-      }
-    }
-    return races;
+    return idle_start_request(game, scenario_id);
   }
 
   Reply bank() {

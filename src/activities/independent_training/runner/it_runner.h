@@ -4,17 +4,22 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "activities/independent_training/runner/it_hooks.h"
 #include "activities/independent_training/runner/it_status.h"
 #include "activities/independent_training/sessions/record_store.h"
 #include "activities/independent_training/sessions/runner_api.h"
+#include "activities/independent_training/sessions/session_end.h"
 #include "activities/independent_training/sessions/session_progress.h"
+#include "activities/independent_training/start/start_stages.h"
 
 namespace velmor::activities {
 
@@ -77,10 +82,17 @@ struct ItRunKey {
 };
 
 class ItGameApi;
+struct ItRunner;
+struct ItAccountReading;
+
+// The start of a session from a setup, by the session code. `flags` are the session step's.
+using ItSessionStart =
+    std::function<ItStartResult(ItRunner& runner, ItGameApi& game, const ItAccountReading& reading,
+                                const DynValue& setup, const DynValue& preset, u32 flags)>;
 
 struct ItRunner {
   ItRunner(ItRunnerHandle handle, std::shared_ptr<ItRecordStore> record_store)
-      : handle(std::move(handle)), record_store(std::move(record_store)) {}
+      : handle(std::move(handle)), record_store(std::move(record_store)), log(session_log()) {}
 
   // Held by the runner thread from its start to its end; others only try it.
   std::mutex run_lock;
@@ -115,7 +127,50 @@ struct ItRunner {
   // Raised while the runner itself waits on an end request: the after-bank callback then leaves
   // the hooks to the collect step.
   std::shared_ptr<std::atomic<bool>> busy = std::make_shared<std::atomic<bool>>(false);
+  // Careers whose after-bank hooks already ran, banked while the runner was not busy.
+  std::shared_ptr<std::atomic<u64>> after_bank_count = std::make_shared<std::atomic<u64>>(0);
   bool dailies_between = false;
+
+  // What the end of a session leaves, and what it spends skill points with.
+  ItSessionFacts session_facts;
+  ItSkillCatalog* skill_catalog = nullptr;
+  const ItFactorTable* factors = nullptr;
+  i64 last_bank_fans = 0;  // consumed by the fan target check
+  ItSessionLog log;
+
+  // The session loop's and the session step's bookkeeping of a run.
+  ItSessionStart session_start;
+  u8 step_outcome = 255;
+  std::optional<i64> refusal_code;
+  std::optional<i64> call_code;
+  bool auto_ssr_pick = false;
+  std::vector<std::pair<std::string, i64>> refusal_tally;
+  std::optional<DynValue> setup_override;
+  std::optional<DynValue> last_setup;
+  DynValue fallback_setup;
+  std::optional<std::string> unbuilt_reason;
+  std::string account_key;
+  bool leftover_checked = false;
+  bool parent_no_replacement = false;
+  bool parent_swap_forced = false;
+  i64 sessions_base = 0;
+  i64 banked_in_step = 0;
+  bool tp_recover_allowed = false;
+  i64 tp_cost = 30;
+  i64 refused_starts = 0;
+  i64 backoff_steps = 0;
+  i64 failure_streak = 0;
+  std::string code208_day;
+  i64 code208_count = 0;
+  std::string tp_short_day;
+  double pinned_miss_since = 0;
+  bool pinned_miss_logged = false;
+  i64 pinned_card = 0;
+  std::vector<i64> refused_cards;
+  std::optional<std::string> box_message;
+  bool box_retry = false;
+  double session_began = 0;
+  bool search_interrupted = false;
 
   Clock& clock() const { return *handle.clock; }
   ItSessionLog session_log() const;

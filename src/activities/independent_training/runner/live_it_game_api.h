@@ -12,7 +12,7 @@ namespace velmor::activities {
 
 class LiveItGameApi final : public ItGameApi {
  public:
-  LiveItGameApi(game::GameClient& client, game::AccountProgress& progress, const Clock& clock)
+  LiveItGameApi(game::GameClient& client, game::AccountProgress& progress, Clock& clock)
       : client_(client, progress), clock_(clock) {}
 
   DynValue status_load() override;
@@ -52,7 +52,7 @@ class LiveItGameApi final : public ItGameApi {
 
  private:
   game::ItGameClient client_;
-  const Clock& clock_;
+  Clock& clock_;
 };
 
 // The account progress record as the succession-point search learns from it.

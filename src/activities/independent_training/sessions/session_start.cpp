@@ -146,7 +146,14 @@ class SessionStart {
       return runner_.handle.stop_requested() ||
              (runner_.hooks.career_pause_requested && runner_.hooks.career_pause_requested());
     }};
+    env_.drive.exclude_borrowed_card = [&api](std::optional<i64> card) {
+      api.excluded_friend_card = card;
+    };
+    env_.drive.card_refusal_hook = [this](const DynValue& refusal) { set_aside(refusal); };
     const ItStartResult result = it_start_after_bank(env_.drive, api, setup, selection, options);
+    env_.drive.exclude_borrowed_card = nullptr;
+    env_.drive.card_refusal_hook = nullptr;
+    if (!result.started) note_refused_pin();
 
     count_drinks(api, drink_limit, log);
     it_plan_update(runner_.handle, {.skill_source = "velmor"});
@@ -255,6 +262,51 @@ class SessionStart {
       api.excluded_friend_card = state_.card_set_aside;
   }
 
+  // A borrowed card the game refused every start with for this trainee and scenario.
+  void set_aside(const DynValue& refusal) {
+    const i64 card = refusal.is_object() ? quiet_or_zero(refusal["card"]) : 0;
+    if (card == 0) return;
+    if (std::ranges::find(state_.refused_cards, card) == state_.refused_cards.end())
+      state_.refused_cards.push_back(card);
+    const auto signature = env_.data_signature ? env_.data_signature() : std::nullopt;
+    if (env_.marks && !state_.account_key.empty()) {
+      it_set_aside_record(*env_.marks, state_.account_key,
+                          {.card = card,
+                           .trainee = quiet_or_zero(refusal["trainee"]),
+                           .scenario = quiet_or_zero(refusal["scenario"]),
+                           .data_sig = signature ? signature->first : std::string(),
+                           .app_ver = signature ? signature->second : std::string(),
+                           .at = runner_.clock().now()});
+    }
+    state_.set_aside_reported.push_back(card);
+    runner_.handle.run_info->lock()->borrow_note = it_message_reword(
+        fmt::format("Borrowed support card {} is set aside on this account: the game refused every "
+                    "start with it for this trainee and scenario, so Dovrel borrows a different "
+                    "SSR at max limit break instead. Pin another borrowed card in the account's "
+                    "Training settings; the mark clears after the next game update.",
+                    it_card_label(env_.drive.game_data, card)));
+  }
+
+  // A pinned card refused only with the succession-point answers is one this run won't pin again.
+  void note_refused_pin() {
+    const i64 pinned = state_.pinned_friend.card_id;
+    const ItStartFacts& facts = state_.drive.facts;
+    if (pinned == 0 ||
+        std::ranges::find(state_.refused_cards, pinned) != state_.refused_cards.end())
+      return;
+    const auto search_code = [](i64 code) { return code == 102 || code == 205 || code == 213; };
+    const bool only_search_answers =
+        !facts.start_answers.empty() &&
+        std::ranges::all_of(facts.start_answers, [&](const auto& answer) {
+          const auto code = try_int(DynValue(answer.first));
+          return code && search_code(*code);
+        });
+    if (facts.failure_kind == StartFailureKind::Refused && only_search_answers && facts.has_code &&
+        search_code(facts.code)) {
+      state_.refused_cards.push_back(pinned);
+    }
+  }
+
   void count_drinks(const ItRunnerApi& api, const std::optional<i64>& limit,
                     const ItSessionLog& log) {
     if (!limit || api.drink_count() <= 0) return;
@@ -342,13 +394,6 @@ i64 it_next_clean_at(i64 box, i64 count_after, double draw) {
   i64 at = low + rounded(static_cast<double>(std::max(high, low) - low) * draw);
   at = std::min(at, box - 1);
   return at < 2 ? 1 : at;
-}
-
-std::string it_card_label(const data::GameDataSnapshot& game_data, i64 card_id) {
-  const DynValue& card = game_data.support_list[std::to_string(card_id)];
-  const DynValue& name = card.is_object() ? card["name"] : card;
-  if (name.is_string() && !name.text().empty()) return fmt::format("{} ({})", name.text(), card_id);
-  return fmt::format("card {}", card_id);
 }
 
 bool it_parent_suspect(const ItSessionStartEnv& env, const DynValue& setup,

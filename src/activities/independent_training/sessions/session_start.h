@@ -40,6 +40,7 @@ struct ItSessionStartState {
   ItFriendCard pinned_friend;
   std::optional<i64> card_set_aside;
   std::vector<i64> refused_cards;
+  std::vector<i64> set_aside_reported;
   std::string tp_short_day;  // The game day of the last start that failed for lack of TP.
   std::vector<std::pair<std::string, i64>> refusal_tally;
   std::optional<i64> refusal_code;
@@ -106,9 +107,6 @@ bool it_count_banked(ItSessionStartEnv& env, const DynValue& preset, i64 fans_of
 // Adds the bank's fans to the run; true when the fan target (or the drink limit) ends the run.
 bool it_fan_target_check(ItRunner& runner, const DynValue& preset, i64 fans_of_bank,
                          const std::function<bool(const DynValue&)>& drink_limit_check);
-
-// "{name} ({id})" when the game data names the support card, else "card {id}".
-std::string it_card_label(const data::GameDataSnapshot& game_data, i64 card_id);
 
 // Whether a refusal of this start may be blamed on the borrowed parent: not when the game updated
 // or the borrowed card changed since the last accepted start (the reason goes to the trace).

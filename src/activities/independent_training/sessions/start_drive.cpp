@@ -287,7 +287,121 @@ ItStartResult it_start_after_bank(ItStartDriveEnv& env, ItSessionApi& api,
     return retried;
   }
   if (facts.banked_before_start) facts.last_banked_at.reset();
+  if (auto tested = it_pinned_card_check(env, api, last_setup, selection, options)) return *tested;
   return result;
+}
+
+namespace {
+
+// Whether an answer text is one of the succession-point search's answers.
+bool search_answer(const std::string& text) {
+  const DynValue number = DynValue(text);
+  const auto code = try_int(number);
+  return code && (*code == 102 || *code == 205 || *code == 213) && !text.empty() && text != "+" &&
+         text != "-";
+}
+
+}  // namespace
+
+std::string it_card_label(const data::GameDataSnapshot& game_data, i64 card_id) {
+  const DynValue& card = game_data.support_list[std::to_string(card_id)];
+  const DynValue& name = card.is_object() ? card["name"] : card;
+  if (name.is_string() && !name.text().empty()) return fmt::format("{} ({})", name.text(), card_id);
+  return fmt::format("card {}", card_id);
+}
+
+std::optional<ItStartResult> it_pinned_card_check(ItStartDriveEnv& env, ItSessionApi& api,
+                                                  const DynValue& last_setup,
+                                                  const DynValue& selection,
+                                                  const ItStartOptions& options) {
+  ItStartState& state = env.state;
+  ItStartFacts& facts = state.facts;
+  const i64 pinned = selection.is_object() ? lenient(selection["friend_card_id"]) : 0;
+  const bool refused_by_search =
+      facts.failure_kind == StartFailureKind::Refused && !facts.start_answers.empty() &&
+      std::ranges::all_of(facts.start_answers,
+                          [](const auto& answer) { return search_answer(answer.first); }) &&
+      facts.has_code && (facts.code == 102 || facts.code == 205 || facts.code == 213);
+  if (pinned == 0 || !state.card_test_enabled || state.excluded_borrow_card != 0 ||
+      std::ranges::find(state.tested_cards, pinned) != state.tested_cards.end() ||
+      (options.stop_check && options.stop_check()) || !refused_by_search) {
+    return std::nullopt;
+  }
+  state.tested_cards.push_back(pinned);
+  const std::string label = it_card_label(env.game_data, pinned);
+  std::vector<std::string> answers;
+  for (const auto& [text, count] : facts.start_answers)
+    answers.push_back(fmt::format("{} x{}", text, count));
+  env.log.say(
+      fmt::format("Every start with the pinned borrowed support card {} was refused ({}). Trying "
+                  "once with a different SSR at max limit break - same trainee, deck, parents and "
+                  "Agenda - to see whether the game refuses that card for this setup.",
+                  label, fmt::join(answers, ", ")));
+
+  const ItStartFacts kept = facts;
+  const std::optional<i64> kept_cost = state.first_tp_cost;
+  state.excluded_borrow_card = pinned;
+  state.flags.card_test_running = true;
+  if (env.exclude_borrowed_card) env.exclude_borrowed_card(pinned);
+
+  DynValue test_setup = last_setup;
+  if (test_setup.is_object() && test_setup["start_chara"].is_object()) {
+    test_setup.slot("start_chara")
+        .set("friend_support_card_info", DynObject{{"viewer_id", 0}, {"support_card_id", 0}});
+  }
+  DynValue test_selection = selection;
+  test_selection.set("friend_card_id", 0);
+  test_selection.set("friend_viewer_id", 0);
+  ItStartOptions test_options = options;
+  test_options.collect_leftover = false;
+  const ItStartResult result = it_setup_rebuild(env, api, test_setup, test_selection, test_options);
+
+  state.flags.card_test_running = false;
+  state.excluded_borrow_card = 0;
+  if (env.exclude_borrowed_card) env.exclude_borrowed_card(std::nullopt);
+  if (result.started) {
+    env.log.announce(fmt::format(
+        "The game accepted the start with a different borrowed support card, so it refuses {0} for "
+        "this setup (this trainee and scenario) - not your parents, and not a game update. "
+        "Borrowed support card {0} is set aside on this account: the game refused every start with "
+        "it for this trainee and scenario, so Dovrel borrows a different SSR at max limit break "
+        "instead. Pin another borrowed card in the account's Training settings; the mark clears "
+        "after the next game update.",
+        label));
+    if (env.card_refusal_hook) {
+      const DynValue& chara = last_setup["start_chara"];
+      env.card_refusal_hook(DynObject{{"card", pinned},
+                                      {"trainee", lenient(chara["card_id"])},
+                                      {"scenario", lenient(chara["scenario_id"])}});
+    }
+    return result;
+  }
+  const ItStartFacts test = facts;
+  facts.has_code = kept.has_code;
+  facts.code = kept.code;
+  facts.failure_kind = kept.failure_kind;
+  facts.last_error_text = kept.last_error_text;
+  facts.start_answers = kept.start_answers;
+  facts.verdict_borrow_refusal = kept.verdict_borrow_refusal;
+  state.first_tp_cost = kept_cost;
+  if (test.failure_kind == StartFailureKind::CardNotOffered) {
+    env.log.say(
+        fmt::format("Could not test {}: no other SSR at max limit break is on offer right now, and "
+                    "a weaker card is never borrowed - carrying on with the pinned card.",
+                    label));
+  } else if (test.failure_kind == StartFailureKind::Refused && test.has_code &&
+             (test.code == 102 || test.code == 205 || test.code == 213)) {
+    env.log.say(
+        fmt::format("A different borrowed support card was refused too, so {} is not what is "
+                    "holding the start.",
+                    label));
+  } else {
+    env.log.say(
+        fmt::format("The test start with a different borrowed support card did not get an answer "
+                    "about {} - carrying on with the pinned card.",
+                    label));
+  }
+  return std::nullopt;
 }
 
 bool it_resign_in(ItStartState& state, const ItSessionLog& log, const Clock& clock,

@@ -32,6 +32,11 @@ struct ItStartState {
   std::optional<i64> first_tp_cost;
   // The support card borrowed for the current start; 0 for none.
   std::shared_ptr<std::atomic<i64>> borrowed_card_slot = std::make_shared<std::atomic<i64>>(0);
+  // The pinned borrowed cards tested once with a different card, and the one a test start keeps
+  // out of the borrow list.
+  bool card_test_enabled = true;
+  std::vector<i64> tested_cards;
+  i64 excluded_borrow_card = 0;
   // Session-expired answers of the status in a row, and the last re-sign-in.
   i64 expired_streak = 0;
   std::optional<double> last_resign_in_at;
@@ -60,6 +65,10 @@ struct ItStartDriveEnv {
   StartVerdictEnv verdict;
   ItStartInfoEnv info;
   ItBorrowStep borrow_step;
+  // Keeps a card out of the borrow list for a test start, and lets it back (nothing).
+  std::function<void(std::optional<i64> card)> exclude_borrowed_card;
+  // Told {"card", "trainee", "scenario"} when the pinned card was found refused for a setup.
+  std::function<void(const DynValue& refusal)> card_refusal_hook;
   // Finishes an accepted start; without it the cost is learned and the seconds read from the reply.
   std::function<ItStartResult(const ItStartPlan&, const DynValue& shape, i64 tp_cost,
                               const DynValue& reply)>
@@ -72,12 +81,23 @@ ItStartResult it_start_after_bank(ItStartDriveEnv& env, ItSessionApi& api,
                                   const DynValue& last_setup, const DynValue& selection,
                                   const ItStartOptions& options);
 
+// When every start with the pinned borrowed card was refused with the succession-point answers,
+// one test start with a different card tells whether the game refuses that card for the setup.
+// The test start's result when it was accepted.
+std::optional<ItStartResult> it_pinned_card_check(ItStartDriveEnv& env, ItSessionApi& api,
+                                                  const DynValue& last_setup,
+                                                  const DynValue& selection,
+                                                  const ItStartOptions& options);
+
 // The runner cycle's status read: signs in again (at most every 30 minutes) when the session keeps
 // answering that it expired. The reply and true, or an empty object and false.
 std::pair<DynValue, bool> it_status_probe(ItStartState& state, const ItSessionLog& log,
                                           const Clock& clock, ItSessionApi& api);
 bool it_resign_in(ItStartState& state, const ItSessionLog& log, const Clock& clock,
                   ItSessionApi& api);
+
+// "{name} ({id})" when the game data names the support card, else "card {id}".
+std::string it_card_label(const data::GameDataSnapshot& game_data, i64 card_id);
 
 // The problems of the setup's deck that the game would always refuse a start for.
 std::vector<std::string> it_deck_problems(const data::GameDataSnapshot& game_data,

@@ -191,3 +191,22 @@ TEST_F(SessionStartTest, TheEarlyCleanUpFreesSlotsAtItsMark) {
 
 }  // namespace
 }  // namespace velmor::activities
+
+namespace velmor::activities {
+namespace {
+
+TEST_F(SessionStartTest, ACardTheGameRefusesForTheSetupIsSetAside) {
+  state.drive.facts = {};
+  state.pinned_friend = {.viewer_id = 9, .card_id = 30012};
+  // Every start with the pinned card is refused with a succession-point answer; the test start
+  // with another card goes through.
+  for (int i = 0; i < 120; ++i) game.refuse("start", 102);
+  auto start_env = env();
+  const DynValue selection = R"({"friend_card_id": 30012, "friend_viewer_id": 9})"_json;
+  it_session_start(start_env, game, kSetup, selection, DynObject{});
+  EXPECT_EQ(state.refused_cards, (std::vector<i64>{30012}));
+  EXPECT_TRUE(state.set_aside_reported.empty()) << "the test start was refused too";
+}
+
+}  // namespace
+}  // namespace velmor::activities

@@ -136,3 +136,55 @@ TEST_F(StartDriveTest, AnEdgeBlockResetsTheExpiredCount) {
 
 }  // namespace
 }  // namespace velmor::activities
+
+namespace velmor::activities {
+namespace {
+
+TEST_F(StartDriveTest, APinnedCardRefusedEveryTimeIsTestedOnceWithAnother) {
+  state.facts.failure_kind = StartFailureKind::Refused;
+  state.facts.start_answers = {{"213", 3}, {"102", 1}};
+  state.facts.has_code = true;
+  state.facts.code = 102;
+  auto drive = env();
+  std::vector<DynValue> refusals;
+  std::vector<std::optional<i64>> excluded;
+  drive.card_refusal_hook = [&](const DynValue& refusal) { refusals.push_back(refusal); };
+  drive.exclude_borrowed_card = [&](std::optional<i64> card) { excluded.push_back(card); };
+  game.answer("start", DynObject{});
+  const DynValue selection = R"({"friend_card_id": 30012, "friend_viewer_id": 9})"_json;
+  const auto tested = it_pinned_card_check(drive, game, kSetup, selection, {});
+  ASSERT_TRUE(tested);
+  EXPECT_TRUE(tested->started);
+  EXPECT_TRUE(
+      noted.has("Every start with the pinned borrowed support card card 30012 was refused (213 x3, "
+                "102 x1)."));
+  EXPECT_THAT(noted.message, ::testing::HasSubstr("so it refuses card 30012 for this setup"));
+  EXPECT_EQ(refusals,
+            (std::vector<DynValue>{R"({"card": 30012, "trainee": 100101, "scenario": 4})"_json}));
+  EXPECT_EQ(excluded, (std::vector<std::optional<i64>>{30012, std::nullopt}));
+  EXPECT_EQ(state.excluded_borrow_card, 0);
+
+  // Once tested, never again.
+  EXPECT_FALSE(it_pinned_card_check(drive, game, kSetup, selection, {}));
+}
+
+TEST_F(StartDriveTest, NoTestForOtherAnswersAndTheFactsAreRestoredWhenItDoesNotDecide) {
+  auto drive = env();
+  const DynValue selection = R"({"friend_card_id": 30012})"_json;
+  state.facts.failure_kind = StartFailureKind::Refused;
+  state.facts.start_answers = {{"213", 3}, {"525", 1}};
+  state.facts.has_code = true;
+  state.facts.code = 213;
+  EXPECT_FALSE(it_pinned_card_check(drive, game, kSetup, selection, {}));
+  EXPECT_TRUE(state.tested_cards.empty());
+
+  state.facts.start_answers = {{"213", 3}};
+  for (int i = 0; i < 40; ++i) game.refuse("start", 1052);
+  EXPECT_FALSE(it_pinned_card_check(drive, game, kSetup, selection, {}));
+  EXPECT_TRUE(noted.has("did not get an answer about card 30012"));
+  EXPECT_EQ(state.facts.code, 213);
+  EXPECT_EQ(state.facts.failure_kind, StartFailureKind::Refused);
+}
+
+}  // namespace
+}  // namespace velmor::activities

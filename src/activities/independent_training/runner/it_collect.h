@@ -1,0 +1,17 @@
+// Collecting what an end request banked: each banked career is reported to the completion hook,
+// the session record is forgotten, and the after-bank hooks run unless they already did.
+#pragma once
+
+#include "activities/independent_training/runner/it_runner.h"
+
+namespace velmor::activities {
+
+// Answers how many banked careers it handled.
+u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_hooks);
+// Ends the finished session through the pass's wrapper and collects what it banked; true when the
+// career was banked.
+bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings, bool forced);
+// The end request of the runner, with the runner's own status and records.
+ItEndContext it_end_context(ItRunner& runner);
+
+}  // namespace velmor::activities

@@ -1,0 +1,312 @@
+#include "activities/independent_training/runner/it_session_loop.h"
+
+#include <algorithm>
+
+#include <fmt/core.h>
+
+#include "activities/independent_training/runner/it_collect.h"
+#include "activities/independent_training/runner/it_wait_reason.h"
+#include "activities/independent_training/sessions/blocking_career.h"
+#include "activities/independent_training/sessions/it_game_api.h"
+#include "core/time/clock.h"
+#include "core/time/date_time.h"
+#include "core/value/value.h"
+
+namespace velmor::activities {
+namespace {
+
+constexpr double kPausePollSeconds = 2.0;
+constexpr double kTpWaitSlice = 5;
+
+ItStepOutcome outcome_of(const ItRunner& runner) {
+  return static_cast<ItStepOutcome>(runner.step_outcome);
+}
+
+std::vector<i64> parent_ids_of(const DynValue& setup) {
+  std::vector<i64> ids;
+  for (const char* key : {"succession_trained_chara_id_1", "succession_trained_chara_id_2"}) {
+    if (const i64 id = py_int_or_zero(setup["start_chara"][key]); id != 0) ids.push_back(id);
+  }
+  return ids;
+}
+
+DynValue chosen_setup(ItRunner& runner, const DynValue& fallback) {
+  if (runner.setup_override && runner.setup_override->truthy()) return *runner.setup_override;
+  if (!runner.hooks.build_session) return fallback;
+  const auto built = runner.hooks.build_session(false);
+  if (const auto* failure = std::get_if<std::string>(&built)) {
+    it_status_log(runner.handle, fmt::format("Could not rebuild the career setup ({}) — using the "
+                                             "last one.",
+                                             *failure));
+    return fallback;
+  }
+  if (const auto* session = std::get_if<ItBuiltSession>(&built)) {
+    if (session->value.truthy()) {
+      runner.unbuilt_reason.reset();
+      return session->value;
+    }
+    const std::string* reason = session->detail ? session->detail->as_string() : nullptr;
+    if (reason && !reason->empty() && runner.unbuilt_reason != *reason) {
+      runner.unbuilt_reason = *reason;
+      it_status_log(runner.handle,
+                    fmt::format("A new session can't be built right now: {}", *reason));
+    }
+  }
+  return fallback;
+}
+
+std::optional<ItStartResult> repeat_after(ItRunner& runner, ItGameApi& game, const DynValue& setup,
+                                          const DynValue& preset, u32 flags) {
+  return it_session_step(runner, game, setup, preset,
+                         flags & (kItStepRefusedBefore | kItStepWithoutBoost));
+}
+
+ItStartResult stopped_with(ItRunner& runner, ItStepOutcome outcome) {
+  runner.step_outcome = static_cast<u8>(outcome);
+  return {};
+}
+
+// A career is on the account: a finished one is banked first, one mid-run is deleted only when
+// the account allows it.
+std::optional<ItStartResult> career_on_account(ItRunner& runner, ItGameApi& game,
+                                               const ItAccountReading& reading,
+                                               const DynValue& setup, const DynValue& preset,
+                                               u32 flags) {
+  const bool first_pass = (flags & kItStepFirstPass) != 0;
+  if (reading.finding == ItAccountReading::Finding::Finished) {
+    it_status_log(runner.handle,
+                  fmt::format("A finished career is sitting uncollected on this account (turn {}) "
+                              "- banking it before starting anything new.",
+                              reading.turn));
+    if (first_pass && it_end_and_bank(runner, game, preset, false)) {
+      ++runner.banked_in_step;
+      it_status_log(runner.handle, "The leftover career was banked. Starting the session now.");
+      return repeat_after(runner, game, setup, preset, flags);
+    }
+    return std::nullopt;
+  }
+  if (reading.finding != ItAccountReading::Finding::Blocking) return std::nullopt;
+  const bool may_delete =
+      runner.hooks.delete_blocking_career && runner.hooks.delete_blocking_career();
+  if (first_pass && may_delete) {
+    ItRunnerApi api = it_runner_api(runner, game);
+    if (it_blocking_career_delete(runner.log, api, reading.turn, reading.career)) {
+      return repeat_after(runner, game, setup, preset, flags);
+    }
+    return stopped_with(runner, ItStepOutcome::CareerMidRun);
+  }
+  const std::string text = fmt::format(
+      "A career is mid-run on this account (turn {}) and it is not an Independent Training session "
+      "- it was started in game or by career automation. The game allows one career at a time, so "
+      "Independent Training cannot start until it is finished, banked or deleted (Dashboard - "
+      "Delete career). Velmor keeps checking on the normal retry schedule.",
+      reading.turn);
+  it_status_log(runner.handle, text);
+  it_status_set_message(runner.handle, text);
+  return stopped_with(runner, ItStepOutcome::CareerMidRun);
+}
+
+void count_banked(ItRunner& runner, ItRunPlan& plan) {
+  if (runner.banked_in_step <= 0) return;
+  plan.sessions_counted += std::exchange(runner.banked_in_step, 0);
+  runner.handle.status->lock()->sessions_completed = plan.sessions_counted;
+}
+
+ItCycleNext started(ItRunner& runner, ItRunPlan& plan, const ItStartResult& result) {
+  runner.refused_starts = 0;
+  runner.backoff_steps = 0;
+  runner.failure_streak = 0;
+  runner.code208_count = 0;
+  runner.code208_day.clear();
+  runner.pinned_miss_since = 0;
+  runner.pinned_miss_logged = false;
+  runner.box_retry = false;
+  runner.session_began = runner.clock().now();
+  runner.last_activity = runner.session_began;
+  if (!plan.viewer_key.empty()) {
+    const double ends_at = runner.handle.status->lock()->session_ends_at;
+    const i64 scenario_id = runner.handle.run_info->lock()->scenario_id;
+    runner.record_store->save_session_record(
+        it_session_record(plan.viewer_key, ends_at, scenario_id, runner.session_began));
+  }
+  return ItNextStatus{"running", result.seconds_left};
+}
+
+ItCycleNext paused(ItRunner& runner, ItGameApi& game) {
+  it_status_log(runner.handle,
+                "Paused - the start search stopped and waits for Resume (not counted as a refused "
+                "start).");
+  it_status_set(runner.handle, std::nullopt, "paused", "Paused - press Resume to continue.");
+  while (runner.hooks.career_pause_requested() && !runner.handle.stop_requested()) {
+    runner.clock().sleep(kPausePollSeconds);
+  }
+  if (runner.handle.stop_requested()) return ItNextStop{};
+  const ItProgress progress = it_status_reread(runner, game);
+  return ItNextStatus{progress.state, progress.seconds_left};
+}
+
+std::string clock_text(ItRunner& runner, double seconds_from_now) {
+  return format_time(local_time_of(runner.clock().now() + seconds_from_now), "%H:%M");
+}
+
+ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 busy_today) {
+  ItWaitState state{.code = runner.refusal_code,
+                    .other_code = runner.call_code,
+                    .box_full_text = runner.box_message,
+                    .strikes = runner.refused_starts,
+                    .waits = runner.backoff_steps,
+                    .tp_cost = static_cast<u64>(std::max<i64>(runner.tp_cost, 0)),
+                    .busy_today = busy_today,
+                    .no_answer_run = static_cast<u64>(runner.failure_streak),
+                    .auto_ssr_pick = runner.auto_ssr_pick,
+                    .just_banked = just_banked,
+                    .tp_refill_on = runner.tp_recover_allowed};
+  std::vector<std::pair<std::string, i64>> tally = runner.refusal_tally;
+  std::ranges::stable_sort(tally, std::greater{}, &std::pair<std::string, i64>::second);
+  for (const auto& [text, count] : tally) {
+    if (!state.answer_codes.empty()) state.answer_codes += ", ";
+    state.answer_codes += fmt::format("{} x{}", text, count);
+  }
+  const ItStepOutcome kind = outcome_of(runner);
+  state.kind = kind == ItStepOutcome::None ? ItStepOutcome::Refusal : kind;
+  const DynValue cached = game.cached_tp_info()["current_tp"];
+  state.current_tp = cached;
+  if (kind == ItStepOutcome::NotEnoughTp) {
+    const std::string today = game_day_of(runner.clock().now());
+    state.tp_refill_spent = runner.tp_short_day == today;
+    if (runner.tp_recover_allowed && !state.tp_refill_spent) runner.tp_short_day = today;
+  }
+  state.pin_untested =
+      runner.parent_no_replacement && runner.pinned_card != 0 &&
+      std::ranges::find(runner.refused_cards, runner.pinned_card) == runner.refused_cards.end();
+  return state;
+}
+
+ItCycleNext wait_before_next(ItRunner& runner, ItGameApi& game, bool just_banked) {
+  u64 busy_today = 0;
+  const std::optional<i64> code = runner.refusal_code ? runner.refusal_code : runner.call_code;
+  const ItStepOutcome kind = outcome_of(runner);
+  if ((kind == ItStepOutcome::Refusal || kind == ItStepOutcome::None) && code == 208) {
+    const std::string today = game_day_of(runner.clock().now());
+    runner.code208_count = runner.code208_day == today ? runner.code208_count + 1 : 1;
+    runner.code208_day = today;
+    busy_today = static_cast<u64>(runner.code208_count);
+  }
+  const ItWaitReason reason =
+      it_wait_reason(wait_facts(runner, game, just_banked, busy_today),
+                     [&runner](double seconds) { return clock_text(runner, seconds); });
+  const bool streak = kind == ItStepOutcome::SessionExpired || kind == ItStepOutcome::NoAnswer ||
+                      kind == ItStepOutcome::SignedOut;
+  runner.failure_streak = streak ? runner.failure_streak + 1 : 0;
+  if (reason.strike) ++runner.refused_starts;
+  if (reason.wait_step) ++runner.backoff_steps;
+  for (const std::string& line : reason.lines) it_status_log(runner.handle, line);
+  if (reason.sign_in) {
+    try {
+      game.sign_in_again();
+    } catch (const Error& error) {
+      it_status_log(runner.handle, fmt::format("Signing in again failed: {}", error.message()));
+    }
+  }
+  it_status_set(runner.handle, std::nullopt, reason.phase, reason.message);
+
+  const double delay = static_cast<double>(reason.delay);
+  if (reason.phase == "waiting_tp" && !runner.tp_recover_allowed) {
+    const double deadline = runner.clock().now() + delay;
+    for (double left = delay; left > 0; left = deadline - runner.clock().now()) {
+      if (!it_wait(runner, std::min(left, kTpWaitSlice), deadline)) return ItNextStop{};
+    }
+  } else if (!it_wait(runner, delay)) {
+    return ItNextStop{};
+  }
+  const ItProgress progress = it_status_reread(runner, game);
+  return ItNextStatus{progress.state, progress.seconds_left};
+}
+
+}  // namespace
+
+ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue& fallback_setup,
+                              const DynValue& preset, u32 flags) {
+  runner.step_outcome = 0;
+  runner.refusal_code.reset();
+  runner.call_code.reset();
+  runner.auto_ssr_pick = false;
+
+  const DynValue setup = chosen_setup(runner, fallback_setup);
+  if (runner.hooks.session_parents_set) runner.hooks.session_parents_set(parent_ids_of(setup));
+  if (!setup.truthy()) {
+    it_status_log(runner.handle,
+                  "No usable career setup for a NEW session — pick this account's "
+                  "trainee/deck/parents on the account's Training tab and press Start once. Any "
+                  "session already running is still collected.");
+    return stopped_with(runner, ItStepOutcome::SetupCannotStart);
+  }
+  if (runner.hooks.pause_reason) {
+    if (const auto text = runner.hooks.pause_reason(); text && !text->empty()) {
+      it_status_log(runner.handle, *text);
+      it_status_set_message(runner.handle, *text);
+      return stopped_with(runner, ItStepOutcome::SetupCannotStart);
+    }
+  }
+  const i64 viewer_id = game.signed_in_viewer_id();
+  runner.account_key = viewer_id == 0 ? std::string() : std::to_string(viewer_id);
+  runner.last_setup = setup;
+  {
+    auto info = runner.handle.run_info->lock();
+    info->scenario_id = py_int_or_zero(setup["start_chara"]["scenario_id"]);
+    if (const i64 card = py_int_or_zero(setup["start_chara"]["card_id"]); card != 0) {
+      info->card_id = card;
+    }
+  }
+  const ItAccountReading reading = it_account_read(runner, game);
+  if (auto result = career_on_account(runner, game, reading, setup, preset, flags)) {
+    return *result;
+  }
+  if (!runner.session_start) {
+    const std::string text =
+        "This build cannot start Independent Training sessions yet - it waits out and banks the "
+        "sessions already running.";
+    it_status_log(runner.handle, text);
+    it_status_set_message(runner.handle, text);
+    return stopped_with(runner, ItStepOutcome::SetupCannotStart);
+  }
+  return runner.session_start(runner, game, reading, setup, preset, flags);
+}
+
+ItCycleNext it_session_loop(ItRunner& runner, ItGameApi& game, ItRunPlan& plan) {
+  it_status_set(runner.handle, "idle", "starting", "Starting the next session…");
+  const DynValue settings =
+      runner.hooks.rotation_pass ? runner.hooks.rotation_pass(plan.run_request) : plan.run_request;
+  plan.settings = settings.truthy() ? settings : plan.run_request;
+  runner.sessions_base = plan.sessions_counted;
+  runner.banked_in_step = 0;
+  runner.refusal_tally.clear();
+  runner.parent_no_replacement = false;
+
+  u32 flags = kItStepFirstPass;
+  if (runner.refused_starts >= 1) flags |= kItStepRefusedBefore;
+  if (runner.refused_starts >= 2) flags |= kItStepWithoutBoost;
+  ItStartResult result = it_session_step(runner, game, runner.fallback_setup, plan.settings, flags);
+
+  const bool pause = runner.hooks.career_pause_requested && runner.hooks.career_pause_requested();
+  if (!result.started && pause && !runner.handle.stop_requested()) return paused(runner, game);
+  if (!result.started && runner.handle.stop_requested() && runner.search_interrupted) {
+    it_status_log(runner.handle,
+                  "Independent Training start was stopped by you before it finished searching for "
+                  "a valid start point - nothing was refused, and nothing more is sent.");
+    return ItNextStop{};
+  }
+  const bool just_banked = std::exchange(runner.session_banked, false);
+  count_banked(runner, plan);
+  if (result.started) return started(runner, plan, result);
+
+  if (outcome_of(runner) == ItStepOutcome::RunOver) {
+    runner.record_store->delete_progress_record();
+    return ItNextStop{};
+  }
+  if (plan.session_limit != 0 && plan.sessions_counted >= plan.session_limit) return ItNextStop{};
+  if (runner.handle.stop_requested()) return ItNextStop{};
+  return wait_before_next(runner, game, just_banked);
+}
+
+}  // namespace velmor::activities

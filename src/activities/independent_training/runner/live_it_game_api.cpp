@@ -1,0 +1,158 @@
+#include "activities/independent_training/runner/live_it_game_api.h"
+
+#include <numeric>
+
+#include "core/scope_exit.h"
+#include "core/time/clock.h"
+#include "game/api/game_error.h"
+#include "game/api/tp_refill.h"
+
+namespace velmor::activities {
+namespace {
+
+using game::GameApiError;
+
+constexpr std::string_view kSearchInterrupted =
+    "the succession-point search was interrupted before it finished";
+constexpr std::string_view kSearchVeto = "the start's succession-point search holds the client";
+
+}  // namespace
+
+DynValue LiveItGameApi::status_load() { return client_.it_progress_load(); }
+DynValue LiveItGameApi::load_index() { return client_.load(); }
+DynValue LiveItGameApi::end() { return client_.it_end_request(); }
+DynValue LiveItGameApi::check_progress_log() { return client_.check_progress_log(); }
+
+DynValue LiveItGameApi::start_info(u64 scenario_id) {
+  return client_.it_scenario_load(static_cast<i64>(scenario_id));
+}
+
+DynValue LiveItGameApi::friend_list() { return client_.friend_support_list(); }
+
+void LiveItGameApi::select_scenario(u64 scenario_id) {
+  client_.scenario_select(static_cast<i64>(scenario_id));
+}
+
+std::string LiveItGameApi::scenario_label() { return client_.session_variant_text(); }
+DynValue LiveItGameApi::scenario_load() { return client_.load_career(); }
+DynValue LiveItGameApi::factor_select(i64 current_turn) {
+  return client_.factor_select(current_turn);
+}
+
+DynValue LiveItGameApi::finish(i64 current_turn, bool is_force_delete, i64 factor_lottery_id) {
+  return client_.finish_career(current_turn, is_force_delete, factor_lottery_id);
+}
+
+DynValue LiveItGameApi::trained_chara_list() { return client_.trained_chara_list(); }
+
+i64 LiveItGameApi::effective_tp_cost() {
+  return client_.it_tp_cost().value_or(game::kDefaultItTpCost);
+}
+
+i64 LiveItGameApi::published_tp_cost() {
+  return client_.it_tp_cost_derived().value_or(game::kDefaultItTpCost);
+}
+
+std::vector<i64> LiveItGameApi::tp_cost_candidates(i64 base_cost, bool boost) {
+  return client_.it_tp_cost_candidates(base_cost, boost ? 1 : 0);
+}
+
+std::optional<i64> LiveItGameApi::learned_tp_cost() { return client_.it_tp_cost_learned(); }
+std::optional<i64> LiveItGameApi::cached_current_tp() { return client_.it_current_tp(); }
+void LiveItGameApi::learn_tp_cost(i64 cost) { client_.it_tp_cost_accept(cost); }
+void LiveItGameApi::forget_learned_tp_cost() { client_.it_tp_cost_forget(); }
+
+bool LiveItGameApi::parent_order_known(i64 first_parent, i64 second_parent) {
+  return client_.it_pair_known(first_parent, second_parent);
+}
+
+DynValue LiveItGameApi::start(const DynValue& payload, const DynValue& start_info,
+                              ItStartRequest& request) {
+  AccountSuccessionMemory memory(client_.account_progress());
+  const SuccessionSender sender{
+      .send_start = [this](const DynValue& common,
+                           const DynValue& info) { return client_.it_start_send(common, info); },
+      .resync = [this] { client_.load(); },
+      .sleep = [this](double seconds) { clock_.sleep(seconds); },
+      .block_requests = [this] { client_.veto_set(std::string(kSearchVeto)); },
+      .unblock_requests = [this] { client_.veto_set(std::nullopt); },
+      .interrupted =
+          [] {
+            throw GameApiError(GameApiError::Type::RuntimeError, std::string(kSearchInterrupted));
+          }};
+  DynValue reply;
+  // The client stays held for the whole correction, its waits included.
+  client_.hold([&] {
+    reply = it_succession_point_fix(sender, memory, client_.viewer_id(), std::nullopt, payload,
+                                    start_info, request, *this);
+  });
+  return reply;
+}
+
+void LiveItGameApi::sign_in_again() { client_.relogin(); }
+
+DynValue LiveItGameApi::buy_planned_skills(const DynValue& entries, i64 current_turn) {
+  return client_.gain_skills(entries.items(), current_turn);
+}
+
+DynValue LiveItGameApi::gain_skills(const DynValue& items, i64 current_turn) {
+  return client_.request(game::endpoint::kGainSkills, DynObject{{"gain_skill_info_array", items},
+                                                                {"current_turn", current_turn}});
+}
+
+i64 LiveItGameApi::signed_in_viewer_id() { return client_.viewer_id(); }
+DynValue LiveItGameApi::cached_tp_info() { return client_.cached_tp_info(); }
+
+void LiveItGameApi::tp_recover(i64 portions, const std::string& source) {
+  tp_recover_budgeted(portions, source, -1);
+}
+
+i64 LiveItGameApi::tp_recover_budgeted(i64 portions, const std::string& source,
+                                       i64 drinks_allowed) {
+  // A refill is a person's doing: each of its requests is paced.
+  client_.pacing_set(true);
+  const ScopeExit unpaced([this] { client_.pacing_set(false); });
+  const std::optional<i64> budget =
+      drinks_allowed < 0 ? std::nullopt : std::optional<i64>(drinks_allowed);
+  const game::TpRefillOutcome outcome =
+      game::tp_refill_send(client_, portions * game::kTpPerRefill, source, budget);
+  return std::accumulate(outcome.items_used.begin(), outcome.items_used.end(), i64{0},
+                         [](i64 total, const auto& used) { return total + used.second; });
+}
+
+DynValue LiveItGameApi::party_set(const DynValue& support_card_deck_array) {
+  DynArray decks;
+  if (const DynArray* given = support_card_deck_array.as_array()) decks = *given;
+  return client_.deck_update_request(std::move(decks));
+}
+
+DynValue LiveItGameApi::veteran_delete(const std::vector<i64>& trained_chara_ids) {
+  return client_.veteran_delete(trained_chara_ids);
+}
+
+std::optional<i64> AccountSuccessionMemory::pair_offset(const SuccessionKey& key) {
+  return progress_.pair_point(key);
+}
+
+std::optional<i64> AccountSuccessionMemory::account_offset(i64 viewer_id) {
+  return progress_.account_offset(viewer_id);
+}
+
+i64 AccountSuccessionMemory::resume_index(const SuccessionKey& key) {
+  return progress_.resume_index(key).value_or(0);
+}
+
+void AccountSuccessionMemory::learn_offset(const SuccessionKey& key, i64 offset) {
+  progress_.pair_point_set(key, offset);
+  progress_.account_offset_set(std::get<0>(key), offset);
+}
+
+void AccountSuccessionMemory::store_resume(const SuccessionKey& key, i64 base, i64 tried) {
+  progress_.resume_index_store(key, base, tried);
+}
+
+void AccountSuccessionMemory::clear_resume(const SuccessionKey& key) {
+  progress_.resume_index_forget(key);
+}
+
+}  // namespace velmor::activities

@@ -1,0 +1,117 @@
+#include "activities/independent_training/runner/it_cycle.h"
+#include "activities/independent_training/runner/it_runner_main.h"
+#include "activities/independent_training/runner/it_wait_reason.h"
+#include "activities/independent_training/runner/live_it_game_api.h"
+#include "career/support/practice_account.h"
+#include "practice/independent/idle_calls.h"
+#include "practice/independent/idle_rules.h"
+#include "practice/support/idle_start.h"
+
+namespace velmor::activities {
+namespace {
+
+// The runner of the practice account over the real client; sessions pass on the shared clock.
+class PracticeRunner : public career::PracticeAccount {
+ protected:
+  PracticeRunner() {
+    runner.fallback_setup = start_request()["single_mode_start_common"];
+    runner.session_start = [this](ItRunner& self, ItGameApi& api, const ItAccountReading&,
+                                  const DynValue&, const DynValue&,
+                                  u32) { return start_session(self, api); };
+  }
+
+  DynValue start_request() { return practice::idle_start_request(server.backstage()->game); }
+
+  // What the start code does with an accepted start: it learns the clock offset from the
+  // session's times and shows its end.
+  ItStartResult start_session(ItRunner& self, ItGameApi& api) {
+    const DynValue request = start_request();
+    ItStartRequest start{.budget = 20};
+    try {
+      const DynValue reply =
+          api.start(request["single_mode_start_common"], request["start_info"], start);
+      const DynValue& progress = it_reply_data(reply)["progress_info"];
+      const double begun = *it_server_time_parse(progress["start_time"]);
+      self.clock_offset = begun - clock.now();
+      self.clock_offset_learned = true;
+      const ItProgress read = it_progress_parse(reply, self.clock_offset, clock);
+      self.handle.status->lock()->session_ends_at =
+          *it_server_time_parse(progress["end_time"]) - self.clock_offset;
+      return {.started = true, .seconds_left = read.seconds_left};
+    } catch (const game::GameApiError& error) {
+      self.refusal_code = error.code();
+      self.step_outcome = static_cast<u8>(ItStepOutcome::Refusal);
+      return {};
+    }
+  }
+
+  void run(i64 sessions, DynValue options = DynObject{}) {
+    it_runner_main(runner, {.game = live,
+                            .options = std::move(options),
+                            .run_request = DynObject{},
+                            .sessions = sessions,
+                            .cycle_step = it_cycle_step});
+  }
+
+  std::string message() { return handle.status->lock()->message; }
+  size_t deeds(practice::Deed deed) { return ledger().count(deed); }
+
+  game::AccountProgress progress;
+  LiveItGameApi live{game.client, progress, clock};
+  ItRunnerHandle handle{.clock = std::shared_ptr<Clock>(&clock, [](Clock*) {})};
+  ItRunner runner{handle, std::make_shared<ItRecordStore>(runtime / "it")};
+};
+
+TEST_F(PracticeRunner, ARunOfThreeSessionsStartsWaitsOutAndBanksEachThenEnds) {
+  run(3);
+  EXPECT_EQ(deeds(practice::Deed::IdleStarted), 3);
+  EXPECT_EQ(deeds(practice::Deed::IdleBanked), 3);
+  EXPECT_EQ(ledger().total(practice::Deed::TpSpent), 3 * practice::kIdleTpCost);
+  EXPECT_EQ(deeds(practice::Deed::CaratsSpent), 0);
+  EXPECT_EQ(message(), "Finished — session limit reached.");
+  EXPECT_EQ(handle.status->lock()->sessions_completed, 3);
+  EXPECT_FALSE(runner.active);
+  EXPECT_FALSE(runner.record_store->load_progress_record().has_value());
+  // Each session is waited out to its end and a margin, in slices the stop flag can cut.
+  EXPECT_GE(clock.elapsed(), 3 * (practice::kIdleSessionSeconds + 15.0));
+  for (const double wait : clock.waits()) EXPECT_LE(wait, 5.0);
+}
+
+TEST_F(PracticeRunner, ARestartContinuesTheStoredRunWithinItsTarget) {
+  runner.record_store->save_progress_record(
+      it_progress_record_json({.viewer_id = std::to_string(account().viewer_id),
+                               .target = 3,
+                               .done = 2,
+                               .updated_at = clock.now()}));
+  run(1);
+  EXPECT_EQ(deeds(practice::Deed::IdleBanked), 1);
+  const std::vector<ItStatusLine> log = handle.status->lock()->log;
+  EXPECT_TRUE(std::ranges::any_of(log, [](const ItStatusLine& line) {
+    return line.detail == "Continuing a run of 3 sessions after a restart: 2 done, 1 left.";
+  }));
+  EXPECT_EQ(message(), "Finished — session limit reached.");
+}
+
+TEST_F(PracticeRunner, ASessionRunningAtStartUpIsBankedOnceAndCounted) {
+  const DynValue request = start_request();
+  const i64 viewer_id = account().viewer_id;
+  ASSERT_EQ(server.backstage()->game.call(viewer_id, "it_start", request).code, practice::kSuccess);
+  run(1);
+  EXPECT_EQ(deeds(practice::Deed::IdleStarted), 1);
+  EXPECT_EQ(deeds(practice::Deed::IdleBanked), 1);
+  EXPECT_EQ(message(), "Finished — session limit reached.");
+}
+
+TEST_F(PracticeRunner, AStopDuringTheWaitEndsTheRunAndLeavesTheSessionRunning) {
+  clock.on_wait = [this](double) {
+    if (clock.elapsed() > 600) it_stop_request(handle);
+  };
+  run(3);
+  EXPECT_EQ(deeds(practice::Deed::IdleStarted), 1);
+  EXPECT_EQ(deeds(practice::Deed::IdleBanked), 0);
+  EXPECT_EQ(message(), "Stopped. Any session already running continues.");
+  EXPECT_LT(clock.elapsed(), 620);
+}
+
+}  // namespace
+}  // namespace velmor::activities
