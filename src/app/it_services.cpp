@@ -6,12 +6,15 @@
 #include <thread>
 
 #include "accounts/signin/active_account.h"
+#include "activities/independent_training/runner/it_collect.h"
+#include "activities/independent_training/runner/it_cycle.h"
 #include "activities/independent_training/sessions/session_progress.h"
 #include "app/application.h"
 #include "control/independent_training/it_session_build.h"
 #include "control/run/run_steering.h"
 #include "control/session/it_banked_session.h"
 #include "core/log/log.h"
+#include "core/scope_exit.h"
 #include "core/text/text.h"
 #include "core/value/value.h"
 #include "game/client/it_game_client.h"
@@ -169,6 +172,50 @@ std::shared_ptr<const web::ItRunHooks> it_banked_hooks(Application& app) {
   return std::make_shared<const web::ItRunHooks>(std::move(hooks));
 }
 
+// The setup hook of a run as the runner's session builder.
+activities::ItHooks run_hooks_of(Application& app, const activities::ItRunSpec& spec) {
+  activities::ItHooks hooks = app.it_runner->hooks;
+  hooks.build_session = [build = spec.setup_hook](bool) {
+    using Built = std::variant<std::monostate, std::string, activities::ItBuiltSession>;
+    const activities::ItSetupOutcome outcome = build ? build() : activities::ItSetupOutcome{};
+    switch (outcome.kind) {
+      case activities::ItSetupOutcome::Kind::Setup:
+        return Built(activities::ItBuiltSession{.value = outcome.setup});
+      case activities::ItSetupOutcome::Kind::Refused:
+        return Built(activities::ItBuiltSession{.detail = outcome.refused_reply["detail"]});
+      case activities::ItSetupOutcome::Kind::Failed: return Built(outcome.error_text);
+      default: return Built();
+    }
+  };
+  hooks.completion = [finish = spec.finish_hook](const DynValue& report) {
+    if (!finish) return;
+    if (const auto failure = finish(report)) kLog.warn("{}", *failure);
+  };
+  hooks.pause_reason = [&app]() -> std::optional<std::string> {
+    if (app.bot.run_active()) return "a career is running";
+    return std::nullopt;
+  };
+  hooks.delete_blocking_career = [&app] {
+    return app.settings.get("it_delete_blocking_career").truthy();
+  };
+  hooks.pause_draw = [&app] { return app.game.pacer.bank_hold_draw(); };
+  return hooks;
+}
+
+// The thread's start of a run, over the live game view and the session cycle.
+std::variant<std::string, activities::ItRunStart> it_run_prepare(
+    Application& app, activities::ItRunner& runner, const activities::ItRunSpec& spec) {
+  runner.hooks = run_hooks_of(app, spec);
+  return activities::ItRunStart{
+      .game = *app.it_game,
+      .options = spec.settings,
+      .run_request = spec.setup.value_or(DynValue()),
+      .sessions = spec.max_sessions,
+      .cycle_step = activities::it_cycle_step,
+      .career_running = [&app] { return app.bot.run_active(); },
+  };
+}
+
 }  // namespace
 
 void it_service_build(Application& app) {
@@ -180,7 +227,13 @@ void it_service_build(Application& app) {
   app.it_progress =
       std::make_unique<game::AccountProgress>(app.paths.runtime_folder / "idle_progress.json");
   // The session cycle plugs the run's start in; until then the control answers that it can't.
-  app.it = std::make_unique<control::ItControl>(app.work, app.it_runner, control::ItRunPrepare{});
+  app.it_game = std::make_unique<activities::LiveItGameApi>(app.accounts.game.client,
+                                                            *app.it_progress, app.clock);
+  app.it = std::make_unique<control::ItControl>(
+      app.work, app.it_runner,
+      [&app](activities::ItRunner& runner, const activities::ItRunSpec& spec) {
+        return it_run_prepare(app, runner, spec);
+      });
   app.bot.it_status = [&app] { return app.it->it_status_for_dashboard(); };
 }
 
@@ -216,6 +269,19 @@ web::ItRoutesContext it_routes_context(Application& app) {
             return roster::preset_normalized_copy(preset ? *preset : DynValue(DynObject{}));
           },
       .account_record = [] { return DynValue(); },
+      .collect_now = [&app](const DynValue& run_settings,
+                            const std::function<void(const DynValue&)>& record)
+          -> std::variant<bool, std::string> {
+        activities::ItRunner& runner = *app.it_runner;
+        const auto kept = runner.hooks.completion;
+        runner.hooks.completion = record;
+        const ScopeExit restore([&] { runner.hooks.completion = kept; });
+        try {
+          return activities::it_end_and_bank(runner, *app.it_game, run_settings, false);
+        } catch (const Error& error) {
+          return error.message();
+        }
+      },
       .rentals_used =
           [&app] {
             return app.bot.context.rental_tally.borrows_today(app.bot.context.rental_tally_path());
