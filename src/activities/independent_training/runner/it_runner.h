@@ -84,12 +84,6 @@ class ItGameApi;
 struct ItRunner;
 struct ItAccountReading;
 
-// What a start of the session code answers: whether a session started, and its seconds left. It
-// leaves its outcome kind and codes in the runner.
-struct ItStartResult {
-  bool started = false;
-  std::optional<double> seconds_left;
-};
 // The start of a session from a setup, by the session code. `flags` are the session step's.
 using ItSessionStart =
     std::function<ItStartResult(ItRunner& runner, ItGameApi& game, const ItAccountReading& reading,
