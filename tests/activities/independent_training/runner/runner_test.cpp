@@ -2,6 +2,7 @@
 #include "activities/independent_training/runner/it_runner_main.h"
 #include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
+#include "activities/independent_training/sessions/session_start.h"
 #include "career/support/practice_account.h"
 #include "practice/independent/idle_calls.h"
 #include "practice/independent/idle_rules.h"
@@ -39,8 +40,8 @@ class PracticeRunner : public career::PracticeAccount {
           *it_server_time_parse(progress["end_time"]) - self.clock_offset;
       return {.started = true, .seconds_left = read.seconds_left};
     } catch (const game::GameApiError& error) {
-      self.refusal_code = error.code();
-      self.step_outcome = static_cast<u8>(ItStepOutcome::Refusal);
+      self.start_state->refusal_code = error.code();
+      self.start_state->step_outcome = ItStepOutcome::Refusal;
       return {};
     }
   }
