@@ -8,6 +8,7 @@
 #include "accounts/signin/active_account.h"
 #include "activities/independent_training/sessions/session_progress.h"
 #include "app/application.h"
+#include "app/it_runner_wiring.h"
 #include "control/independent_training/it_session_build.h"
 #include "control/run/run_steering.h"
 #include "control/session/it_banked_session.h"
@@ -178,8 +179,7 @@ void it_service_build(Application& app) {
   app.it_runner = std::make_shared<activities::ItRunner>(std::move(handle), std::move(records));
   app.it_progress =
       std::make_unique<game::AccountProgress>(app.paths.runtime_folder / "idle_progress.json");
-  // The session cycle plugs the run's start in; until then the control answers that it can't.
-  app.it = std::make_unique<control::ItControl>(app.work, app.it_runner, control::ItRunPrepare{});
+  app.it = std::make_unique<control::ItControl>(app.work, app.it_runner, it_run_prepare(app));
 }
 
 web::ItRoutesContext it_routes_context(Application& app) {

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
-#include "activities/independent_training/runner/it_cycle.h"
 #include "activities/independent_training/sessions/deck_array.h"
 #include "activities/independent_training/sessions/runner_api.h"
 #include "activities/independent_training/start/session_plan.h"
@@ -40,7 +38,7 @@ i64 quiet_or_zero(const DynValue& value) {
 ItStepOutcome outcome_of_start_info_failure(const Error& error, const ItSessionStartEnv& env) {
   const std::string_view text = error.what();
   const auto code = it_error_code(error);
-  if (!dynamic_cast<const game::GameApiError*>(&error)) return ItStepOutcome::PinnedMissing;
+  if (!dynamic_cast<const game::GameApiError*>(&error)) return ItStepOutcome::PinnedCardMissing;
   if (text.starts_with("Not logged in")) return ItStepOutcome::SignedOut;
   if (!code) return ItStepOutcome::NoAnswer;
   switch (*code) {
@@ -48,7 +46,7 @@ ItStepOutcome outcome_of_start_info_failure(const Error& error, const ItSessionS
     case 217:
     case 391:
     case 394: return ItStepOutcome::SessionExpired;
-    case 1052: return ItStepOutcome::NotEnoughTp;
+    case 1052: return ItStepOutcome::TpShort;
     case 2051:
     case 2511: return ItStepOutcome::BoxFull;
     default:
@@ -60,13 +58,13 @@ ItStepOutcome outcome_of_start_info_failure(const Error& error, const ItSessionS
 ItStepOutcome outcome_of_drive(StartFailureKind kind) {
   switch (kind) {
     case StartFailureKind::NotRefused: return ItStepOutcome::SetupCannotStart;
-    case StartFailureKind::ScenarioClosed: return ItStepOutcome::WindowClosed;
+    case StartFailureKind::ScenarioClosed: return ItStepOutcome::ScenarioClosed;
     case StartFailureKind::SignInExpired: return ItStepOutcome::SessionExpired;
     case StartFailureKind::Maintenance:
     case StartFailureKind::NoCode: return ItStepOutcome::NoAnswer;
-    case StartFailureKind::TpShort: return ItStepOutcome::NotEnoughTp;
+    case StartFailureKind::TpShort: return ItStepOutcome::TpShort;
     case StartFailureKind::StorageFull: return ItStepOutcome::BoxFull;
-    case StartFailureKind::CardNotOffered: return ItStepOutcome::PinnedMissing;
+    case StartFailureKind::CardNotOffered: return ItStepOutcome::PinnedCardMissing;
     default: return ItStepOutcome::Refusal;
   }
 }
@@ -115,9 +113,9 @@ class SessionStart {
   SessionStart(ItSessionStartEnv& env, ItGameApi& game)
       : env_(env), state_(env.state), runner_(env.runner), game_(game) {}
 
-  ItStartResult run(const DynValue& setup, const DynValue& selection, const DynValue& preset) {
+  ItSessionStarted run(const DynValue& setup, const DynValue& selection, const DynValue& preset) {
     const ItSessionLog log = runner_.session_log();
-    set_outcome(ItStepOutcome::None);
+    state_.step_outcome = ItStepOutcome::None;
     if (!runner_.handle.stop_requested() && runner_.hooks.auto_delete_on_full &&
         runner_.hooks.auto_delete_on_full()) {
       early_cleanup(log, setup);
@@ -127,8 +125,8 @@ class SessionStart {
     try {
       start_info = game_.start_info(0);
     } catch (const Error& error) {
-      set_outcome(outcome_of_start_info_failure(error, env_));
-      runner_.call_code = it_error_code(error);
+      state_.step_outcome = outcome_of_start_info_failure(error, env_);
+      state_.call_code = it_error_code(error);
       log.say(fmt::format("pre_start failed: {}", error.what()));
       return {};
     }
@@ -160,14 +158,14 @@ class SessionStart {
     count_drinks(api, drink_limit, log);
     it_plan_update(runner_.handle, {.skill_source = "velmor"});
     tally_refusals();
-    runner_.tp_cost = accepted_cost(api).value_or(kDefaultTpCost);
+    state_.tp_cost = accepted_cost(api).value_or(kDefaultTpCost);
     const bool run_over = count_banked_meanwhile(api, preset);
 
     if (!result.started) {
-      set_outcome(run_over ? ItStepOutcome::RunOver
-                           : outcome_of_drive(state_.drive.facts.failure_kind));
+      state_.step_outcome =
+          run_over ? ItStepOutcome::RunOver : outcome_of_drive(state_.drive.facts.failure_kind);
       const ItStartFacts& facts = state_.drive.facts;
-      if (outcome() == ItStepOutcome::BoxFull && facts.has_code &&
+      if (state_.step_outcome == ItStepOutcome::BoxFull && facts.has_code &&
           (facts.code == 2051 || facts.code == 2511)) {
         it_status_set_message(
             runner_.handle,
@@ -176,8 +174,9 @@ class SessionStart {
                         "otherwise clear space on the Veterans page.",
                         facts.code));
       }
-      runner_.refusal_code = facts.has_code ? std::optional<i64>(facts.code) : std::nullopt;
-      runner_.auto_ssr_pick = outcome() == ItStepOutcome::PinnedMissing && runner_.pinned_card == 0;
+      state_.refusal_code = facts.has_code ? std::optional<i64>(facts.code) : std::nullopt;
+      state_.auto_ssr_pick = state_.step_outcome == ItStepOutcome::PinnedCardMissing &&
+                             state_.pinned_friend.card_id == 0;
       return {};
     }
     book_accepted_start(api, setup);
@@ -256,8 +255,7 @@ class SessionStart {
       }
     }
     try {
-      api.tp_short_today =
-          !runner_.tp_short_day.empty() && game_day_of(now) == runner_.tp_short_day;
+      api.tp_short_today = !state_.tp_short_day.empty() && game_day_of(now) == state_.tp_short_day;
     } catch (const Error&) {
     }
     if (state_.card_set_aside && *state_.card_set_aside != 0)
@@ -268,11 +266,11 @@ class SessionStart {
   void set_aside(const DynValue& refusal) {
     const i64 card = refusal.is_object() ? quiet_or_zero(refusal["card"]) : 0;
     if (card == 0) return;
-    if (std::ranges::find(runner_.refused_cards, card) == runner_.refused_cards.end())
-      runner_.refused_cards.push_back(card);
+    if (std::ranges::find(state_.refused_cards, card) == state_.refused_cards.end())
+      state_.refused_cards.push_back(card);
     const auto signature = env_.data_signature ? env_.data_signature() : std::nullopt;
-    if (env_.marks && !runner_.account_key.empty()) {
-      it_set_aside_record(*env_.marks, runner_.account_key,
+    if (env_.marks && !state_.account_key.empty()) {
+      it_set_aside_record(*env_.marks, state_.account_key,
                           {.card = card,
                            .trainee = quiet_or_zero(refusal["trainee"]),
                            .scenario = quiet_or_zero(refusal["scenario"]),
@@ -291,10 +289,10 @@ class SessionStart {
 
   // A pinned card refused only with the succession-point answers is one this run won't pin again.
   void note_refused_pin() {
-    const i64 pinned = runner_.pinned_card;
+    const i64 pinned = state_.pinned_friend.card_id;
     const ItStartFacts& facts = state_.drive.facts;
     if (pinned == 0 ||
-        std::ranges::find(runner_.refused_cards, pinned) != runner_.refused_cards.end())
+        std::ranges::find(state_.refused_cards, pinned) != state_.refused_cards.end())
       return;
     const auto search_code = [](i64 code) { return code == 102 || code == 205 || code == 213; };
     const bool only_search_answers =
@@ -305,7 +303,7 @@ class SessionStart {
         });
     if (facts.failure_kind == StartFailureKind::Refused && only_search_answers && facts.has_code &&
         search_code(facts.code)) {
-      runner_.refused_cards.push_back(pinned);
+      state_.refused_cards.push_back(pinned);
     }
   }
 
@@ -316,17 +314,17 @@ class SessionStart {
     log.say(
         fmt::format("Drink limit: {} of {} drinks used this run.", runner_.drinks_used, *limit));
     save_progress(runner_,
-                  runner_.sessions_done_before + runner_.banked_in_step + runner_.sessions_base);
+                  runner_.sessions_done_before + state_.banked_in_step + state_.sessions_base);
   }
 
   void tally_refusals() {
     for (const auto& [text, count] : state_.drive.facts.start_answers) {
       auto found =
-          std::ranges::find(runner_.refusal_tally, text, &std::pair<std::string, i64>::first);
-      if (found != runner_.refusal_tally.end()) {
+          std::ranges::find(state_.refusal_tally, text, &std::pair<std::string, i64>::first);
+      if (found != state_.refusal_tally.end()) {
         found->second += count;
       } else {
-        runner_.refusal_tally.emplace_back(text, count);
+        state_.refusal_tally.emplace_back(text, count);
       }
     }
   }
@@ -340,28 +338,29 @@ class SessionStart {
     if (!env_.collect_finished) return false;
     const i64 banked = env_.collect_finished(api);
     for (i64 i = 0; i < banked; ++i) {
-      if (it_count_banked(runner_, preset)) return true;
+      if (it_count_banked(env_, preset, 0)) return true;
     }
     return false;
   }
 
   void book_accepted_start(const ItRunnerApi& api, const DynValue& setup) {
     const double now = runner_.clock().now();
-    if (env_.marks && !runner_.account_key.empty()) {
+    if (env_.marks && !state_.account_key.empty()) {
       i64 card = state_.drive.borrowed_card_slot->load();
       if (card == 0 && !state_.card_set_aside) {
-        card = runner_.pinned_card != 0 ? runner_.pinned_card : it_setup_borrowed_card(setup);
+        card = state_.pinned_friend.card_id != 0 ? state_.pinned_friend.card_id
+                                                 : it_setup_borrowed_card(setup);
       }
       const auto signature = env_.data_signature ? env_.data_signature() : std::nullopt;
-      it_last_ok_record(*env_.marks, runner_.account_key, card, signature, now);
+      it_last_ok_record(*env_.marks, state_.account_key, card, signature, now);
     }
     if (api.last_start()) {
       const ItProgress progress =
           it_progress_parse((*api.last_start())[2], runner_.clock_offset, runner_.clock());
       if (progress.progress_info && progress.progress_info->size() > 0) {
         const auto start = it_server_time_parse((*progress.progress_info)["start_time"]);
-        runner_.handle.run_info->lock()->session_started_at =
-            start ? *start - runner_.clock_offset : 0.0;
+        state_.session_started_at = start ? *start - runner_.clock_offset : 0.0;
+        runner_.handle.run_info->lock()->session_started_at = *state_.session_started_at;
       }
       if (env_.start_record_store) {
         DynValue record = DynObject{{"card_id", quiet_or_zero(setup["start_chara"]["card_id"])},
@@ -375,9 +374,6 @@ class SessionStart {
       runner_.hooks.borrow_note();
     }
   }
-
-  ItStepOutcome outcome() const { return static_cast<ItStepOutcome>(runner_.step_outcome); }
-  void set_outcome(ItStepOutcome kind) { runner_.step_outcome = static_cast<u8>(kind); }
 
   ItSessionStartEnv& env_;
   ItSessionStartState& state_;
@@ -408,10 +404,10 @@ bool it_parent_suspect(const ItSessionStartEnv& env, const DynValue& setup,
   }
   const i64 rental =
       quiet_or_zero(setup["start_chara"]["rental_succession_trained_chara"]["trained_chara_id"]);
-  if (rental == 0 || !env.marks || env.runner.account_key.empty()) return true;
+  if (rental == 0 || !env.marks || env.state.account_key.empty()) return true;
   const auto loaded = env.marks->load();
   const DynValue& last_ok =
-      loaded.document ? (*loaded.document)[env.runner.account_key]["last_ok"] : DynValue::null();
+      loaded.document ? (*loaded.document)[env.state.account_key]["last_ok"] : DynValue::null();
   if (!last_ok.is_object()) return true;
 
   bool updated = false;
@@ -420,8 +416,8 @@ bool it_parent_suspect(const ItSessionStartEnv& env, const DynValue& setup,
   }
   std::optional<std::pair<i64, i64>> card_change;
   if (!env.state.card_set_aside) {
-    const i64 now_card =
-        env.runner.pinned_card != 0 ? env.runner.pinned_card : it_setup_borrowed_card(setup);
+    const i64 now_card = env.state.pinned_friend.card_id != 0 ? env.state.pinned_friend.card_id
+                                                              : it_setup_borrowed_card(setup);
     const i64 then_card = quiet_or_zero(last_ok["support_card"]);
     if (now_card != 0 && then_card != 0 && now_card != then_card)
       card_change = std::pair{now_card, then_card};
@@ -454,31 +450,52 @@ i64 it_setup_borrowed_card(const DynValue& setup) {
   return quiet_or_zero(friend_card["support_card_id"]);
 }
 
-ItStartResult it_session_start(ItSessionStartEnv& env, ItGameApi& game, const DynValue& setup,
-                               const DynValue& selection, const DynValue& preset) {
+ItSessionStarted it_session_start(ItSessionStartEnv& env, ItGameApi& game, const DynValue& setup,
+                                  const DynValue& selection, const DynValue& preset) {
   return SessionStart(env, game).run(setup, selection, preset);
 }
 
-bool it_count_banked(ItRunner& runner, const DynValue& preset) {
-  if (!runner.sessions_left) return false;
-  ++runner.banked_in_step;
-  const i64 total = runner.banked_in_step + runner.sessions_base;
+bool it_fan_target_check(ItRunner& runner, const DynValue& preset, i64 fans_of_bank,
+                         const std::function<bool(const DynValue&)>& drink_limit_check) {
+  runner.fans_banked += fans_of_bank;
+  const i64 total = runner.fans_banked;
+  {
+    auto info = runner.handle.run_info->lock();
+    info->fans_banked = total;
+    info->last_fans = fans_of_bank;
+    info->last_banked_at = runner.clock().now();
+  }
+  const i64 target = preset.is_object() ? quiet_or_zero(preset["auto_restart_fan_target"]) : 0;
+  if (target > 0 && total >= target) {
+    it_status_log(runner.handle,
+                  fmt::format("Reached the fan target: {} of {} fans banked this run.",
+                              with_thousands(total), with_thousands(target)));
+    it_status_set(runner.handle, std::nullopt, "done", "Finished — fan target reached.");
+    return true;
+  }
+  return drink_limit_check ? drink_limit_check(preset) : false;
+}
+
+bool it_count_banked(ItSessionStartEnv& env, const DynValue& preset, i64 fans_of_bank) {
+  ItSessionStartState& state = env.state;
+  ItRunner& runner = env.runner;
+  if (!state.session_limit) return false;
+  ++state.banked_in_step;
+  const i64 total = state.banked_in_step + state.sessions_base;
   runner.handle.status->lock()->sessions_completed = total;
-  runner.fans_banked += std::exchange(runner.last_bank_fans, 0);
   save_progress(runner, runner.sessions_done_before + total);
-  const i64 limit = *runner.sessions_left;
+  const i64 limit = *state.session_limit;
   if (limit != 0 && total >= limit) {
     it_status_log(runner.handle,
                   fmt::format("Reached the configured limit of {} with the career just banked - no "
                               "new session is started.",
                               runner.progress.target != 0 ? runner.progress.target : limit));
     it_status_set(runner.handle, std::nullopt, "done", "Finished — session limit reached.");
-    runner.step_outcome = static_cast<u8>(ItStepOutcome::RunOver);
+    state.step_outcome = ItStepOutcome::RunOver;
     return true;
   }
-  if (it_fan_target_check(
-          runner, ItRunPlan{.settings = preset.is_object() ? preset : DynValue(DynObject{})})) {
-    runner.step_outcome = static_cast<u8>(ItStepOutcome::RunOver);
+  if (it_fan_target_check(runner, preset, fans_of_bank, env.drink_limit_check)) {
+    state.step_outcome = ItStepOutcome::RunOver;
     return true;
   }
   return false;

@@ -4,6 +4,7 @@
 // accepted start. Also the count of a session banked meanwhile against the run's limits.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,18 +12,47 @@
 #include <vector>
 
 #include "activities/independent_training/runner/it_runner.h"
-#include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/sessions/marks_store.h"
 #include "activities/independent_training/sessions/start_drive.h"
 
 namespace velmor::activities {
 
-// What the session start keeps beside the runner's own bookkeeping, between starts.
+// Why a step could not start a session; the loop words its wait by it.
+enum class ItStepOutcome : std::uint8_t {
+  Refusal = 0,
+  ScenarioClosed = 1,
+  SetupCannotStart = 2,
+  CareerBlocks = 3,
+  SessionExpired = 4,
+  NoAnswer = 5,
+  TpShort = 6,
+  BoxFull = 7,
+  PinnedCardMissing = 8,
+  RunOver = 9,
+  SignedOut = 10,
+  None = 255,
+};
+
+// What the session start keeps in the runner between starts.
 struct ItSessionStartState {
   ItStartState drive;
-  // The pinned card found set aside for this step's trainee and scenario.
+  std::string account_key;  // The signed-in viewer id as text.
+  ItFriendCard pinned_friend;
   std::optional<i64> card_set_aside;
+  std::vector<i64> refused_cards;
   std::vector<i64> set_aside_reported;
+  std::string tp_short_day;  // The game day of the last start that failed for lack of TP.
+  std::vector<std::pair<std::string, i64>> refusal_tally;
+  std::optional<i64> refusal_code;
+  std::optional<i64> call_code;
+  bool auto_ssr_pick = false;
+  i64 tp_cost = 30;
+  ItStepOutcome step_outcome = ItStepOutcome::None;
+  // The run's session limit as the run plan has it, and what the step banked meanwhile.
+  std::optional<i64> session_limit;
+  i64 banked_in_step = 0;
+  i64 sessions_base = 0;
+  std::optional<double> session_started_at;
   // The veteran count at which the early clean-up last ran; 0 after one that freed slots.
   i64 early_cleanup_count = 0;
 };
@@ -58,16 +88,25 @@ struct ItSessionStartEnv {
   std::function<i64(ItSessionApi& api)> collect_finished;
   // Stores the record of an accepted start for the account.
   std::function<void(const DynValue& record)> start_record_store;
+  // The drink-limit check after a banked session: true when the run ends now.
+  std::function<bool(const DynValue& preset)> drink_limit_check;
   // Frees a few veteran box slots before the box is full; nothing runs without it.
   ItEarlyCleanup early_cleanup;
 };
 
-ItStartResult it_session_start(ItSessionStartEnv& env, ItGameApi& game, const DynValue& setup,
-                               const DynValue& selection, const DynValue& preset);
+struct ItSessionStarted {
+  bool started = false;
+  std::optional<double> seconds_left;
+};
 
-// Counts a session banked during the start; true when that ends the run (session limit, fan
-// target or drink limit). The run's limit is what the runner may still bank.
-bool it_count_banked(ItRunner& runner, const DynValue& preset);
+ItSessionStarted it_session_start(ItSessionStartEnv& env, ItGameApi& game, const DynValue& setup,
+                                  const DynValue& selection, const DynValue& preset);
+
+// Counts a session banked by the step; true when that ends the run (session limit or fan target).
+bool it_count_banked(ItSessionStartEnv& env, const DynValue& preset, i64 fans_of_bank);
+// Adds the bank's fans to the run; true when the fan target (or the drink limit) ends the run.
+bool it_fan_target_check(ItRunner& runner, const DynValue& preset, i64 fans_of_bank,
+                         const std::function<bool(const DynValue&)>& drink_limit_check);
 
 // Whether a refusal of this start may be blamed on the borrowed parent: not when the game updated
 // or the borrowed card changed since the last accepted start (the reason goes to the trace).

@@ -15,7 +15,7 @@ struct SessionStartTest : ::testing::Test {
   SessionStartTest() {
     handle.clock = clock;
     runner = std::make_unique<ItRunner>(handle, std::make_shared<ItRecordStore>(folder.path()));
-    runner->account_key = "77";
+    state.account_key = "77";
   }
 
   ItSessionStartEnv env() {
@@ -53,15 +53,15 @@ struct SessionStartTest : ::testing::Test {
 
 TEST_F(SessionStartTest, StartInformationRefusalsTellTheLoopWhatToWaitFor) {
   const std::vector<std::pair<i64, ItStepOutcome>> cases = {{394, ItStepOutcome::SessionExpired},
-                                                            {1052, ItStepOutcome::NotEnoughTp},
+                                                            {1052, ItStepOutcome::TpShort},
                                                             {2511, ItStepOutcome::BoxFull},
                                                             {208, ItStepOutcome::Refusal}};
   for (const auto& [code, outcome] : cases) {
     game.refuse("start_info", code);
     auto start_env = env();
     EXPECT_FALSE(it_session_start(start_env, game, kSetup, DynObject{}, DynObject{}).started);
-    EXPECT_EQ(static_cast<ItStepOutcome>(runner->step_outcome), outcome) << code;
-    EXPECT_EQ(runner->call_code, code);
+    EXPECT_EQ(state.step_outcome, outcome) << code;
+    EXPECT_EQ(state.call_code, code);
   }
   EXPECT_FALSE(game.called("start "));
 }
@@ -69,10 +69,10 @@ TEST_F(SessionStartTest, StartInformationRefusalsTellTheLoopWhatToWaitFor) {
 TEST_F(SessionStartTest, AnAcceptedStartIsBooked) {
   game.answer("start", DynObject{});
   auto start_env = env();
-  const ItStartResult started =
+  const ItSessionStarted started =
       it_session_start(start_env, game, kSetup, DynObject{}, R"({"allow_recover_tp": 0})"_json);
   EXPECT_TRUE(started.started);
-  EXPECT_EQ(runner->tp_cost, 30);
+  EXPECT_EQ(state.tp_cost, 30);
   const DynValue last_ok = json_loads_value(folder.read("marks.json"))["77"]["last_ok"];
   EXPECT_EQ(last_ok["support_card"], DynValue(30012));
   EXPECT_EQ(last_ok["data_sig"], DynValue("sig"));
@@ -94,26 +94,24 @@ TEST_F(SessionStartTest, DrinksOfTheStartCountAgainstTheRunAndAreKept) {
 }
 
 TEST_F(SessionStartTest, TheSessionLimitAndTheFanTargetEndTheRun) {
-  EXPECT_FALSE(it_count_banked(*runner, DynObject{}))
+  auto start_env = env();
+  EXPECT_FALSE(it_count_banked(start_env, DynObject{}, 0))
       << "without a session limit nothing is counted";
-  EXPECT_EQ(runner->banked_in_step, 0);
+  EXPECT_EQ(state.banked_in_step, 0);
 
-  runner->sessions_left = 3;
-  runner->sessions_base = 2;
-  EXPECT_TRUE(it_count_banked(*runner, DynObject{}));
-  EXPECT_EQ(static_cast<ItStepOutcome>(runner->step_outcome), ItStepOutcome::RunOver);
+  state.session_limit = 3;
+  state.sessions_base = 2;
+  EXPECT_TRUE(it_count_banked(start_env, DynObject{}, 0));
+  EXPECT_EQ(state.step_outcome, ItStepOutcome::RunOver);
   EXPECT_EQ(runner->handle.status->lock()->message, "Finished — session limit reached.");
-  EXPECT_EQ(
-      runner->handle.status->lock()->log.back().detail,
-      "Reached the configured limit of 3 with the career just banked - no new session is started.");
 
-  runner->sessions_left = 0;
-  runner->banked_in_step = 0;
+  state = {};
+  state.session_limit = 0;
   runner->fans_banked = 95000;
-  runner->last_bank_fans = 5000;
-  EXPECT_TRUE(it_count_banked(*runner, R"({"auto_restart_fan_target": 100000})"_json));
-  EXPECT_EQ(runner->fans_banked, 100000);
-  EXPECT_EQ(runner->handle.status->lock()->message, "Finished — fan target reached.");
+  EXPECT_TRUE(it_count_banked(start_env, R"({"auto_restart_fan_target": 100000})"_json, 5000));
+  EXPECT_EQ(runner->handle.run_info->lock()->fans_banked, 100000);
+  const auto& log = runner->handle.status->lock()->log;
+  EXPECT_EQ(log.back().detail, "Reached the fan target: 100,000 of 100,000 fans banked this run.");
 }
 
 }  // namespace
@@ -199,14 +197,14 @@ namespace {
 
 TEST_F(SessionStartTest, ACardTheGameRefusesForTheSetupIsSetAside) {
   state.drive.facts = {};
-  runner->pinned_card = 30012;
+  state.pinned_friend = {.viewer_id = 9, .card_id = 30012};
   // Every start with the pinned card is refused with a succession-point answer; the test start
   // with another card goes through.
   for (int i = 0; i < 120; ++i) game.refuse("start", 102);
   auto start_env = env();
   const DynValue selection = R"({"friend_card_id": 30012, "friend_viewer_id": 9})"_json;
   it_session_start(start_env, game, kSetup, selection, DynObject{});
-  EXPECT_EQ(runner->refused_cards, (std::vector<i64>{30012}));
+  EXPECT_EQ(state.refused_cards, (std::vector<i64>{30012}));
   EXPECT_TRUE(state.set_aside_reported.empty()) << "the test start was refused too";
 }
 
