@@ -26,10 +26,10 @@ class ItBanking : public PracticeTest {
   }
 };
 
-TEST_F(ItBanking, ARunOfOneSessionStartsWaitsOutAndBanksIt) {
+TEST_F(ItBanking, ARunOfThreeSessionsBanksEachOnceAndStopsAtItsLimit) {
   ASSERT_TRUE(start_signed_in());
   ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
-  const DynValue started = velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json;
+  const DynValue started = velmor.post("/api/independent-training/run", {{"max_sessions", 3}}).json;
   ASSERT_EQ(started["success"], true) << json_dumps(started);
 
   const bool ended = eventually([&] { return !it_status()["running"].truthy(); }, 120);
@@ -38,12 +38,23 @@ TEST_F(ItBanking, ARunOfOneSessionStartsWaitsOutAndBanksIt) {
   for (const DynValue& line : status["log"].items()) log += line["detail"].text() + "\n";
   ASSERT_TRUE(ended) << log;
   EXPECT_EQ(status["message"], "Finished — session limit reached.") << log;
-  EXPECT_EQ(game.deeds("idle_started").size(), 1u) << log;
-  EXPECT_EQ(game.deeds("idle_banked").size(), 1u) << log;
+  EXPECT_EQ(game.deeds("idle_started").size(), 3u) << log;
+  EXPECT_EQ(game.deeds("idle_banked").size(), 3u) << log;
+  // TP spent three times the accepted cost; no carat and no drink.
+  i64 tp_spent = 0;
+  for (const DynValue& deed : game.deeds("tp_spent"))
+    tp_spent += deed["amount"].as_int().value_or(0);
+  i64 accepted_costs = 0;
+  for (const DynValue& deed : game.deeds("idle_started"))
+    accepted_costs += deed["amount"].as_int().value_or(0);
+  EXPECT_EQ(tp_spent, accepted_costs);
+  EXPECT_EQ(accepted_costs, 3 * game.deeds("idle_started")[0]["amount"].as_int().value_or(0));
+  EXPECT_TRUE(game.deeds("carats_spent").empty());
+  EXPECT_TRUE(game.deeds("item_spent").empty());
   const DynArray history = velmor.get("/api/run-history").json["runs"].items();
   const auto independent = std::ranges::count_if(
       history, [](const DynValue& run) { return run["mode"] == "independent"; });
-  EXPECT_EQ(independent, 1) << json_dumps(velmor.get("/api/run-history").json);
+  EXPECT_EQ(independent, 3) << json_dumps(velmor.get("/api/run-history").json);
 }
 
 }  // namespace
