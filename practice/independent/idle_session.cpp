@@ -91,11 +91,11 @@ DynValue idle_end(Call& call) {
                        .aptitudes = play.career.aptitudes,
                        .fans = play.career.fans,
                        .skills = play.career.skills};
+  DynValue chara = view["chara_info"];
+  chara.set("rank_score", rank_score(play.world, banked));
+  chara.set("evaluation_info_array", evaluations_view(play.career));
   return DynObject{
-      {"end_info", DynObject{{"fans", play.career.fans},
-                             {"evaluation_info_array", evaluations_view(play.career)}}},
-      {"rank_score", rank_score(play.world, banked)},
-      {"chara_info", view["chara_info"]}};
+      {"end_info", DynObject{{"fans", play.career.fans}, {"chara_info", std::move(chara)}}}};
 }
 
 DynValue idle_log_check(Call& call) {

@@ -7,9 +7,9 @@
 
 #include "accounts/signin/active_account.h"
 #include "activities/independent_training/runner/it_collect.h"
-#include "activities/independent_training/runner/it_cycle.h"
 #include "activities/independent_training/sessions/session_progress.h"
 #include "app/application.h"
+#include "app/it_runner_wiring.h"
 #include "control/independent_training/it_session_build.h"
 #include "control/run/run_steering.h"
 #include "control/session/it_banked_session.h"
@@ -172,50 +172,6 @@ std::shared_ptr<const web::ItRunHooks> it_banked_hooks(Application& app) {
   return std::make_shared<const web::ItRunHooks>(std::move(hooks));
 }
 
-// The setup hook of a run as the runner's session builder.
-activities::ItHooks run_hooks_of(Application& app, const activities::ItRunSpec& spec) {
-  activities::ItHooks hooks = app.it_runner->hooks;
-  hooks.build_session = [build = spec.setup_hook](bool) {
-    using Built = std::variant<std::monostate, std::string, activities::ItBuiltSession>;
-    const activities::ItSetupOutcome outcome = build ? build() : activities::ItSetupOutcome{};
-    switch (outcome.kind) {
-      case activities::ItSetupOutcome::Kind::Setup:
-        return Built(activities::ItBuiltSession{.value = outcome.setup});
-      case activities::ItSetupOutcome::Kind::Refused:
-        return Built(activities::ItBuiltSession{.detail = outcome.refused_reply["detail"]});
-      case activities::ItSetupOutcome::Kind::Failed: return Built(outcome.error_text);
-      default: return Built();
-    }
-  };
-  hooks.completion = [finish = spec.finish_hook](const DynValue& report) {
-    if (!finish) return;
-    if (const auto failure = finish(report)) kLog.warn("{}", *failure);
-  };
-  hooks.pause_reason = [&app]() -> std::optional<std::string> {
-    if (app.bot.run_active()) return "a career is running";
-    return std::nullopt;
-  };
-  hooks.delete_blocking_career = [&app] {
-    return app.settings.get("it_delete_blocking_career").truthy();
-  };
-  hooks.pause_draw = [&app] { return app.game.pacer.bank_hold_draw(); };
-  return hooks;
-}
-
-// The thread's start of a run, over the live game view and the session cycle.
-std::variant<std::string, activities::ItRunStart> it_run_prepare(
-    Application& app, activities::ItRunner& runner, const activities::ItRunSpec& spec) {
-  runner.hooks = run_hooks_of(app, spec);
-  return activities::ItRunStart{
-      .game = *app.it_game,
-      .options = spec.settings,
-      .run_request = spec.setup.value_or(DynValue()),
-      .sessions = spec.max_sessions,
-      .cycle_step = activities::it_cycle_step,
-      .career_running = [&app] { return app.bot.run_active(); },
-  };
-}
-
 }  // namespace
 
 void it_service_build(Application& app) {
@@ -226,14 +182,10 @@ void it_service_build(Application& app) {
   app.it_runner = std::make_shared<activities::ItRunner>(std::move(handle), std::move(records));
   app.it_progress =
       std::make_unique<game::AccountProgress>(app.paths.runtime_folder / "idle_progress.json");
-  // The session cycle plugs the run's start in; until then the control answers that it can't.
+  // The dashboard's collect reaches the game through a view of its own.
   app.it_game = std::make_unique<activities::LiveItGameApi>(app.accounts.game.client,
                                                             *app.it_progress, app.clock);
-  app.it = std::make_unique<control::ItControl>(
-      app.work, app.it_runner,
-      [&app](activities::ItRunner& runner, const activities::ItRunSpec& spec) {
-        return it_run_prepare(app, runner, spec);
-      });
+  app.it = std::make_unique<control::ItControl>(app.work, app.it_runner, it_run_prepare(app));
   app.bot.it_status = [&app] { return app.it->it_status_for_dashboard(); };
 }
 

@@ -7,6 +7,7 @@
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_session_loop.h"
 #include "activities/independent_training/sessions/it_game_api.h"
+#include "activities/independent_training/sessions/session_start.h"
 #include "core/scope_exit.h"
 #include "core/time/clock.h"
 #include "core/value/value.h"
@@ -302,7 +303,7 @@ ItCycleNext it_cycle_step(ItRunner& runner, ItGameApi& game, ItRunPlan& plan,
 bool it_session_limit_check(ItRunner& runner, ItRunPlan& plan) {
   ++plan.sessions_counted;
   runner.handle.status->lock()->sessions_completed = plan.sessions_counted;
-  runner.fans_banked += std::exchange(runner.last_bank_fans, 0);
+  const i64 fans = std::exchange(runner.last_bank_fans, 0);
   progress_save(runner, plan);
   runner.session_banked = true;
   runner.last_bank_time = runner.clock().now();
@@ -314,32 +315,24 @@ bool it_session_limit_check(ItRunner& runner, ItRunPlan& plan) {
     runner.record_store->delete_progress_record();
     return true;
   }
-  if (it_fan_target_check(runner, plan)) {
+  if (it_fan_target_check(runner, plan.settings, fans, [&runner](const DynValue& preset) {
+        return it_drink_limit_check(runner, preset);
+      })) {
     runner.record_store->delete_progress_record();
     return true;
   }
+  progress_save(runner, plan);  // with this bank's fans
   return false;
 }
 
-bool it_fan_target_check(ItRunner& runner, const ItRunPlan& plan) {
-  runner.handle.run_info->lock()->fans_banked = runner.fans_banked;
-  const i64 target = py_int_or_zero(plan.settings["auto_restart_fan_target"]);
-  if (target > 0 && runner.fans_banked >= target) {
-    it_status_log(runner.handle, fmt::format("Fan target reached: {} fans banked in this run "
-                                             "(target {}).",
-                                             runner.fans_banked, target));
-    it_status_set(runner.handle, std::nullopt, "done", "Finished — fan target reached.");
-    return true;
-  }
-  const i64 drinks = py_int_or_zero(plan.settings["it_drink_limit"]);
-  if (drinks > 0 && runner.drinks_used >= drinks) {
-    it_status_log(runner.handle, fmt::format("Drink limit reached: {} of {} TP drinks used in "
-                                             "this run.",
-                                             runner.drinks_used, drinks));
-    it_status_set(runner.handle, std::nullopt, "done", "Finished — drink limit reached.");
-    return true;
-  }
-  return false;
+bool it_drink_limit_check(ItRunner& runner, const DynValue& preset) {
+  const i64 limit = py_int_or_zero(preset["it_drink_limit"]);
+  if (limit <= 0 || runner.drinks_used < limit) return false;
+  it_status_log(runner.handle,
+                fmt::format("Drink limit reached: {} of {} TP drinks used in this run.",
+                            runner.drinks_used, limit));
+  it_status_set(runner.handle, std::nullopt, "done", "Finished — drink limit reached.");
+  return true;
 }
 
 }  // namespace velmor::activities

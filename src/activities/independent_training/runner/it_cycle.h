@@ -11,7 +11,7 @@ ItCycleNext it_cycle_step(ItRunner& runner, ItGameApi& game, ItRunPlan& plan,
                           const std::string& state, std::optional<double> seconds_left);
 // Counts a banked session; true when the run must end (session limit, fan target, drink limit).
 bool it_session_limit_check(ItRunner& runner, ItRunPlan& plan);
-// Whether the run's fans reached auto_restart_fan_target, or its drinks it_drink_limit; says so.
-bool it_fan_target_check(ItRunner& runner, const ItRunPlan& plan);
+// Whether the run's drinks reached the preset's it_drink_limit; says so.
+bool it_drink_limit_check(ItRunner& runner, const DynValue& preset);
 
 }  // namespace velmor::activities

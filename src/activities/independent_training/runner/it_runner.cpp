@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "activities/independent_training/sessions/it_game_api.h"
+#include "activities/independent_training/sessions/session_start.h"
 #include "core/text/numbers.h"
 #include "core/time/clock.h"
 #include "core/value/value.h"
@@ -41,6 +42,12 @@ std::string_view it_failure_word(std::optional<ItFailureKind> kind) {
                                                 "box_full", "pin_missing", "target",  "signed_out"};
   return kWords[kind ? static_cast<size_t>(*kind) + 1 : 0];
 }
+
+ItRunner::ItRunner(ItRunnerHandle handle, std::shared_ptr<ItRecordStore> record_store)
+    : handle(std::move(handle)),
+      record_store(std::move(record_store)),
+      log(session_log()),
+      start_state(std::make_shared<ItSessionStartState>()) {}
 
 ItSessionLog ItRunner::session_log() const {
   ItRunnerHandle shared = handle;

@@ -84,6 +84,7 @@ struct ItRunKey {
 class ItGameApi;
 struct ItRunner;
 struct ItAccountReading;
+struct ItSessionStartState;
 
 // The start of a session from a setup, by the session code. `flags` are the session step's.
 using ItSessionStart =
@@ -91,8 +92,7 @@ using ItSessionStart =
                                 const DynValue& setup, const DynValue& preset, u32 flags)>;
 
 struct ItRunner {
-  ItRunner(ItRunnerHandle handle, std::shared_ptr<ItRecordStore> record_store)
-      : handle(std::move(handle)), record_store(std::move(record_store)), log(session_log()) {}
+  ItRunner(ItRunnerHandle handle, std::shared_ptr<ItRecordStore> record_store);
 
   // Held by the runner thread from its start to its end; others only try it.
   std::mutex run_lock;
@@ -138,35 +138,25 @@ struct ItRunner {
   i64 last_bank_fans = 0;  // consumed by the fan target check
   ItSessionLog log;
 
-  // The session loop's and the session step's bookkeeping of a run.
+  // The session loop's and the session step's bookkeeping of a run; the start keeps its outcome
+  // kind, codes and refusals in `start_state`.
   ItSessionStart session_start;
-  u8 step_outcome = 255;
-  std::optional<i64> refusal_code;
-  std::optional<i64> call_code;
-  bool auto_ssr_pick = false;
-  std::vector<std::pair<std::string, i64>> refusal_tally;
+  std::shared_ptr<ItSessionStartState> start_state;
   std::optional<DynValue> setup_override;
   std::optional<DynValue> last_setup;
   DynValue fallback_setup;
   std::optional<std::string> unbuilt_reason;
-  std::string account_key;
   bool leftover_checked = false;
   bool parent_no_replacement = false;
   bool parent_swap_forced = false;
-  i64 sessions_base = 0;
-  i64 banked_in_step = 0;
   bool tp_recover_allowed = false;
-  i64 tp_cost = 30;
   i64 refused_starts = 0;
   i64 backoff_steps = 0;
   i64 failure_streak = 0;
   std::string code208_day;
   i64 code208_count = 0;
-  std::string tp_short_day;
   double pinned_miss_since = 0;
   bool pinned_miss_logged = false;
-  i64 pinned_card = 0;
-  std::vector<i64> refused_cards;
   std::optional<std::string> box_message;
   bool box_retry = false;
   double session_began = 0;

@@ -8,6 +8,7 @@
 #include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/sessions/blocking_career.h"
 #include "activities/independent_training/sessions/it_game_api.h"
+#include "activities/independent_training/sessions/session_start.h"
 #include "core/time/clock.h"
 #include "core/time/date_time.h"
 #include "core/value/value.h"
@@ -18,9 +19,7 @@ namespace {
 constexpr double kPausePollSeconds = 2.0;
 constexpr double kTpWaitSlice = 5;
 
-ItStepOutcome outcome_of(const ItRunner& runner) {
-  return static_cast<ItStepOutcome>(runner.step_outcome);
-}
+ItStepOutcome outcome_of(const ItRunner& runner) { return runner.start_state->step_outcome; }
 
 std::vector<i64> parent_ids_of(const DynValue& setup) {
   std::vector<i64> ids;
@@ -62,7 +61,7 @@ std::optional<ItStartResult> repeat_after(ItRunner& runner, ItGameApi& game, con
 }
 
 ItStartResult stopped_with(ItRunner& runner, ItStepOutcome outcome) {
-  runner.step_outcome = static_cast<u8>(outcome);
+  runner.start_state->step_outcome = outcome;
   return {};
 }
 
@@ -79,7 +78,7 @@ std::optional<ItStartResult> career_on_account(ItRunner& runner, ItGameApi& game
                               "- banking it before starting anything new.",
                               reading.turn));
     if (first_pass && it_end_and_bank(runner, game, preset, false)) {
-      ++runner.banked_in_step;
+      ++runner.start_state->banked_in_step;
       it_status_log(runner.handle, "The leftover career was banked. Starting the session now.");
       return repeat_after(runner, game, setup, preset, flags);
     }
@@ -93,7 +92,7 @@ std::optional<ItStartResult> career_on_account(ItRunner& runner, ItGameApi& game
     if (it_blocking_career_delete(runner.log, api, reading.turn, reading.career)) {
       return repeat_after(runner, game, setup, preset, flags);
     }
-    return stopped_with(runner, ItStepOutcome::CareerMidRun);
+    return stopped_with(runner, ItStepOutcome::CareerBlocks);
   }
   const std::string text = fmt::format(
       "A career is mid-run on this account (turn {}) and it is not an Independent Training session "
@@ -103,12 +102,13 @@ std::optional<ItStartResult> career_on_account(ItRunner& runner, ItGameApi& game
       reading.turn);
   it_status_log(runner.handle, text);
   it_status_set_message(runner.handle, text);
-  return stopped_with(runner, ItStepOutcome::CareerMidRun);
+  return stopped_with(runner, ItStepOutcome::CareerBlocks);
 }
 
 void count_banked(ItRunner& runner, ItRunPlan& plan) {
-  if (runner.banked_in_step <= 0) return;
-  plan.sessions_counted += std::exchange(runner.banked_in_step, 0);
+  i64& banked = runner.start_state->banked_in_step;
+  if (banked <= 0) return;
+  plan.sessions_counted += std::exchange(banked, 0);
   runner.handle.status->lock()->sessions_completed = plan.sessions_counted;
 }
 
@@ -150,18 +150,19 @@ std::string clock_text(ItRunner& runner, double seconds_from_now) {
 }
 
 ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 busy_today) {
-  ItWaitState state{.code = runner.refusal_code,
-                    .other_code = runner.call_code,
+  ItSessionStartState& start = *runner.start_state;
+  ItWaitState state{.code = start.refusal_code,
+                    .other_code = start.call_code,
                     .box_full_text = runner.box_message,
                     .strikes = runner.refused_starts,
                     .waits = runner.backoff_steps,
-                    .tp_cost = static_cast<u64>(std::max<i64>(runner.tp_cost, 0)),
+                    .tp_cost = static_cast<u64>(std::max<i64>(start.tp_cost, 0)),
                     .busy_today = busy_today,
                     .no_answer_run = static_cast<u64>(runner.failure_streak),
-                    .auto_ssr_pick = runner.auto_ssr_pick,
+                    .auto_ssr_pick = start.auto_ssr_pick,
                     .just_banked = just_banked,
                     .tp_refill_on = runner.tp_recover_allowed};
-  std::vector<std::pair<std::string, i64>> tally = runner.refusal_tally;
+  std::vector<std::pair<std::string, i64>> tally = start.refusal_tally;
   std::ranges::stable_sort(tally, std::greater{}, &std::pair<std::string, i64>::second);
   for (const auto& [text, count] : tally) {
     if (!state.answer_codes.empty()) state.answer_codes += ", ";
@@ -171,20 +172,21 @@ ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 
   state.kind = kind == ItStepOutcome::None ? ItStepOutcome::Refusal : kind;
   const DynValue cached = game.cached_tp_info()["current_tp"];
   state.current_tp = cached;
-  if (kind == ItStepOutcome::NotEnoughTp) {
+  if (kind == ItStepOutcome::TpShort) {
     const std::string today = game_day_of(runner.clock().now());
-    state.tp_refill_spent = runner.tp_short_day == today;
-    if (runner.tp_recover_allowed && !state.tp_refill_spent) runner.tp_short_day = today;
+    state.tp_refill_spent = start.tp_short_day == today;
+    if (runner.tp_recover_allowed && !state.tp_refill_spent) start.tp_short_day = today;
   }
-  state.pin_untested =
-      runner.parent_no_replacement && runner.pinned_card != 0 &&
-      std::ranges::find(runner.refused_cards, runner.pinned_card) == runner.refused_cards.end();
+  state.pin_untested = runner.parent_no_replacement && start.pinned_friend.card_id != 0 &&
+                       std::ranges::find(start.refused_cards, start.pinned_friend.card_id) ==
+                           start.refused_cards.end();
   return state;
 }
 
 ItCycleNext wait_before_next(ItRunner& runner, ItGameApi& game, bool just_banked) {
   u64 busy_today = 0;
-  const std::optional<i64> code = runner.refusal_code ? runner.refusal_code : runner.call_code;
+  const ItSessionStartState& start = *runner.start_state;
+  const std::optional<i64> code = start.refusal_code ? start.refusal_code : start.call_code;
   const ItStepOutcome kind = outcome_of(runner);
   if ((kind == ItStepOutcome::Refusal || kind == ItStepOutcome::None) && code == 208) {
     const std::string today = game_day_of(runner.clock().now());
@@ -227,10 +229,11 @@ ItCycleNext wait_before_next(ItRunner& runner, ItGameApi& game, bool just_banked
 
 ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue& fallback_setup,
                               const DynValue& preset, u32 flags) {
-  runner.step_outcome = 0;
-  runner.refusal_code.reset();
-  runner.call_code.reset();
-  runner.auto_ssr_pick = false;
+  ItSessionStartState& start = *runner.start_state;
+  start.step_outcome = ItStepOutcome::Refusal;
+  start.refusal_code.reset();
+  start.call_code.reset();
+  start.auto_ssr_pick = false;
 
   const DynValue setup = chosen_setup(runner, fallback_setup);
   if (runner.hooks.session_parents_set) runner.hooks.session_parents_set(parent_ids_of(setup));
@@ -249,7 +252,7 @@ ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue&
     }
   }
   const i64 viewer_id = game.signed_in_viewer_id();
-  runner.account_key = viewer_id == 0 ? std::string() : std::to_string(viewer_id);
+  start.account_key = viewer_id == 0 ? std::string() : std::to_string(viewer_id);
   runner.last_setup = setup;
   {
     auto info = runner.handle.run_info->lock();
@@ -278,9 +281,11 @@ ItCycleNext it_session_loop(ItRunner& runner, ItGameApi& game, ItRunPlan& plan) 
   const DynValue settings =
       runner.hooks.rotation_pass ? runner.hooks.rotation_pass(plan.run_request) : plan.run_request;
   plan.settings = settings.truthy() ? settings : plan.run_request;
-  runner.sessions_base = plan.sessions_counted;
-  runner.banked_in_step = 0;
-  runner.refusal_tally.clear();
+  ItSessionStartState& start = *runner.start_state;
+  start.sessions_base = plan.sessions_counted;
+  start.banked_in_step = 0;
+  start.session_limit = plan.session_limit;
+  start.refusal_tally.clear();
   runner.parent_no_replacement = false;
 
   u32 flags = kItStepFirstPass;

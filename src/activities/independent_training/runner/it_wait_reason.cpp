@@ -45,7 +45,7 @@ ItWaitReason counted_refusal(const ItWaitState& state, const ItClockText& clock_
         "clears once the new data is read, which Velmor does before every try.");
   }
   const bool window_code = state.code == 2508 || state.code == 2509;
-  if (state.kind == ItStepOutcome::WindowClosed || window_code) {
+  if (state.kind == ItStepOutcome::ScenarioClosed || window_code) {
     const std::string code_text = state.code ? fmt::format(" (code {})", *state.code) : "";
     reason.message = fmt::format(
         "The scenario window is closed{} - the game no longer accepts Independent Training starts "
@@ -218,7 +218,7 @@ ItWaitReason waiting(const ItWaitState& state) {
   if (state.kind == ItStepOutcome::SetupCannotStart) {
     message =
         fmt::format("This setup can't start - see the log. Retrying in {} min.", minutes(delay));
-  } else if (state.kind == ItStepOutcome::CareerMidRun) {
+  } else if (state.kind == ItStepOutcome::CareerBlocks) {
     message = fmt::format(
         "A career is mid-run on this account - Independent Training starts once it is finished, "
         "banked or deleted. Checking again in {} min.",
@@ -257,11 +257,11 @@ std::string it_refusal_summary(const ItWaitState& state) {
 ItWaitReason it_wait_reason(const ItWaitState& state, const ItClockText& clock_text) {
   switch (state.kind) {
     case ItStepOutcome::SetupCannotStart:
-    case ItStepOutcome::CareerMidRun:
-    case ItStepOutcome::PinnedMissing: return waiting(state);
+    case ItStepOutcome::CareerBlocks:
+    case ItStepOutcome::PinnedCardMissing: return waiting(state);
     case ItStepOutcome::SessionExpired:
     case ItStepOutcome::NoAnswer: return no_answer(state);
-    case ItStepOutcome::NotEnoughTp: return not_enough_tp(state, clock_text);
+    case ItStepOutcome::TpShort: return not_enough_tp(state, clock_text);
     case ItStepOutcome::BoxFull: return box_full(state);
     case ItStepOutcome::SignedOut: return signed_out(state);
     default: return refusal(state, clock_text);

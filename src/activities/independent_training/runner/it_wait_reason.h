@@ -8,25 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "activities/independent_training/sessions/session_start.h"
 #include "core/value/dyn_value.h"
 
 namespace velmor::activities {
-
-// The session step's outcome kinds.
-enum class ItStepOutcome : u8 {
-  Refusal = 0,
-  WindowClosed = 1,
-  SetupCannotStart = 2,
-  CareerMidRun = 3,
-  SessionExpired = 4,
-  NoAnswer = 5,
-  NotEnoughTp = 6,
-  BoxFull = 7,
-  PinnedMissing = 8,
-  RunOver = 9,
-  SignedOut = 10,
-  None = 255,
-};
 
 struct ItVeteranBox {
   i64 held = 0;

@@ -1,7 +1,9 @@
 #include "activities/independent_training/runner/it_cycle.h"
 #include "activities/independent_training/runner/it_runner_main.h"
+#include "activities/independent_training/runner/it_start_plug.h"
 #include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
+#include "activities/independent_training/sessions/session_start.h"
 #include "career/support/practice_account.h"
 #include "practice/independent/idle_calls.h"
 #include "practice/independent/idle_rules.h"
@@ -39,8 +41,8 @@ class PracticeRunner : public career::PracticeAccount {
           *it_server_time_parse(progress["end_time"]) - self.clock_offset;
       return {.started = true, .seconds_left = read.seconds_left};
     } catch (const game::GameApiError& error) {
-      self.refusal_code = error.code();
-      self.step_outcome = static_cast<u8>(ItStepOutcome::Refusal);
+      self.start_state->refusal_code = error.code();
+      self.start_state->step_outcome = ItStepOutcome::Refusal;
       return {};
     }
   }
@@ -111,6 +113,17 @@ TEST_F(PracticeRunner, AStopDuringTheWaitEndsTheRunAndLeavesTheSessionRunning) {
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 0);
   EXPECT_EQ(message(), "Stopped. Any session already running continues.");
   EXPECT_LT(clock.elapsed(), 620);
+}
+
+// The same run with the session code's own start: start info, Agenda, TP and succession point.
+TEST_F(PracticeRunner, TheSessionCodesStartRunsTwoSessions) {
+  runner.session_start =
+      it_session_start_plug({.game_data = [this] { return data.service.holder().current(); },
+                             .marks_file = runtime / "it" / "marks.json"});
+  run(2);
+  EXPECT_EQ(deeds(practice::Deed::IdleStarted), 2) << message();
+  EXPECT_EQ(deeds(practice::Deed::IdleBanked), 2);
+  EXPECT_EQ(message(), "Finished — session limit reached.");
 }
 
 }  // namespace

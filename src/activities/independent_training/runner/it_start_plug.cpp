@@ -1,0 +1,64 @@
+#include "activities/independent_training/runner/it_start_plug.h"
+
+#include "activities/independent_training/runner/it_collect.h"
+#include "activities/independent_training/runner/it_cycle.h"
+#include "activities/independent_training/sessions/session_start.h"
+#include "activities/independent_training/start/session_plan.h"
+#include "core/time/clock.h"
+
+namespace velmor::activities {
+
+ItSessionStart it_session_start_plug(ItStartServices services) {
+  auto shared = std::make_shared<ItStartServices>(std::move(services));
+  return [shared](ItRunner& runner, ItGameApi& game, const ItAccountReading&, const DynValue& setup,
+                  const DynValue& preset, u32) -> ItStartResult {
+    const data::SharedGameData game_data =
+        shared->game_data ? shared->game_data() : std::make_shared<const data::GameDataSnapshot>();
+    ItSessionStartState& state = *runner.start_state;
+    ItEndContext end_context = it_end_context(runner);
+    const ItRunnerHandle handle = runner.handle;
+    ItStartDriveEnv drive{
+        .state = state.drive,
+        .log = runner.log,
+        .clock = runner.clock(),
+        .game_data = *game_data,
+        .end_context = end_context,
+        .verdict = {.is_maintenance =
+                        [shared](i64 code) {
+                          return shared->is_maintenance && shared->is_maintenance(code);
+                        },
+                    .detail =
+                        [shared](i64 code) {
+                          return shared->code_detail ? shared->code_detail(code) : std::nullopt;
+                        },
+                    .now = [&runner] { return runner.clock().now(); },
+                    .stop_requested = [handle] { return handle.stop_requested(); },
+                    .log = [handle](const std::string& text) { it_status_log(handle, text); }},
+        .info = {.game_data = *game_data,
+                 .log = runner.log,
+                 .plan_update = [handle](const ItPlanUpdate& update) {
+                   it_plan_update(handle, update);
+                 }}};
+    const ItMarksStore marks(shared->marks_file);
+    ItSessionStartEnv env{
+        .runner = runner,
+        .state = state,
+        .drive = drive,
+        .marks = &marks,
+        .data_signature = shared->data_signature,
+        .no_answer_code =
+            [shared](i64 code) { return shared->is_maintenance && shared->is_maintenance(code); },
+        .collect_finished =
+            [&runner, &game](ItSessionApi&) {
+              return static_cast<i64>(it_collect_finished(runner, game, true));
+            },
+        .drink_limit_check =
+            [&runner](const DynValue& settings) { return it_drink_limit_check(runner, settings); }};
+    const DynValue& selection = preset["selection"];
+    const ItSessionStarted started = it_session_start(
+        env, game, setup, selection.is_object() ? selection : DynValue(DynObject{}), preset);
+    return {.started = started.started, .seconds_left = started.seconds_left};
+  };
+}
+
+}  // namespace velmor::activities

@@ -1,0 +1,61 @@
+// A run of Independent Training through the real programs: a Training tab selection, a run of one
+// session that the practice game's clock waits out, and the session banked, filed and reported.
+#include "core/json/json.h"
+#include "e2e/support/practice_setup.h"
+
+namespace velmor::e2e {
+namespace {
+
+class ItBanking : public PracticeTest {
+ protected:
+  // The Training tab's selection, made of what the dashboard shows.
+  DynObject selection() const {
+    const DynObject request = run_request();
+    DynArray cards;
+    for (const DynValue& id : request["support_card_ids"].items())
+      cards.push_back(DynObject{{"id", id}});
+    return {{"trainee", DynObject{{"id", request["card_id"]}}},
+            {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
+            {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
+                                  DynObject{{"instance_id", request["parent_id_2"]}}}},
+            {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
+                                 {"support_card_id", request["friend_card_id"]}}}};
+  }
+  DynValue it_status() const {
+    return velmor.get("/api/independent-training/status").json["status"];
+  }
+};
+
+TEST_F(ItBanking, ARunOfThreeSessionsBanksEachOnceAndStopsAtItsLimit) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
+  const DynValue started = velmor.post("/api/independent-training/run", {{"max_sessions", 3}}).json;
+  ASSERT_EQ(started["success"], true) << json_dumps(started);
+
+  const bool ended = eventually([&] { return !it_status()["running"].truthy(); }, 120);
+  const DynValue status = it_status();
+  std::string log;
+  for (const DynValue& line : status["log"].items()) log += line["detail"].text() + "\n";
+  ASSERT_TRUE(ended) << log;
+  EXPECT_EQ(status["message"], "Finished — session limit reached.") << log;
+  EXPECT_EQ(game.deeds("idle_started").size(), 3u) << log;
+  EXPECT_EQ(game.deeds("idle_banked").size(), 3u) << log;
+  // TP spent three times the accepted cost; no carat and no drink.
+  i64 tp_spent = 0;
+  for (const DynValue& deed : game.deeds("tp_spent"))
+    tp_spent += deed["amount"].as_int().value_or(0);
+  i64 accepted_costs = 0;
+  for (const DynValue& deed : game.deeds("idle_started"))
+    accepted_costs += deed["amount"].as_int().value_or(0);
+  EXPECT_EQ(tp_spent, accepted_costs);
+  EXPECT_EQ(accepted_costs, 3 * game.deeds("idle_started")[0]["amount"].as_int().value_or(0));
+  EXPECT_TRUE(game.deeds("carats_spent").empty());
+  EXPECT_TRUE(game.deeds("item_spent").empty());
+  const DynArray history = velmor.get("/api/run-history").json["runs"].items();
+  const auto independent = std::ranges::count_if(
+      history, [](const DynValue& run) { return run["mode"] == "independent"; });
+  EXPECT_EQ(independent, 3) << json_dumps(velmor.get("/api/run-history").json);
+}
+
+}  // namespace
+}  // namespace velmor::e2e
