@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
+#include "activities/independent_training/runner/it_run_progress.h"
 #include "activities/independent_training/runner/it_start_plug.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
 #include "app/application.h"
@@ -90,9 +92,29 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
 
 }  // namespace
 
+std::shared_ptr<activities::LiveItGameApi> live_game(Application& app) {
+  return std::make_shared<activities::LiveItGameApi>(app.accounts.game.client, *app.it_progress,
+                                                     app.clock);
+}
+
+std::function<std::variant<bool, std::string>(const DynValue&,
+                                              const std::function<void(const DynValue&)>&)>
+it_collect_now_plug(Application& app) {
+  return [&app, live = live_game(app)](const DynValue& settings,
+                                       const std::function<void(const DynValue&)>& record) {
+    return activities::it_collect_now(*app.it_runner, *live, settings, record);
+  };
+}
+
+std::function<void()> it_hand_collect_plug(Application& app) {
+  return [&app] {
+    activities::it_hand_collect_count(*app.it_runner,
+                                      app.accounts.game.client.published_viewer_id());
+  };
+}
+
 control::ItRunPrepare it_run_prepare(Application& app) {
-  auto live = std::make_shared<activities::LiveItGameApi>(app.accounts.game.client,
-                                                          *app.it_progress, app.clock);
+  auto live = live_game(app);
   auto session_start =
       std::make_shared<activities::ItSessionStart>(activities::it_session_start_plug({
           .game_data = [&app] { return app.game_data.holder().current(); },

@@ -132,4 +132,24 @@ bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings
   return banked;
 }
 
+std::variant<bool, std::string> it_collect_now(ItRunner& runner, ItGameApi& game,
+                                               const DynValue& settings,
+                                               const std::function<void(const DynValue&)>& record) {
+  const std::unique_lock run(runner.run_lock, std::try_to_lock);
+  if (!run.owns_lock()) {
+    return std::string("the Independent Training run is going and collects the career itself");
+  }
+  bool banked = false;
+  {
+    ItRunnerApi api = it_runner_api(runner, game);
+    const bool was_busy = runner.busy->exchange(true);
+    const ScopeExit restore([&] { runner.busy->store(was_busy); });
+    ItEndContext context = it_end_context(runner);
+    context.session_record_hook = record;
+    banked = it_session_end(context, api, settings, false);
+  }
+  it_collect_finished(runner, game, true);
+  return banked;
+}
+
 }  // namespace velmor::activities
