@@ -187,6 +187,7 @@ web::DailiesRoutesContext dailies_routes_context(Application& app) {
       .work = app.work,
       .session_present = [&app] { return app.accounts.game.client.session_present_or_busy(); },
       .start_block_reason = [&app] { return accounts::signed_in_start_block_reason(app.accounts); },
+      .career_active = [&app] { return app.it && app.it->it_runner_alive(); },
       .event_run_queued =
           [&app] {
             const std::string slug = app.accounts.store.active_slug_read();

@@ -42,7 +42,8 @@ std::string first_characters(const std::string& text, size_t count) {
 // One Independent Training status request over the shared client.
 DynValue it_status_call(Application& app) {
   game::ItGameClient client(app.accounts.game.client, *app.it_progress);
-  return client.it_progress_load();
+  return client.send(game::endpoint::kItStatus, DynObject{},
+                     {.resync_on_205 = false, .paced = true});
 }
 
 // The career on the account: {"active", "is_idle"}.
@@ -180,6 +181,7 @@ void it_service_build(Application& app) {
   app.it_progress =
       std::make_unique<game::AccountProgress>(app.paths.runtime_folder / "idle_progress.json");
   app.it = std::make_unique<control::ItControl>(app.work, app.it_runner, it_run_prepare(app));
+  app.bot.it_status = [&app] { return app.it->it_status_for_dashboard(); };
 }
 
 web::ItRoutesContext it_routes_context(Application& app) {
@@ -214,6 +216,10 @@ web::ItRoutesContext it_routes_context(Application& app) {
             return roster::preset_normalized_copy(preset ? *preset : DynValue(DynObject{}));
           },
       .account_record = [] { return DynValue(); },
+      .rentals_used =
+          [&app] {
+            return app.bot.context.rental_tally.borrows_today(app.bot.context.rental_tally_path());
+          },
       .spawn_thread =
           [&app](std::string name, std::function<void()> body) {
             app.threads.start(std::move(name), std::move(body));

@@ -48,6 +48,8 @@ struct BotControl {
   std::shared_ptr<services::Notifier> notifier;
   // Set once at start, with the notifier.
   const DailiesControl* dailies = nullptr;
+  // The Independent Training status object for the dashboard; set once at start.
+  std::function<DynValue()> it_status;
 };
 
 }  // namespace velmor::control

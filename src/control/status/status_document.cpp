@@ -6,6 +6,7 @@
 #include "accounts/store/data_link_state.h"
 #include "control/bot_control.h"
 #include "control/dailies/dailies_control.h"
+#include "control/status/it_status_block.h"
 #include "control/status/setup_section.h"
 #include "core/value/value.h"
 
@@ -115,15 +116,6 @@ DynObject veteran_box_card(std::string_view error, const DynValue& settings) {
           {"raw", error}};
 }
 
-// Only whether it runs is known here.
-DynObject ui2_it_block(bool running) {
-  return {{"running", running},
-          {"state", ""},
-          {"message", ""},
-          {"sessions_completed", 0},
-          {"session_ends_at", 0}};
-}
-
 void add_running_career(DynObject& document, const BotControl& bot, const DynValue& run) {
   const DynValue start_record = bot.context.note.lock()->start_record;
   const data::SharedGameData data = bot.context.game_data.current();
@@ -141,6 +133,18 @@ DynValue last_error_card(const DynValue& error, const DynValue& settings) {
   const std::string message(py_str_prefix(py_str(error), kLongestErrorShown));
   if (contains(message, "Max Capacity or full")) return veteran_box_card(message, settings);
   return DynObject{{"message", message}, {"headline", "The last career stopped with an error"}};
+}
+
+// The runner's own status, with its section while a run is going.
+DynObject it_block(const BotControl& bot, bool running) {
+  const DynValue status = bot.it_status ? bot.it_status() : DynValue();
+  if (!running || !status.is_object()) return ui2_it_block(status, running, nullptr);
+  const data::SharedGameData data = bot.context.game_data.current();
+  const DynValue section = ui2_it_section(status, bot.context.clock.now(), [&](i64 card_id) {
+    const DynValue& name = data->chara_names[std::to_string(card_id)];
+    return name.truthy() ? py_str(name) : std::string();
+  });
+  return ui2_it_block(status, running, &section);
 }
 
 DynObject ui2_status_build(const BotControl& bot, const DynValue& training_mode) {
@@ -182,7 +186,7 @@ DynObject ui2_status_build(const BotControl& bot, const DynValue& training_mode)
       {"next", active.career || !bot.schedule_next_step ? "" : bot.schedule_next_step()},
       {"last_error", active.career ? nullptr : last_error_card(run["last_error"], *settings)},
       {"last_action", py_or(run["last_action"], "")},
-      {"it", ui2_it_block(active.independent_training)},
+      {"it", it_block(bot, active.independent_training)},
       {"dailies", DynObject{{"running", active.dailies},
                             {"task", bot.dailies ? bot.dailies->dailies_task() : ""}}},
       {"loop_active", active.loop},

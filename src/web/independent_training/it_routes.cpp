@@ -10,6 +10,7 @@
 
 #include "activities/independent_training/sessions/session_progress.h"
 #include "core/log/log.h"
+#include "core/time/date_time.h"
 #include "core/value/value.h"
 #include "game/api/game_error.h"
 #include "game/api/result_codes.h"
@@ -415,6 +416,26 @@ CollectRun it_collect_run(const std::shared_ptr<Context>& context, const Fields&
           true};
 }
 
+// The borrowed parents of today.
+
+// The game lets an account borrow a parent this many times a game day.
+constexpr i64 kRentalCap = 5;
+
+Reply rentals_today(Context& context) {
+  const i64 used = context.rentals_used ? context.rentals_used() : 0;
+  const double now = context.wall_clock.now();
+  i64 reset = 0;
+  try {
+    reset = next_game_day_start(now);
+  } catch (const Error&) {
+    throw runtime_error("gameday: the game day's reset could not be computed");
+  }
+  const double until = static_cast<double>(reset) - now;
+  return DynObject{{"success", true},    {"used", used},
+                   {"cap", kRentalCap},  {"left", std::max<i64>(kRentalCap - used, 0)},
+                   {"resets_at", reset}, {"resets_in", until > 0 ? static_cast<i64>(until) : 0}};
+}
+
 }  // namespace
 
 void add_independent_training_routes(RouteTable& table, std::shared_ptr<ItRoutesContext> context) {
@@ -438,7 +459,8 @@ void add_independent_training_routes(RouteTable& table, std::shared_ptr<ItRoutes
     return std::move(run.reply);
   };
   table.add_shared(Dialect::Career, context,
-                   {ROUTE(GET, "/api/independent-training/status", it_status_get),
+                   {ROUTE(GET, "/api/rentals/today", rentals_today),
+                    ROUTE(GET, "/api/independent-training/status", it_status_get),
                     ROUTE(POST, "/api/independent-training/run", it_run_start),
                     ROUTE(POST, "/api/independent-training/stop", it_stop),
                     ROUTE(POST, "/api/independent-training/collect", it_collect),

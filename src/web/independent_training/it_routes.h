@@ -59,6 +59,8 @@ struct ItRoutesContext {
   std::function<std::optional<std::string>(DynValue record)> run_history;
   // The run scheduler's note of a user's stop; does nothing until a schedule plugs it.
   std::function<void()> schedule_note_user_stop;
+  // The borrowed-parent uses of the signed-in account this game day; 0 when unreadable.
+  std::function<i64()> rentals_used;
   // Starts a named thread with an owner; throws Error when none can be made.
   std::function<void(std::string name, std::function<void()> body)> spawn_thread;
 };

@@ -25,6 +25,11 @@ TEST_F(ItRoutes, TheStatusAndAStopAnswerBeforeAnyRun) {
 
   const DynValue refused = velmor.post("/api/independent-training/run", DynObject{}).json;
   EXPECT_EQ(json_dumps(refused), R"({"success":false,"detail":"Not logged in"})");
+
+  const DynValue rentals = velmor.get("/api/rentals/today").json;
+  EXPECT_EQ(rentals["used"], 0);
+  EXPECT_EQ(rentals["left"], 5);
+  EXPECT_GT(rentals["resets_in"].as_int().value_or(0), 0);
   EXPECT_EQ(velmor.get("/api/independent-training/run").status, 405);
 }
 

@@ -30,6 +30,12 @@ struct ItStartRequest {
   std::function<bool()> stop_check;
 };
 
+// What a start answers: whether a session started, and the seconds it has left.
+struct ItStartResult {
+  bool started = false;
+  std::optional<double> seconds_left;
+};
+
 class ItSessionApi {
  public:
   virtual ~ItSessionApi() = default;

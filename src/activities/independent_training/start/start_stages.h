@@ -26,11 +26,6 @@ struct ItStartOptions {
   bool boost_dropped = false;     // the boost was already dropped for this start
 };
 
-struct ItStartResult {
-  bool started = false;
-  std::optional<double> seconds_left;
-};
-
 struct ItStartAttempt {
   DynValue counters = DynObject{};
   StartAnswers answer_tally;  // first-seen order
