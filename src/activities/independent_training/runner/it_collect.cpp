@@ -106,6 +106,15 @@ u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_h
   return banked.size();
 }
 
+void it_after_bank(ItRunner& runner) {
+  if (runner.busy->load()) return;
+  if (runner.hooks.banked_daily_races) log_lines(runner, runner.hooks.banked_daily_races());
+  if (runner.dailies_between && runner.hooks.dailies_between) {
+    log_lines(runner, runner.hooks.dailies_between());
+  }
+  runner.after_bank_count->fetch_add(1);
+}
+
 ItEndContext it_end_context(ItRunner& runner) {
   return ItEndContext{.clock = runner.clock(),
                       .log = runner.log,
@@ -114,7 +123,11 @@ ItEndContext it_end_context(ItRunner& runner) {
                       .clock_offset_learned = runner.clock_offset_learned,
                       .skill_catalog = runner.skill_catalog,
                       .factors = runner.factors,
-                      .banked_hook = [&runner](ItSessionApi&) { runner.session_banked = true; },
+                      .banked_hook =
+                          [&runner](ItSessionApi&) {
+                            runner.session_banked = true;
+                            it_after_bank(runner);
+                          },
                       .session_record_hook = {},
                       .status_snapshot = [&runner] { return it_status_json(runner.handle, true); }};
 }

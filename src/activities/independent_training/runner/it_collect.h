@@ -21,6 +21,9 @@ bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings
 std::variant<bool, std::string> it_collect_now(ItRunner& runner, ItGameApi& game,
                                                const DynValue& settings,
                                                const std::function<void(const DynValue&)>& record);
+// Right after a bank that the runner did not wait on itself: the banked-session hooks run at once,
+// and the next collect leaves them out for that career.
+void it_after_bank(ItRunner& runner);
 // The end request of the runner, with the runner's own status and records.
 ItEndContext it_end_context(ItRunner& runner);
 
