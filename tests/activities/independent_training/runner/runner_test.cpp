@@ -1,4 +1,6 @@
+#include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
+#include "activities/independent_training/runner/it_run_progress.h"
 #include "activities/independent_training/runner/it_runner_main.h"
 #include "activities/independent_training/runner/it_start_plug.h"
 #include "activities/independent_training/runner/it_wait_reason.h"
@@ -113,6 +115,29 @@ TEST_F(PracticeRunner, AStopDuringTheWaitEndsTheRunAndLeavesTheSessionRunning) {
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 0);
   EXPECT_EQ(message(), "Stopped. Any session already running continues.");
   EXPECT_LT(clock.elapsed(), 620);
+}
+
+TEST_F(PracticeRunner, ACareerCollectedByHandIsBankedOnceAndCountsTowardTheInterruptedRun) {
+  const DynValue request = start_request();
+  const i64 viewer_id = account().viewer_id;
+  ASSERT_EQ(server.backstage()->game.call(viewer_id, "it_start", request).code, practice::kSuccess);
+  clock.advance(practice::kIdleSessionSeconds);
+  runner.record_store->save_progress_record(
+      it_progress_record_json({.viewer_id = std::to_string(viewer_id), .target = 3, .done = 1}));
+
+  std::vector<DynValue> recorded;
+  const auto banked = it_collect_now(runner, live, DynObject{},
+                                     [&](const DynValue& record) { recorded.push_back(record); });
+  ASSERT_EQ(std::get<bool>(banked), true);
+  EXPECT_EQ(deeds(practice::Deed::IdleBanked), 1);
+  it_hand_collect_count(runner, viewer_id);
+  EXPECT_EQ(handle.status->lock()->log.back().detail,
+            "The career collected by hand counts toward the interrupted run: 2 of 3.");
+  EXPECT_EQ(it_run_progress_load(*runner.record_store, std::to_string(viewer_id)),
+            (std::pair<i64, i64>{3, 2}));
+
+  EXPECT_EQ(std::get<bool>(it_collect_now(runner, live, DynObject{}, {})), false);
+  EXPECT_EQ(deeds(practice::Deed::IdleBanked), 1);
 }
 
 // The same run with the session code's own start: start info, Agenda, TP and succession point.
