@@ -8,7 +8,6 @@
 
 #include "activities/independent_training/runner/it_status.h"
 
-
 namespace velmor::activities {
 
 // A present field replaces the plan's, an empty text included.
