@@ -8,8 +8,9 @@ namespace {
 
 class ItRefusal : public PracticeTest {
  protected:
-  void select_line_up() const {
-    const DynObject request = run_request();
+  void select_line_up(i64 first_parent = 0) const {
+    DynObject request = run_request();
+    if (first_parent != 0) request.set("parent_id_1", first_parent);
     DynArray cards;
     for (const DynValue& id : request["support_card_ids"].items()) {
       cards.push_back(DynObject{{"id", id}});
@@ -44,6 +45,16 @@ TEST_F(ItRefusal, AClosedScenarioWindowIsSaidAndNothingIsSpent) {
   velmor.post("/api/independent-training/stop");
   EXPECT_TRUE(game.deeds("idle_started").empty());
   EXPECT_TRUE(game.deeds("tp_spent").empty());
+}
+
+TEST_F(ItRefusal, AParentNoLongerOnTheAccountIsReplacedByAnotherPairOfItsOwn) {
+  ASSERT_TRUE(start_signed_in());
+  select_line_up(987654321);
+  const DynValue started = velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json;
+  ASSERT_EQ(started["success"], true) << json_dumps(started);
+  EXPECT_TRUE(eventually([&] { return !game.deeds("idle_started").empty(); }, 120)) << log();
+  velmor.post("/api/independent-training/stop");
+  EXPECT_THAT(velmor.output(), testing::HasSubstr("no longer on this account - this session uses"));
 }
 
 }  // namespace
