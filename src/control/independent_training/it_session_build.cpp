@@ -8,9 +8,13 @@
 #include "career/start/it_start_prepare.h"
 #include "career/start/parents_check.h"
 #include "career/start/run_request.h"
+#include "career/start/start_rules.h"
 #include "core/log/log.h"
 #include "core/text/text.h"
+#include "core/value/lenient.h"
 #include "core/value/value.h"
+#include "data/lookup/game_data_lookup.h"
+#include "roster/parents/friend_support_data.h"
 #include "roster/parents/rejected_pairs.h"
 
 namespace velmor::control {
@@ -45,6 +49,72 @@ std::string value_text(const DynValue& value) {
   return value.is_string() ? value.text() : py_str(value);
 }
 
+// Whether the setup's deck rules allow this friend's card.
+bool setup_friend_fits(BotControl& bot, const career::RunCareerRequest& request, i64 viewer,
+                       i64 card) {
+  career::RunCareerRequest copy = request;
+  copy.friend_viewer_id = viewer;
+  copy.friend_card_id = card;
+  return !career::deck_rules_check(bot.context, copy);
+}
+
+// A friend's SSR at limit break 4 in place of a saved card of 0; the saved friend's first.
+void borrowed_card_fallback(BotControl& bot, career::RunCareerRequest& request,
+                            const DynArray& lenders) {
+  std::vector<const DynValue*> candidates;
+  for (const DynValue& lender : lenders) {
+    if (py_str_or_empty(lender["rarity"]) != "SSR") continue;
+    const auto limit_break = attempt([&] { return py_int_or_zero(lender["limit_break_count"]); });
+    if (limit_break && *limit_break > 3) candidates.push_back(&lender);
+  }
+  std::stable_partition(candidates.begin(), candidates.end(), [&](const DynValue* lender) {
+    return quiet_int((*lender)["viewer_id"]) == request.friend_viewer_id;
+  });
+  for (const DynValue* lender : candidates) {
+    const i64 viewer = quiet_int((*lender)["viewer_id"]);
+    const i64 card = quiet_int((*lender)["support_card_id"]);
+    if (!setup_friend_fits(bot, request, viewer, card)) continue;
+    kLog.info("The borrowed support card {} can't be used right now \u2014 borrowing {} instead.",
+              request.friend_card_id, card);
+    request.friend_viewer_id = viewer;
+    request.friend_card_id = card;
+    return;
+  }
+}
+
+// Makes sure the saved friend's card can be borrowed now, else borrows the same card from another
+// friend, or for none saved a friend's SSR at max limit break.
+void borrowed_card_settle(BotControl& bot, career::RunCareerRequest& request) {
+  DynValue reply;
+  try {
+    reply = bot.context.api.friend_support_list();
+  } catch (const Error&) {
+    return;
+  }
+  const DynValue& data = reply["data"].truthy() ? reply["data"] : DynValue::null();
+  const DynArray lenders =
+      roster::lender_list(data::GameDataLookup(bot.context.game_data.current()), data);
+  if (lenders.empty()) return;
+  const i64 viewer = request.friend_viewer_id;
+  const i64 card = request.friend_card_id;
+  const auto exact = std::find_if(lenders.begin(), lenders.end(), [&](const DynValue& lender) {
+    return quiet_int(lender["viewer_id"]) == viewer && quiet_int(lender["support_card_id"]) == card;
+  });
+  if (exact != lenders.end() && setup_friend_fits(bot, request, viewer, card)) return;
+  if (card == 0) {
+    borrowed_card_fallback(bot, request, lenders);
+    return;
+  }
+  for (const DynValue& lender : lenders) {
+    if (quiet_int(lender["support_card_id"]) != card) continue;
+    const i64 other = quiet_int(lender["viewer_id"]);
+    if (setup_friend_fits(bot, request, other, card)) {
+      request.friend_viewer_id = other;
+      return;
+    }
+  }
+}
+
 // The saved setup as the career start prepares it, without sending anything.
 ItSetupOutcome it_setup_from_saved(BotControl& bot, const SettingsStore& settings, DynValue setup,
                                    const DynValue& preset_name, bool announce,
@@ -69,6 +139,7 @@ ItSetupOutcome it_setup_from_saved(BotControl& bot, const SettingsStore& setting
         scenario_label(tab), tab, scenario_label(request.scenario_id));
     request.scenario_id = tab;
   }
+  borrowed_card_settle(bot, request);
   const DynValue answer =
       career::career_start(bot.context, request, {.preview = true, .idle = true});
   if (!answer.is_object()) return {.kind = Kind::Failed, .error_text = "the start check failed"};
