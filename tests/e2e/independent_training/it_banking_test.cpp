@@ -1,6 +1,7 @@
 // A run of Independent Training through the real programs: a Training tab selection, a run of one
 // session that the practice game's clock waits out, and the session banked, filed and reported.
 #include "core/json/json.h"
+#include "core/value/value.h"
 #include "e2e/support/practice_setup.h"
 
 namespace velmor::e2e {
@@ -24,10 +25,32 @@ class ItBanking : public PracticeTest {
   DynValue it_status() const {
     return velmor.get("/api/independent-training/status").json["status"];
   }
+  // The messages the webhook target took, in order.
+  std::vector<DynValue> chat_messages() const {
+    std::vector<DynValue> taken;
+    const DynValue ledger = game.control("webhook_ledger");
+    for (const DynValue& entry : ledger.items()) {
+      if (entry["kind"] == DynValue("chat") && py_int_or_zero(entry["status"]) / 100 == 2) {
+        taken.push_back(entry);
+      }
+    }
+    return taken;
+  }
 };
 
 TEST_F(ItBanking, ARunOfThreeSessionsBanksEachOnceAndStopsAtItsLimit) {
   ASSERT_TRUE(start_signed_in());
+  const std::string chat_hook = game.says("address") + "/outside/chat/main";
+  ASSERT_EQ(
+      velmor
+          .post(
+              "/api/settings/webhooks",
+              {{"enabled", true},
+               {"targets",
+                DynArray{DynObject{
+                    {"name", "chat"}, {"url", chat_hook}, {"format", "auto"}, {"enabled", true}}}}})
+          .json["success"],
+      true);
   ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
   const DynValue started = velmor.post("/api/independent-training/run", {{"max_sessions", 3}}).json;
   ASSERT_EQ(started["success"], true) << json_dumps(started);
@@ -55,6 +78,18 @@ TEST_F(ItBanking, ARunOfThreeSessionsBanksEachOnceAndStopsAtItsLimit) {
   const auto independent = std::ranges::count_if(
       history, [](const DynValue& run) { return run["mode"] == "independent"; });
   EXPECT_EQ(independent, 3) << json_dumps(velmor.get("/api/run-history").json);
+
+  // Each banked session's career report reached the target.
+  const auto banked_reports = [this] {
+    return std::ranges::count_if(chat_messages(), [](const DynValue& message) {
+      const DynValue& payload = message["payload"];
+      return payload["event"] == DynValue("career_complete") &&
+             payload["career"]["card_id"].truthy();
+    });
+  };
+  EXPECT_TRUE(eventually([&] { return banked_reports() >= 3; }, 30))
+      << json_dumps(game.control("webhook_ledger"));
+  EXPECT_EQ(banked_reports(), 3);
 }
 
 }  // namespace
