@@ -14,7 +14,7 @@ using game::GameApiError;
 
 constexpr std::string_view kSearchInterrupted =
     "the succession-point search was interrupted before it finished";
-constexpr std::string_view kSearchVeto = "the start's succession-point search holds the client";
+constexpr std::string_view kSearchVeto = "the start was declined before sending";
 
 }  // namespace
 
