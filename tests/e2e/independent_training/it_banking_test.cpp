@@ -78,6 +78,9 @@ TEST_F(ItBanking, ARunOfThreeSessionsBanksEachOnceAndStopsAtItsLimit) {
   const auto independent = std::ranges::count_if(
       history, [](const DynValue& run) { return run["mode"] == "independent"; });
   EXPECT_EQ(independent, 3) << json_dumps(velmor.get("/api/run-history").json);
+  for (const DynValue& run : history) {
+    EXPECT_EQ(run["account_label"], "Trainer practice") << "the account's own label";
+  }
 
   // Each banked session's career report reached the target.
   const auto banked_reports = [this] {
