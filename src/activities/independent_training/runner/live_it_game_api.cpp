@@ -120,6 +120,14 @@ i64 LiveItGameApi::tp_recover_budgeted(i64 portions, const std::string& source,
                          [](i64 total, const auto& used) { return total + used.second; });
 }
 
+std::optional<i64> LiveItGameApi::drink_stock() {
+  i64 held = 0;
+  for (const auto& [item, count] : game::tp_drink_counts(client_.resources())) {
+    held += count.as_int().value_or(0);
+  }
+  return held;
+}
+
 DynValue LiveItGameApi::party_set(const DynValue& support_card_deck_array) {
   DynArray decks;
   if (const DynArray* given = support_card_deck_array.as_array()) decks = *given;
