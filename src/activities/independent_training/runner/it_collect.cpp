@@ -125,6 +125,8 @@ ItEndContext it_end_context(ItRunner& runner) {
                       .factors = runner.factors,
                       .banked_hook =
                           [&runner](ItSessionApi&) {
+                            // This banking's replies go to the next collect as one set.
+                            runner.reply_log->push(DynValue());
                             runner.session_banked = true;
                             it_after_bank(runner);
                           },

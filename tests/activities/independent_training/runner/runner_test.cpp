@@ -67,7 +67,10 @@ class PracticeRunner : public career::PracticeAccount {
 };
 
 TEST_F(PracticeRunner, ARunOfThreeSessionsStartsWaitsOutAndBanksEachThenEnds) {
+  std::vector<DynValue> reports;
+  runner.hooks.completion = [&](const DynValue& report) { reports.push_back(report); };
   run(3);
+  EXPECT_EQ(reports.size(), 3u);
   EXPECT_EQ(deeds(practice::Deed::IdleStarted), 3);
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 3);
   EXPECT_EQ(ledger().total(practice::Deed::TpSpent), 3 * practice::kIdleTpCost);
