@@ -3,6 +3,7 @@
 #include "activities/independent_training/runner/it_run_progress.h"
 #include "activities/independent_training/runner/it_runner_main.h"
 #include "activities/independent_training/runner/it_start_plug.h"
+#include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
 #include "activities/independent_training/sessions/session_start.h"
@@ -141,6 +142,31 @@ TEST_F(PracticeRunner, ACareerCollectedByHandIsBankedOnceAndCountsTowardTheInter
 
   EXPECT_EQ(std::get<bool>(it_collect_now(runner, live, DynObject{}, {})), false);
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 1);
+}
+
+TEST_F(PracticeRunner, TheBoxCleanUpDeletesOnlyWhatTheKeepRulesAndTheLiveListAllow) {
+  const DynValue veterans = it_reply_data(live.trained_chara_list())["trained_chara_array"];
+  ASSERT_GT(veterans.items().size(), 4u);
+  const std::vector<DynValue> parents = {
+      runner.fallback_setup["start_chara"]["succession_trained_chara_id_1"],
+      runner.fallback_setup["start_chara"]["succession_trained_chara_id_2"]};
+  const auto cleaned = it_veteran_cleanup(live, 3, parents, veterans);
+  ASSERT_TRUE(std::holds_alternative<CleanupOutcome>(cleaned));
+  const CleanupOutcome& outcome = std::get<CleanupOutcome>(cleaned);
+  const std::vector<practice::LedgerEntry> deleted = ledger().of(practice::Deed::VeteranDeleted);
+  EXPECT_EQ(deleted.size(), outcome.deleted.size());
+  EXPECT_LE(outcome.deleted.size(), 3u);
+  for (const i64 id : outcome.deleted) {
+    EXPECT_NE(DynValue(id), parents[0]);
+    EXPECT_NE(DynValue(id), parents[1]);
+  }
+  // A second look finds those gone, and deletes no more than the rules allow again.
+  const auto again = it_veteran_cleanup(live, 3, parents, veterans);
+  for (const auto& [id, reason] : std::get<CleanupOutcome>(again).kept) {
+    if (std::ranges::find(outcome.deleted, id) != outcome.deleted.end()) {
+      EXPECT_EQ(reason, "not on the account (already deleted?)");
+    }
+  }
 }
 
 // The same run with the session code's own start: start info, Agenda, TP and succession point.
