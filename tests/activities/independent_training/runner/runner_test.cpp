@@ -180,5 +180,24 @@ TEST_F(PracticeRunner, TheSessionCodesStartRunsTwoSessions) {
   EXPECT_EQ(message(), "Finished — session limit reached.");
 }
 
+TEST_F(PracticeRunner, AFullBoxWithoutAutoDeleteWaitsAndSaysHowToFreeASlot) {
+  runner.session_start =
+      it_session_start_plug({.game_data = [this] { return data.service.holder().current(); },
+                             .marks_file = runtime / "it" / "marks.json"});
+  account().veteran_capacity = static_cast<int>(account().veterans.size());
+  clock.on_wait = [this](double) {
+    if (handle.run_info->lock()->phase == "retrying") it_stop_request(handle);
+  };
+  run(1);
+  EXPECT_EQ(deeds(practice::Deed::IdleStarted), 0);
+  EXPECT_EQ(deeds(practice::Deed::VeteranDeleted), 0);
+  const std::vector<ItStatusLine> log = handle.status->lock()->log;
+  EXPECT_TRUE(std::ranges::any_of(log, [](const ItStatusLine& line) {
+    return line.detail.starts_with(
+        "Veteran storage is full (code 2511) - Independent Training "
+        "can't start until a slot is freed.");
+  })) << log.back().detail;
+}
+
 }  // namespace
 }  // namespace velmor::activities
