@@ -2,6 +2,7 @@
 #include "activities/independent_training/runner/it_cycle.h"
 #include "activities/independent_training/runner/it_run_progress.h"
 #include "activities/independent_training/runner/it_runner_main.h"
+#include "activities/independent_training/runner/it_skill_catalog.h"
 #include "activities/independent_training/runner/it_start_plug.h"
 #include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/runner/it_wait_reason.h"
@@ -19,6 +20,7 @@ namespace {
 class PracticeRunner : public career::PracticeAccount {
  protected:
   PracticeRunner() {
+    runner.skill_catalog = &skills;
     runner.fallback_setup = start_request()["single_mode_start_common"];
     runner.session_start = [this](ItRunner& self, ItGameApi& api, const ItAccountReading&,
                                   const DynValue&, const DynValue&,
@@ -63,6 +65,7 @@ class PracticeRunner : public career::PracticeAccount {
 
   game::AccountProgress progress;
   LiveItGameApi live{game.client, progress, clock};
+  ItSkillBuyerCatalog skills{[this] { return skill_data.current(); }, clock};
   ItRunnerHandle handle{.clock = std::shared_ptr<Clock>(&clock, [](Clock*) {})};
   ItRunner runner{handle, std::make_shared<ItRecordStore>(runtime / "it")};
 };
@@ -76,6 +79,7 @@ TEST_F(PracticeRunner, ARunOfThreeSessionsStartsWaitsOutAndBanksEachThenEnds) {
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 3);
   EXPECT_EQ(ledger().total(practice::Deed::TpSpent), 3 * practice::kIdleTpCost);
   EXPECT_EQ(deeds(practice::Deed::CaratsSpent), 0);
+  EXPECT_FALSE(log.contains("gain_skills failed")) << log.text().substr(0, 2000);
   EXPECT_EQ(message(), "Finished — session limit reached.");
   EXPECT_EQ(handle.status->lock()->sessions_completed, 3);
   EXPECT_FALSE(runner.active);
