@@ -5,12 +5,12 @@
 #include <fmt/core.h>
 
 #include "activities/independent_training/runner/it_collect.h"
+#include "activities/independent_training/runner/it_setup_helpers.h"
 #include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/sessions/blocking_career.h"
 #include "activities/independent_training/sessions/it_game_api.h"
 #include "activities/independent_training/sessions/session_start.h"
-#include "core/settings/setting_values.h"
 #include "core/text/text.h"
 #include "core/time/clock.h"
 #include "core/time/date_time.h"
@@ -213,8 +213,7 @@ bool box_full(ItRunner& runner, ItGameApi& game) {
         code, kBoxRecheckHours);
     return false;
   }
-  const i64 count = auto_delete_max_read(
-      runner.hooks.auto_delete_max ? runner.hooks.auto_delete_max() : DynValue());
+  const i64 count = it_cleanup_max(runner.hooks);
   const DynValue candidates = runner.hooks.box_veterans
                                   ? runner.hooks.box_veterans().value_or(DynValue(DynArray{}))
                                   : DynValue(DynArray{});
@@ -309,6 +308,47 @@ ItCycleNext wait_before_next(ItRunner& runner, ItGameApi& game, bool just_banked
   return ItNextStatus{progress.state, progress.seconds_left};
 }
 
+// A start refused with a borrowed parent goes once more with the account's own parents, unless
+// the preset says not to.
+std::optional<ItStartResult> own_parents_retry(ItRunner& runner, ItGameApi& game,
+                                               const ItRunPlan& plan, u32 flags) {
+  const ItSessionStartState& start = *runner.start_state;
+  const ItStepOutcome kind = start.step_outcome;
+  const i64 code = start.refusal_code.value_or(0);
+  const bool refused = kind == ItStepOutcome::Refusal || kind == ItStepOutcome::ScenarioClosed ||
+                       kind == ItStepOutcome::None;
+  if (!refused || (code != 102 && code != 205 && code != 1453)) return std::nullopt;
+  if (it_setup_rental_parent(runner.last_setup.value_or(DynValue())) == 0) return std::nullopt;
+  if (!runner.parent_swap_forced && plan.settings.contains("auto_swap_rejected_parents") &&
+      !plan.settings["auto_swap_rejected_parents"].truthy()) {
+    it_status_log(runner.handle,
+                  fmt::format("The start with a borrowed parent was refused ({}). 'Swap in a "
+                              "backup when one is refused' is off, so no retry with your own "
+                              "parents.",
+                              code));
+    return std::nullopt;
+  }
+  const std::optional<DynValue> own = it_own_parents_setup(runner);
+  if (!own) {
+    runner.parent_no_replacement = true;
+    it_status_log(runner.handle,
+                  fmt::format("The start with a borrowed parent was refused ({}), and no pair of "
+                              "your own parents could replace it - pick two of your own (or a "
+                              "backup) on the account's Training tab.",
+                              code));
+    return std::nullopt;
+  }
+  it_status_log(runner.handle,
+                fmt::format("The start with a borrowed parent was refused ({}) - retrying once "
+                            "with your own parents.",
+                            code));
+  runner.setup_override = *own;
+  const ItStartResult retried = it_session_step(runner, game, *own, plan.settings,
+                                                flags & (kItStepFirstPass | kItStepRefusedBefore));
+  runner.setup_override.reset();
+  return retried;
+}
+
 }  // namespace
 
 ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue& fallback_setup,
@@ -386,6 +426,9 @@ ItCycleNext it_session_loop(ItRunner& runner, ItGameApi& game, ItRunPlan& plan) 
     return ItNextStop{};
   }
   const bool just_banked = std::exchange(runner.session_banked, false);
+  if (!result.started && !runner.handle.stop_requested()) {
+    if (auto retried = own_parents_retry(runner, game, plan, flags)) result = *retried;
+  }
   count_banked(runner, plan);
   if (result.started) return started(runner, plan, result);
 

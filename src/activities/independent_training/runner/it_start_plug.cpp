@@ -2,10 +2,10 @@
 
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
+#include "activities/independent_training/runner/it_setup_helpers.h"
 #include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/sessions/session_start.h"
 #include "activities/independent_training/start/session_plan.h"
-#include "core/settings/setting_values.h"
 #include "core/time/clock.h"
 
 namespace velmor::activities {
@@ -28,11 +28,7 @@ std::vector<DynValue> setup_parents(const DynValue& setup) {
 
 ItEarlyCleanup early_cleanup(ItRunner& runner) {
   return {.veteran_count = veteran_count,
-          .deletion_limit =
-              [&runner] {
-                return auto_delete_max_read(
-                    runner.hooks.auto_delete_max ? runner.hooks.auto_delete_max() : DynValue());
-              },
+          .deletion_limit = [&runner] { return it_cleanup_max(runner.hooks); },
           .protected_ids = setup_parents,
           .run =
               [](ItGameApi& game, i64 limit, const std::vector<DynValue>& keep,
