@@ -91,7 +91,15 @@ DynValue load_home(Call& call) {
                                   {"idle_single_mode_use_tp", idle_tp_cost(account, call.now)}}},
       {"daily_race_playing_info", daily_race_playing_view(account)}};
   add_collection(home, call.world, account);
-  if (account.career) home.set("single_mode_chara_light", trainee_summary(*account.career));
+  if (account.career && account.idle) {
+    // The game plays an idle career itself; the home shows how far it has come.
+    DynObject light = trainee_summary(*account.career);
+    light.set("turn", idle_turn(account, call.now));
+    home.set("idle_single_mode_load_info",
+             DynObject{{"single_mode_chara_light", std::move(light)}});
+  } else if (account.career) {
+    home.set("single_mode_chara_light", trainee_summary(*account.career));
+  }
   return home;
 }
 

@@ -174,6 +174,11 @@ void Application::connect_services() {
     if (area == game::PacingArea::Dailies) {
       return dailies->dailies_stop_asked() ? game::PaceInterrupt::Stop : game::PaceInterrupt::None;
     }
+    // Independent Training paces its start and refills here; its stop cuts those waits.
+    if (area == game::PacingArea::Other && it_runner && it_runner->flags->runner_active &&
+        it_runner->handle.stop_requested()) {
+      return game::PaceInterrupt::Stop;
+    }
     return control::pace_interrupt_of(bot, area);
   });
   accounts.dashboard_notice = [this](std::string_view text) {

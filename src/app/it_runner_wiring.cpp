@@ -1,15 +1,26 @@
 #include "app/it_runner_wiring.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "accounts/state/account_files.h"
+#include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
+#include "activities/independent_training/runner/it_run_progress.h"
+#include "activities/independent_training/runner/it_skill_catalog.h"
 #include "activities/independent_training/runner/it_start_plug.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
+#include "activities/independent_training/sessions/session_progress.h"
 #include "app/application.h"
 #include "control/dailies/dailies_between.h"
+#include "core/files/files.h"
+#include "core/json/json.h"
 #include "core/log/log.h"
 #include "core/random/chacha_random.h"
+#include "core/value/value.h"
+#include "data/queries/campaign_effects.h"
 #include "platform/system.h"
+#include "roster/veterans/veterans_in_use.h"
 
 namespace velmor::app {
 namespace {
@@ -30,7 +41,13 @@ u64 random_seed() {
 
 bool setting_on(Application& app, std::string_view key) { return app.settings.get(key).truthy(); }
 
-activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spec) {
+Path box_mark_file(Application& app) {
+  return accounts::box_mark_file_path(app.paths.runtime_folder,
+                                      app.accounts.game.client.published_viewer_id());
+}
+
+activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spec,
+                              const std::shared_ptr<activities::LiveItGameApi>& live) {
   auto random = std::make_shared<ChaChaRandom>(random_seed());
   activities::ItHooks hooks;
   hooks.build_session =
@@ -81,6 +98,64 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
         kBankedOccasion);
     return lines;
   };
+  hooks.career_pause_requested = [&app] { return app.run_state.pause_requested(); };
+  hooks.borrow_note = [&app] {
+    app.bot.context.rental_tally.borrow_record(app.bot.context.rental_tally_path());
+  };
+  hooks.box_capacity = [&app]() -> i64 {
+    const auto session = app.accounts.game.client.lock();
+    if (!session) return 0;
+    return std::max<i64>(
+        0, py_int_or_zero(session->resources.common_define["trained_chara_default_save_num"]));
+  };
+  hooks.box_mark_read = [&app]() -> activities::ItBoxMark {
+    const Path file = box_mark_file(app);
+    std::optional<DynValue> mark;
+    try {
+      mark = read_json_file(file);
+    } catch (const Error&) {
+      // An unreadable mark counts as none.
+    }
+    if (!mark || !mark->is_object()) return {};
+    return {.limit = py_int_or_zero((*mark)["limit"]),
+            .clean_at = py_int_or_zero((*mark)["clean_at"])};
+  };
+  hooks.box_mark_write = [&app](const activities::ItBoxMark& mark) {
+    try {
+      write_file_atomic(box_mark_file(app),
+                        json_dumps(DynObject{{"limit", mark.limit}, {"clean_at", mark.clean_at}}));
+    } catch (const Error& error) {
+      kLog.debug("the box mark could not be written: {}", error.message());
+    }
+  };
+  // The account's own veterans, as the clean-up chooses from them; never a friend's.
+  hooks.box_veterans = [&app, live]() -> std::optional<DynValue> {
+    try {
+      const DynValue list = activities::it_reply_data(live->trained_chara_list());
+      if (list["trained_chara_array"].is_array()) return list["trained_chara_array"];
+    } catch (const Error& error) {
+      kLog.debug("the veteran list could not be read: {}", error.message());
+    }
+    return std::nullopt;
+  };
+  // When the saved choices can't be told, nothing is deleted.
+  hooks.parents_in_use = [&app]() -> std::optional<std::vector<DynValue>> {
+    const auto settings = app.settings.snapshot();
+    try {
+      const roster::VeteranIds ids =
+          roster::protected_veteran_ids((*settings)["selection"], *settings, DynArray{});
+      return std::vector<DynValue>(ids.begin(), ids.end());
+    } catch (const Error& error) {
+      kLog.debug("the veterans in use could not be told: {}", error.message());
+      return std::nullopt;
+    }
+  };
+  hooks.campaign_effect = [&app](i64 target_id, i64 instant) -> std::optional<i64> {
+    const auto rows = data::campaign_effects_read(app.game_data.master_mdb_path());
+    if (!rows) return std::nullopt;
+    const auto best = data::best_campaign_effect(*rows, target_id, instant);
+    return best ? std::optional<i64>(best->effect_value_1) : std::nullopt;
+  };
   hooks.pause_draw = [&app, random] {
     const double minutes = app.game.pacer.bank_hold_get().value_or(kShippedBankHoldMinutes);
     return minutes * 60 * (1 + kBankHoldSpread * random->unit());
@@ -90,20 +165,43 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
 
 }  // namespace
 
+std::shared_ptr<activities::LiveItGameApi> live_game(Application& app) {
+  return std::make_shared<activities::LiveItGameApi>(app.accounts.game.client, *app.it_progress,
+                                                     app.clock);
+}
+
+std::function<std::variant<bool, std::string>(const DynValue&,
+                                              const std::function<void(const DynValue&)>&)>
+it_collect_now_plug(Application& app) {
+  return [&app, live = live_game(app)](const DynValue& settings,
+                                       const std::function<void(const DynValue&)>& record) {
+    return activities::it_collect_now(*app.it_runner, *live, settings, record);
+  };
+}
+
+std::function<void()> it_hand_collect_plug(Application& app) {
+  return [&app] {
+    activities::it_hand_collect_count(*app.it_runner,
+                                      app.accounts.game.client.published_viewer_id());
+  };
+}
+
 control::ItRunPrepare it_run_prepare(Application& app) {
-  auto live = std::make_shared<activities::LiveItGameApi>(app.accounts.game.client,
-                                                          *app.it_progress, app.clock);
+  auto live = live_game(app);
   auto session_start =
       std::make_shared<activities::ItSessionStart>(activities::it_session_start_plug({
           .game_data = [&app] { return app.game_data.holder().current(); },
           .marks_file = app.paths.runtime_folder / "independent_training" / "it_marks.json",
       }));
+  auto skills = std::make_shared<activities::ItSkillBuyerCatalog>(
+      [&app] { return app.skill_data.current(); }, app.clock);
   return
-      [&app, live, session_start](
+      [&app, live, session_start, skills](
           activities::ItRunner& runner,
           const activities::ItRunSpec& spec) -> std::variant<std::string, activities::ItRunStart> {
-        runner.hooks = app_hooks(app, spec);
+        runner.hooks = app_hooks(app, spec, live);
         runner.session_start = *session_start;
+        runner.skill_catalog = skills.get();
         runner.fallback_setup = spec.setup.value_or(DynValue());
         runner.dailies_between = setting_on(app, "dailies_between_careers");
         return activities::ItRunStart{.game = *live,

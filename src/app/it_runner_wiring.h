@@ -9,5 +9,10 @@ namespace velmor::app {
 class Application;
 
 control::ItRunPrepare it_run_prepare(Application& app);
+// The dashboard's collect of a finished career, and its count toward an interrupted run.
+std::function<std::variant<bool, std::string>(const DynValue&,
+                                              const std::function<void(const DynValue&)>&)>
+it_collect_now_plug(Application& app);
+std::function<void()> it_hand_collect_plug(Application& app);
 
 }  // namespace velmor::app

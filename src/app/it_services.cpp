@@ -226,6 +226,8 @@ web::ItRoutesContext it_routes_context(Application& app) {
           },
   };
   context.run_hooks = it_banked_hooks(app);
+  context.collect_now = it_collect_now_plug(app);
+  context.hand_collect_count = it_hand_collect_plug(app);
   return context;
 }
 

@@ -24,4 +24,8 @@ Path veteran_lock_queue_file_path(const Path& folder, i64 viewer_id) {
   return folder / fmt::format("veteran_lock_queue_{}.json", viewer_id);
 }
 
+Path box_mark_file_path(const Path& folder, i64 viewer_id) {
+  return folder / fmt::format("box_mark_{}.json", viewer_id);
+}
+
 }  // namespace velmor::accounts

@@ -10,5 +10,7 @@ Path rental_tally_file_path(const Path& folder, i64 viewer_id);
 Path rejected_parents_file_path(const Path& folder, i64 viewer_id);
 
 Path veteran_lock_queue_file_path(const Path& folder, i64 viewer_id);
+// When Independent Training's early veteran clean-up runs next: {"limit", "clean_at"}.
+Path box_mark_file_path(const Path& folder, i64 viewer_id);
 
 }  // namespace velmor::accounts

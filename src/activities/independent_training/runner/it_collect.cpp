@@ -106,19 +106,32 @@ u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_h
   return banked.size();
 }
 
+void it_after_bank(ItRunner& runner) {
+  if (runner.busy->load()) return;
+  if (runner.hooks.banked_daily_races) log_lines(runner, runner.hooks.banked_daily_races());
+  if (runner.dailies_between && runner.hooks.dailies_between) {
+    log_lines(runner, runner.hooks.dailies_between());
+  }
+  runner.after_bank_count->fetch_add(1);
+}
+
 ItEndContext it_end_context(ItRunner& runner) {
-  return ItEndContext{
-      .clock = runner.clock(),
-      .log = runner.log,
-      .facts = runner.session_facts,
-      .clock_offset = runner.clock_offset,
-      .clock_offset_learned = runner.clock_offset_learned,
-      .skill_catalog = runner.skill_catalog,
-      .factors = runner.factors,
-      .reply_set_push = [&runner](const DynValue& career) { runner.reply_log->push(career); },
-      .banked_hook = [&runner](ItSessionApi&) { runner.session_banked = true; },
-      .session_record_hook = {},
-      .status_snapshot = [&runner] { return it_status_json(runner.handle, true); }};
+  return ItEndContext{.clock = runner.clock(),
+                      .log = runner.log,
+                      .facts = runner.session_facts,
+                      .clock_offset = runner.clock_offset,
+                      .clock_offset_learned = runner.clock_offset_learned,
+                      .skill_catalog = runner.skill_catalog,
+                      .factors = runner.factors,
+                      .banked_hook =
+                          [&runner](ItSessionApi&) {
+                            // This banking's replies go to the next collect as one set.
+                            runner.reply_log->push(DynValue());
+                            runner.session_banked = true;
+                            it_after_bank(runner);
+                          },
+                      .session_record_hook = {},
+                      .status_snapshot = [&runner] { return it_status_json(runner.handle, true); }};
 }
 
 bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings, bool forced) {
@@ -129,6 +142,26 @@ bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings
     const ScopeExit restore([&] { runner.busy->store(was_busy); });
     ItEndContext context = it_end_context(runner);
     banked = it_session_end(context, api, settings, forced);
+  }
+  it_collect_finished(runner, game, true);
+  return banked;
+}
+
+std::variant<bool, std::string> it_collect_now(ItRunner& runner, ItGameApi& game,
+                                               const DynValue& settings,
+                                               const std::function<void(const DynValue&)>& record) {
+  const std::unique_lock run(runner.run_lock, std::try_to_lock);
+  if (!run.owns_lock()) {
+    return std::string("the Independent Training run is going and collects the career itself");
+  }
+  bool banked = false;
+  {
+    ItRunnerApi api = it_runner_api(runner, game);
+    const bool was_busy = runner.busy->exchange(true);
+    const ScopeExit restore([&] { runner.busy->store(was_busy); });
+    ItEndContext context = it_end_context(runner);
+    context.session_record_hook = record;
+    banked = it_session_end(context, api, settings, false);
   }
   it_collect_finished(runner, game, true);
   return banked;

@@ -2,12 +2,48 @@
 
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
+#include "activities/independent_training/runner/it_setup_helpers.h"
+#include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/sessions/session_start.h"
 #include "activities/independent_training/start/agenda_races.h"
 #include "activities/independent_training/start/session_plan.h"
 #include "core/time/clock.h"
 
 namespace velmor::activities {
+
+namespace {
+
+std::optional<i64> veteran_count(const DynValue& reply) {
+  const DynValue& veterans = it_reply_data(reply)["trained_chara_array"];
+  if (!veterans.is_array()) return std::nullopt;
+  return static_cast<i64>(veterans.items().size());
+}
+
+std::vector<DynValue> setup_parents(const DynValue& setup) {
+  std::vector<DynValue> parents;
+  for (const char* key : {"succession_trained_chara_id_1", "succession_trained_chara_id_2"}) {
+    if (setup["start_chara"][key].truthy()) parents.push_back(setup["start_chara"][key]);
+  }
+  return parents;
+}
+
+ItEarlyCleanup early_cleanup(ItRunner& runner) {
+  return {.veteran_count = veteran_count,
+          .deletion_limit = [&runner] { return it_cleanup_max(runner.hooks); },
+          .protected_ids = setup_parents,
+          .run =
+              [](ItGameApi& game, i64 limit, const std::vector<DynValue>& keep,
+                 const DynValue& candidates) {
+                const auto cleaned = it_veteran_cleanup(game, limit, keep, candidates);
+                if (const auto* failure = std::get_if<std::string>(&cleaned)) {
+                  return ItCleanupOutcome{.failure = *failure};
+                }
+                const CleanupOutcome& outcome = std::get<CleanupOutcome>(cleaned);
+                return ItCleanupOutcome{.deleted = outcome.deleted, .kept = outcome.kept.size()};
+              }};
+}
+
+}  // namespace
 
 ItSessionStart it_session_start_plug(ItStartServices services) {
   auto shared = std::make_shared<ItStartServices>(std::move(services));
@@ -79,7 +115,8 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
               return static_cast<i64>(it_collect_finished(runner, game, true));
             },
         .drink_limit_check =
-            [&runner](const DynValue& settings) { return it_drink_limit_check(runner, settings); }};
+            [&runner](const DynValue& settings) { return it_drink_limit_check(runner, settings); },
+        .early_cleanup = early_cleanup(runner)};
     const DynValue& selection = preset["selection"];
     const ItSessionStarted started = it_session_start(
         env, game, setup, selection.is_object() ? selection : DynValue(DynObject{}), preset);

@@ -1,9 +1,15 @@
 #include "activities/independent_training/runner/live_it_game_api.h"
 
-#include <numeric>
+#include <fmt/core.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/log/log.h"
 #include "core/scope_exit.h"
+#include "core/text/text.h"
 #include "core/time/clock.h"
+#include "core/value/value.h"
 #include "game/api/game_error.h"
 #include "game/api/tp_refill.h"
 
@@ -14,7 +20,26 @@ using game::GameApiError;
 
 constexpr std::string_view kSearchInterrupted =
     "the succession-point search was interrupted before it finished";
+constexpr std::string_view kNoDrinksLeft =
+    "Not enough TP drinks available and carat recovery is disabled.";
+constexpr Logger kClientLog("client");
 constexpr std::string_view kSearchVeto = "the start was declined before sending";
+
+// A copy in which a float that is not finite is null, as the game's JSON takes it.
+DynValue value_copy_finite(const DynValue& value) {
+  if (value.is_float() && !std::isfinite(*value.as_number())) return DynValue();
+  if (value.is_array()) {
+    DynArray items;
+    for (const DynValue& item : value.items()) items.push_back(value_copy_finite(item));
+    return items;
+  }
+  if (value.is_object()) {
+    DynObject members;
+    for (const auto& [key, member] : value.members()) members.set(key, value_copy_finite(member));
+    return members;
+  }
+  return value;
+}
 
 }  // namespace
 
@@ -104,20 +129,30 @@ i64 LiveItGameApi::signed_in_viewer_id() { return client_.viewer_id(); }
 DynValue LiveItGameApi::cached_tp_info() { return client_.cached_tp_info(); }
 
 void LiveItGameApi::tp_recover(i64 portions, const std::string& source) {
-  tp_recover_budgeted(portions, source, -1);
+  refill(portions, source, std::nullopt);
 }
 
 i64 LiveItGameApi::tp_recover_budgeted(i64 portions, const std::string& source,
                                        i64 drinks_allowed) {
-  // A refill is a person's doing: each of its requests is paced.
-  client_.pacing_set(true);
-  const ScopeExit unpaced([this] { client_.pacing_set(false); });
-  const std::optional<i64> budget =
-      drinks_allowed < 0 ? std::nullopt : std::optional<i64>(drinks_allowed);
-  const game::TpRefillOutcome outcome =
-      game::tp_refill_send(client_, portions * game::kTpPerRefill, source, budget);
-  return std::accumulate(outcome.items_used.begin(), outcome.items_used.end(), i64{0},
-                         [](i64 total, const auto& used) { return total + used.second; });
+  return refill(portions, source, std::max<i64>(drinks_allowed, 0));
+}
+
+i64 LiveItGameApi::refill(i64 portions, const std::string& source,
+                          std::optional<i64> drinks_allowed) {
+  i64 used = 0;
+  // The whole refill holds the client, and each of its requests is paced as a person's doing.
+  client_.hold([&] {
+    if (!client_.viewer_id()) throw game::not_logged_in();
+    client_.pacing_set(true);
+    const ScopeExit unpaced([this] { client_.pacing_set(false); });
+    const game::TpRefillOutcome outcome = game::tp_refill_send(
+        client_, std::max<i64>(portions, 0) * game::kTpPerRefill, source, drinks_allowed);
+    if (source == "items" && !drinks_allowed && outcome.shortfall >= 1) {
+      throw GameApiError(GameApiError::Type::RuntimeError, std::string(kNoDrinksLeft));
+    }
+    for (const auto& [item, count] : outcome.items_used) used += count;
+  });
+  return used;
 }
 
 std::optional<i64> LiveItGameApi::drink_stock() {

@@ -52,6 +52,9 @@ class LiveItGameApi final : public ItGameApi {
   game::ItGameClient& client() { return client_; }
 
  private:
+  // Answers the drinks used; without a budget, a drinks-only refill that falls short fails.
+  i64 refill(i64 portions, const std::string& source, std::optional<i64> drinks_allowed);
+
   game::ItGameClient client_;
   Clock& clock_;
 };
