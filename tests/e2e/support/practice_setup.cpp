@@ -33,11 +33,12 @@ std::string clock_anchor_of_now(std::optional<double> starts_at) {
 
 }  // namespace
 
-PracticeGameProgram::PracticeGameProgram(int seed, std::optional<double> starts_at)
+PracticeGameProgram::PracticeGameProgram(int seed, std::optional<double> starts_at, int rate)
     : clock_anchor_(clock_anchor_of_now(starts_at)),
+      rate_(rate),
       process_({.args = {built_program("velmor-practice"), "--home", home_ / "game", "--seed",
-                         std::to_string(seed), "--rate", std::to_string(kClockRate),
-                         "--clock-anchor", clock_anchor_}},
+                         std::to_string(seed), "--rate", std::to_string(rate), "--clock-anchor",
+                         clock_anchor_}},
                home_.write(kOutputFile, "")) {
   if (!eventually([&] { return home_.read(kOutputFile).ends_with("ready\n"); })) {
     throw runtime_error("the practice game did not start: " + home_.read(kOutputFile));
@@ -58,7 +59,7 @@ void PracticeGameProgram::install_into(VelmorProgram& velmor) const {
   std::filesystem::copy(says("node_modules"), velmor.folder() / "node_modules",
                         std::filesystem::copy_options::recursive);
   velmor.environment.emplace_back("VELMOR_STEAM_DIR", says("steam_folder"));
-  velmor.environment.emplace_back(app::kClockRateVariable, std::to_string(kClockRate));
+  velmor.environment.emplace_back(app::kClockRateVariable, std::to_string(rate_));
   velmor.environment.emplace_back(app::kClockAnchorVariable, clock_anchor_);
 }
 
