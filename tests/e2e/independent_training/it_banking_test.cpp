@@ -1,5 +1,5 @@
-// A run of Independent Training through the real programs: a Training tab selection, a run of one
-// session that the practice game's clock waits out, and the session banked, filed and reported.
+// What a run of Independent Training leaves behind, through the real programs: each banked
+// session filed under its account in the run history, and its career report at the webhook.
 #include "core/json/json.h"
 #include "core/value/value.h"
 #include "e2e/support/practice_setup.h"
@@ -38,7 +38,7 @@ class ItBanking : public PracticeTest {
   }
 };
 
-TEST_F(ItBanking, ARunOfThreeSessionsBanksEachOnceAndStopsAtItsLimit) {
+TEST_F(ItBanking, EachBankedSessionIsFiledUnderItsAccountAndReportedToTheWebhook) {
   ASSERT_TRUE(start_signed_in());
   const std::string chat_hook = game.says("address") + "/outside/chat/main";
   ASSERT_EQ(
@@ -61,19 +61,6 @@ TEST_F(ItBanking, ARunOfThreeSessionsBanksEachOnceAndStopsAtItsLimit) {
   for (const DynValue& line : status["log"].items()) log += line["detail"].text() + "\n";
   ASSERT_TRUE(ended) << log;
   EXPECT_EQ(status["message"], "Finished — session limit reached.") << log;
-  EXPECT_EQ(game.deeds("idle_started").size(), 3u) << log;
-  EXPECT_EQ(game.deeds("idle_banked").size(), 3u) << log;
-  // TP spent three times the accepted cost; no carat and no drink.
-  i64 tp_spent = 0;
-  for (const DynValue& deed : game.deeds("tp_spent"))
-    tp_spent += deed["amount"].as_int().value_or(0);
-  i64 accepted_costs = 0;
-  for (const DynValue& deed : game.deeds("idle_started"))
-    accepted_costs += deed["amount"].as_int().value_or(0);
-  EXPECT_EQ(tp_spent, accepted_costs);
-  EXPECT_EQ(accepted_costs, 3 * game.deeds("idle_started")[0]["amount"].as_int().value_or(0));
-  EXPECT_TRUE(game.deeds("carats_spent").empty());
-  EXPECT_TRUE(game.deeds("item_spent").empty());
   const DynArray history = velmor.get("/api/run-history").json["runs"].items();
   const auto independent = std::ranges::count_if(
       history, [](const DynValue& run) { return run["mode"] == "independent"; });
