@@ -84,18 +84,19 @@ DynValue idle_end(Call& call) {
     session.ended = true;
     call.record(Deed::IdleEnded, play.career.card_id);
   }
-  DynValue view = career_view(play);
   const Veteran banked{.card_id = play.career.card_id,
                        .scenario_id = play.career.scenario_id,
                        .stats = play.career.stats,
                        .aptitudes = play.career.aptitudes,
                        .fans = play.career.fans,
                        .skills = play.career.skills};
-  DynValue chara = view["chara_info"];
+  DynValue chara = career_view(play)["chara_info"];
   chara.set("rank_score", rank_score(play.world, banked));
-  chara.set("evaluation_info_array", evaluations_view(play.career));
-  return DynObject{
-      {"end_info", DynObject{{"fans", play.career.fans}, {"chara_info", std::move(chara)}}}};
+  return DynObject{{"end_info", DynObject{{"fans", play.career.fans},
+                                          {"evaluation_info_array", evaluations_view(play.career)},
+                                          {"chara_info", chara}}},
+                   {"rank_score", chara["rank_score"]},
+                   {"chara_info", chara}};
 }
 
 DynValue idle_log_check(Call& call) {

@@ -7,6 +7,7 @@
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
 #include "activities/independent_training/runner/it_run_progress.h"
+#include "activities/independent_training/runner/it_skill_catalog.h"
 #include "activities/independent_training/runner/it_start_plug.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
 #include "activities/independent_training/sessions/session_progress.h"
@@ -185,12 +186,15 @@ control::ItRunPrepare it_run_prepare(Application& app) {
           .game_data = [&app] { return app.game_data.holder().current(); },
           .marks_file = app.paths.runtime_folder / "independent_training" / "it_marks.json",
       }));
+  auto skills = std::make_shared<activities::ItSkillBuyerCatalog>(
+      [&app] { return app.skill_data.current(); }, app.clock);
   return
-      [&app, live, session_start](
+      [&app, live, session_start, skills](
           activities::ItRunner& runner,
           const activities::ItRunSpec& spec) -> std::variant<std::string, activities::ItRunStart> {
         runner.hooks = app_hooks(app, spec, live);
         runner.session_start = *session_start;
+        runner.skill_catalog = skills.get();
         runner.fallback_setup = spec.setup.value_or(DynValue());
         runner.dailies_between = setting_on(app, "dailies_between_careers");
         return activities::ItRunStart{.game = *live,

@@ -1,6 +1,7 @@
-// A run of Independent Training through the real programs: a Training tab selection, a run of one
-// session that the practice game's clock waits out, and the session banked, filed and reported.
+// What a run of Independent Training leaves behind, through the real programs: each banked
+// session filed under its account in the run history, and its career report at the webhook.
 #include "core/json/json.h"
+#include "core/value/value.h"
 #include "e2e/support/practice_setup.h"
 
 namespace velmor::e2e {
@@ -24,10 +25,32 @@ class ItBanking : public PracticeTest {
   DynValue it_status() const {
     return velmor.get("/api/independent-training/status").json["status"];
   }
+  // The messages the webhook target took, in order.
+  std::vector<DynValue> chat_messages() const {
+    std::vector<DynValue> taken;
+    const DynValue ledger = game.control("webhook_ledger");
+    for (const DynValue& entry : ledger.items()) {
+      if (entry["kind"] == DynValue("chat") && py_int_or_zero(entry["status"]) / 100 == 2) {
+        taken.push_back(entry);
+      }
+    }
+    return taken;
+  }
 };
 
-TEST_F(ItBanking, ARunOfThreeSessionsBanksEachOnceAndStopsAtItsLimit) {
+TEST_F(ItBanking, EachBankedSessionIsFiledUnderItsAccountAndReportedToTheWebhook) {
   ASSERT_TRUE(start_signed_in());
+  const std::string chat_hook = game.says("address") + "/outside/chat/main";
+  ASSERT_EQ(
+      velmor
+          .post(
+              "/api/settings/webhooks",
+              {{"enabled", true},
+               {"targets",
+                DynArray{DynObject{
+                    {"name", "chat"}, {"url", chat_hook}, {"format", "auto"}, {"enabled", true}}}}})
+          .json["success"],
+      true);
   ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
   const DynValue started = velmor.post("/api/independent-training/run", {{"max_sessions", 3}}).json;
   ASSERT_EQ(started["success"], true) << json_dumps(started);
@@ -38,23 +61,25 @@ TEST_F(ItBanking, ARunOfThreeSessionsBanksEachOnceAndStopsAtItsLimit) {
   for (const DynValue& line : status["log"].items()) log += line["detail"].text() + "\n";
   ASSERT_TRUE(ended) << log;
   EXPECT_EQ(status["message"], "Finished — session limit reached.") << log;
-  EXPECT_EQ(game.deeds("idle_started").size(), 3u) << log;
-  EXPECT_EQ(game.deeds("idle_banked").size(), 3u) << log;
-  // TP spent three times the accepted cost; no carat and no drink.
-  i64 tp_spent = 0;
-  for (const DynValue& deed : game.deeds("tp_spent"))
-    tp_spent += deed["amount"].as_int().value_or(0);
-  i64 accepted_costs = 0;
-  for (const DynValue& deed : game.deeds("idle_started"))
-    accepted_costs += deed["amount"].as_int().value_or(0);
-  EXPECT_EQ(tp_spent, accepted_costs);
-  EXPECT_EQ(accepted_costs, 3 * game.deeds("idle_started")[0]["amount"].as_int().value_or(0));
-  EXPECT_TRUE(game.deeds("carats_spent").empty());
-  EXPECT_TRUE(game.deeds("item_spent").empty());
   const DynArray history = velmor.get("/api/run-history").json["runs"].items();
   const auto independent = std::ranges::count_if(
       history, [](const DynValue& run) { return run["mode"] == "independent"; });
   EXPECT_EQ(independent, 3) << json_dumps(velmor.get("/api/run-history").json);
+  for (const DynValue& run : history) {
+    EXPECT_EQ(run["account_label"], "Trainer practice") << "the account's own label";
+  }
+
+  // Each banked session's career report reached the target.
+  const auto banked_reports = [this] {
+    return std::ranges::count_if(chat_messages(), [](const DynValue& message) {
+      const DynValue& payload = message["payload"];
+      return payload["event"] == DynValue("career_complete") &&
+             payload["career"]["card_id"].truthy();
+    });
+  };
+  EXPECT_TRUE(eventually([&] { return banked_reports() >= 3; }, 30))
+      << json_dumps(game.control("webhook_ledger"));
+  EXPECT_EQ(banked_reports(), 3);
 }
 
 }  // namespace

@@ -116,22 +116,22 @@ void it_after_bank(ItRunner& runner) {
 }
 
 ItEndContext it_end_context(ItRunner& runner) {
-  return ItEndContext{
-      .clock = runner.clock(),
-      .log = runner.log,
-      .facts = runner.session_facts,
-      .clock_offset = runner.clock_offset,
-      .clock_offset_learned = runner.clock_offset_learned,
-      .skill_catalog = runner.skill_catalog,
-      .factors = runner.factors,
-      .reply_set_push = [&runner](const DynValue& career) { runner.reply_log->push(career); },
-      .banked_hook =
-          [&runner](ItSessionApi&) {
-            runner.session_banked = true;
-            it_after_bank(runner);
-          },
-      .session_record_hook = {},
-      .status_snapshot = [&runner] { return it_status_json(runner.handle, true); }};
+  return ItEndContext{.clock = runner.clock(),
+                      .log = runner.log,
+                      .facts = runner.session_facts,
+                      .clock_offset = runner.clock_offset,
+                      .clock_offset_learned = runner.clock_offset_learned,
+                      .skill_catalog = runner.skill_catalog,
+                      .factors = runner.factors,
+                      .banked_hook =
+                          [&runner](ItSessionApi&) {
+                            // This banking's replies go to the next collect as one set.
+                            runner.reply_log->push(DynValue());
+                            runner.session_banked = true;
+                            it_after_bank(runner);
+                          },
+                      .session_record_hook = {},
+                      .status_snapshot = [&runner] { return it_status_json(runner.handle, true); }};
 }
 
 bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings, bool forced) {

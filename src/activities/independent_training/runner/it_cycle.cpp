@@ -27,6 +27,7 @@ constexpr i64 kSlowCollectAfter = 5;
 constexpr double kCollectRetry = 60;
 constexpr double kCollectRetrySlow = 900;
 constexpr double kRecheckSeconds = 300;
+constexpr i64 kMostDrinks = 1'000'000;
 
 // The outcome of the last status read: nothing when it was answered, else its code, if any.
 std::optional<std::optional<i64>> last_status_failure(ItRunner& runner) {
@@ -326,10 +327,13 @@ bool it_session_limit_check(ItRunner& runner, ItRunPlan& plan) {
 }
 
 bool it_drink_limit_check(ItRunner& runner, const DynValue& preset) {
-  const i64 limit = py_int_or_zero(preset["it_drink_limit"]);
-  if (limit <= 0 || runner.drinks_used < limit) return false;
+  const DynValue& setting = preset["it_drink_limit"];
+  const std::optional<i64> given = setting.truthy() ? try_int(setting) : std::nullopt;
+  const i64 limit = std::clamp<i64>(given.value_or(0), 0, kMostDrinks);
+  if (limit < 1 || runner.drinks_used < limit) return false;
   it_status_log(runner.handle,
-                fmt::format("Drink limit reached: {} of {} TP drinks used in this run.",
+                fmt::format("Drink limit reached ({} of {} drinks) - no new session is started. "
+                            "The career those drinks paid for still runs and is banked.",
                             runner.drinks_used, limit));
   it_status_set(runner.handle, std::nullopt, "done", "Finished — drink limit reached.");
   return true;

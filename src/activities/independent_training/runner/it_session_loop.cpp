@@ -5,10 +5,13 @@
 #include <fmt/core.h>
 
 #include "activities/independent_training/runner/it_collect.h"
+#include "activities/independent_training/runner/it_setup_helpers.h"
+#include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/sessions/blocking_career.h"
 #include "activities/independent_training/sessions/it_game_api.h"
 #include "activities/independent_training/sessions/session_start.h"
+#include "core/text/text.h"
 #include "core/time/clock.h"
 #include "core/time/date_time.h"
 #include "core/value/value.h"
@@ -183,6 +186,86 @@ ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 
   return state;
 }
 
+// Hours between the re-checks of a full box.
+constexpr int kBoxRecheckHours = 6;
+
+std::string ids_text(const std::vector<i64>& ids) {
+  std::vector<std::string> texts;
+  for (const i64 id : ids) texts.push_back(fmt::format("#{}", id));
+  return join(texts, ", ");
+}
+
+// A start refused for a full box: with auto-delete on, the clean-up frees what it safely can and
+// the start is tried again at once. Answers whether it freed any slot.
+bool box_full(ItRunner& runner, ItGameApi& game) {
+  if (std::exchange(runner.box_retry, false)) {
+    runner.box_message =
+        "Veteran storage is still full after freeing slots - Velmor stops deleting for now.";
+    return false;
+  }
+  const ItSessionStartState& start = *runner.start_state;
+  const i64 code = start.refusal_code.value_or(0) != 0 ? *start.refusal_code : 2051;
+  if (!(runner.hooks.auto_delete_on_full && runner.hooks.auto_delete_on_full())) {
+    runner.box_message = fmt::format(
+        "Veteran storage is full (code {}) - Independent Training can't start until a slot is "
+        "freed. Delete some veterans on the Veterans page, or turn on box-full auto-delete there; "
+        "Velmor re-checks every {}h and resumes on its own.",
+        code, kBoxRecheckHours);
+    return false;
+  }
+  const i64 count = it_cleanup_max(runner.hooks);
+  const DynValue candidates = runner.hooks.box_veterans
+                                  ? runner.hooks.box_veterans().value_or(DynValue(DynArray{}))
+                                  : DynValue(DynArray{});
+  if (!candidates.items().empty() && runner.hooks.box_mark_write) {
+    const ItBoxMark mark = runner.hooks.box_mark_read ? runner.hooks.box_mark_read() : ItBoxMark{};
+    runner.hooks.box_mark_write(
+        {.limit = static_cast<i64>(candidates.items().size()), .clean_at = mark.clean_at});
+  }
+  std::vector<DynValue> keep;
+  for (const i64 id : parent_ids_of(runner.last_setup.value_or(runner.fallback_setup))) {
+    keep.emplace_back(id);
+  }
+  const auto in_use = runner.hooks.parents_in_use ? runner.hooks.parents_in_use()
+                                                  : std::optional<std::vector<DynValue>>();
+  std::vector<std::string> lines{fmt::format(
+      "Veteran storage is full ({}) - auto-delete is ON, freeing up to {} SAFE slot(s): weakest "
+      "first; favourites, locked, parents in use, last-of-a-kind, sole 3-star spark holders and "
+      "your top razo are never touched, and every deletion is re-checked live.",
+      code, count)};
+  std::vector<i64> deleted;
+  if (!in_use) {
+    lines.push_back("Box-full auto-delete failed: the veterans in use could not be told");
+  } else {
+    keep.insert(keep.end(), in_use->begin(), in_use->end());
+    const auto cleaned = it_veteran_cleanup(game, count, keep, candidates);
+    if (const auto* failure = std::get_if<std::string>(&cleaned)) {
+      lines.push_back(fmt::format("Box-full auto-delete failed: {}", *failure));
+    } else {
+      const CleanupOutcome& outcome = std::get<CleanupOutcome>(cleaned);
+      for (const auto& [id, reason] : outcome.kept) {
+        lines.push_back(fmt::format("Veteran #{} not deleted - {}.", id, reason));
+      }
+      deleted = outcome.deleted;
+      if (!deleted.empty()) {
+        lines.push_back(fmt::format("Deleted {} veteran(s) to make room: {}. Retrying the start.",
+                                    deleted.size(), ids_text(deleted)));
+      }
+    }
+  }
+  if (deleted.empty()) {
+    runner.box_message = fmt::format(
+        "Veteran storage is full and nothing on this account is safe to auto-delete (everything "
+        "is favourited, locked, in use as a parent, the last of its kind, a sole 3-star spark "
+        "holder or among your best razo). Free slots in game or on the Veterans page; Velmor "
+        "re-checks every {}h and resumes on its own.",
+        kBoxRecheckHours);
+  }
+  for (const std::string& line : lines) it_status_log(runner.handle, line);
+  runner.box_retry = !deleted.empty();
+  return runner.box_retry;
+}
+
 ItCycleNext wait_before_next(ItRunner& runner, ItGameApi& game, bool just_banked) {
   u64 busy_today = 0;
   const ItSessionStartState& start = *runner.start_state;
@@ -223,6 +306,47 @@ ItCycleNext wait_before_next(ItRunner& runner, ItGameApi& game, bool just_banked
   }
   const ItProgress progress = it_status_reread(runner, game);
   return ItNextStatus{progress.state, progress.seconds_left};
+}
+
+// A start refused with a borrowed parent goes once more with the account's own parents, unless
+// the preset says not to.
+std::optional<ItStartResult> own_parents_retry(ItRunner& runner, ItGameApi& game,
+                                               const ItRunPlan& plan, u32 flags) {
+  const ItSessionStartState& start = *runner.start_state;
+  const ItStepOutcome kind = start.step_outcome;
+  const i64 code = start.refusal_code.value_or(0);
+  const bool refused = kind == ItStepOutcome::Refusal || kind == ItStepOutcome::ScenarioClosed ||
+                       kind == ItStepOutcome::None;
+  if (!refused || (code != 102 && code != 205 && code != 1453)) return std::nullopt;
+  if (it_setup_rental_parent(runner.last_setup.value_or(DynValue())) == 0) return std::nullopt;
+  if (!runner.parent_swap_forced && plan.settings.contains("auto_swap_rejected_parents") &&
+      !plan.settings["auto_swap_rejected_parents"].truthy()) {
+    it_status_log(runner.handle,
+                  fmt::format("The start with a borrowed parent was refused ({}). 'Swap in a "
+                              "backup when one is refused' is off, so no retry with your own "
+                              "parents.",
+                              code));
+    return std::nullopt;
+  }
+  const std::optional<DynValue> own = it_own_parents_setup(runner);
+  if (!own) {
+    runner.parent_no_replacement = true;
+    it_status_log(runner.handle,
+                  fmt::format("The start with a borrowed parent was refused ({}), and no pair of "
+                              "your own parents could replace it - pick two of your own (or a "
+                              "backup) on the account's Training tab.",
+                              code));
+    return std::nullopt;
+  }
+  it_status_log(runner.handle,
+                fmt::format("The start with a borrowed parent was refused ({}) - retrying once "
+                            "with your own parents.",
+                            code));
+  runner.setup_override = *own;
+  const ItStartResult retried = it_session_step(runner, game, *own, plan.settings,
+                                                flags & (kItStepFirstPass | kItStepRefusedBefore));
+  runner.setup_override.reset();
+  return retried;
 }
 
 }  // namespace
@@ -302,6 +426,9 @@ ItCycleNext it_session_loop(ItRunner& runner, ItGameApi& game, ItRunPlan& plan) 
     return ItNextStop{};
   }
   const bool just_banked = std::exchange(runner.session_banked, false);
+  if (!result.started && !runner.handle.stop_requested()) {
+    if (auto retried = own_parents_retry(runner, game, plan, flags)) result = *retried;
+  }
   count_banked(runner, plan);
   if (result.started) return started(runner, plan, result);
 
@@ -311,6 +438,9 @@ ItCycleNext it_session_loop(ItRunner& runner, ItGameApi& game, ItRunPlan& plan) 
   }
   if (plan.session_limit != 0 && plan.sessions_counted >= plan.session_limit) return ItNextStop{};
   if (runner.handle.stop_requested()) return ItNextStop{};
+  if (outcome_of(runner) == ItStepOutcome::BoxFull && box_full(runner, game)) {
+    return ItNextState{"idle"};
+  }
   return wait_before_next(runner, game, just_banked);
 }
 

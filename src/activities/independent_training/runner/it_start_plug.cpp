@@ -2,11 +2,48 @@
 
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
+#include "activities/independent_training/runner/it_setup_helpers.h"
+#include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/sessions/session_start.h"
+#include "activities/independent_training/start/agenda_races.h"
 #include "activities/independent_training/start/session_plan.h"
 #include "core/time/clock.h"
 
 namespace velmor::activities {
+
+namespace {
+
+std::optional<i64> veteran_count(const DynValue& reply) {
+  const DynValue& veterans = it_reply_data(reply)["trained_chara_array"];
+  if (!veterans.is_array()) return std::nullopt;
+  return static_cast<i64>(veterans.items().size());
+}
+
+std::vector<DynValue> setup_parents(const DynValue& setup) {
+  std::vector<DynValue> parents;
+  for (const char* key : {"succession_trained_chara_id_1", "succession_trained_chara_id_2"}) {
+    if (setup["start_chara"][key].truthy()) parents.push_back(setup["start_chara"][key]);
+  }
+  return parents;
+}
+
+ItEarlyCleanup early_cleanup(ItRunner& runner) {
+  return {.veteran_count = veteran_count,
+          .deletion_limit = [&runner] { return it_cleanup_max(runner.hooks); },
+          .protected_ids = setup_parents,
+          .run =
+              [](ItGameApi& game, i64 limit, const std::vector<DynValue>& keep,
+                 const DynValue& candidates) {
+                const auto cleaned = it_veteran_cleanup(game, limit, keep, candidates);
+                if (const auto* failure = std::get_if<std::string>(&cleaned)) {
+                  return ItCleanupOutcome{.failure = *failure};
+                }
+                const CleanupOutcome& outcome = std::get<CleanupOutcome>(cleaned);
+                return ItCleanupOutcome{.deleted = outcome.deleted, .kept = outcome.kept.size()};
+              }};
+}
+
+}  // namespace
 
 ItSessionStart it_session_start_plug(ItStartServices services) {
   auto shared = std::make_shared<ItStartServices>(std::move(services));
@@ -40,6 +77,31 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
                    it_plan_update(handle, update);
                  }}};
     const ItMarksStore marks(shared->marks_file);
+    // An accepted start marks the races the game dropped for this trainee and scenario, learns the
+    // server clock's offset and records the session's end.
+    const DynValue& chara = setup["start_chara"];
+    const i64 trainee = chara["card_id"].as_int().value_or(0);
+    const i64 scenario = chara["scenario_id"].as_int().value_or(0);
+    const auto signature = shared->data_signature ? shared->data_signature() : std::nullopt;
+    drive.accepted = [&, trainee, scenario, signature](const ItStartPlan& plan,
+                                                       const DynValue& shape, i64 tp_cost,
+                                                       const DynValue& reply) {
+      ItAcceptedEnv accepted{
+          .handle = runner.handle,
+          .log = runner.log,
+          .races = &game_data->races,
+          .note_accepted_cost = [&game](i64 cost) { game.learn_tp_cost(cost); },
+          .refused_last_time =
+              it_refused_races(marks, state.account_key, trainee, scenario, signature),
+          .refused_races_hook =
+              [&](const RaceKeys& races) {
+                it_race_marks(marks, state.account_key, trainee, scenario, races, signature);
+              },
+          .borrowed_card_slot = state.drive.borrowed_card_slot.get(),
+          .clock_offset = runner.clock_offset,
+          .clock_offset_learned = runner.clock_offset_learned};
+      return it_agenda_races(accepted, plan, shape, tp_cost, reply, preset);
+    };
     ItSessionStartEnv env{
         .runner = runner,
         .state = state,
@@ -53,7 +115,8 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
               return static_cast<i64>(it_collect_finished(runner, game, true));
             },
         .drink_limit_check =
-            [&runner](const DynValue& settings) { return it_drink_limit_check(runner, settings); }};
+            [&runner](const DynValue& settings) { return it_drink_limit_check(runner, settings); },
+        .early_cleanup = early_cleanup(runner)};
     const DynValue& selection = preset["selection"];
     const ItSessionStarted started = it_session_start(
         env, game, setup, selection.is_object() ? selection : DynValue(DynObject{}), preset);

@@ -250,7 +250,6 @@ class SessionEnd {
 
   void bank(const DynValue& career) {
     context_.facts.last_banked_at = context_.clock.now();
-    if (context_.reply_set_push) context_.reply_set_push(career);
     say("Career banked.");
     if (context_.banked_hook) context_.banked_hook(api_);
     complete_summary(career);

@@ -66,8 +66,6 @@ struct ItEndContext {
   std::function<std::optional<DynValue>()> skill_settings_source;
   ItSkillCatalog* skill_catalog = nullptr;
   const ItFactorTable* factors = nullptr;
-  // Keeps the banked career with the replies of its banking, for the report.
-  std::function<void(const DynValue& career)> reply_set_push;
   // Told that a career was banked.
   std::function<void(ItSessionApi&)> banked_hook;
   // Receives the banked-session record.

@@ -2,7 +2,9 @@
 #include "activities/independent_training/runner/it_cycle.h"
 #include "activities/independent_training/runner/it_run_progress.h"
 #include "activities/independent_training/runner/it_runner_main.h"
+#include "activities/independent_training/runner/it_skill_catalog.h"
 #include "activities/independent_training/runner/it_start_plug.h"
+#include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
 #include "activities/independent_training/sessions/session_start.h"
@@ -18,6 +20,7 @@ namespace {
 class PracticeRunner : public career::PracticeAccount {
  protected:
   PracticeRunner() {
+    runner.skill_catalog = &skills;
     runner.fallback_setup = start_request()["single_mode_start_common"];
     runner.session_start = [this](ItRunner& self, ItGameApi& api, const ItAccountReading&,
                                   const DynValue&, const DynValue&,
@@ -62,16 +65,21 @@ class PracticeRunner : public career::PracticeAccount {
 
   game::AccountProgress progress;
   LiveItGameApi live{game.client, progress, clock};
+  ItSkillBuyerCatalog skills{[this] { return skill_data.current(); }, clock};
   ItRunnerHandle handle{.clock = std::shared_ptr<Clock>(&clock, [](Clock*) {})};
   ItRunner runner{handle, std::make_shared<ItRecordStore>(runtime / "it")};
 };
 
 TEST_F(PracticeRunner, ARunOfThreeSessionsStartsWaitsOutAndBanksEachThenEnds) {
+  std::vector<DynValue> reports;
+  runner.hooks.completion = [&](const DynValue& report) { reports.push_back(report); };
   run(3);
+  EXPECT_EQ(reports.size(), 3u);
   EXPECT_EQ(deeds(practice::Deed::IdleStarted), 3);
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 3);
   EXPECT_EQ(ledger().total(practice::Deed::TpSpent), 3 * practice::kIdleTpCost);
   EXPECT_EQ(deeds(practice::Deed::CaratsSpent), 0);
+  EXPECT_FALSE(log.contains("gain_skills failed")) << log.text().substr(0, 2000);
   EXPECT_EQ(message(), "Finished — session limit reached.");
   EXPECT_EQ(handle.status->lock()->sessions_completed, 3);
   EXPECT_FALSE(runner.active);
@@ -140,6 +148,31 @@ TEST_F(PracticeRunner, ACareerCollectedByHandIsBankedOnceAndCountsTowardTheInter
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 1);
 }
 
+TEST_F(PracticeRunner, TheBoxCleanUpDeletesOnlyWhatTheKeepRulesAndTheLiveListAllow) {
+  const DynValue veterans = it_reply_data(live.trained_chara_list())["trained_chara_array"];
+  ASSERT_GT(veterans.items().size(), 4u);
+  const std::vector<DynValue> parents = {
+      runner.fallback_setup["start_chara"]["succession_trained_chara_id_1"],
+      runner.fallback_setup["start_chara"]["succession_trained_chara_id_2"]};
+  const auto cleaned = it_veteran_cleanup(live, 3, parents, veterans);
+  ASSERT_TRUE(std::holds_alternative<CleanupOutcome>(cleaned));
+  const CleanupOutcome& outcome = std::get<CleanupOutcome>(cleaned);
+  const std::vector<practice::LedgerEntry> deleted = ledger().of(practice::Deed::VeteranDeleted);
+  EXPECT_EQ(deleted.size(), outcome.deleted.size());
+  EXPECT_LE(outcome.deleted.size(), 3u);
+  for (const i64 id : outcome.deleted) {
+    EXPECT_NE(DynValue(id), parents[0]);
+    EXPECT_NE(DynValue(id), parents[1]);
+  }
+  // A second look finds those gone, and deletes no more than the rules allow again.
+  const auto again = it_veteran_cleanup(live, 3, parents, veterans);
+  for (const auto& [id, reason] : std::get<CleanupOutcome>(again).kept) {
+    if (std::ranges::find(outcome.deleted, id) != outcome.deleted.end()) {
+      EXPECT_EQ(reason, "not on the account (already deleted?)");
+    }
+  }
+}
+
 // The same run with the session code's own start: start info, Agenda, TP and succession point.
 TEST_F(PracticeRunner, TheSessionCodesStartRunsTwoSessions) {
   runner.session_start =
@@ -149,6 +182,25 @@ TEST_F(PracticeRunner, TheSessionCodesStartRunsTwoSessions) {
   EXPECT_EQ(deeds(practice::Deed::IdleStarted), 2) << message();
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 2);
   EXPECT_EQ(message(), "Finished — session limit reached.");
+}
+
+TEST_F(PracticeRunner, AFullBoxWithoutAutoDeleteWaitsAndSaysHowToFreeASlot) {
+  runner.session_start =
+      it_session_start_plug({.game_data = [this] { return data.service.holder().current(); },
+                             .marks_file = runtime / "it" / "marks.json"});
+  account().veteran_capacity = static_cast<int>(account().veterans.size());
+  clock.on_wait = [this](double) {
+    if (handle.run_info->lock()->phase == "retrying") it_stop_request(handle);
+  };
+  run(1);
+  EXPECT_EQ(deeds(practice::Deed::IdleStarted), 0);
+  EXPECT_EQ(deeds(practice::Deed::VeteranDeleted), 0);
+  const std::vector<ItStatusLine> log = handle.status->lock()->log;
+  EXPECT_TRUE(std::ranges::any_of(log, [](const ItStatusLine& line) {
+    return line.detail.starts_with(
+        "Veteran storage is full (code 2511) - Independent Training "
+        "can't start until a slot is freed.");
+  })) << log.back().detail;
 }
 
 }  // namespace
