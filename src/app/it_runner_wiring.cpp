@@ -99,6 +99,18 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
     return lines;
   };
   hooks.career_pause_requested = [&app] { return app.run_state.pause_requested(); };
+  hooks.friend_card = [&app]() -> activities::ItFriendCard {
+    const auto settings = app.settings.snapshot();
+    const DynValue& chosen = (*settings)["selection"]["friend"];
+    const bool pinned = chosen.is_object() && chosen["support_card_id"].truthy();
+    const DynValue& last = (*settings)["last_run_request"];
+    const DynValue viewer = pinned ? chosen["viewer_id"] : last["friend_viewer_id"];
+    const DynValue card = pinned ? chosen["support_card_id"] : last["friend_card_id"];
+    const auto viewer_id = try_int(viewer.truthy() ? viewer : DynValue(0));
+    const auto card_id = try_int(card.truthy() ? card : DynValue(0));
+    if (!viewer_id || !card_id) return {};
+    return {.viewer_id = *viewer_id, .card_id = *card_id};
+  };
   hooks.borrow_note = [&app] {
     app.bot.context.rental_tally.borrow_record(app.bot.context.rental_tally_path());
   };
@@ -191,7 +203,6 @@ control::ItRunPrepare it_run_prepare(Application& app) {
   auto session_start =
       std::make_shared<activities::ItSessionStart>(activities::it_session_start_plug({
           .game_data = [&app] { return app.game_data.holder().current(); },
-          .marks_file = app.paths.runtime_folder / "independent_training" / "it_marks.json",
       }));
   auto skills = std::make_shared<activities::ItSkillBuyerCatalog>(
       [&app] { return app.skill_data.current(); }, app.clock);
@@ -199,6 +210,7 @@ control::ItRunPrepare it_run_prepare(Application& app) {
       [&app, live, session_start, skills](
           activities::ItRunner& runner,
           const activities::ItRunSpec& spec) -> std::variant<std::string, activities::ItRunStart> {
+        activities::it_runner_reset_for_run(runner);
         runner.hooks = app_hooks(app, spec, live);
         runner.session_start = *session_start;
         runner.skill_catalog = skills.get();

@@ -75,7 +75,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
                  .plan_update = [handle](const ItPlanUpdate& update) {
                    it_plan_update(handle, update);
                  }}};
-    const ItMarksStore marks(shared->marks_file);
+    const ItMarksStore marks(runner.marks_file());
     ItSessionStartEnv env{
         .runner = runner,
         .state = state,
