@@ -161,6 +161,8 @@ struct ItRunner {
   bool box_retry = false;
   double session_began = 0;
   bool search_interrupted = false;
+  // The game's own words for a result code; empty when it has none.
+  std::function<std::string(i64 code)> code_explainer;
   // The game data the marks were made under, if it can be told.
   std::function<std::optional<std::pair<std::string, std::string>>()> data_signature;
 

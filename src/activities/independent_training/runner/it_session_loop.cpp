@@ -172,6 +172,10 @@ ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 
     if (!state.answer_codes.empty()) state.answer_codes += ", ";
     state.answer_codes += fmt::format("{} x{}", text, count);
   }
+  if (const std::optional<i64> code = start.refusal_code ? start.refusal_code : start.call_code;
+      code && runner.code_explainer) {
+    state.answer_message = runner.code_explainer(*code);
+  }
   const ItStepOutcome kind = outcome_of(runner);
   state.kind = kind == ItStepOutcome::None ? ItStepOutcome::Refusal : kind;
   const DynValue cached = game.cached_tp_info()["current_tp"];
