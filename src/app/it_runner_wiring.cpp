@@ -6,6 +6,7 @@
 #include "accounts/state/account_files.h"
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
+#include "activities/independent_training/runner/it_result_codes.h"
 #include "activities/independent_training/runner/it_run_progress.h"
 #include "activities/independent_training/runner/it_skill_catalog.h"
 #include "activities/independent_training/runner/it_start_plug.h"
@@ -95,6 +96,18 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
     return lines;
   };
   hooks.career_pause_requested = [&app] { return app.run_state.pause_requested(); };
+  hooks.friend_card = [&app]() -> activities::ItFriendCard {
+    const auto settings = app.settings.snapshot();
+    const DynValue& chosen = (*settings)["selection"]["friend"];
+    const bool pinned = chosen.is_object() && chosen["support_card_id"].truthy();
+    const DynValue& last = (*settings)["last_run_request"];
+    const DynValue viewer = pinned ? chosen["viewer_id"] : last["friend_viewer_id"];
+    const DynValue card = pinned ? chosen["support_card_id"] : last["friend_card_id"];
+    const auto viewer_id = try_int(viewer.truthy() ? viewer : DynValue(0));
+    const auto card_id = try_int(card.truthy() ? card : DynValue(0));
+    if (!viewer_id || !card_id) return {};
+    return {.viewer_id = *viewer_id, .card_id = *card_id};
+  };
   hooks.borrow_note = [&app] {
     app.bot.context.rental_tally.borrow_record(app.bot.context.rental_tally_path());
   };
@@ -181,20 +194,29 @@ std::function<void()> it_hand_collect_plug(Application& app) {
 
 control::ItRunPrepare it_run_prepare(Application& app) {
   auto live = live_game(app);
+  auto codes = std::make_shared<const activities::ItResultCodes>(
+      data::result_codes_load(app.paths.base_folder));
   auto session_start =
       std::make_shared<activities::ItSessionStart>(activities::it_session_start_plug({
           .game_data = [&app] { return app.game_data.holder().current(); },
-          .marks_file = app.paths.runtime_folder / "independent_training" / "it_marks.json",
+          .code_detail = [codes](i64 code) -> std::optional<std::string> {
+            std::string text = codes->explain(code);
+            if (text.empty()) return std::nullopt;
+            return text;
+          },
+          .is_maintenance = [codes](i64 code) { return codes->is_maintenance(code); },
       }));
   auto skills = std::make_shared<activities::ItSkillBuyerCatalog>(
       [&app] { return app.skill_data.current(); }, app.clock);
   return
-      [&app, live, session_start, skills](
+      [&app, live, session_start, skills, codes](
           activities::ItRunner& runner,
           const activities::ItRunSpec& spec) -> std::variant<std::string, activities::ItRunStart> {
+        activities::it_runner_reset_for_run(runner);
         runner.hooks = app_hooks(app, spec, live);
         runner.session_start = *session_start;
         runner.skill_catalog = skills.get();
+        runner.code_explainer = [codes](i64 code) { return codes->explain(code); };
         runner.fallback_setup = spec.setup.value_or(DynValue());
         runner.dailies_between = setting_on(app, "dailies_between_careers");
         return activities::ItRunStart{.game = *live,

@@ -56,6 +56,25 @@ ItSessionLog ItRunner::session_log() const {
       .message = [shared](std::string_view text) { it_status_set_message(shared, text); }};
 }
 
+void it_runner_reset_for_run(ItRunner& runner) {
+  *runner.start_state = ItSessionStartState{};
+  runner.unbuilt_reason.reset();
+  runner.leftover_checked = false;
+  runner.box_message.reset();
+  runner.box_retry = false;
+  runner.refused_starts = 0;
+  runner.backoff_steps = 0;
+  runner.failure_streak = 0;
+  runner.collect_failures = 0;
+  runner.session_banked = false;
+  runner.bank_hold_pending = false;
+  runner.pinned_miss_since = 0;
+  runner.pinned_miss_logged = false;
+  runner.last_failure_kind.reset();
+  runner.last_activity = 0;
+  runner.last_watchdog = 0;
+}
+
 bool it_wait(ItRunner& runner, double seconds, std::optional<double> deadline) {
   const double now = runner.clock().now();
   double until = std::max(now + std::max(seconds, 0.0), deadline.value_or(0));

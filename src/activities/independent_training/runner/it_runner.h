@@ -161,10 +161,20 @@ struct ItRunner {
   bool box_retry = false;
   double session_began = 0;
   bool search_interrupted = false;
+  // The game's own words for a result code; empty when it has none.
+  std::function<std::string(i64 code)> code_explainer;
+  // The game data the marks were made under, if it can be told.
+  std::function<std::optional<std::pair<std::string, std::string>>()> data_signature;
 
   Clock& clock() const { return *handle.clock; }
   ItSessionLog session_log() const;
+  // The account's refused-race and set-aside marks, beside the runner's other files.
+  Path marks_file() const { return record_store->folder() / "it_marks.json"; }
 };
+
+// Forgets what the last run kept per run: its marks, notes and counts. The controller calls it
+// while no runner thread runs.
+void it_runner_reset_for_run(ItRunner& runner);
 
 // Waits `seconds`, or to the deadline when that is later, showing the end as wait_until; false
 // when the stop flag ended it. The wait wakes at least every 5 seconds to look at the flag.

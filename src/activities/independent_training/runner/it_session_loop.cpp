@@ -10,6 +10,7 @@
 #include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/sessions/blocking_career.h"
 #include "activities/independent_training/sessions/it_game_api.h"
+#include "activities/independent_training/sessions/marks_store.h"
 #include "activities/independent_training/sessions/session_start.h"
 #include "core/text/text.h"
 #include "core/time/clock.h"
@@ -171,6 +172,10 @@ ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 
     if (!state.answer_codes.empty()) state.answer_codes += ", ";
     state.answer_codes += fmt::format("{} x{}", text, count);
   }
+  if (const std::optional<i64> code = start.refusal_code ? start.refusal_code : start.call_code;
+      code && runner.code_explainer) {
+    state.answer_message = runner.code_explainer(*code);
+  }
   const ItStepOutcome kind = outcome_of(runner);
   state.kind = kind == ItStepOutcome::None ? ItStepOutcome::Refusal : kind;
   const DynValue cached = game.cached_tp_info()["current_tp"];
@@ -308,6 +313,45 @@ ItCycleNext wait_before_next(ItRunner& runner, ItGameApi& game, bool just_banked
   return ItNextStatus{progress.state, progress.seconds_left};
 }
 
+// The pinned borrowed card, unless the game refused every start with it for this trainee and
+// scenario: then the start borrows another, and the user hears so once a run.
+DynValue pinned_card_settle(ItRunner& runner, DynValue setup) {
+  ItSessionStartState& start = *runner.start_state;
+  start.card_set_aside.reset();
+  ItFriendCard pinned = runner.hooks.friend_card ? runner.hooks.friend_card() : ItFriendCard{};
+  if (pinned.card_id != 0 && !start.account_key.empty()) {
+    const ItMarksStore marks(runner.marks_file());
+    const std::optional<ItDataSignature> signature =
+        runner.data_signature ? runner.data_signature() : std::nullopt;
+    const DynValue& chara = setup["start_chara"];
+    if (it_set_aside_lookup(marks, start.account_key, pinned.card_id,
+                            py_int_or_zero(chara["card_id"]), py_int_or_zero(chara["scenario_id"]),
+                            signature)) {
+      start.card_set_aside = pinned.card_id;
+      if (std::ranges::find(start.set_aside_reported, pinned.card_id) ==
+          start.set_aside_reported.end()) {
+        start.set_aside_reported.push_back(pinned.card_id);
+        const std::string text = it_message_reword(fmt::format(
+            "Borrowed support card {} is set aside on this account: the game refused every start "
+            "with it for this trainee and scenario, so Velmor borrows a different SSR at max limit "
+            "break instead. Pin another borrowed card in the account's Training settings; the mark "
+            "clears after the next game update.",
+            fmt::format("card {}", pinned.card_id)));
+        it_status_log(runner.handle, text);
+        it_status_set_message(runner.handle, text);
+        runner.handle.run_info->lock()->borrow_note = text;
+      }
+      pinned = {};
+    }
+  }
+  start.pinned_friend = pinned;
+  if (start.card_set_aside) {
+    setup.slot("start_chara")
+        .set("friend_support_card_info", DynObject{{"viewer_id", 0}, {"support_card_id", 0}});
+  }
+  return setup;
+}
+
 // A start refused with a borrowed parent goes once more with the account's own parents, unless
 // the preset says not to.
 std::optional<ItStartResult> own_parents_retry(ItRunner& runner, ItGameApi& game,
@@ -359,7 +403,7 @@ ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue&
   start.call_code.reset();
   start.auto_ssr_pick = false;
 
-  const DynValue setup = chosen_setup(runner, fallback_setup);
+  DynValue setup = chosen_setup(runner, fallback_setup);
   if (runner.hooks.session_parents_set) runner.hooks.session_parents_set(parent_ids_of(setup));
   if (!setup.truthy()) {
     it_status_log(runner.handle,
@@ -377,6 +421,7 @@ ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue&
   }
   const i64 viewer_id = game.signed_in_viewer_id();
   start.account_key = viewer_id == 0 ? std::string() : std::to_string(viewer_id);
+  setup = pinned_card_settle(runner, std::move(setup));
   runner.last_setup = setup;
   {
     auto info = runner.handle.run_info->lock();

@@ -76,7 +76,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
                  .plan_update = [handle](const ItPlanUpdate& update) {
                    it_plan_update(handle, update);
                  }}};
-    const ItMarksStore marks(shared->marks_file);
+    const ItMarksStore marks(runner.marks_file());
     // An accepted start marks the races the game dropped for this trainee and scenario, learns the
     // server clock's offset and records the session's end.
     const DynValue& chara = setup["start_chara"];

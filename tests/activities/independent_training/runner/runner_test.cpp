@@ -176,8 +176,7 @@ TEST_F(PracticeRunner, TheBoxCleanUpDeletesOnlyWhatTheKeepRulesAndTheLiveListAll
 // The same run with the session code's own start: start info, Agenda, TP and succession point.
 TEST_F(PracticeRunner, TheSessionCodesStartRunsTwoSessions) {
   runner.session_start =
-      it_session_start_plug({.game_data = [this] { return data.service.holder().current(); },
-                             .marks_file = runtime / "it" / "marks.json"});
+      it_session_start_plug({.game_data = [this] { return data.service.holder().current(); }});
   run(2);
   EXPECT_EQ(deeds(practice::Deed::IdleStarted), 2) << message();
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 2);
@@ -186,8 +185,7 @@ TEST_F(PracticeRunner, TheSessionCodesStartRunsTwoSessions) {
 
 TEST_F(PracticeRunner, AFullBoxWithoutAutoDeleteWaitsAndSaysHowToFreeASlot) {
   runner.session_start =
-      it_session_start_plug({.game_data = [this] { return data.service.holder().current(); },
-                             .marks_file = runtime / "it" / "marks.json"});
+      it_session_start_plug({.game_data = [this] { return data.service.holder().current(); }});
   account().veteran_capacity = static_cast<int>(account().veterans.size());
   clock.on_wait = [this](double) {
     if (handle.run_info->lock()->phase == "retrying") it_stop_request(handle);
