@@ -25,6 +25,9 @@ using data::py_int_or_zero_opt;
 
 constexpr Logger kLog("independent");
 constexpr i64 kDefaultTpCost = 30;
+// Bits of the session step's flag word that the start reads.
+constexpr u32 kCollectLeftoverFlag = 1u << 0;
+constexpr u32 kQuickStartFlag = 1u << 8;
 constexpr i64 kMostDrinks = 1'000'000;
 
 i64 quiet_or_zero(const DynValue& value) {
@@ -113,7 +116,8 @@ class SessionStart {
   SessionStart(ItSessionStartEnv& env, ItGameApi& game)
       : env_(env), state_(env.state), runner_(env.runner), game_(game) {}
 
-  ItSessionStarted run(const DynValue& setup, const DynValue& selection, const DynValue& preset) {
+  ItSessionStarted run(const DynValue& setup, const DynValue& selection, const DynValue& preset,
+                       u32 flags) {
     const ItSessionLog log = runner_.session_log();
     state_.step_outcome = ItStepOutcome::None;
     if (!runner_.handle.stop_requested() && runner_.hooks.auto_delete_on_full &&
@@ -142,10 +146,14 @@ class SessionStart {
     // A refused borrowed parent is swapped only as the preset allows; nothing forces the swap.
     state_.drive.flags.borrowed_parent_skip_search = false;
 
-    const ItStartOptions options{.stop_check = [this] {
-      return runner_.handle.stop_requested() ||
-             (runner_.hooks.career_pause_requested && runner_.hooks.career_pause_requested());
-    }};
+    const ItStartOptions options{.stop_check =
+                                     [this] {
+                                       return runner_.handle.stop_requested() ||
+                                              (runner_.hooks.career_pause_requested &&
+                                               runner_.hooks.career_pause_requested());
+                                     },
+                                 .collect_leftover = (flags & kCollectLeftoverFlag) != 0,
+                                 .quick_start = (flags & kQuickStartFlag) != 0};
     env_.drive.exclude_borrowed_card = [&api](std::optional<i64> card) {
       api.excluded_friend_card = card;
     };
@@ -451,8 +459,8 @@ i64 it_setup_borrowed_card(const DynValue& setup) {
 }
 
 ItSessionStarted it_session_start(ItSessionStartEnv& env, ItGameApi& game, const DynValue& setup,
-                                  const DynValue& selection, const DynValue& preset) {
-  return SessionStart(env, game).run(setup, selection, preset);
+                                  const DynValue& selection, const DynValue& preset, u32 flags) {
+  return SessionStart(env, game).run(setup, selection, preset, flags);
 }
 
 bool it_fan_target_check(ItRunner& runner, const DynValue& preset, i64 fans_of_bank,
