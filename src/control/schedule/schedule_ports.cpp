@@ -27,9 +27,8 @@ std::string missing(std::string_view feature) {
 // The route's reply, or the text of its failure.
 Answer<DynValue> through_gate(const StartGate& gate, std::string_view feature,
                               const DynValue& body) {
-  if (!gate) return Answer<DynValue>::failed(missing(feature));
   try {
-    return Answer<DynValue>::ok(gate(body));
+    return Answer<DynValue>::ok(start_gate_call(gate, feature, body));
   } catch (const Error& error) {
     return Answer<DynValue>::failed(error.message());
   }
@@ -145,6 +144,11 @@ void environment_ports(schedule::ScheduleHost& host, const SchedulePortSources& 
 }
 
 }  // namespace
+
+DynValue start_gate_call(const StartGate& gate, std::string_view name, const DynValue& body) {
+  if (!gate) throw runtime_error(missing(name));
+  return gate(body);
+}
 
 void schedule_ports_plug(schedule::ScheduleHost& host, const SchedulePortSources& sources) {
   runner_ports(host, sources.bot);

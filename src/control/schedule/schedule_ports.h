@@ -25,6 +25,9 @@ struct ScheduleGates {
   StartGate between_careers_dailies_start;
 };
 
+// The gate's reply; an empty gate throws "<name> is not available in this build yet".
+DynValue start_gate_call(const StartGate& gate, std::string_view name, const DynValue& body);
+
 struct SchedulePortSources {
   BotControl& bot;
   const roster::PresetStore& presets;
