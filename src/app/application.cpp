@@ -107,6 +107,7 @@ void Application::schedule_connect() {
                        .warning = [](std::string_view line) { kScheduleLog.warn("{}", line); },
                        .error = [](std::string_view line) { kScheduleLog.error("{}", line); }};
   control::schedule_ports_plug(schedule_host, {.bot = bot,
+                                               .dailies = *dailies,
                                                .presets = presets,
                                                .clock = clock,
                                                .stopping = stopping,
