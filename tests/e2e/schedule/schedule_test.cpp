@@ -28,6 +28,8 @@ class ScheduleRun : public PracticeTest {
     return file ? read_json_file(*file).value_or(DynValue()) : DynValue();
   }
 
+  DynValue status() const { return velmor.get("/api/schedule/status").json; }
+
   // The scheduler's own local time, as its last tick saw it.
   DateTime scheduler_time() const {
     DateTime time;
@@ -43,6 +45,20 @@ class ScheduleRun : public PracticeTest {
 
 std::string clock_text(int minutes) {
   return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
+}
+
+// What the Setup page saves into a preset, made of a run request.
+DynObject selection_of(const DynObject& request) {
+  DynArray cards;
+  for (const DynValue& card : request["support_card_ids"].items()) {
+    cards.push_back(DynObject{{"id", card}});
+  }
+  return {{"trainee", DynObject{{"id", request["card_id"]}}},
+          {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
+          {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
+                                DynObject{{"instance_id", request["parent_id_2"]}}}},
+          {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
+                               {"support_card_id", request["friend_card_id"]}}}};
 }
 
 TEST_F(ScheduleRun, WindowStartsACareerAndItsCloseEndsTheLoopAfterThatCareer) {
@@ -84,6 +100,62 @@ TEST_F(ScheduleRun, WindowStartsACareerAndItsCloseEndsTheLoopAfterThatCareer) {
   // The dashboard's next-step line shows the scheduler's note while the schedule is armed.
   EXPECT_EQ(runtime()["note"], DynValue("Window closed — stopping after this career finishes."));
   EXPECT_EQ(velmor.get("/api/ui2/status").json["next"], runtime()["note"]);
+  EXPECT_EQ(velmor.stop(), 0);
+}
+
+TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelectionInsideIt) {
+  ASSERT_TRUE(start_signed_in());
+  // A dailies run by hand leaves the choices that the window replays.
+  ASSERT_EQ(velmor.post("/api/dailies/run", {{"daily_shop", true}}).json["success"], true);
+  ASSERT_TRUE(
+      eventually([&] { return !velmor.get("/api/dailies/status").json["running"].truthy(); }, 60));
+  const DynValue saved =
+      velmor
+          .post("/api/presets", {{"preset", DynObject{{"name", "Window pick"},
+                                                      {"selection", selection_of(run_request())}}}})
+          .json;
+  ASSERT_EQ(saved["success"], true) << json_dumps(saved);
+
+  DateTime now = scheduler_time();
+  int start = now.hour * 60 + now.minute + 5;
+  if (start + 10 >= 1440) {
+    ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
+    now = scheduler_time();
+    start = now.hour * 60 + now.minute + 5;
+  }
+  // The game's clock now, and so the instant at which the window opens.
+  const double game_now = py_float(game.control("clock")["now"]);
+  const double opens = game_now + (start * 60 - (now.hour * 3600 + now.minute * 60 + now.second));
+  DynValue config = R"({"master": true, "auto_reconnect": false,
+                        "run_dailies_at_window_start": true, "days": {}})"_json;
+  DynValue window =
+      DynObject{{"s", clock_text(start)}, {"e", clock_text(start + 10)}, {"preset", "Window pick"}};
+  config.slot("days").set(kDayKeys[weekday(now)],
+                          DynObject{{"on", true}, {"windows", DynArray{window}}});
+  ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
+  EXPECT_TRUE(eventually([&] { return status()["mode"] == DynValue("upcoming"); }));
+
+  ASSERT_TRUE(eventually([&] { return runner()["loop_active"].truthy(); }, 60))
+      << "the window starts a career";
+  EXPECT_TRUE(eventually([&] { return status()["mode"] == DynValue("running"); }));
+  const std::string output = velmor.output();
+  const size_t dailies_line =
+      output.find("Dailies started at the window's opening; waiting for them.");
+  const size_t complete_line = output.find("Dailies complete.");
+  const size_t grind_line = output.find(": starting the grind. preset='Window pick'");
+  ASSERT_NE(dailies_line, std::string::npos) << output;
+  EXPECT_LT(dailies_line, complete_line);
+  EXPECT_LT(complete_line, grind_line);
+
+  // The ledger's time of the start lies inside the window.
+  const DynArray started = game.deeds("career_started");
+  ASSERT_FALSE(started.empty());
+  const double started_at = py_float(started.back()["at"]);
+  EXPECT_GE(started_at, opens - 1);
+  EXPECT_LT(started_at, opens + 600);
+  ASSERT_TRUE(run_ends());
+  EXPECT_TRUE(eventually([&] { return status()["mode"] == DynValue("upcoming"); }, 60))
+      << "the next week's window";
   EXPECT_EQ(velmor.stop(), 0);
 }
 
