@@ -159,5 +159,84 @@ TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelection
   EXPECT_EQ(velmor.stop(), 0);
 }
 
+TEST_F(ScheduleRun, ThreeRefusedStartsAlertOnceAndHoldFiveMinutesAcrossARestart) {
+  ASSERT_TRUE(start_signed_in());
+  const DynValue saved =
+      velmor
+          .post("/api/presets", {{"preset", DynObject{{"name", "Window pick"},
+                                                      {"selection", selection_of(run_request())}}}})
+          .json;
+  ASSERT_EQ(saved["success"], true) << json_dumps(saved);
+  ASSERT_EQ(velmor
+                .post("/api/settings/webhooks",
+                      {{"enabled", true},
+                       {"targets", DynArray{DynObject{{"url", game.says("json_hooks") + "main"}}}}})
+                .status,
+            200);
+  ASSERT_EQ(velmor
+                .post("/api/settings/webhooks/events",
+                      {{"events", DynArray{"schedule"}}, {"coalesce_window_s", 0}})
+                .status,
+            200);
+  game.plan_faults(
+      R"([{"kind": "refuse", "endpoint": "career_start", "code": 525, "times": -1}])"_json);
+
+  // A window that is open now and for the next eight sped-up hours.
+  DateTime now = scheduler_time();
+  if (now.hour >= 15) {
+    ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
+    now = scheduler_time();
+  }
+  const int minute = now.hour * 60 + now.minute;
+  DynValue config = R"({"master": true, "auto_reconnect": false,
+                        "run_dailies_at_window_start": false, "days": {}})"_json;
+  DynValue window = DynObject{
+      {"s", clock_text(minute)}, {"e", clock_text(minute + 480)}, {"preset", "Window pick"}};
+  config.slot("days").set(kDayKeys[weekday(now)],
+                          DynObject{{"on", true}, {"windows", DynArray{window}}});
+  ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
+
+  ASSERT_TRUE(eventually(
+      [&] {
+        const DynValue state = runtime();
+        return state["start_retry_at"].is_string() && state["note"].text().starts_with("Start");
+      },
+      60))
+      << json_dumps(runtime());
+  const DynValue held = runtime();
+  EXPECT_EQ(held["consecutive_start_fails"], 3);
+  EXPECT_THAT(held["note"].text(), testing::StartsWith("Start failed "));
+  const auto retry = iso_local_read(held["start_retry_at"].text());
+  const auto tick = iso_local_read(held["last_tick"].text());
+  ASSERT_TRUE(retry && tick);
+  const double ahead = instant_of(*retry) - instant_of(*tick);
+  // Five minutes after the failure, which the last tick may lie a few ticks after.
+  EXPECT_GT(ahead, 0) << json_dumps(held);
+  EXPECT_LE(ahead, 300) << json_dumps(held);
+  EXPECT_TRUE(game.deeds("career_started").empty());
+  const auto alerts = [&] {
+    size_t count = 0;
+    const DynValue ledger = game.control("webhook_ledger");
+    for (const DynValue& entry : ledger.items()) {
+      if (entry["payload"]["event"] == DynValue("schedule")) ++count;
+    }
+    return count;
+  };
+  EXPECT_TRUE(eventually([&] { return alerts() == 1; }, 5))
+      << json_dumps(game.control("webhook_ledger"));
+
+  // Killed and started again, the scheduler goes on from where it stood: the hold, or, once the
+  // sped-up clock has passed it, the count of failures that it stood for.
+  velmor.process().kill();
+  ASSERT_TRUE(velmor.start());
+  const DynValue after = runtime();
+  EXPECT_EQ(after["armed_at"], held["armed_at"]);
+  EXPECT_TRUE(after["start_retry_at"] == held["start_retry_at"] ||
+              py_int(after["consecutive_start_fails"]) > 3)
+      << json_dumps(after);
+  EXPECT_EQ(alerts(), 1u);
+  EXPECT_EQ(velmor.stop(), 0);
+}
+
 }  // namespace
 }  // namespace velmor::e2e
