@@ -238,5 +238,69 @@ TEST_F(ScheduleRun, ThreeRefusedStartsAlertOnceAndHoldFiveMinutesAcrossARestart)
   EXPECT_EQ(velmor.stop(), 0);
 }
 
+TEST_F(ScheduleRun, AUsersStopInsideAWindowHoldsUntilItsNextOccurrence) {
+  ASSERT_TRUE(start_signed_in());
+  const DynValue saved =
+      velmor
+          .post("/api/presets", {{"preset", DynObject{{"name", "Window pick"},
+                                                      {"selection", selection_of(run_request())}}}})
+          .json;
+  ASSERT_EQ(saved["success"], true) << json_dumps(saved);
+  DateTime now = scheduler_time();
+  if (now.hour >= 15) {
+    ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
+    now = scheduler_time();
+  }
+  const int minute = now.hour * 60 + now.minute;
+  DynValue config = R"({"master": true, "auto_reconnect": false,
+                        "run_dailies_at_window_start": false, "days": {}})"_json;
+  DynValue window = DynObject{
+      {"s", clock_text(minute)}, {"e", clock_text(minute + 480)}, {"preset", "Window pick"}};
+  config.slot("days").set(kDayKeys[weekday(now)],
+                          DynObject{{"on", true}, {"windows", DynArray{window}}});
+  ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
+  ASSERT_TRUE(eventually([&] { return runner()["loop_active"].truthy(); }, 60));
+
+  EXPECT_EQ(velmor.post("/api/career/runner/stop").json["success"], true);
+  ASSERT_TRUE(run_ends());
+  const size_t started = game.deeds("career_started").size();
+  const DateTime stopped = scheduler_time();
+  // Half a sped-up hour later the window is still open and nothing has started again.
+  ASSERT_TRUE(
+      eventually([&] { return instant_of(scheduler_time()) - instant_of(stopped) > 1800; }, 60));
+  EXPECT_EQ(game.deeds("career_started").size(), started);
+  EXPECT_FALSE(runner()["loop_active"].truthy());
+  EXPECT_EQ(runtime()["note"], DynValue("Stopped by you in this window - the schedule starts "
+                                        "again at the next window."));
+  EXPECT_EQ(runtime()["last_stop_reason"], DynValue("user"));
+  EXPECT_EQ(velmor.stop(), 0);
+}
+
+TEST_F(ScheduleRun, WithoutLongTermGrindTheScheduleSwitchesItselfOffAWeekAfterArming) {
+  ASSERT_TRUE(velmor.start());
+  ASSERT_EQ(velmor
+                .post("/api/schedule", R"({"master": true, "auto_reconnect": false,
+                                             "long_grind": false, "days": {}})"_json.members())
+                .json["success"],
+            true);
+  ASSERT_TRUE(eventually([&] { return runtime()["armed_at"].is_string(); }));
+  ASSERT_EQ(velmor.stop(), 0);
+
+  // Armed eight days before the scheduler's clock, as the runtime state of an older start says.
+  DynValue state = runtime();
+  DateTime armed = iso_local_read(state["last_tick"].text()).value();
+  armed = local_time_of(instant_of_local(armed) - 8 * 86400);
+  state.set("armed_at", fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", armed.year, armed.month,
+                                    armed.day, armed.hour, armed.minute, armed.second));
+  write_file_atomic(*runtime_file(), json_dumps(state));
+  ASSERT_TRUE(velmor.start());
+  const Path config_file = runtime_file()->parent_path() / "schedule_config.json";
+  EXPECT_TRUE(eventually([&] {
+    return read_json_file(config_file).value_or(DynValue())["master"] == DynValue(false);
+  }));
+  EXPECT_TRUE(eventually([&] { return runtime()["armed_at"].is_null(); }));
+  EXPECT_EQ(velmor.stop(), 0);
+}
+
 }  // namespace
 }  // namespace velmor::e2e
