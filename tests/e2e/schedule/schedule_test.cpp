@@ -14,35 +14,6 @@ using testing::HasSubstr;
 
 constexpr std::array<const char*, 7> kDayKeys{"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
 
-class ScheduleRun : public PracticeTest {
- protected:
-  std::optional<Path> runtime_file() const {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
-      if (entry.path().filename() == "schedule_runtime.json") return entry.path();
-    }
-    return std::nullopt;
-  }
-
-  DynValue runtime() const {
-    const auto file = runtime_file();
-    return file ? read_json_file(*file).value_or(DynValue()) : DynValue();
-  }
-
-  DynValue status() const { return velmor.get("/api/schedule/status").json; }
-
-  // The scheduler's own local time, as its last tick saw it.
-  DateTime scheduler_time() const {
-    DateTime time;
-    EXPECT_TRUE(eventually([&] {
-      const DynValue tick = runtime()["last_tick"];
-      if (!tick.is_string()) return false;
-      time = iso_local_read(tick.text()).value();
-      return true;
-    }));
-    return time;
-  }
-};
-
 std::string clock_text(int minutes) {
   return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
 }
@@ -60,6 +31,63 @@ DynObject selection_of(const DynObject& request) {
           {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
                                {"support_card_id", request["friend_card_id"]}}}};
 }
+
+class ScheduleRun : public PracticeTest {
+ protected:
+  std::optional<Path> runtime_file() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
+      if (entry.path().filename() == "schedule_runtime.json") return entry.path();
+    }
+    return std::nullopt;
+  }
+
+  DynValue runtime() const {
+    const auto file = runtime_file();
+    return file ? read_json_file(*file).value_or(DynValue()) : DynValue();
+  }
+
+  DynValue status() const { return velmor.get("/api/schedule/status").json; }
+
+  // A preset "Window pick" whose saved selection the game accepts.
+  void preset_saved() const {
+    const DynValue saved =
+        velmor
+            .post("/api/presets",
+                  {{"preset", DynObject{{"name", "Window pick"},
+                                        {"selection", selection_of(run_request())}}}})
+            .json;
+    ASSERT_EQ(saved["success"], true) << json_dumps(saved);
+  }
+
+  // Saves a schedule with one window, open from now for eight sped-up hours, of that preset.
+  void window_open_now() const {
+    DateTime now = scheduler_time();
+    if (now.hour >= 15) {
+      ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
+      now = scheduler_time();
+    }
+    const int minute = now.hour * 60 + now.minute;
+    DynValue config = R"({"master": true, "auto_reconnect": false,
+                          "run_dailies_at_window_start": false, "days": {}})"_json;
+    DynValue window = DynObject{
+        {"s", clock_text(minute)}, {"e", clock_text(minute + 480)}, {"preset", "Window pick"}};
+    config.slot("days").set(kDayKeys[weekday(now)],
+                            DynObject{{"on", true}, {"windows", DynArray{window}}});
+    ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
+  }
+
+  // The scheduler's own local time, as its last tick saw it.
+  DateTime scheduler_time() const {
+    DateTime time;
+    EXPECT_TRUE(eventually([&] {
+      const DynValue tick = runtime()["last_tick"];
+      if (!tick.is_string()) return false;
+      time = iso_local_read(tick.text()).value();
+      return true;
+    }));
+    return time;
+  }
+};
 
 TEST_F(ScheduleRun, WindowStartsACareerAndItsCloseEndsTheLoopAfterThatCareer) {
   ASSERT_TRUE(start_signed_in());
@@ -109,12 +137,7 @@ TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelection
   ASSERT_EQ(velmor.post("/api/dailies/run", {{"daily_shop", true}}).json["success"], true);
   ASSERT_TRUE(
       eventually([&] { return !velmor.get("/api/dailies/status").json["running"].truthy(); }, 60));
-  const DynValue saved =
-      velmor
-          .post("/api/presets", {{"preset", DynObject{{"name", "Window pick"},
-                                                      {"selection", selection_of(run_request())}}}})
-          .json;
-  ASSERT_EQ(saved["success"], true) << json_dumps(saved);
+  ASSERT_NO_FATAL_FAILURE(preset_saved());
 
   DateTime now = scheduler_time();
   int start = now.hour * 60 + now.minute + 5;
@@ -161,12 +184,7 @@ TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelection
 
 TEST_F(ScheduleRun, ThreeRefusedStartsAlertOnceAndHoldFiveMinutesAcrossARestart) {
   ASSERT_TRUE(start_signed_in());
-  const DynValue saved =
-      velmor
-          .post("/api/presets", {{"preset", DynObject{{"name", "Window pick"},
-                                                      {"selection", selection_of(run_request())}}}})
-          .json;
-  ASSERT_EQ(saved["success"], true) << json_dumps(saved);
+  ASSERT_NO_FATAL_FAILURE(preset_saved());
   ASSERT_EQ(velmor
                 .post("/api/settings/webhooks",
                       {{"enabled", true},
@@ -181,20 +199,7 @@ TEST_F(ScheduleRun, ThreeRefusedStartsAlertOnceAndHoldFiveMinutesAcrossARestart)
   game.plan_faults(
       R"([{"kind": "refuse", "endpoint": "career_start", "code": 525, "times": -1}])"_json);
 
-  // A window that is open now and for the next eight sped-up hours.
-  DateTime now = scheduler_time();
-  if (now.hour >= 15) {
-    ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
-    now = scheduler_time();
-  }
-  const int minute = now.hour * 60 + now.minute;
-  DynValue config = R"({"master": true, "auto_reconnect": false,
-                        "run_dailies_at_window_start": false, "days": {}})"_json;
-  DynValue window = DynObject{
-      {"s", clock_text(minute)}, {"e", clock_text(minute + 480)}, {"preset", "Window pick"}};
-  config.slot("days").set(kDayKeys[weekday(now)],
-                          DynObject{{"on", true}, {"windows", DynArray{window}}});
-  ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
+  ASSERT_NO_FATAL_FAILURE(window_open_now());
 
   ASSERT_TRUE(eventually(
       [&] {
@@ -240,25 +245,8 @@ TEST_F(ScheduleRun, ThreeRefusedStartsAlertOnceAndHoldFiveMinutesAcrossARestart)
 
 TEST_F(ScheduleRun, AUsersStopInsideAWindowHoldsUntilItsNextOccurrence) {
   ASSERT_TRUE(start_signed_in());
-  const DynValue saved =
-      velmor
-          .post("/api/presets", {{"preset", DynObject{{"name", "Window pick"},
-                                                      {"selection", selection_of(run_request())}}}})
-          .json;
-  ASSERT_EQ(saved["success"], true) << json_dumps(saved);
-  DateTime now = scheduler_time();
-  if (now.hour >= 15) {
-    ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
-    now = scheduler_time();
-  }
-  const int minute = now.hour * 60 + now.minute;
-  DynValue config = R"({"master": true, "auto_reconnect": false,
-                        "run_dailies_at_window_start": false, "days": {}})"_json;
-  DynValue window = DynObject{
-      {"s", clock_text(minute)}, {"e", clock_text(minute + 480)}, {"preset", "Window pick"}};
-  config.slot("days").set(kDayKeys[weekday(now)],
-                          DynObject{{"on", true}, {"windows", DynArray{window}}});
-  ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
+  ASSERT_NO_FATAL_FAILURE(preset_saved());
+  ASSERT_NO_FATAL_FAILURE(window_open_now());
   ASSERT_TRUE(eventually([&] { return runner()["loop_active"].truthy(); }, 60));
 
   EXPECT_EQ(velmor.post("/api/career/runner/stop").json["success"], true);
