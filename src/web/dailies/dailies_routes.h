@@ -76,6 +76,7 @@ struct DailiesEventNowContext {
 void add_dailies_event_now_routes(RouteTable& table, DailiesEventNowContext context);
 
 // The run route's work without HTTP, for the start-up's in-process callers: the body as JSON.
+// Throws "<n> validation error for DailiesRunRequest" for a body that does not fit the request.
 DynObject dailies_run_direct(DailiesRoutesContext& context, const DynValue& body);
 
 }  // namespace velmor::web
