@@ -48,6 +48,16 @@ class ScheduleRun : public PracticeTest {
 
   DynValue status() const { return velmor.get("/api/schedule/status").json; }
 
+  // Who made the account's latest reward claim, by its state file.
+  std::string claim_source() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+      const DynValue state = read_json_file(entry.path()).value_or(DynValue());
+      if (state["last_claim"].is_object()) return py_str(state["last_claim"]["source"]);
+    }
+    return {};
+  }
+
   // A preset "Window pick" whose saved selection the game accepts.
   void preset_saved() const {
     const DynValue saved =
@@ -133,10 +143,8 @@ TEST_F(ScheduleRun, WindowStartsACareerAndItsCloseEndsTheLoopAfterThatCareer) {
 
 TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelectionInsideIt) {
   ASSERT_TRUE(start_signed_in());
-  // A dailies run by hand leaves the choices that the window replays.
-  ASSERT_EQ(velmor.post("/api/dailies/run", {{"daily_shop", true}}).json["success"], true);
-  ASSERT_TRUE(
-      eventually([&] { return !velmor.get("/api/dailies/status").json["running"].truthy(); }, 60));
+  // The saved choices that the window replays; nothing has been claimed today.
+  ASSERT_EQ(velmor.post("/api/ui2/dailies", {{"daily_shop", true}}).json["success"], true);
   ASSERT_NO_FATAL_FAILURE(preset_saved());
 
   DateTime now = scheduler_time();
@@ -167,6 +175,10 @@ TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelection
   const size_t complete_line = output.find("Dailies complete.");
   const size_t grind_line = output.find(": starting the grind. preset='Window pick'");
   ASSERT_NE(dailies_line, std::string::npos) << output;
+  // The window's reward collection comes first, as the schedule's own claim.
+  const size_t claim_line = output.find("Reward collection: ");
+  EXPECT_LT(claim_line, dailies_line);
+  EXPECT_EQ(claim_source(), "schedule");
   EXPECT_LT(dailies_line, complete_line);
   EXPECT_LT(complete_line, grind_line);
 
