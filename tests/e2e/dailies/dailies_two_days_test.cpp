@@ -55,6 +55,7 @@ class DailiesTwoDays : public PracticeTest {
     const std::map<std::string, size_t> before = tally();
     const DynValue first = run_dailies();
     EXPECT_EQ(first["claim"]["total_claimed"], 10) << json_dumps(first);
+    EXPECT_EQ(velmor.account_state()["claim_done_day"], DynValue(day));
     EXPECT_EQ(grown(before, "mission_claimed"), 3u);
     EXPECT_EQ(grown(before, "free_pull_drawn"), 2u);  // one banner of three is off
     EXPECT_EQ(grown(before, "battle_run"), 5u);       // RP 5, one a battle

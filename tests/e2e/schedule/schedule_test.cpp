@@ -48,16 +48,6 @@ class ScheduleRun : public PracticeTest {
 
   DynValue status() const { return velmor.get("/api/schedule/status").json; }
 
-  // Who made the account's latest reward claim, by its state file.
-  std::string claim_source() const {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
-      if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-      const DynValue state = read_json_file(entry.path()).value_or(DynValue());
-      if (state["last_claim"].is_object()) return py_str(state["last_claim"]["source"]);
-    }
-    return {};
-  }
-
   // A preset "Window pick" whose saved selection the game accepts.
   void preset_saved() const {
     const DynValue saved =
@@ -178,7 +168,7 @@ TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelection
   // The window's reward collection comes first, as the schedule's own claim.
   const size_t claim_line = output.find("Reward collection: ");
   EXPECT_LT(claim_line, dailies_line);
-  EXPECT_EQ(claim_source(), "schedule");
+  EXPECT_EQ(velmor.account_state()["last_claim"]["source"], DynValue("schedule"));
   EXPECT_LT(dailies_line, complete_line);
   EXPECT_LT(complete_line, grind_line);
 
