@@ -60,15 +60,15 @@ class ScheduleRun : public PracticeTest {
   }
 
   // Saves a schedule with one window, open from now for eight sped-up hours, of that preset.
-  void window_open_now() const {
+  void window_open_now(bool dailies = false) const {
     DateTime now = scheduler_time();
     if (now.hour >= 15) {
       ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
       now = scheduler_time();
     }
     const int minute = now.hour * 60 + now.minute;
-    DynValue config = R"({"master": true, "auto_reconnect": false,
-                          "run_dailies_at_window_start": false, "days": {}})"_json;
+    DynValue config = R"({"master": true, "auto_reconnect": false, "days": {}})"_json;
+    config.set("run_dailies_at_window_start", dailies);
     DynValue window = DynObject{
         {"s", clock_text(minute)}, {"e", clock_text(minute + 480)}, {"preset", "Window pick"}};
     config.slot("days").set(kDayKeys[weekday(now)],
@@ -290,6 +290,24 @@ TEST_F(ScheduleRun, WithoutLongTermGrindTheScheduleSwitchesItselfOffAWeekAfterAr
   }));
   EXPECT_TRUE(eventually([&] { return runtime()["armed_at"].is_null(); }));
   EXPECT_EQ(velmor.stop(), 0);
+}
+
+TEST_F(ScheduleRun, AStopWhileTheWindowsDailiesAreWaitedForEndsTheProgram) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.post("/api/ui2/dailies", {{"daily_shop", true}}).json["success"], true);
+  ASSERT_NO_FATAL_FAILURE(preset_saved());
+  // The shop answers slowly, so that the window's dailies are still running when the user quits.
+  game.plan_faults(
+      R"([{"kind": "delay", "endpoint": "shop_show_exchange", "seconds": 4, "times": -1}])"_json);
+  ASSERT_NO_FATAL_FAILURE(window_open_now(true));
+  ASSERT_TRUE(eventually(
+      [&] {
+        return velmor.output().find("Dailies started at the window's opening; waiting for them.") !=
+               std::string::npos;
+      },
+      60));
+  EXPECT_EQ(velmor.stop(30), 0);
+  EXPECT_TRUE(game.deeds("career_started").empty());
 }
 
 }  // namespace
