@@ -6,27 +6,19 @@
 #include <memory>
 #include <vector>
 
+#include "engines/sim_data/route_race.h"
+#include "engines/sim_data/succession_rows.h"
 #include "engines/simulator/gm_residuals.h"
 
 #include "platform/types.h"
 
 namespace velmor::engines {
 
-// One career target of the route: the race (or fan count) due by a turn.
-struct RouteTarget {
-  i64 turn = 0;
-  i64 program_id = 0;
-  i64 need_place = 0;
-  i64 window_start = 0;      // results after this turn count
-  i64 restrict_gain_id = 0;  // a fixed program, when above 0
-  bool operator==(const RouteTarget&) const = default;
-};
+// One career target of the route: a copy of the route race, with the turn after which results
+// count toward it.
+using RouteTarget = RouteRace;
 
-// One succession chara: a parent or a grandparent.
-struct SuccessionRow {
-  i64 chara_id = 0;
-  i64 position = 0;
-};
+// The succession charas of the career, parents first.
 struct SuccessionRows {
   std::vector<SuccessionRow> rows;
 };
