@@ -1,16 +1,18 @@
 # Writes the C++ source that links the fitted tables of assets/sim/ into the program as plain bytes.
-# Run as a script: -DOUT=<source> -DDIR=<folder of the tables>. Each table's digest is written beside
+# Run as a script: -DOUT=<source> -DDIR=<folder of the tables> -DEXTRA=<further files>. Each table's digest is written beside
 # it, so that a changed table changes the source and no compiler cache hands out the old bytes.
-file(GLOB tables RELATIVE ${DIR} ${DIR}/*)
+file(GLOB tables ${DIR}/*)
+list(APPEND tables ${EXTRA})
 list(SORT tables)
 set(body "// Generated from the tables of assets/sim; do not edit.\n#include \"engines/sim_data/embedded_tables.h\"\n\n")
 set(index "")
 set(n 0)
-foreach(table ${tables})
-  file(SHA256 ${DIR}/${table} digest)
+foreach(path ${tables})
+  get_filename_component(table ${path} NAME)
+  file(SHA256 ${path} digest)
   set(symbol "velmor_sim_table_${n}")
   string(APPEND body "// ${table} ${digest}\n")
-  string(APPEND body "__asm__(\".section .rodata\\n.balign 16\\n${symbol}_begin:\\n.incbin \\\"${DIR}/${table}\\\"\\n${symbol}_end:\\n.byte 0\\n.previous\\n\");\n")
+  string(APPEND body "__asm__(\".section .rodata\\n.balign 16\\n${symbol}_begin:\\n.incbin \\\"${path}\\\"\\n${symbol}_end:\\n.byte 0\\n.previous\\n\");\n")
   string(APPEND body "extern \"C\" const char ${symbol}_begin[];\nextern \"C\" const char ${symbol}_end[];\n")
   string(APPEND index "    {\"${table}\", {${symbol}_begin, static_cast<std::size_t>(${symbol}_end - ${symbol}_begin)}},\n")
   math(EXPR n "${n} + 1")

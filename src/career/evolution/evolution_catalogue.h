@@ -64,6 +64,8 @@ class EvolutionCatalogue {
   // The skills that count for a "skill_count" condition; nullptr when its kind is unknown.
   const std::set<i64>* skills_of_kind(const DynValue& condition) const;
   const ConditionOdds& odds() const { return odds_; }
+  // The skills listed under each kind ("velocity", "style:2", ...).
+  const std::map<std::string, std::set<i64>>& skill_kinds() const { return skill_kinds_; }
 
  private:
   std::vector<Evolution> evolutions_;
