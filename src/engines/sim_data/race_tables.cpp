@@ -383,11 +383,4 @@ const ProgramRow* race_table_row(i64 program_id) {
   return race_table_row(race_tables(), program_id);
 }
 
-i64 race_fans_gained(i64 base_fans, i64 a_percent, i64 s_percent, i64 fan_bonus_percent) {
-  const i64 t = (base_fans + a_percent * base_fans / 100 + s_percent * base_fans / 100) *
-                (100 + fan_bonus_percent);
-  const i64 rounding = t < 100000 ? 0 : t < 1000000 ? 5 : 50;
-  return (t + rounding) / 100;
-}
-
 }  // namespace velmor::engines

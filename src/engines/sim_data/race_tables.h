@@ -130,7 +130,4 @@ const ProgramRow* race_table_row(i64 program_id);
 // The turns a program is held at; none for a program not on the calendar.
 std::vector<i64> program_turns(const ProgramRow& row);
 
-// Fans of a result: base fans, the A and S bonus percents and the trainee's fan bonus percent.
-i64 race_fans_gained(i64 base_fans, i64 a_percent, i64 s_percent, i64 fan_bonus_percent);
-
 }  // namespace velmor::engines

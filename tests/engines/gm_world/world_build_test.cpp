@@ -7,6 +7,7 @@
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/gm_world/master_fingerprints.h"
 #include "engines/sim_data/embedded_tables.h"
+#include "engines/sim_data/race_tables.h"
 #include "engines/skill_book/skill_book_build.h"
 #include "practice/master/master_database.h"
 #include "practice/tables/engine_tables.h"
@@ -129,6 +130,10 @@ TEST(ShippedTables, AreTheOnesThePracticeWorldGivesAndSaySo) {
   EXPECT_EQ(shipped.substr(shipped.find('\n') + 1),
             rebuilt->text.substr(rebuilt->text.find('\n') + 1))
       << "the practice world changed: run scripts/fit";
+  const RaceTables& races = race_tables();
+  EXPECT_FALSE(races.programs.empty());
+  EXPECT_FALSE(races.route_races.empty());
+  EXPECT_EQ(races.sprace.size(), 4U);
   for (const EmbeddedTable& table : embedded_tables()) {
     if (table.name == "evolution_conditions.json" || table.name == "gm_skill_book.tsv") continue;
     EXPECT_NE(table.bytes.find("\"fitted_to\":\"the practice game\""), std::string_view::npos)

@@ -99,13 +99,5 @@ TEST(RaceTables, RefusesDocumentsThatDoNotHoldTheirTables) {
   }
 }
 
-TEST(RaceFans, FollowTheFanFormula) {
-  EXPECT_EQ(race_fans_gained(100, 9, 8, 0), 117);
-  EXPECT_EQ(race_fans_gained(1000, 0, 0, 0), 1000);    // t = 100000 takes 5
-  EXPECT_EQ(race_fans_gained(999, 0, 0, 0), 999);      // t below 100000 takes nothing
-  EXPECT_EQ(race_fans_gained(10000, 0, 0, 0), 10000);  // t of a million takes 50
-  EXPECT_EQ(race_fans_gained(1000, 8, 0, 0), 1080);
-}
-
 }  // namespace
 }  // namespace velmor::engines
