@@ -23,6 +23,7 @@ void run_action(StepContext& step) {
     case SimActionKind::race:
     case SimActionKind::slot_race: break;
   }
+  if (!step.world.plays(rule_bit::races)) return race_without_model(step);
   throw Error("RuntimeError", "the career simulator does not run races yet");
 }
 
@@ -35,13 +36,12 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
 
   StepContext step{world, state, choices, resolve_step_action(legal_actions(world, state), action),
                    {},    {}};
-  if (step.action.use_goddess == 1 && goddess_wisdom_usable(state)) {
-    throw Error("RuntimeError", "the career simulator does not use the goddess wisdom yet");
-  }
+  goddess_wisdom_step(step);
   step.start = read_step_start(world, state, step.action);
   if (!fan_count_check(step)) return;
 
   run_action(step);
+  if (state.finished != 0) return;
   step_turn_event(step);
   step_recovery_and_failure(step);
   step_race_aftermath(step);

@@ -11,6 +11,9 @@ namespace velmor::engines {
 // Draw site tags of the step.
 namespace site {
 constexpr u32 training_failure = 0x02;
+constexpr u32 race_entry = 0x03;
+constexpr u32 race_place_class = 0x10;
+constexpr u32 evaluation_bonus = 0x1f;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
 constexpr u32 condition_odds = 0x06;
@@ -90,6 +93,9 @@ struct StepContext {
 
 SimRng step_rng(const SimState& state, u32 site_tag, u32 sub_index = 0);
 bool has_condition(const SimSnapshot& snapshot, i64 id);
+std::optional<std::size_t> evaluation_index(const SimSnapshot& snapshot, i64 target_id);
+// Raises the evaluation of a target (a deck partner or a scenario partner), capped at 100.
+void raise_evaluation(SimSnapshot& snapshot, i64 target_id, i64 gain);
 // Where the evaluation of deck partner slot + 1 stands, when the reply lists one.
 std::optional<std::size_t> partner_evaluation_index(const SimSnapshot& snapshot,
                                                     std::size_t deck_slot);
@@ -98,6 +104,7 @@ void raise_partner_bond(SimSnapshot& snapshot, std::size_t deck_slot, i64 gain);
 std::optional<SpiritGain> command_spirit(const SimSnapshot& snapshot, i64 command_type,
                                          std::initializer_list<i64> command_ids);
 
+void goddess_wisdom_step(StepContext& step);
 StepStart read_step_start(const SimWorld& world, const SimState& state, const SimAction& action);
 // False when the career ends here on a missed fan target.
 bool fan_count_check(StepContext& step);
@@ -107,6 +114,7 @@ void outing_action(StepContext& step);
 void infirmary_action(StepContext& step);
 void pal_outing_action(StepContext& step);
 void step_training(StepContext& step);
+void race_without_model(StepContext& step);
 
 // The option of an event that offers a choice: the caller's pick when usable, else the default;
 // -1 when neither names an option. Logs the event in the state's step events.
