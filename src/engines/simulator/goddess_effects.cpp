@@ -16,11 +16,22 @@ constexpr i64 kSkillPointTarget = 30;
 constexpr i64 kSpiritsPerColour = 8;
 constexpr i64 kBasicKinds = 6;
 
-void apply_immediate_effects(const GoddessTables& tables, i64 effect_group, SimSnapshot& s) {
-  for (const SpiritEffect& effect : tables.effects_of(effect_group)) {
+const std::vector<SpiritEffect>& effects_of(const GmWorldModel& world, i64 effect_group) {
+  static const std::vector<SpiritEffect> kNone;
+  const auto found = world.spirit_effects.find(effect_group);
+  return found == world.spirit_effects.end() ? kNone : found->second;
+}
+
+const CrystalGroup* crystal_group(const GmWorldModel& world, i64 chara_id, i64 level) {
+  const auto found = world.crystal_groups.find({chara_id, level});
+  return found == world.crystal_groups.end() ? nullptr : &found->second;
+}
+
+void apply_immediate_effects(const GmWorldModel& world, i64 effect_group, SimSnapshot& s) {
+  for (const SpiritEffect& effect : effects_of(world, effect_group)) {
     if (effect.effect_type != kImmediateEffect) continue;
-    const i64 target = effect.effect_values[0];
-    const i64 amount = effect.effect_values[1];
+    const i64 target = effect.effect_value_1;
+    const i64 amount = effect.effect_value_2;
     if (target == kVitalTarget) s.vital = std::min(s.vital + amount, s.max_vital);
     if (target == kMotivationTarget) s.motivation = std::min(s.motivation + amount, kMaxMotivation);
   }
@@ -39,7 +50,7 @@ std::optional<std::size_t> goddess_of_spirit(i64 spirit_id) {
   return std::nullopt;
 }
 
-std::optional<SimSnapshot> goddess_wisdom_activate(const GoddessTables& tables,
+std::optional<SimSnapshot> goddess_wisdom_activate(const GmWorldModel& world,
                                                    const SimState& state) {
   const std::optional<std::size_t> goddess =
       goddess_of_spirit(state.snapshot.spirit_ids[kWisdomSlot]);
@@ -50,39 +61,47 @@ std::optional<SimSnapshot> goddess_wisdom_activate(const GoddessTables& tables,
   SimSnapshot next = state.snapshot;
   i64& level = next.venus_levels[*goddess];
   level = std::min(level + 1, kMaxGoddessLevel);
-  const CrystalGroup* at_level = tables.crystal_group(chara, level);
+  const CrystalGroup* at_level = crystal_group(world, chara, level);
   const i64 window = at_level ? std::max<i64>(at_level->active_effect_turn, 1) - 1 : 0;
-  const CrystalGroup* first_level = tables.crystal_group(chara, 1);
+  const CrystalGroup* first_level = crystal_group(world, chara, 1);
   const i64 effect_group = first_level ? first_level->active_effect_group_id : 0;
 
-  apply_immediate_effects(tables, effect_group, next);
+  apply_immediate_effects(world, effect_group, next);
   next.venus_active_effects.push_back({chara, effect_group, next.turn, next.turn + window});
   return next;
 }
 
-i64 goddess_event_bonus(const GoddessTables& tables, const SimState& state) {
+std::vector<SpiritEffect> goddess_level_effects(const GmWorldModel& world, i64 chara_id,
+                                                i64 level) {
+  const CrystalGroup* group = crystal_group(world, chara_id, level);
+  if (group == nullptr) return {};
+  return effects_of(world, group->passive_effect_group_id);
+}
+
+i64 goddess_event_bonus(const GmWorldModel& world, const SimState& state) {
   i64 total = 0;
   for (std::size_t g = 0; g < kGoddessCount; ++g) {
     const i64 chara = kFirstGoddess + static_cast<i64>(g);
-    for (const SpiritEffect& effect : tables.level_effects(chara, state.snapshot.venus_levels[g])) {
-      if (effect.effect_type == kEventBonusEffect) total += effect.effect_values[1];
+    for (const SpiritEffect& effect :
+         goddess_level_effects(world, chara, state.snapshot.venus_levels[g])) {
+      if (effect.effect_type == kEventBonusEffect) total += effect.effect_value_2;
     }
   }
   return total;
 }
 
-SpiritBonus spirit_effect_bonus(const GoddessTables& tables, const SimSnapshot& snapshot) {
+SpiritBonus spirit_effect_bonus(const GmWorldModel& world, const SimSnapshot& snapshot) {
   SpiritBonus bonus{};
   for (std::size_t slot = 1; slot <= kWisdomSlot; ++slot) {
     const i64 group = snapshot.spirit_effect_group_ids[slot];
     if (group == 0) continue;
-    for (const SpiritEffect& effect : tables.effects_of(group)) {
+    for (const SpiritEffect& effect : effects_of(world, group)) {
       if (effect.effect_type != kStatBonusEffect) continue;
-      const i64 target = effect.effect_values[0];
+      const i64 target = effect.effect_value_1;
       if (target >= 1 && target <= static_cast<i64>(kStatCount)) {
-        bonus[static_cast<std::size_t>(target - 1)] += effect.effect_values[1];
+        bonus[static_cast<std::size_t>(target - 1)] += effect.effect_value_2;
       } else if (target == kSkillPointTarget) {
-        bonus[kStatCount] += effect.effect_values[1];
+        bonus[kStatCount] += effect.effect_value_2;
       }
     }
   }

@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/sim_state.h"
-#include "engines/simulator/sim_tables.h"
 
 namespace velmor::engines {
 
@@ -20,13 +20,15 @@ std::optional<std::size_t> goddess_of_spirit(i64 spirit_id);
 
 // The snapshot after the wisdom in slot 15 is used; none while an effect window holds the turn or
 // without a goddess's spirit there. The state is not changed.
-std::optional<SimSnapshot> goddess_wisdom_activate(const GoddessTables& tables,
+std::optional<SimSnapshot> goddess_wisdom_activate(const GmWorldModel& world,
                                                    const SimState& state);
 // The event bonus percent of the goddesses at their levels.
-i64 goddess_event_bonus(const GoddessTables& tables, const SimState& state);
+i64 goddess_event_bonus(const GmWorldModel& world, const SimState& state);
 
+// The passive effects of a goddess (9040 to 9042) at a level; empty when there are none.
+std::vector<SpiritEffect> goddess_level_effects(const GmWorldModel& world, i64 chara_id, i64 level);
 // Five stats and skill points that the spirits of slots 1 to 15 add.
 using SpiritBonus = std::array<i64, kStatCount + 1>;
-SpiritBonus spirit_effect_bonus(const GoddessTables& tables, const SimSnapshot& snapshot);
+SpiritBonus spirit_effect_bonus(const GmWorldModel& world, const SimSnapshot& snapshot);
 
 }  // namespace velmor::engines

@@ -11,7 +11,7 @@ void goddess_wisdom_step(StepContext& step) {
   SimState& state = step.state;
   if (step.action.use_goddess != 1 || !goddess_wisdom_usable(state)) return;
   step.outcome.goddess_used = true;
-  std::optional<SimSnapshot> next = goddess_wisdom_activate(step.world.goddesses, state);
+  std::optional<SimSnapshot> next = goddess_wisdom_activate(step.world.gm(), state);
   if (!next) return;
   state.snapshot = std::move(*next);
   recompute_training_board(step.world, state);

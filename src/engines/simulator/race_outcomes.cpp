@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engines/gm_world/gm_world_model.h"
 #include "engines/network/dense_layers.h"
 
 namespace velmor::engines {
@@ -19,6 +20,14 @@ constexpr std::array<i64, 5> kRewardPointsG1{45, 45, 45, 35, 35};
 constexpr std::array<i64, 5> kRewardPointsGraded{35, 35, 35, 35, 35};
 constexpr std::array<i64, 5> kRewardPointsOther{30, 30, 30, 20, 20};
 constexpr i64 kBoostPercent = 135;
+
+const ProgramRow* program_row(const RaceTables& tables, i64 program_id) {
+  const auto found = tables.program_index.find(program_id);
+  if (found == tables.program_index.end() || found->second >= tables.programs.size()) {
+    return nullptr;
+  }
+  return &tables.programs[found->second];
+}
 
 i64 stat_sum(const SimSnapshot& s) {
   i64 sum = 0;
@@ -149,39 +158,38 @@ double target_race_pass_chance(const SimWorld& world, const SimState& state,
                                const TargetRaceEntry& entry) {
   if (entry.need_place <= 0) return 1.0;
   if (world.plays(rule_bit::race_rewards_fixed)) return fixed_pass_chance(state.snapshot, entry);
-  return logistic_pass_chance(world.risk, state.snapshot, entry);
+  return logistic_pass_chance(world.gm().race_model, state.snapshot, entry);
 }
 
 bool vol_model_chance(SimRng& rng, const SimWorld& world, const SimState& state) {
-  const std::vector<double>& w = world.risk.vol_w;
+  const std::vector<double>& w = world.gm().race_model.vol_w;
   const SimSnapshot& s = state.snapshot;
   const double t = static_cast<double>(s.turn);
   double h = 0;
   if (!w.empty()) h = w[0];
   if (w.size() >= 2) {
-    h += w[1] * (static_cast<double>(stat_sum(s)) - expected_stat_sum(world.risk, t)) / 1000.0;
+    h += w[1] * (static_cast<double>(stat_sum(s)) - expected_stat_sum(world.gm().race_model, t)) /
+         1000.0;
   }
   if (w.size() >= 3) h += w[2] * t / 24.0;
   if (w.size() >= 4) h += w[3] * static_cast<double>(s.motivation - 3);
   return sim_rng_chance(rng, logistic(h));
 }
 
-i64 race_fans_for_place(const SimRaceTables& tables, i64 fan_set, i64 place) {
-  for (const auto& [set, fans] : tables.fan_count) {
-    if (set != fan_set) continue;
-    const auto index = static_cast<std::size_t>(place >= 2 ? place - 1 : 0);
-    return index < fans.size() ? fans[index] : 0;
-  }
-  return 0;
+i64 race_fans_for_place(const RaceTables& tables, i64 fan_set, i64 place) {
+  const auto found = tables.fan_count.find(fan_set);
+  if (found == tables.fan_count.end()) return 0;
+  const auto index = static_cast<std::size_t>(place >= 2 ? place - 1 : 0);
+  return index < found->second.size() ? found->second[index] : 0;
 }
 
-i64 count_target_races(const SimRaceTables& tables, const RouteTarget& target,
+i64 count_target_races(const RaceTables& tables, const RouteTarget& target,
                        const std::vector<RaceRun>& history, i64 limit_turn) {
   if (target.condition_kind != 0 && target.condition_kind != 2) return 0;
   i64 count = 0;
   for (const RaceRun& run : history) {
     if (run.turn <= target.window_start || run.turn > limit_turn) continue;
-    const ProgramRow* row = race_table_row(tables, run.program_id);
+    const ProgramRow* row = program_row(tables, run.program_id);
     if (row == nullptr) continue;
     const bool counts = target.condition_kind == 0
                             ? row->race_group == target.condition_value &&
@@ -192,14 +200,14 @@ i64 count_target_races(const SimRaceTables& tables, const RouteTarget& target,
   return count;
 }
 
-bool route_target_met(const SimRaceTables& tables, const RouteTarget& target,
+bool route_target_met(const RaceTables& tables, const RouteTarget& target,
                       const std::vector<RaceRun>& history, i64 fans) {
   if (target.restrict_gain_id != 0) return true;
   switch (target.condition_kind) {
     case 0:
       return std::any_of(history.begin(), history.end(), [&](const RaceRun& run) {
         if (run.turn != target.turn) return false;
-        const ProgramRow* row = race_table_row(tables, run.program_id);
+        const ProgramRow* row = program_row(tables, run.program_id);
         return row != nullptr && row->race_group == target.condition_value &&
                (target.value_1 == 0 || run.place <= target.value_1);
       });

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engines/sim_data/race_tables.h"
 #include "engines/simulator/sim_rng.h"
 #include "engines/simulator/sim_state.h"
 #include "engines/simulator/sim_tables.h"
@@ -29,11 +30,11 @@ double target_race_pass_chance(const SimWorld& world, const SimState& state,
 bool vol_model_chance(SimRng& rng, const SimWorld& world, const SimState& state);
 
 // The fans paid for a place of a fan set; 0 when the set is unknown or too short.
-i64 race_fans_for_place(const SimRaceTables& tables, i64 fan_set, i64 place);
+i64 race_fans_for_place(const RaceTables& tables, i64 fan_set, i64 place);
 // The races of the history inside the target's window, up to the limit turn, that count for it.
-i64 count_target_races(const SimRaceTables& tables, const RouteTarget& target,
+i64 count_target_races(const RaceTables& tables, const RouteTarget& target,
                        const std::vector<RaceRun>& history, i64 limit_turn);
-bool route_target_met(const SimRaceTables& tables, const RouteTarget& target,
+bool route_target_met(const RaceTables& tables, const RouteTarget& target,
                       const std::vector<RaceRun>& history, i64 fans);
 
 }  // namespace velmor::engines

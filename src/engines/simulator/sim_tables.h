@@ -4,91 +4,25 @@
 
 #include <array>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engines/policy_tables/career_tables.h"
+#include "engines/sim_data/route_race.h"
+#include "engines/sim_data/succession_rows.h"
 #include "engines/simulator/gm_residuals.h"
 
 #include "platform/types.h"
 
 namespace velmor::engines {
 
-// One career target of the route, a copy of the race tables' route race: win a race of a group,
-// reach a fan count, or run races of a grade, by a deadline turn.
-struct RouteTarget {
-  i64 condition_kind = 0;  // 0 a race of a group, 1 a fan count, 2 races of a grade, 3 other
-  i64 condition_value = 0;
-  i64 value_1 = 0;  // the worst place that counts (0: any, for kind 0)
-  i64 value_2 = 0;  // the number of races a kind-2 target needs
-  i64 id = 0;
-  i64 race_set = 0;
-  i64 scenario_group = 0;
-  i64 sort = 0;
-  i64 turn = 0;
-  i64 race_type = 0;
-  i64 determine_race = 0;
-  i64 determine_flag = 0;
-  i64 restrict_gain_id = 0;  // a program fixed for the target, when above 0
-  i64 window_start = 0;      // results after this turn count
-  bool operator==(const RouteTarget&) const = default;
-};
+struct GmWorldModel;
+struct RaceTables;
 
-// One race programme of the race tables, as far as the simulator reads it.
-struct ProgramRow {
-  i64 id = 0;
-  i64 fan_set = 0;
-  i64 grade = 0;  // 100 G1, 200 G2, 300 G3, 400 OP and lower classes above
-  i64 distance = 0;
-  i64 ground = 1;  // 1 turf, 2 dirt
-  i64 runners = 0;
-  i64 race_group = 0;
-};
+// One career target of the route: a copy of the route race, with the turn after which results
+// count toward it.
+using RouteTarget = RouteRace;
 
-// The race tables the step reads: programmes by id and fans by place.
-struct SimRaceTables {
-  std::vector<ProgramRow> programs;                         // ascending by id
-  std::vector<std::pair<i64, std::vector<i64>>> fan_count;  // fan set, fans by place from first
-};
-const ProgramRow* race_table_row(const SimRaceTables& tables, i64 program_id);
-
-// The fitted logistic models of the race risk: whether a target race is passed, and whether an
-// ordinary race is entered. The expected stat total at turn t is c0 + c1 t + c2 t^2.
-struct RiskModel {
-  std::vector<double> obj_w;
-  std::vector<double> vol_w;
-  std::array<double, 3> mean_stat_sum{};
-};
-
-// A goddess's tables at one level: her passive bonus, and the window her wisdom opens.
-struct CrystalGroup {
-  i64 chara_id = 0;
-  i64 venus_level = 0;
-  i64 passive_effect_group_id = 0;
-  i64 active_effect_group_id = 0;
-  i64 active_effect_turn = 0;
-};
-struct SpiritEffect {
-  i64 effect_group_id = 0;
-  i64 effect_type = 0;
-  std::array<i64, 4> effect_values{};
-};
-struct GoddessTables {
-  std::vector<CrystalGroup> crystal_groups;
-  std::vector<SpiritEffect> spirit_effects;  // grouped by effect group, in each group's order
-
-  const CrystalGroup* crystal_group(i64 chara_id, i64 level) const;
-  // The effects of a group in order; empty when the group is unknown.
-  std::vector<SpiritEffect> effects_of(i64 effect_group_id) const;
-  // The passive effects of a goddess at her level.
-  std::vector<SpiritEffect> level_effects(i64 chara_id, i64 level) const;
-};
-
-// One succession chara: a parent or a grandparent.
-struct SuccessionRow {
-  i64 chara_id = 0;
-  i64 position = 0;
-};
+// The succession charas of the career, parents first.
 struct SuccessionRows {
   std::vector<SuccessionRow> rows;
 };
@@ -164,11 +98,12 @@ struct SimWorld {
   i64 failure_event_default_option = 1;  // the option a training-failure event takes unasked
   std::shared_ptr<const GmResiduals> residuals;
   std::vector<ConditionOddsRow> condition_rules;
-  RiskModel risk;
-  std::shared_ptr<const SimRaceTables> race_tables;
-  GoddessTables goddesses;
-  // Which stats each training level's Grand Masters bonus reaches (non-zero: reaches).
-  std::vector<std::array<i64, 5>> training_stat_rows;
+  // The world model's fitted tables and master rows; the race tables the races read.
+  std::shared_ptr<const GmWorldModel> model;
+  std::shared_ptr<const RaceTables> races;
+
+  const GmWorldModel& gm() const;
+  const RaceTables& race_tables() const;
 
   bool plays(u32 bit) const { return (modelled & bit) != 0; }
 };

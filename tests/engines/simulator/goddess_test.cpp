@@ -8,14 +8,22 @@ namespace {
 
 // Goddess 9041: level 1 opens group 411 for three turns and restores 30 vital and a mood;
 // level 2 opens it for one turn. Her passive groups give an event and a training bonus.
-GoddessTables goddess_tables() {
-  GoddessTables t;
-  t.crystal_groups = {{9041, 1, 900, 411, 3}, {9041, 2, 901, 411, 1}, {9040, 1, 902, 401, 2}};
-  t.spirit_effects = {{411, 13, {10, 30, 0, 0}}, {411, 13, {20, 1, 0, 0}}, {411, 5, {10, 99, 0, 0}},
-                      {900, 8, {0, 5, 0, 0}},    {900, 8, {0, 2, 0, 0}},   {901, 8, {0, 9, 0, 0}},
-                      {902, 2, {0, 100, 0, 0}},  {50, 1, {1, 4, 0, 0}},    {50, 1, {30, 6, 0, 0}},
-                      {50, 1, {9, 100, 0, 0}}};
+GmWorldModel goddess_tables() {
+  GmWorldModel t;
+  t.crystal_groups = {
+      {{9041, 1}, {900, 411, 3}}, {{9041, 2}, {901, 411, 1}}, {{9040, 1}, {902, 401, 2}}};
+  t.spirit_effects = {{411, {{10, 30, 0, 0, 13}, {20, 1, 0, 0, 13}, {10, 99, 0, 0, 5}}},
+                      {900, {{0, 5, 0, 0, 8}, {0, 2, 0, 0, 8}}},
+                      {901, {{0, 9, 0, 0, 8}}},
+                      {902, {{0, 100, 0, 0, 2}}},
+                      {50, {{1, 4, 0, 0, 1}, {30, 6, 0, 0, 1}, {9, 100, 0, 0, 1}}}};
   return t;
+}
+
+SimWorld world_of(GmWorldModel model) {
+  SimWorld world;
+  world.model = std::make_shared<const GmWorldModel>(std::move(model));
+  return world;
 }
 
 SimState wisdom_state(i64 spirit) {
@@ -37,7 +45,7 @@ TEST(GoddessWisdom, OnlyAGoddesssSpiritBringsHer) {
 }
 
 TEST(GoddessWisdom, RaisesHerLevelOpensHerWindowAndRestores) {
-  const GoddessTables tables = goddess_tables();
+  const GmWorldModel tables = goddess_tables();
   const SimState state = wisdom_state(12);  // goddess 1, chara 9041
   const auto next = goddess_wisdom_activate(tables, state);
   ASSERT_TRUE(next);
@@ -60,21 +68,21 @@ TEST(GoddessWisdom, RaisesHerLevelOpensHerWindowAndRestores) {
   top.snapshot.venus_levels = {0, 5, 0};
   EXPECT_EQ(goddess_wisdom_activate(tables, top)->venus_levels[1], 5);
 
-  const auto bare = goddess_wisdom_activate(GoddessTables{}, wisdom_state(9040));
+  const auto bare = goddess_wisdom_activate(GmWorldModel{}, wisdom_state(9040));
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->venus_active_effects[0], (VenusActiveEffect{9040, 0, 30, 30}));
   EXPECT_FALSE(goddess_wisdom_activate(tables, wisdom_state(16)));
 }
 
 TEST(GoddessWisdom, ANegativeVitalEffectHasNoFloor) {
-  GoddessTables tables;
-  tables.crystal_groups = {{9040, 1, 0, 7, 1}};
-  tables.spirit_effects = {{7, 13, {10, -90, 0, 0}}};
+  GmWorldModel tables;
+  tables.crystal_groups = {{{9040, 1}, {0, 7, 1}}};
+  tables.spirit_effects = {{7, {{10, -90, 0, 0, 13}}}};
   EXPECT_EQ(goddess_wisdom_activate(tables, wisdom_state(2))->vital, -10);
 }
 
 TEST(GoddessWisdom, EventBonusSumsHerLevelsPassiveEffects) {
-  const GoddessTables tables = goddess_tables();
+  const GmWorldModel tables = goddess_tables();
   SimState state = wisdom_state(0);
   EXPECT_EQ(goddess_event_bonus(tables, state), 0);
   state.snapshot.venus_levels = {0, 1, 0};
@@ -84,8 +92,7 @@ TEST(GoddessWisdom, EventBonusSumsHerLevelsPassiveEffects) {
 }
 
 TEST(GoddessWisdom, TheStepUsesItBeforeTheActionAndWorksTheBoardOut) {
-  SimWorld world;
-  world.goddesses = goddess_tables();
+  const SimWorld world = world_of(goddess_tables());
   SimState state = wisdom_state(12);
   state.snapshot.vital = 50;
   state.support_tables = std::make_shared<const SimCardTable>();
@@ -116,9 +123,9 @@ TEST(TrainingBoard, CardsAddTheirVelocitySkillBonusToTheirTraining) {
 }
 
 TEST(TrainingBoard, GoddessBonusIsSoftenedPastTwelveHundredAndCapped) {
-  SimWorld world;
-  world.goddesses = goddess_tables();
-  world.training_stat_rows.assign(30, {1, 1, 1, 1, 1});
+  GmWorldModel model = goddess_tables();
+  model.training.base_stats.assign(55 * 5, 1);
+  const SimWorld world = world_of(std::move(model));
   SimState state;
   SimSnapshot& s = state.snapshot;
   s.venus_levels = {1, 0, 0};         // +100 per cent on trainings

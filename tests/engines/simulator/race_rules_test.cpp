@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/race_outcomes.h"
 #include "engines/simulator/sim_step.h"
 #include "engines/simulator/stat_gains.h"
@@ -58,11 +59,14 @@ TEST(RaceRewards, PayByGradeAndPlace) {
   EXPECT_EQ(race_grade_label(700), "PreOP");
 }
 
-SimWorld risk_world() {
+SimWorld risk_world(std::size_t objective_weights = 11) {
+  GmWorldModel model;
+  model.race_model.obj_w = {0.5, 1.0, -0.2, -0.3, -0.3, 0.4, -0.5, 1.0, 0.5, -0.1, -0.6};
+  model.race_model.obj_w.resize(objective_weights);
+  model.race_model.vol_w = {0.3, 1.2, -0.4, 0.5};
+  model.race_model.mean_stat_sum = {200, 50, -0.02};
   SimWorld world;
-  world.risk.obj_w = {0.5, 1.0, -0.2, -0.3, -0.3, 0.4, -0.5, 1.0, 0.5, -0.1, -0.6};
-  world.risk.vol_w = {0.3, 1.2, -0.4, 0.5};
-  world.risk.mean_stat_sum = {200, 50, -0.02};
+  world.model = std::make_shared<const GmWorldModel>(std::move(model));
   return world;
 }
 
@@ -83,8 +87,9 @@ TEST(RaceChances, TargetPassFollowsTheFittedLogistic) {
                      0 - 0.6 * std::log(3.0);
   EXPECT_NEAR(target_race_pass_chance(world, state, entry), 1 / (1 + std::exp(-sum)), 1e-12);
 
-  world.risk.obj_w.resize(1);  // only the first weights present are used
-  EXPECT_NEAR(target_race_pass_chance(world, state, entry), 1 / (1 + std::exp(-0.5)), 1e-12);
+  // only the first weights present are used
+  EXPECT_NEAR(target_race_pass_chance(risk_world(1), state, entry), 1 / (1 + std::exp(-0.5)),
+              1e-12);
 }
 
 TEST(RaceChances, TheFixedRuleExpectsItsStatTotalByTurn) {
@@ -119,16 +124,23 @@ TEST(RaceChances, EntryIsOneDrawAgainstTheVolatilityModel) {
   EXPECT_NEAR(entered / 2000.0, 0.5, 0.04);  // no weights: even odds
 }
 
-SimRaceTables race_tables() {
-  SimRaceTables tables;
-  tables.programs = {
-      {1, 3, 300, 1600, 1, 12, 10}, {2, 3, 100, 2000, 1, 18, 20}, {3, 4, 200, 2400, 2, 16, 20}};
+RaceTables race_tables() {
+  RaceTables tables;
+  const std::array<std::array<i64, 3>, 3> programs{{{1, 300, 10}, {2, 100, 20}, {3, 200, 20}}};
+  for (const auto& [id, grade, group] : programs) {
+    ProgramRow row;
+    row.id = id;
+    row.grade = grade;
+    row.race_group = group;
+    tables.program_index[id] = tables.programs.size();
+    tables.programs.push_back(row);
+  }
   tables.fan_count = {{3, {1000, 400, 200}}, {4, {5000}}};
   return tables;
 }
 
 TEST(RouteTargets, CountAndMeetWithinTheirWindow) {
-  const SimRaceTables tables = race_tables();
+  const RaceTables tables = race_tables();
   const std::vector<RaceRun> history{{12, 1, 1}, {20, 2, 3}, {30, 3, 2}, {36, 2, 1}};
   RouteTarget graded{2, 200, 3, 2};
   graded.turn = 36;
