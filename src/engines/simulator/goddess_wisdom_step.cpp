@@ -2,6 +2,7 @@
 // the turn is worked out again under it before the action reads it.
 #include "engines/simulator/goddess_effects.h"
 #include "engines/simulator/legal_actions.h"
+#include "engines/simulator/race_slots.h"
 #include "engines/simulator/step_phases.h"
 #include "engines/simulator/training_board.h"
 
@@ -16,6 +17,9 @@ void goddess_wisdom_step(StepContext& step) {
   state.snapshot = std::move(*next);
   recompute_training_board(step.world, state);
   state.count(ActionCount::goddess_uses) += 1;
+  if (step.world.plays(rule_bit::races)) {
+    state.race_slots = race_slots_compute(step.world.race_tables(), state);
+  }
 }
 
 }  // namespace velmor::engines

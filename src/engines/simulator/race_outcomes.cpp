@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/network/dense_layers.h"
@@ -20,14 +21,6 @@ constexpr std::array<i64, 5> kRewardPointsG1{45, 45, 45, 35, 35};
 constexpr std::array<i64, 5> kRewardPointsGraded{35, 35, 35, 35, 35};
 constexpr std::array<i64, 5> kRewardPointsOther{30, 30, 30, 20, 20};
 constexpr i64 kBoostPercent = 135;
-
-const ProgramRow* program_row(const RaceTables& tables, i64 program_id) {
-  const auto found = tables.program_index.find(program_id);
-  if (found == tables.program_index.end() || found->second >= tables.programs.size()) {
-    return nullptr;
-  }
-  return &tables.programs[found->second];
-}
 
 i64 stat_sum(const SimSnapshot& s) {
   i64 sum = 0;
@@ -174,6 +167,40 @@ bool vol_model_chance(SimRng& rng, const SimWorld& world, const SimState& state)
   if (w.size() >= 3) h += w[2] * t / 24.0;
   if (w.size() >= 4) h += w[3] * static_cast<double>(s.motivation - 3);
   return sim_rng_chance(rng, logistic(h));
+}
+
+const ProgramRow* program_row(const RaceTables& tables, i64 program_id) {
+  const auto found = tables.program_index.find(program_id);
+  if (found == tables.program_index.end() || found->second >= tables.programs.size()) {
+    return nullptr;
+  }
+  return &tables.programs[found->second];
+}
+
+std::optional<RewardCell> race_reward_cell(const RaceTables& tables, bool goal, i64 grade,
+                                           i64 place) {
+  const RewardCellKey key{goal, std::string(race_grade_label(grade)),
+                          place <= 5 ? std::to_string(place) : "6+"};
+  const auto found = tables.reward_cells.find(key);
+  if (found == tables.reward_cells.end()) return std::nullopt;
+  return found->second;
+}
+
+i64 fans_of_result(i64 base_fans, i64 a_percent, i64 s_percent, i64 fan_bonus) {
+  const i64 t =
+      (base_fans + a_percent * base_fans / 100 + s_percent * base_fans / 100) * (100 + fan_bonus);
+  const i64 rounding = t < 100000 ? 0 : t < 1000000 ? 5 : 50;
+  return (t + rounding) / 100;
+}
+
+double expected_win_fans(const RaceTables& tables, i64 fan_set, i64 fan_bonus) {
+  const i64 base = race_fans_for_place(tables, fan_set, 1);
+  const double e = tables.fans.expected_win_ordinary;
+  const double whole = std::floor(e);
+  const auto w = static_cast<i64>(whole);
+  const auto low = static_cast<double>(fans_of_result(base, w, 0, fan_bonus));
+  const auto high = static_cast<double>(fans_of_result(base, w + 1, 0, fan_bonus));
+  return low + (e - whole) * (high - low);
 }
 
 i64 race_fans_for_place(const RaceTables& tables, i64 fan_set, i64 place) {

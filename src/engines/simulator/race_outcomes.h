@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,16 @@ double target_race_pass_chance(const SimWorld& world, const SimState& state,
                                const TargetRaceEntry& entry);
 // Whether an ordinary race is entered: one draw of the rng against the volatility model.
 bool vol_model_chance(SimRng& rng, const SimWorld& world, const SimState& state);
+
+// The reward of a result, by whether the race is a career goal, its grade and the place.
+std::optional<RewardCell> race_reward_cell(const RaceTables& tables, bool goal, i64 grade,
+                                           i64 place);
+// The fans of a result: base fans F, A and S bonus percents, the trainee's fan bonus percent.
+i64 fans_of_result(i64 base_fans, i64 a_percent, i64 s_percent, i64 fan_bonus);
+// The fans a win is expected to bring before it is run, at the tables' mean bonus of a win.
+double expected_win_fans(const RaceTables& tables, i64 fan_set, i64 fan_bonus);
+// Where a race programme is in the tables; none when it is not.
+const ProgramRow* program_row(const RaceTables& tables, i64 program_id);
 
 // The fans paid for a place of a fan set; 0 when the set is unknown or too short.
 i64 race_fans_for_place(const RaceTables& tables, i64 fan_set, i64 place);

@@ -2,7 +2,6 @@
 
 #include "engines/simulator/legal_actions.h"
 #include "engines/simulator/step_phases.h"
-#include "platform/error.h"
 
 namespace velmor::engines {
 namespace {
@@ -23,8 +22,8 @@ void run_action(StepContext& step) {
     case SimActionKind::race:
     case SimActionKind::slot_race: break;
   }
-  if (!step.world.plays(rule_bit::races)) return race_without_model(step);
-  throw Error("RuntimeError", "the career simulator does not run races yet");
+  if (step.world.plays(rule_bit::races)) return race_with_model(step);
+  race_without_model(step);
 }
 
 }  // namespace

@@ -15,4 +15,9 @@ const RaceTables& SimWorld::race_tables() const {
   return races ? *races : kNoRaces;
 }
 
+const GmRaceModel& SimWorld::race_outcome_model() const {
+  static const GmRaceModel kNoModel;
+  return race_model ? *race_model : kNoModel;
+}
+
 }  // namespace velmor::engines

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engines/gm_race/race_model.h"
 #include "engines/policy_tables/career_tables.h"
 #include "engines/sim_data/route_race.h"
 #include "engines/sim_data/succession_rows.h"
@@ -17,6 +19,7 @@ namespace velmor::engines {
 
 struct GmWorldModel;
 struct RaceTables;
+struct GmFieldModel;
 
 // One career target of the route: a copy of the route race, with the turn after which results
 // count toward it.
@@ -86,6 +89,7 @@ constexpr u32 rest_recovery = 0x100;
 constexpr u32 failure_outcomes = 0x200;
 constexpr u32 infirmary_draw = 0x400;
 constexpr u32 partner_evaluations = 0x8000;
+constexpr u32 post_race_events = 0x400000;
 constexpr u32 motivation_boost = 0x8000000;
 constexpr u32 races = 0x200000;
 }  // namespace rule_bit
@@ -101,9 +105,14 @@ struct SimWorld {
   // The world model's fitted tables and master rows; the race tables the races read.
   std::shared_ptr<const GmWorldModel> model;
   std::shared_ptr<const RaceTables> races;
+  // The fitted race outcome and field models, and where each skill can fire.
+  std::shared_ptr<const GmRaceModel> race_model;
+  std::shared_ptr<const GmFieldModel> field_model;
+  std::shared_ptr<const std::unordered_map<i64, SkillActEntry>> skill_activation;
 
   const GmWorldModel& gm() const;
   const RaceTables& race_tables() const;
+  const GmRaceModel& race_outcome_model() const;
 
   bool plays(u32 bit) const { return (modelled & bit) != 0; }
 };

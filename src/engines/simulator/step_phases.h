@@ -14,6 +14,10 @@ constexpr u32 training_failure = 0x02;
 constexpr u32 race_entry = 0x03;
 constexpr u32 race_place_class = 0x10;
 constexpr u32 evaluation_bonus = 0x1f;
+constexpr u32 race_field = 0x21;
+constexpr u32 race_outcome = 0x22;
+constexpr u32 race_reward = 0x23;
+constexpr u32 race_penalty = 0x24;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
 constexpr u32 condition_odds = 0x06;
@@ -80,6 +84,10 @@ struct StepOutcome {
   i64 failure_rate = 0;
   bool motivation_boost = false;
   i64 pal_card_id = 0;  // the card whose outing this step spent
+  // A consecutive-race penalty: the three stats a severe one costs.
+  bool race_penalty_severe = false;
+  std::array<std::size_t, 3> race_penalty_stats{};
+  std::array<u8, 2> race_grades{};
 };
 
 struct StepContext {
@@ -115,6 +123,7 @@ void infirmary_action(StepContext& step);
 void pal_outing_action(StepContext& step);
 void step_training(StepContext& step);
 void race_without_model(StepContext& step);
+void race_with_model(StepContext& step);
 
 // The option of an event that offers a choice: the caller's pick when usable, else the default;
 // -1 when neither names an option. Logs the event in the state's step events.
