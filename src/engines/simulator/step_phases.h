@@ -18,6 +18,7 @@ constexpr u32 race_field = 0x21;
 constexpr u32 race_outcome = 0x22;
 constexpr u32 race_reward = 0x23;
 constexpr u32 race_penalty = 0x24;
+constexpr u32 goal_alternative = 0x25;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
 constexpr u32 condition_odds = 0x06;
@@ -133,6 +134,8 @@ void step_turn_event(StepContext& step);
 void step_recovery_and_failure(StepContext& step);
 void step_race_aftermath(StepContext& step);
 void step_conditions(StepContext& step);
+// False when a target of the turn was missed and the career ended.
+bool step_target_check(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
 
 }  // namespace velmor::engines
