@@ -45,6 +45,7 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   step_recovery_and_failure(step);
   step_race_aftermath(step);
   step_conditions(step);
+  step_facilities_and_goddess_race(step);
   if (!step_target_check(step)) return;
   spirit_and_turn_advance(step);
 }

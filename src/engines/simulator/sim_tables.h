@@ -81,6 +81,7 @@ struct ConditionOddsRow {
 
 // The fixed rules the step plays, one bit each: the world's "modelled" mask.
 namespace rule_bit {
+constexpr u32 goddess_race_rewards = 0x1;
 constexpr u32 race_rewards_fixed = 0x8;
 constexpr u32 pal_outing_rows = 0x20;
 constexpr u32 pal_cards = 0x40;
