@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "career/evolution/evolution_catalogue.h"
 #include "engines/policy_tables/master_db.h"
 #include "platform/types.h"
 
@@ -17,6 +18,10 @@ struct RaceTrackIndex {
   std::unordered_map<i64, std::pair<i64, i64>> race_track_by_id;  // race -> (track, group)
 };
 using RaceTrackRows = RaceTrackIndex;
+
+// The evolution catalogue that ships with the program, read once; one that does not read stops
+// the program, since it is part of it.
+const career::EvolutionCatalogue& evolution_catalogue();
 
 // Never fails: a failed query leaves the race map empty, an unlisted skill has mask 0.
 RaceTrackIndex race_track_rows(const MasterDb& db, const std::optional<std::vector<i64>>& skills);
