@@ -44,6 +44,8 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   step_turn_event(step);
   step_recovery_and_failure(step);
   step_race_aftermath(step);
+  if (step_finale(step)) return;
+  step_goddess_choice(step);
   step_conditions(step);
   step_facilities_and_goddess_race(step);
   if (!step_target_check(step)) return;

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engines/gm_race/race_model.h"
@@ -39,7 +40,8 @@ struct CardSkillBonus {
 // The deck's scenario tables.
 struct SimDeckTable {
   i64 race_bonus_percent = 0;
-  std::vector<CardSkillBonus> skill_bonus;  // by deck slot
+  std::vector<CardSkillBonus> skill_bonus;       // by deck slot
+  std::vector<std::pair<i64, i64>> event_bonus;  // by deck slot: vital and effect percent
 };
 
 // What the Grand Masters effect windows read of a card row: under group 401 a card that reached
@@ -82,6 +84,8 @@ struct ConditionOddsRow {
 // The fixed rules the step plays, one bit each: the world's "modelled" mask.
 namespace rule_bit {
 constexpr u32 goddess_race_rewards = 0x1;
+constexpr u32 goddess_choice = 0x2;
+constexpr u32 finale_result = 0x4;
 constexpr u32 race_rewards_fixed = 0x8;
 constexpr u32 pal_outing_rows = 0x20;
 constexpr u32 pal_cards = 0x40;
@@ -91,7 +95,9 @@ constexpr u32 failure_outcomes = 0x200;
 constexpr u32 infirmary_draw = 0x400;
 constexpr u32 partner_evaluations = 0x8000;
 constexpr u32 post_race_events = 0x400000;
+constexpr u32 finale_extra = 0x20000;
 constexpr u32 motivation_boost = 0x8000000;
+constexpr u32 finale_bond_bonus = 0x20000000;
 constexpr u32 races = 0x200000;
 }  // namespace rule_bit
 

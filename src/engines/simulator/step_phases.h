@@ -24,6 +24,7 @@ constexpr u32 goddess_race = 0x27;
 constexpr u32 goddess_race_win = 0x0f;
 constexpr u32 goddess_race_picks = 0x11;
 constexpr u32 goddess_hints = 0x0d;
+constexpr u32 finale = 0x12;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
 constexpr u32 condition_odds = 0x06;
@@ -139,6 +140,9 @@ void step_turn_event(StepContext& step);
 void step_recovery_and_failure(StepContext& step);
 void step_race_aftermath(StepContext& step);
 void step_conditions(StepContext& step);
+// True on the finale, which ends the career and the step.
+bool step_finale(StepContext& step);
+void step_goddess_choice(StepContext& step);
 void step_facilities_and_goddess_race(StepContext& step);
 // False when a target of the turn was missed and the career ended.
 bool step_target_check(StepContext& step);
