@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engines/gm_world/training_effect_rows.h"
 #include "engines/gm_world/world_parts.h"
 #include "engines/policy_tables/table_sections.h"
 
@@ -31,26 +32,11 @@ struct EffectRow {
   i64 skill_points = 0;
 };
 
-Outcome<EffectRow> training_effect_rows(const MasterDb& db, i64 command_id) {
-  const i64 params[] = {kScenario, command_id};
-  auto rows =
-      mdb_query_int_rows(db,
-                         "SELECT target_type, effect_value FROM single_mode_training_effect "
-                         "WHERE scenario_id=? AND command_id=? AND result_state=2 AND sub_id=1",
-                         params);
-  if (!rows.ok()) return rows.failure();
-  if (rows->empty()) {
-    return Failure{"single_mode_training_effect: no scenario " + std::to_string(kScenario) +
-                   " row for command " + std::to_string(command_id)};
-  }
+EffectRow level_row(const TrainingEffect& effect) {
   EffectRow out;
-  for (const IntRow& row : *rows) {
-    if (row.size() < 2) continue;
-    const i64 type = row[0];
-    if (type >= 1 && type <= 5) out.row[static_cast<std::size_t>(type - 1)] = row[1];
-    if (type == 10) out.row[5] = row[1];
-    if (type == 30) out.skill_points = row[1];
-  }
+  for (std::size_t k = 0; k < 5; ++k) out.row[k] = effect.stat_gains[k];
+  out.row[5] = effect.vital;
+  out.skill_points = effect.skill_points;
   return out;
 }
 
@@ -69,17 +55,19 @@ Outcome<Done> level_tables(const MasterDb& db, GmWorldModel& world) {
   for (std::size_t i = 0; i < kTrainingCommands; ++i) {
     const i64 command = kCommandOrder[i];
     const i64 camp_command = kFirstCampCommand + static_cast<i64>(i);
-    auto first = training_effect_rows(db, command);
-    if (!first.ok()) return first.failure();
-    auto camp = training_effect_rows(db, camp_command);
-    if (!camp.ok()) return camp.failure();
-    if (first->skill_points != camp->skill_points) {
+    auto first_effect = training_effect_rows(db, command);
+    if (!first_effect.ok()) return first_effect.failure();
+    auto camp_effect = training_effect_rows(db, camp_command);
+    if (!camp_effect.ok()) return camp_effect.failure();
+    const auto first = level_row(*first_effect);
+    const auto camp = level_row(*camp_effect);
+    if (first.skill_points != camp.skill_points) {
       return Failure{"command " + std::to_string(command) + ": level 1 SP " +
-                     std::to_string(first->skill_points) + " != camp SP " +
-                     std::to_string(camp->skill_points)};
+                     std::to_string(first.skill_points) + " != camp SP " +
+                     std::to_string(camp.skill_points)};
     }
-    const std::array<LevelRow, 5> levels = {first->row, kLevelGainRows[i][0], kLevelGainRows[i][1],
-                                            kLevelGainRows[i][2], camp->row};
+    const std::array<LevelRow, 5> levels = {first.row, kLevelGainRows[i][0], kLevelGainRows[i][1],
+                                            kLevelGainRows[i][2], camp.row};
     i64 top_failure = 0;
     for (i64 level = 1; level <= 5; ++level) {
       const i64 params[] = {command, level};
@@ -96,7 +84,7 @@ Outcome<Done> level_tables(const MasterDb& db, GmWorldModel& world) {
                  levels[static_cast<std::size_t>(level - 1)], *failure);
       top_failure = *failure;
     }
-    t.base_sp[i] = first->skill_points;
+    t.base_sp[i] = first.skill_points;
     for (std::size_t s = kCampSlot; s < kLevelSlots; ++s) {
       write_slot(world, i * kLevelSlots + s, kCampGainRows[i], top_failure);
     }
@@ -148,6 +136,29 @@ Outcome<Done> stat_caps(const MasterDb& db, GmWorldModel& world) {
 }
 
 }  // namespace
+
+Outcome<TrainingEffect> training_effect_rows(const MasterDb& db, i64 command_id) {
+  const i64 params[] = {kScenario, command_id};
+  auto rows =
+      mdb_query_int_rows(db,
+                         "SELECT target_type, effect_value FROM single_mode_training_effect "
+                         "WHERE scenario_id=? AND command_id=? AND result_state=2 AND sub_id=1",
+                         params);
+  if (!rows.ok()) return rows.failure();
+  if (rows->empty()) {
+    return Failure{"single_mode_training_effect: no scenario " + std::to_string(kScenario) +
+                   " row for command " + std::to_string(command_id)};
+  }
+  TrainingEffect out;
+  for (const IntRow& row : *rows) {
+    if (row.size() < 2) continue;
+    const i64 type = row[0];
+    if (type >= 1 && type <= 5) out.stat_gains[static_cast<std::size_t>(type - 1)] = row[1];
+    if (type == 10) out.vital = row[1];
+    if (type == 30) out.skill_points = row[1];
+  }
+  return out;
+}
 
 Outcome<Done> training_tables_build(const MasterDb& db, GmWorldModel& world) {
   auto section = refpack_training_section(db);

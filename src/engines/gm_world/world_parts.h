@@ -2,6 +2,7 @@
 // order the world model build runs them. Each returns its whole part or one text.
 #pragma once
 
+#include "engines/gm_world/gm_switch.h"
 #include "engines/gm_world/gm_world_model.h"
 
 namespace velmor::engines {
@@ -19,8 +20,5 @@ Outcome<std::shared_ptr<const EventPoolModel>> event_tables_build(std::string_vi
                                                                   bool use_journal,
                                                                   std::string_view choices);
 Outcome<std::shared_ptr<const PostRaceEventModel>> post_race_table_build(std::string_view text);
-
-// Whether the later event journal is merged: VELMOR_GM_J1208 is exactly "1", read once.
-bool gm_switch_j1208();
 
 }  // namespace velmor::engines

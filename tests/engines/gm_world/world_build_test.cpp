@@ -21,17 +21,18 @@ constexpr u64 kPracticeWorld = 1;
 
 class PracticeMaster {
  public:
-  explicit PracticeMaster(bool edit_edition = false) {
+  explicit PracticeMaster(bool edit_edition = false, const std::string& edit = "") {
     const practice::World world = practice::make_world(kPracticeWorld);
     write_file_atomic(mdb(), practice::master_database(world));
     for (const auto& [name, content] : practice::engine_tables(world)) {
       write_file_atomic(folder_ / "engine" / name, content);
     }
+    data::Database db(mdb(), data::Database::Mode::ReadWrite);
     if (edit_edition) {
-      data::Database db(mdb(), data::Database::Mode::ReadWrite);
       db.execute(
           "UPDATE text_data SET text = 'Ambre Qu\xc3\xa9' WHERE category = 6 AND \"index\" = 1001");
     }
+    if (!edit.empty()) db.execute(edit);
   }
   Path mdb() const { return folder_ / "master.mdb"; }
   MasterDb open() const {
@@ -95,6 +96,27 @@ TEST(WorldBuild, GivesTheOtherWorldWhenTheMasterDataIsNotTheGlobalEdition) {
   EXPECT_TRUE(built->skill_traits->empty());
   EXPECT_TRUE(built->style_skill_groups->empty());
   EXPECT_TRUE(built->race_tracks->kind_masks.empty());
+}
+
+TEST(WorldBuild, RefusesTrainingTablesThatDoNotHoldTogether) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"UPDATE single_mode_training_effect SET effect_value = 9 WHERE command_id = 601 AND "
+       "target_type = 30",
+       "command 101: level 1 SP 4 != camp SP 9"},
+      {"UPDATE single_mode_training SET failure_rate = 0 WHERE command_id = 105 AND command_level "
+       "= 3",
+       "single_mode_training: no row for command 105 level 3"},
+      {"DELETE FROM single_mode_training_effect WHERE command_id = 102",
+       "single_mode_training_effect: no scenario 5 row for command 102"},
+      {"DELETE FROM single_mode_scenario WHERE id = 5",
+       "single_mode_scenario: no Grand Masters row (a Global master.mdb?)"},
+  };
+  for (const auto& [edit, error] : cases) {
+    const PracticeMaster master(false, edit);
+    auto built = gm_model_build(master.open());
+    ASSERT_FALSE(built.ok()) << edit;
+    EXPECT_EQ(built.error(), error);
+  }
 }
 
 TEST(WorldBuild, ReadsTheResidualsAFileNames) {
