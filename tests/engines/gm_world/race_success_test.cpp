@@ -18,7 +18,8 @@ TEST(RaceSuccess, CountsTheFurtherAttemptsOfAKindThatMayRunAgain) {
   const auto once =
       race_success_chance(model, field, nullptr, state, program, RaceKind::goal, 1, 2);
   ASSERT_TRUE(once);
-  EXPECT_NEAR(once->second, once->first, 1e-15) << "without a retry the first attempt is all there is";
+  EXPECT_NEAR(once->second, once->first, 1e-15)
+      << "without a retry the first attempt is all there is";
 
   state.retry_allowed = {1, 1, 1};
   const auto none =
