@@ -79,6 +79,10 @@ void write_career_documents(const Options& options) {
   DynArray volatility(4, DynValue(0.0));
   write_document(options, "gm_race_risk.json",
                  {{"fit_files", 0},
+                  {"obj_features",
+                   "1 z t/24 dist_apt_deficit ground_apt_deficit motivation-3 dist_km-2 stamina_k "
+                   "stamina_k*(dist_km-2) max(0,dist_km-2)^2 ln(need)"},
+                  {"vol_features", "1 z t/24 motivation-3"},
                   {"mean_stat_sum", DynArray{0.0, 0.0, 0.0}},
                   {"obj_w", objective},
                   {"vol_w", volatility},
