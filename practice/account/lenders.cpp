@@ -46,7 +46,8 @@ std::vector<const Lender*> lenders_to_show(Call& call) {
   for (const Lender& lender : call.lenders) {
     if (contains(call.account.followed, lender.viewer_id)) {
       shown.push_back(&lender);
-    } else if (!contains(call.arguments["exclude_viewer_id_array"].items(), lender.viewer_id)) {
+    } else if (!contains(call.account.withheld_lenders, lender.viewer_id) &&
+               !contains(call.arguments["exclude_viewer_id_array"].items(), lender.viewer_id)) {
       strangers.push_back(&lender);
     }
   }
@@ -108,8 +109,14 @@ DynValue list_lenders(Call& call) {
 DynValue follow_trainer(Call& call) {
   const i64 viewer_id = long_argument(call.arguments, "friend_viewer_id");
   require(find_lender(call.lenders, viewer_id) != nullptr, "there is no such trainer");
-  require(push_unique(call.account.followed, viewer_id), "that trainer is followed already");
-  return DynObject{{"friend_data", DynObject{{"friend_viewer_id", viewer_id}, {"state", 1}}}};
+  require(!contains(call.account.followed, viewer_id), "that trainer is followed already");
+  require(std::ssize(call.account.followed) < call.account.follow_cap,
+          "the account follows as many trainers as it may", kFollowLimitReached);
+  call.account.followed.push_back(viewer_id);
+  const int follows = static_cast<int>(call.account.followed.size());
+  call.record(Deed::TrainerFollowed, 0, follows, std::to_string(viewer_id));
+  return DynObject{{"friend_data", DynObject{{"friend_viewer_id", viewer_id}, {"state", 1}}},
+                   {"own_follow_num", follows}};
 }
 
 DynValue show_profile(Call& call) {

@@ -34,8 +34,21 @@ DynValue edit_account(Game& game, const DynValue& changes) {
   if (changes.contains("tp")) set_tp(*account, int_argument(changes, "tp"), game.now());
   for (const auto& [key, field] : {std::pair{"free_carats", &Account::free_carats},
                                    {"paid_carats", &Account::paid_carats},
-                                   {"veteran_capacity", &Account::veteran_capacity}}) {
+                                   {"veteran_capacity", &Account::veteran_capacity},
+                                   {"follow_cap", &Account::follow_cap}}) {
     if (changes.contains(key)) account->*field = int_argument(changes, key);
+  }
+  if (changes.contains("followed")) {
+    account->followed.clear();
+    for (const DynValue& id : list_argument(changes, "followed")) {
+      account->followed.push_back(id.as_int().value_or(0));
+    }
+  }
+  if (changes.contains("withheld_lenders")) {
+    account->withheld_lenders.clear();
+    for (const DynValue& id : list_argument(changes, "withheld_lenders")) {
+      account->withheld_lenders.push_back(id.as_int().value_or(0));
+    }
   }
   if (changes.contains("veterans_kept")) {
     const std::vector<int> kept = ids_argument(changes, "veterans_kept");
@@ -50,10 +63,22 @@ DynValue edit_account(Game& game, const DynValue& changes) {
   return game.call(account->viewer_id, "load", DynObject{}).data;
 }
 
+// Who lends which card, for a test to pick lenders by.
+DynValue lender_table(const Game& game) {
+  DynArray rows;
+  for (const Lender& lender : game.lenders()) {
+    rows.push_back(DynObject{{"viewer_id", lender.viewer_id},
+                             {"support_card_id", lender.support_card_id},
+                             {"limit_break", lender.limit_break}});
+  }
+  return rows;
+}
+
 std::optional<DynValue> run(Backstage& backstage, std::string_view command, const DynValue& body) {
   if (command == "ledger") return backstage.game.ledger().to_json();
   if (command == "account") return edit_account(backstage.game, body);
   if (command == "versions") return set_versions(backstage.config, body);
+  if (command == "lenders") return lender_table(backstage.game);
   if (command == "webhook_ledger") return backstage.webhooks.ledger();
   if (command == "webhooks") {
     backstage.webhooks.hooks_set(body);

@@ -16,6 +16,7 @@ namespace velmor::practice {
 constexpr int kMaxTp = 360;
 constexpr int kCareerTp = 30;
 constexpr int kRentalsPerDay = 5;
+constexpr int kFollowCap = 100;
 
 struct OwnedTrainee {
   int rarity = 0;
@@ -53,6 +54,9 @@ struct Account {
   std::vector<int> team_veteran_ids;
 
   std::vector<i64> followed;
+  int follow_cap = kFollowCap;
+  // Trainers that the friend pool offers only once the account follows them.
+  std::vector<i64> withheld_lenders;
   int lender_lists_shown = 0;
   std::string rental_day;
   int rentals_that_day = 0;
@@ -67,8 +71,9 @@ struct Account {
   auto fields() {
     return std::tie(viewer_id, name, blank, transfer_password, tp, tp_counted_at, free_carats,
                     paid_carats, items, trainees, supports, decks, veterans, last_veteran_id,
-                    veteran_capacity, team_veteran_ids, followed, lender_lists_shown, rental_day,
-                    rentals_that_day, careers_started, career, claims, chores, racing, legend);
+                    veteran_capacity, team_veteran_ids, followed, follow_cap, withheld_lenders,
+                    lender_lists_shown, rental_day, rentals_that_day, careers_started, career,
+                    claims, chores, racing, legend);
   }
 };
 

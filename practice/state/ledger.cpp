@@ -11,6 +11,7 @@ std::string_view deed_name(Deed deed) {
                                                 "fault_injected",
                                                 "signed_up",
                                                 "data_linked",
+                                                "trainer_followed",
                                                 "tp_spent",
                                                 "carats_spent",
                                                 "item_spent",

@@ -17,6 +17,7 @@ enum class Deed {
   FaultInjected,       // result code or HTTP status, if it has one; the note is "endpoint: kind"
   SignedUp,            //
   DataLinked,          //
+  TrainerFollowed,     // -, follows after it; the note is the trainer's viewer id
   TpSpent,             // -, TP
   CaratsSpent,         // -, carats
   ItemSpent,           // item, count

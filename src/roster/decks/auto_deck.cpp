@@ -116,7 +116,7 @@ struct Group {
 };
 using Pool = std::vector<Group>;
 
-Pool groups_new(const DynValue& composition) {
+Pool candidate_groups_new(const DynValue& composition) {
   Pool pool;
   for (const auto& [category, count] : composition.members()) pool.push_back({category, {}});
   return pool;
@@ -271,9 +271,9 @@ DeckBuildResult build_auto_deck(const DeckBuildRequest& request, const DeckCardD
   const std::string distance = trainee && trainee->truthy() ? best_distance(*trainee) : "medium";
   const DynValue composition = composition_of(distance);
 
-  Pool main_pool = groups_new(composition);
-  Pool r_pool = groups_new(composition);
-  Pool borrow_pool = groups_new(composition);
+  Pool main_pool = candidate_groups_new(composition);
+  Pool r_pool = candidate_groups_new(composition);
+  Pool borrow_pool = candidate_groups_new(composition);
   for (const DynValue& entry : request.owned.truthy() ? py_list(request.owned) : DynArray{}) {
     if (!entry.is_object()) throw py_attribute_error(entry, "get");
     const DynValue* record =

@@ -42,8 +42,9 @@ struct Evidence {
   }
 };
 
+// The owned-card list names the friend type "Pal", and a Pal card shares the one slot as well.
 bool is_shared_slot_type(std::string_view type) {
-  return type == "Group" || type == "Friend" || type == "Friends";
+  return type == "Group" || type == "Friend" || type == "Friends" || type == "Pal";
 }
 
 i64 whole_score(double score) {

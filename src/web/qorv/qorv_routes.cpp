@@ -315,7 +315,7 @@ DynArray deck_cards(const DynValue& body) {
   return cards;
 }
 
-DynObject post_rating(const Context& context, const RouteCall& call) {
+DynObject qorv_rating(const Context& context, const RouteCall& call) {
   const DynValue body = body_value(call);
   return guarded([&] {
     const DynObject request = rating_request(body);
@@ -324,7 +324,7 @@ DynObject post_rating(const Context& context, const RouteCall& call) {
   });
 }
 
-DynObject post_deck(const Context& context, const RouteCall& call) {
+DynObject qorv_deck(const Context& context, const RouteCall& call) {
   const DynValue body = body_value(call);
   return guarded([&] {
     DynArray cards = deck_cards(body);
@@ -345,7 +345,7 @@ void add_qorv_routes(RouteTable& table, services::QorvClient& client) {
        ROUTE(GET, "/api/qorv/banners", get_banners),
        ROUTE(GET, "/api/qorv/parents/browse", get_parents_browse),
        ROUTE(GET, "/api/qorv/parents/options", get_parents_options),
-       ROUTE(POST, "/api/qorv/deck", post_deck), ROUTE(POST, "/api/qorv/rating", post_rating)});
+       ROUTE(POST, "/api/qorv/deck", qorv_deck), ROUTE(POST, "/api/qorv/rating", qorv_rating)});
 }
 
 }  // namespace velmor::web

@@ -68,6 +68,19 @@ TEST(DeckRank, TypesAreLimitedAndFriendsShareOneSlot) {
   EXPECT_THROW(deck_rank(owned(R"([{"id": 1}])"), {}, 5), Error);
 }
 
+TEST(DeckRank, APalCardTakesTheOneSlotOfTheGroupAndFriendCards) {
+  // As the Setup page lists them: friend cards by their label "Pal".
+  const DynArray careers =
+      json_loads_value(R"([{"rank_score": 11000, "deck": [30016, 30017, 30001, 30006]}])").items();
+  const DynObject ranked = deck_rank(owned(R"([{"id": 30001, "rarity": "SSR", "type": "Speed"},
+                {"id": 30006, "rarity": "SSR", "type": "Stamina"},
+                {"id": 30016, "rarity": "SSR", "type": "Pal"},
+                {"id": 30017, "rarity": "SSR", "type": "Group"},
+                {"id": 30015, "rarity": "SR", "type": "Pal"}])"),
+                                     careers, DynValue());
+  EXPECT_EQ(deck_ids(ranked), "30001 30006 30016");
+}
+
 TEST(DeckForecast, NumbersFollowTheScriptLanguagesRules) {
   EXPECT_EQ(float_sum({0.1, 0.2, 0.3}), 0.6);
   EXPECT_EQ(float_sum({}), std::nullopt);
