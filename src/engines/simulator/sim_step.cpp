@@ -50,6 +50,8 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   step_facilities_and_goddess_race(step);
   if (!step_target_check(step)) return;
   spirit_and_turn_advance(step);
+  if (state.finished != 0) return;
+  deal_next_turn(step);
 }
 
 }  // namespace velmor::engines

@@ -62,6 +62,16 @@ struct SimCardTable {
   TrainingTable training;          // the training arithmetic's card and training rows
   std::vector<GmCardRow> gm_rows;  // by row
   i64 training_level_count = 25;   // five levels of each training
+  // Where a card stands on the board, by row: the condition a group card is linked to, its
+  // level thresholds (a row of the matrix), the level its unique effect needs, its specialty rate
+  // and the unique effect's specialty bonus.
+  std::vector<i64> link_ids;
+  std::vector<i64> threshold_rows;
+  std::vector<i64> threshold_matrix;
+  i64 threshold_columns = 0;
+  std::vector<i64> unique_unlock_levels;
+  std::vector<double> specialty_rates;
+  std::vector<double> unique_specialty_bonus;
 };
 // The card's row, or -1 without one.
 i64 sim_card_row(const SimCardTable& table, i64 card_id);

@@ -25,6 +25,8 @@ constexpr u32 goddess_race_win = 0x0f;
 constexpr u32 goddess_race_picks = 0x11;
 constexpr u32 goddess_hints = 0x0d;
 constexpr u32 finale = 0x12;
+constexpr u32 spirit_offers = 0x01;
+constexpr u32 partners = 0x1d;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
 constexpr u32 condition_odds = 0x06;
@@ -147,5 +149,6 @@ void step_facilities_and_goddess_race(StepContext& step);
 // False when a target of the turn was missed and the career ended.
 bool step_target_check(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
+void deal_next_turn(StepContext& step);
 
 }  // namespace velmor::engines

@@ -51,7 +51,8 @@ RaceTables tables() {
                 program(3, 12, 800, 2000, 2, 502),   program(4, 13, 100, 2400, 1, 503),
                 program(5, 14, 100, 2000, 1, 50004), program(6, 14, 100, 1200, 2, 50004)};
   for (std::size_t i = 0; i < t.programs.size(); ++i) t.program_index[t.programs[i].id] = i;
-  t.programs_by_turn[kTurn] = {0, 1, 2, 3};
+  for (i64 turn = 13; turn <= 72; ++turn)
+    t.programs_by_turn[static_cast<std::size_t>(turn)] = {0, 1, 2, 3};
   t.programs_by_turn[78] = {4, 5};
   t.chara_program[kChara / 100] = {{10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}};
   t.fan_count[1] = {1000, 400, 300, 200, 100, 50};
