@@ -3,6 +3,7 @@
 #pragma once
 
 #include "accounts/account_system.h"
+#include "activities/independent_training/runner/live_it_game_api.h"
 #include "activities/schedule/schedule_host.h"
 #include "app/loaded_game_data.h"
 #include "app/startup_paths.h"
@@ -101,6 +102,7 @@ class Application {
   // Independent Training: what the idle starts learned of the account, the runner and its control.
   std::unique_ptr<game::AccountProgress> it_progress;
   std::shared_ptr<activities::ItRunner> it_runner;
+  std::unique_ptr<activities::LiveItGameApi> it_game;
   std::unique_ptr<control::ItControl> it;
   // Once, after the routes and the gates stand; joined with the other threads.
   void scheduler_begin();

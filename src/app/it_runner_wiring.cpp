@@ -28,10 +28,6 @@ namespace {
 
 constexpr Logger kLog("independent_training");
 constexpr std::string_view kBankedOccasion = "a banked Independent Training session";
-// The hold before banking when the user set none, in minutes; each is drawn up to half as long
-// again, as a person comes back to the game.
-constexpr double kShippedBankHoldMinutes = 2.0;
-constexpr double kBankHoldSpread = 0.5;
 
 u64 random_seed() {
   const std::string bytes = platform::random_bytes(sizeof(u64));
@@ -177,10 +173,7 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
     const auto best = data::best_campaign_effect(*rows, target_id, instant);
     return best ? std::optional<i64>(best->effect_value_1) : std::nullopt;
   };
-  hooks.pause_draw = [&app, random] {
-    const double minutes = app.game.pacer.bank_hold_get().value_or(kShippedBankHoldMinutes);
-    return minutes * 60 * (1 + kBankHoldSpread * random->unit());
-  };
+  hooks.pause_draw = [&app] { return app.game.pacer.bank_hold_draw(); };
   return hooks;
 }
 

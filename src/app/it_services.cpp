@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "accounts/signin/active_account.h"
+#include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/sessions/session_progress.h"
 #include "app/application.h"
 #include "app/it_runner_wiring.h"
@@ -13,6 +14,7 @@
 #include "control/run/run_steering.h"
 #include "control/session/it_banked_session.h"
 #include "core/log/log.h"
+#include "core/scope_exit.h"
 #include "core/text/text.h"
 #include "core/value/value.h"
 #include "game/client/it_game_client.h"
@@ -180,6 +182,9 @@ void it_service_build(Application& app) {
   app.it_runner = std::make_shared<activities::ItRunner>(std::move(handle), std::move(records));
   app.it_progress =
       std::make_unique<game::AccountProgress>(app.paths.runtime_folder / "idle_progress.json");
+  // The dashboard's collect reaches the game through a view of its own.
+  app.it_game = std::make_unique<activities::LiveItGameApi>(app.accounts.game.client,
+                                                            *app.it_progress, app.clock);
   app.it = std::make_unique<control::ItControl>(app.work, app.it_runner, it_run_prepare(app));
   app.bot.it_status = [&app] { return app.it->it_status_for_dashboard(); };
 }
@@ -216,6 +221,19 @@ web::ItRoutesContext it_routes_context(Application& app) {
             return roster::preset_normalized_copy(preset ? *preset : DynValue(DynObject{}));
           },
       .account_record = [] { return DynValue(); },
+      .collect_now = [&app](const DynValue& run_settings,
+                            const std::function<void(const DynValue&)>& record)
+          -> std::variant<bool, std::string> {
+        activities::ItRunner& runner = *app.it_runner;
+        const auto kept = runner.hooks.completion;
+        runner.hooks.completion = record;
+        const ScopeExit restore([&] { runner.hooks.completion = kept; });
+        try {
+          return activities::it_end_and_bank(runner, *app.it_game, run_settings, false);
+        } catch (const Error& error) {
+          return error.message();
+        }
+      },
       .rentals_used =
           [&app] {
             return app.bot.context.rental_tally.borrows_today(app.bot.context.rental_tally_path());

@@ -41,9 +41,9 @@ std::string value_text(const DynValue& value) {
 }
 
 // The saved setup as the career start prepares it, without sending anything.
-ItSetupOutcome setup_from_saved(BotControl& bot, const SettingsStore& settings, DynValue setup,
-                                const DynValue& preset_name, bool announce,
-                                const std::optional<std::string>& line) {
+ItSetupOutcome it_setup_from_saved(BotControl& bot, const SettingsStore& settings, DynValue setup,
+                                   const DynValue& preset_name, bool announce,
+                                   const std::optional<std::string>& line) {
   if (line) {
     if (!line->empty()) kConsole.info("{}", *line);
   } else if (announce) {
@@ -121,7 +121,8 @@ ItSetupOutcome it_session_build(BotControl& bot, const SettingsStore& settings,
                      py_str((*tab)["card_id"]), py_str((*tab)["deck_id"]), last);
   }
   try {
-    return setup_from_saved(bot, settings, std::move(request), preset_name, tab.has_value(), line);
+    return it_setup_from_saved(bot, settings, std::move(request), preset_name, tab.has_value(),
+                               line);
   } catch (const Error& error) {
     return failed(error);
   }

@@ -80,10 +80,8 @@ bool CareerRecorder::record_banked_session(const DynValue& report) {
   std::string label = slug;
   if (!slug.empty()) {
     try {
-      if (const DynValue& stored = context_.accounts.store.account_by_slug(slug)["label"];
-          stored.truthy()) {
-        label = py_str(stored);
-      }
+      const DynValue account = context_.accounts.store.account_by_slug(slug);
+      if (account["label"].truthy()) label = py_str(account["label"]);
     } catch (const Error&) {
     }
   }

@@ -1,5 +1,7 @@
 #include "game/api/account_progress.h"
 
+#include <utility>
+
 #include <fmt/core.h>
 
 #include "core/error.h"
@@ -193,13 +195,14 @@ bool AccountProgress::idle_tp_accept(i64 cost) {
   return true;
 }
 
-void AccountProgress::idle_tp_forget() {
+std::optional<i64> AccountProgress::idle_tp_forget() {
+  std::optional<i64> forgotten;
   {
     const std::lock_guard lock(mutex_);
-    load_locked();
-    idle_tp_accepted_.reset();
+    forgotten = std::exchange(idle_tp_accepted_, std::nullopt);
   }
-  save();
+  if (forgotten) save();
+  return forgotten;
 }
 
 }  // namespace velmor::game

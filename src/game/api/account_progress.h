@@ -50,7 +50,9 @@ class AccountProgress {
   std::optional<i64> idle_tp_accepted();
   // A cost of 0 or less is ignored. Answers whether the stored cost changed.
   bool idle_tp_accept(i64 cost);
-  void idle_tp_forget();
+  // Forgets what is in memory, without a first read; saves only when a cost was there, and
+  // answers it.
+  std::optional<i64> idle_tp_forget();
 
   // {"version": 4, "pairs": {"v:a:b": n}, "accounts": {"v": n}, "progress": {...},
   // "idle_tp_accepted": n or null}, each table in the order its keys were first set.

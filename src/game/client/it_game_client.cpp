@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/value/value.h"
 #include "game/api/endpoints.h"
@@ -14,6 +15,8 @@
 
 namespace velmor::game {
 namespace {
+
+constexpr Logger kIdleLog("idle");
 
 // Where the account data publishes the cost of an idle start, the first that holds one winning.
 constexpr std::string_view kPublishedCostFields[] = {"idle_single_mode_use_tp",
@@ -180,11 +183,27 @@ std::optional<i64> ItGameClient::it_current_tp() {
 }
 
 void ItGameClient::it_tp_cost_accept(i64 cost) {
-  if (client_.lock()) progress_.idle_tp_accept(cost);
+  if (!client_.lock()) return;
+  const std::optional<i64> previous = progress_.idle_tp_accepted();
+  if (!progress_.idle_tp_accept(cost)) return;
+  if (previous) {
+    kIdleLog.warn(
+        "Independent Training's TP cost changed: the game now accepts {} (was {}) - "
+        "learned automatically, no update needed.",
+        cost, *previous);
+  } else {
+    kIdleLog.info("Learned Independent Training's TP cost from an accepted start: {}", cost);
+  }
 }
 
 void ItGameClient::it_tp_cost_forget() {
-  if (client_.lock()) progress_.idle_tp_forget();
+  if (!client_.lock()) return;
+  if (const auto forgotten = progress_.idle_tp_forget()) {
+    kIdleLog.info(
+        "The learned Independent Training TP cost ({}) was refused - re-deriving it from "
+        "the server's published cost.",
+        *forgotten);
+  }
 }
 
 bool ItGameClient::it_pair_known(i64 first_parent, i64 second_parent) {

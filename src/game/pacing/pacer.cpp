@@ -8,6 +8,14 @@
 #include "game/api/game_error.h"
 
 namespace velmor::game {
+
+namespace {
+
+// The hold before banking an idle career when the user set none, in seconds.
+constexpr double kBankHoldShippedMin = 120;
+constexpr double kBankHoldShippedMax = 300;
+
+}  // namespace
 namespace {
 
 constexpr double kSliceSeconds = 0.2;
@@ -149,6 +157,13 @@ void Pacer::speed_scope_put(const SpeedScope& scope) {
 double Pacer::throttle_pause_get() const { return state_.lock()->paused_until; }
 void Pacer::throttle_pause_set(double until) {
   state_.lock()->paused_until = until > 0 ? until : 0;
+}
+
+double Pacer::bank_hold_draw() {
+  if (delays_off(PacingArea::Other)) return 0;
+  auto state = state_.lock();
+  if (state->bank_hold) return *state->bank_hold * 60.0 * state->random.uniform(0.8, 1.2);
+  return state->random.uniform(kBankHoldShippedMin, kBankHoldShippedMax);
 }
 
 std::optional<double> Pacer::bank_hold_get() const { return state_.lock()->bank_hold; }

@@ -61,6 +61,9 @@ class Pacer {
   // In minutes; nothing stands for the shipped hold.
   std::optional<double> bank_hold_get() const;
   void bank_hold_set(std::optional<double> minutes);
+  // Seconds to wait before an idle career is banked: the shipped 120 to 300, or the custom hold
+  // varied by up to a fifth either way; none while the delays are off.
+  double bank_hold_draw();
   void timing_profile_reload();
 
  private:

@@ -46,7 +46,7 @@ Reply status_reply(const Context& context) {
   return DynObject{{"success", true}, {"status", context.it.it_status_for_dashboard()}};
 }
 
-std::optional<Reply> signed_in_refusal(const Context& context) {
+std::optional<Reply> require_signed_in(const Context& context) {
   if (!context.session_present()) return failure_detail("Not logged in");
   if (const auto reason =
           context.start_block_reason ? context.start_block_reason() : std::nullopt) {
@@ -113,8 +113,10 @@ std::optional<Reply> career_in_progress_precheck(const Context& context, bool pe
   return std::nullopt;
 }
 
+std::string request_preset_name(const Fields& body) { return body.text("preset_name"); }
+
 DynValue preset_name_value(const Fields& body, const DynValue& saved) {
-  const std::string& asked = body.text("preset_name");
+  const std::string asked = request_preset_name(body);
   if (!asked.empty()) return asked;
   const DynValue& stored = saved["preset_name"];
   return stored.truthy() ? stored : DynValue("");
@@ -122,7 +124,7 @@ DynValue preset_name_value(const Fields& body, const DynValue& saved) {
 
 Reply it_run_start(Context& context, const RouteCall& call) {
   const Fields body = call.body(kIndependentTrainingRunReq);
-  if (auto refusal = signed_in_refusal(context)) return std::move(*refusal);
+  if (auto refusal = require_signed_in(context)) return std::move(*refusal);
   if (context.it.it_runner_alive())
     return failure_detail("Independent Training is already running");
   if (auto refusal = career_make_way(context, body.flag("may_stop_career"))) {
@@ -352,17 +354,24 @@ std::optional<std::string> collect_ready(const Context& context) {
   return std::nullopt;
 }
 
-void collect_thread(std::shared_ptr<Context> context, DynValue run_settings, DynValue preset_name) {
+// Files one record that a collect banked, under the preset it was collected with.
+void it_collect_record_run(const Context& context, const DynValue& preset_name,
+                           const DynValue& banked) {
+  DynValue entry = banked.is_object() ? banked : DynValue(DynObject{});
+  if (!entry.contains("preset")) entry.set("preset", preset_name);
+  if (!context.run_history) return;
+  if (const auto failure = context.run_history(entry)) {
+    kLog.debug("Collect now: run record not written: {}", *failure);
+  }
+}
+
+void it_collect_thread(std::shared_ptr<Context> context, DynValue run_settings,
+                       DynValue preset_name) {
   const activities::ItRunnerHandle& handle = context->it.runner().handle;
   activities::it_status_set_message(handle, "Collecting the finished career now...");
   activities::it_status_log(handle, "Collect now: banking the finished career.");
   const auto record = [&context, &preset_name](const DynValue& banked) {
-    DynValue entry = banked.is_object() ? banked : DynValue(DynObject{});
-    if (!entry.contains("preset")) entry.set("preset", preset_name);
-    if (!context->run_history) return;
-    if (const auto failure = context->run_history(entry)) {
-      kLog.debug("Collect now: run record not written: {}", *failure);
-    }
+    it_collect_record_run(*context, preset_name, banked);
   };
   const auto outcome = context->collect_now ? context->collect_now(run_settings, record)
                                             : std::variant<bool, std::string>(std::string(
@@ -403,7 +412,7 @@ CollectRun it_collect_run(const std::shared_ptr<Context>& context, const Fields&
   flags.collect_in_progress = true;
   try {
     context->spawn_thread("it-collect-now", [context, run_settings, preset_name]() {
-      collect_thread(context, run_settings, preset_name);
+      it_collect_thread(context, run_settings, preset_name);
       context->it.runner().flags->collect_in_progress = false;
     });
   } catch (const Error& error) {
@@ -442,7 +451,7 @@ void add_independent_training_routes(RouteTable& table, std::shared_ptr<ItRoutes
   // The collect route hands its thread a share of the context.
   const auto it_collect = [context](Context&, const RouteCall& call) -> Reply {
     const Fields body = call.body_or_defaults(kItCollectReq);
-    if (auto refusal = signed_in_refusal(*context)) return std::move(*refusal);
+    if (auto refusal = require_signed_in(*context)) return std::move(*refusal);
     if (context->it.it_runner_alive()) {
       return busy_reply(
           "Independent Training is running - it banks this career itself. Stop it first to "

@@ -38,7 +38,7 @@ TEST_F(ItRoutes, WithoutATrainingTabSelectionNothingIsStarted) {
   const DynValue refused = velmor.post("/api/independent-training/run", DynObject{}).json;
   EXPECT_EQ(refused["success"], false);
   EXPECT_THAT(refused["detail"].text(), testing::StartsWith("Nothing to build a session from yet"));
-  EXPECT_TRUE(game.deeds("it_session_started").empty());
+  EXPECT_TRUE(game.deeds("idle_started").empty());
 
   const DynValue collect = velmor.post("/api/independent-training/collect", DynObject{}).json;
   EXPECT_EQ(collect["success"], false);

@@ -19,8 +19,10 @@ inline constexpr int kClockRate = 2000;
 // Serves from its construction on; see docs/practice.md for what it can be told.
 class PracticeGameProgram {
  public:
-  // Its sped-up clock begins at `starts_at` (Unix seconds), or else at the machine's time.
-  explicit PracticeGameProgram(int seed = 1, std::optional<double> starts_at = {});
+  // Its sped-up clock begins at `starts_at` (Unix seconds), or else at the machine's time, and runs
+  // `rate` times faster than real time.
+  explicit PracticeGameProgram(int seed = 1, std::optional<double> starts_at = {},
+                               int rate = kClockRate);
 
   // One of the values that it prints at its start, such as "steam_folder".
   std::string says(std::string_view key) const;
@@ -41,10 +43,15 @@ class PracticeGameProgram {
   // Both programs read the sped-up time from this, so that a Velmor started again agrees with the
   // game that went on running.
   std::string clock_anchor_;
+<<<<<<< HEAD
   int seed_;
   std::optional<platform::ChildProcess> process_;
 
   void serve(std::vector<std::string> extra = {});
+=======
+  int rate_;
+  platform::ChildProcess process_;
+>>>>>>> h/itsessions
 };
 
 // A body for /api/career/run made of what the dashboard shows: the first trainee and deck of the
@@ -54,8 +61,8 @@ DynObject run_request_of(const DynValue& session, const DynValue& lender,
 
 class PracticeTest : public testing::Test {
  protected:
-  explicit PracticeTest(int seed = 1, std::optional<double> starts_at = {})
-      : game(seed, starts_at) {
+  explicit PracticeTest(int seed = 1, std::optional<double> starts_at = {}, int rate = kClockRate)
+      : game(seed, starts_at, rate) {
     game.install_into(velmor);
   }
 

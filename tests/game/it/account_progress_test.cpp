@@ -28,6 +28,17 @@ TEST(AccountProgress, WhatIsLearnedOutlivesTheProgramInTheOrderItWasLearned) {
   EXPECT_FALSE(again.pair_known({8, 1, 2}));
 }
 
+TEST(AccountProgress, AForgottenCostIsSavedOnceAndForgettingAgainWritesNothing) {
+  TempFolder folder;
+  AccountProgress progress(folder / "progress.json");
+  progress.idle_tp_accept(45);
+  EXPECT_EQ(progress.idle_tp_forget(), 45);
+  EXPECT_THAT(folder.read("progress.json"), testing::EndsWith(R"("idle_tp_accepted":null})"));
+  folder.write("progress.json", "kept");
+  EXPECT_EQ(progress.idle_tp_forget(), std::nullopt);
+  EXPECT_EQ(folder.read("progress.json"), "kept");
+}
+
 TEST(AccountProgress, AnUnreadableRecordIsNeverWrittenOver) {
   const CapturedLog log;
   TempFolder folder;

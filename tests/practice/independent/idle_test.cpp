@@ -46,8 +46,8 @@ TEST_F(IdleRulesTest, ASessionRunsOnTheGamesClockAndIsBankedAsAVeteran) {
   EXPECT_EQ(ask("it_status").data["progress_info"]["chara_info"]["turn"], 78);
   const Reply ended = ask("it_end");
   ASSERT_EQ(ended.code, kSuccess);
-  EXPECT_EQ(ended.data["chara_info"]["turn"], 78);
-  EXPECT_GT(ended.data["rank_score"].as_int().value_or(0), 0);
+  EXPECT_EQ(ended.data["end_info"]["chara_info"]["turn"], 78);
+  EXPECT_GT(ended.data["end_info"]["chara_info"]["rank_score"].as_int().value_or(0), 0);
   ASSERT_EQ(bank().code, kSuccess);
   EXPECT_EQ(account.veterans.size(), veterans + 1);
   EXPECT_EQ(ledger.count(Deed::IdleBanked), 1);

@@ -5,6 +5,7 @@
 #include "activities/independent_training/runner/it_setup_helpers.h"
 #include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/sessions/session_start.h"
+#include "activities/independent_training/start/agenda_races.h"
 #include "activities/independent_training/start/session_plan.h"
 #include "core/time/clock.h"
 
@@ -76,6 +77,31 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
                    it_plan_update(handle, update);
                  }}};
     const ItMarksStore marks(runner.marks_file());
+    // An accepted start marks the races the game dropped for this trainee and scenario, learns the
+    // server clock's offset and records the session's end.
+    const DynValue& chara = setup["start_chara"];
+    const i64 trainee = chara["card_id"].as_int().value_or(0);
+    const i64 scenario = chara["scenario_id"].as_int().value_or(0);
+    const auto signature = shared->data_signature ? shared->data_signature() : std::nullopt;
+    drive.accepted = [&, trainee, scenario, signature](const ItStartPlan& plan,
+                                                       const DynValue& shape, i64 tp_cost,
+                                                       const DynValue& reply) {
+      ItAcceptedEnv accepted{
+          .handle = runner.handle,
+          .log = runner.log,
+          .races = &game_data->races,
+          .note_accepted_cost = [&game](i64 cost) { game.learn_tp_cost(cost); },
+          .refused_last_time =
+              it_refused_races(marks, state.account_key, trainee, scenario, signature),
+          .refused_races_hook =
+              [&](const RaceKeys& races) {
+                it_race_marks(marks, state.account_key, trainee, scenario, races, signature);
+              },
+          .borrowed_card_slot = state.drive.borrowed_card_slot.get(),
+          .clock_offset = runner.clock_offset,
+          .clock_offset_learned = runner.clock_offset_learned};
+      return it_agenda_races(accepted, plan, shape, tp_cost, reply, preset);
+    };
     ItSessionStartEnv env{
         .runner = runner,
         .state = state,

@@ -23,7 +23,7 @@ constexpr std::string_view kSearchInterrupted =
 constexpr std::string_view kNoDrinksLeft =
     "Not enough TP drinks available and carat recovery is disabled.";
 constexpr Logger kClientLog("client");
-constexpr std::string_view kSearchVeto = "the start's succession-point search holds the client";
+constexpr std::string_view kSearchVeto = "the start was declined before sending";
 
 // A copy in which a float that is not finite is null, as the game's JSON takes it.
 DynValue value_copy_finite(const DynValue& value) {
@@ -153,6 +153,14 @@ i64 LiveItGameApi::refill(i64 portions, const std::string& source,
     for (const auto& [item, count] : outcome.items_used) used += count;
   });
   return used;
+}
+
+std::optional<i64> LiveItGameApi::drink_stock() {
+  i64 held = 0;
+  for (const auto& [item, count] : game::tp_drink_counts(client_.resources())) {
+    held += count.as_int().value_or(0);
+  }
+  return held;
 }
 
 DynValue LiveItGameApi::party_set(const DynValue& support_card_deck_array) {

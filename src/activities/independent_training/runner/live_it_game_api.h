@@ -45,6 +45,7 @@ class LiveItGameApi final : public ItGameApi {
   DynValue cached_tp_info() override;
   void tp_recover(i64 portions, const std::string& source) override;
   i64 tp_recover_budgeted(i64 portions, const std::string& source, i64 drinks_allowed) override;
+  std::optional<i64> drink_stock() override;
   DynValue party_set(const DynValue& support_card_deck_array) override;
   DynValue veteran_delete(const std::vector<i64>& trained_chara_ids) override;
 

@@ -94,6 +94,8 @@ class ItGameApi : public ItSessionApi {
   virtual void tp_recover(i64 portions, const std::string& source) = 0;
   // The same within a drink budget; answers the drinks used.
   virtual i64 tp_recover_budgeted(i64 portions, const std::string& source, i64 drinks_allowed) = 0;
+  // The TP drinks the account holds as the client last saw them; nothing when it can't tell.
+  virtual std::optional<i64> drink_stock() { return std::nullopt; }
   virtual DynValue party_set(const DynValue& support_card_deck_array) = 0;
   virtual DynValue veteran_delete(const std::vector<i64>& trained_chara_ids) = 0;
 };

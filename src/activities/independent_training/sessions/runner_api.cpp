@@ -373,7 +373,8 @@ void ItRunnerApi::refill_before_start(const DynValue& payload) {
   const RefillSource way = refill_source(*rule);
   refill_armed_ = false;
   const bool budgeted = drink_allowance && std::string_view(way.source) != "jewels";
-  const std::optional<i64> stock_before = budgeted && drink_stock ? drink_stock() : std::nullopt;
+  const auto stock = [this] { return drink_stock ? drink_stock() : inner_.drink_stock(); };
+  const std::optional<i64> stock_before = budgeted ? stock() : std::nullopt;
   try {
     if (budgeted) {
       const i64 left = std::max<i64>(static_cast<i64>(*drink_allowance) - drink_count_, 0);
@@ -384,7 +385,7 @@ void ItRunnerApi::refill_before_start(const DynValue& payload) {
   } catch (const Error& error) {
     // Drinks a failed refill took still count against the run's limit.
     if (stock_before) {
-      if (const auto stock_after = drink_stock(); stock_after && *stock_after < *stock_before) {
+      if (const auto stock_after = stock(); stock_after && *stock_after < *stock_before) {
         drink_count_ += *stock_before - *stock_after;
       }
     }

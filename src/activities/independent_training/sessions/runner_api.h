@@ -65,8 +65,8 @@ class ItRunnerApi final : public ItSessionApi {
   std::optional<DynValue> cached_load;
   std::optional<DynValue> held_start_payload;  // The preset, with its TP refill rule.
   bool tp_short_today = false;
-  // The TP drinks the account holds, read afresh; a refill that fails part-way is counted by the
-  // drinks it took.
+  // The TP drinks the account holds, read afresh (the game view's count unless set); a refill that
+  // fails part-way is counted by the drinks it took.
   std::function<std::optional<i64>()> drink_stock;
 
   void prepare(ItPreparedAnswer answer) { prepared_.push_back(std::move(answer)); }

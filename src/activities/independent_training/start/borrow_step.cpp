@@ -72,7 +72,7 @@ std::function<bool(i64)> it_borrow_filter(std::shared_ptr<const data::GameDataSn
   };
 }
 
-DynValue ItBorrowStep::operator()(ItSessionApi& api) const {
+DynValue ItBorrowPatchStep::operator()(ItSessionApi& api) const {
   if (stop && stop()) throw StartSearchInterrupted();
   const BorrowPickResult pick = it_borrow_pick({
       .fetch = [&api] { return api.friend_list(); },

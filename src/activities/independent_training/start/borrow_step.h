@@ -40,7 +40,7 @@ class ItBorrowLogFilter {
 std::function<bool(i64)> it_borrow_filter(std::shared_ptr<const data::GameDataSnapshot> game_data,
                                           const DynValue& payload, i64 excluded_card);
 
-struct ItBorrowStep {
+struct ItBorrowPatchStep {
   std::function<bool()> stop;
   std::shared_ptr<const data::GameDataSnapshot> game_data;
   std::function<std::string(i64)> card_key;

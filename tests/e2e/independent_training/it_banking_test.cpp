@@ -1,0 +1,86 @@
+// What a run of Independent Training leaves behind, through the real programs: each banked
+// session filed under its account in the run history, and its career report at the webhook.
+#include "core/json/json.h"
+#include "core/value/value.h"
+#include "e2e/support/practice_setup.h"
+
+namespace velmor::e2e {
+namespace {
+
+class ItBanking : public PracticeTest {
+ protected:
+  // The Training tab's selection, made of what the dashboard shows.
+  DynObject selection() const {
+    const DynObject request = run_request();
+    DynArray cards;
+    for (const DynValue& id : request["support_card_ids"].items())
+      cards.push_back(DynObject{{"id", id}});
+    return {{"trainee", DynObject{{"id", request["card_id"]}}},
+            {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
+            {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
+                                  DynObject{{"instance_id", request["parent_id_2"]}}}},
+            {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
+                                 {"support_card_id", request["friend_card_id"]}}}};
+  }
+  DynValue it_status() const {
+    return velmor.get("/api/independent-training/status").json["status"];
+  }
+  // The messages the webhook target took, in order.
+  std::vector<DynValue> chat_messages() const {
+    std::vector<DynValue> taken;
+    const DynValue ledger = game.control("webhook_ledger");
+    for (const DynValue& entry : ledger.items()) {
+      if (entry["kind"] == DynValue("chat") && py_int_or_zero(entry["status"]) / 100 == 2) {
+        taken.push_back(entry);
+      }
+    }
+    return taken;
+  }
+};
+
+TEST_F(ItBanking, EachBankedSessionIsFiledUnderItsAccountAndReportedToTheWebhook) {
+  ASSERT_TRUE(start_signed_in());
+  const std::string chat_hook = game.says("address") + "/outside/chat/main";
+  ASSERT_EQ(
+      velmor
+          .post(
+              "/api/settings/webhooks",
+              {{"enabled", true},
+               {"targets",
+                DynArray{DynObject{
+                    {"name", "chat"}, {"url", chat_hook}, {"format", "auto"}, {"enabled", true}}}}})
+          .json["success"],
+      true);
+  ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
+  const DynValue started = velmor.post("/api/independent-training/run", {{"max_sessions", 3}}).json;
+  ASSERT_EQ(started["success"], true) << json_dumps(started);
+
+  const bool ended = eventually([&] { return !it_status()["running"].truthy(); }, 120);
+  const DynValue status = it_status();
+  std::string log;
+  for (const DynValue& line : status["log"].items()) log += line["detail"].text() + "\n";
+  ASSERT_TRUE(ended) << log;
+  EXPECT_EQ(status["message"], "Finished — session limit reached.") << log;
+  const DynArray history = velmor.get("/api/run-history").json["runs"].items();
+  const auto independent = std::ranges::count_if(
+      history, [](const DynValue& run) { return run["mode"] == "independent"; });
+  EXPECT_EQ(independent, 3) << json_dumps(velmor.get("/api/run-history").json);
+  for (const DynValue& run : history) {
+    EXPECT_EQ(run["account_label"], "Trainer practice") << "the account's own label";
+  }
+
+  // Each banked session's career report reached the target.
+  const auto banked_reports = [this] {
+    return std::ranges::count_if(chat_messages(), [](const DynValue& message) {
+      const DynValue& payload = message["payload"];
+      return payload["event"] == DynValue("career_complete") &&
+             payload["career"]["card_id"].truthy();
+    });
+  };
+  EXPECT_TRUE(eventually([&] { return banked_reports() >= 3; }, 30))
+      << json_dumps(game.control("webhook_ledger"));
+  EXPECT_EQ(banked_reports(), 3);
+}
+
+}  // namespace
+}  // namespace velmor::e2e
