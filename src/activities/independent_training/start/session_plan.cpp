@@ -26,15 +26,4 @@ void it_plan_update(const ItRunnerHandle& handle, const ItPlanUpdate& update) {
   it_plan_apply(handle.status->lock()->agenda, update);
 }
 
-DynValue it_plan_json(const ItPlan& plan) {
-  return DynObject{{"race_source", plan.race_source},
-                   {"skill_source", plan.skill_source},
-                   {"races_requested", plan.races_requested},
-                   {"races_accepted", plan.races_accepted},
-                   {"skills", plan.skills},
-                   {"ground", plan.ground},
-                   {"focus", plan.focus},
-                   {"tp", plan.tp}};
-}
-
 }  // namespace velmor::activities

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "activities/independent_training/runner/it_status.h"
-#include "core/value/dyn_value.h"
 
 namespace velmor::activities {
 
@@ -26,6 +25,5 @@ struct ItPlanUpdate {
 void it_plan_apply(ItPlan& plan, const ItPlanUpdate& update);
 // Applies the update under the status lock.
 void it_plan_update(const ItRunnerHandle& handle, const ItPlanUpdate& update);
-DynValue it_plan_json(const ItPlan& plan);
 
 }  // namespace velmor::activities

@@ -1,0 +1,61 @@
+// An Independent Training start that the game refuses through the real programs: the verdict
+// says why in the session log, and nothing was started or paid for.
+#include "core/json/json.h"
+#include "e2e/support/practice_setup.h"
+
+namespace velmor::e2e {
+namespace {
+
+class ItRefusal : public PracticeTest {
+ protected:
+  void select_line_up(i64 first_parent = 0) const {
+    DynObject request = run_request();
+    if (first_parent != 0) request.set("parent_id_1", first_parent);
+    DynArray cards;
+    for (const DynValue& id : request["support_card_ids"].items()) {
+      cards.push_back(DynObject{{"id", id}});
+    }
+    const DynObject selection{
+        {"trainee", DynObject{{"id", request["card_id"]}}},
+        {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
+        {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
+                              DynObject{{"instance_id", request["parent_id_2"]}}}},
+        {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
+                             {"support_card_id", request["friend_card_id"]}}}};
+    velmor.post("/api/selection", {{"selection", selection}});
+  }
+  std::string log() const {
+    std::string lines;
+    const DynValue status = velmor.get("/api/independent-training/status").json["status"];
+    for (const DynValue& line : status["log"].items()) lines += line["detail"].text() + "\n";
+    return lines;
+  }
+};
+
+TEST_F(ItRefusal, AClosedScenarioWindowIsSaidAndNothingIsSpent) {
+  ASSERT_TRUE(start_signed_in());
+  game.control("idle", DynObject{{"closed_scenarios", DynArray{1, 2, 3, 4, 5}}});
+  select_line_up();
+  const DynValue started = velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json;
+  ASSERT_EQ(started["success"], true) << json_dumps(started);
+  EXPECT_TRUE(eventually(
+      [&] { return log().find("The scenario window is closed") != std::string::npos; }, 120))
+      << log();
+  EXPECT_THAT(log(), testing::HasSubstr("Could not start a session (2509)."));
+  velmor.post("/api/independent-training/stop");
+  EXPECT_TRUE(game.deeds("idle_started").empty());
+  EXPECT_TRUE(game.deeds("tp_spent").empty());
+}
+
+TEST_F(ItRefusal, AParentNoLongerOnTheAccountIsReplacedByAnotherPairOfItsOwn) {
+  ASSERT_TRUE(start_signed_in());
+  select_line_up(987654321);
+  const DynValue started = velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json;
+  ASSERT_EQ(started["success"], true) << json_dumps(started);
+  EXPECT_TRUE(eventually([&] { return !game.deeds("idle_started").empty(); }, 120)) << log();
+  velmor.post("/api/independent-training/stop");
+  EXPECT_THAT(velmor.output(), testing::HasSubstr("no longer on this account - this session uses"));
+}
+
+}  // namespace
+}  // namespace velmor::e2e
