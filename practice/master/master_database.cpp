@@ -6,6 +6,7 @@
 #include "practice/master/career_rule_tables.h"
 #include "practice/master/database_writer.h"
 #include "practice/master/grand_live_tables.h"
+#include "practice/master/grand_masters_tables.h"
 #include "practice/races/races_tables.h"
 #include "practice/world/result_codes.h"
 
@@ -99,6 +100,7 @@ class MasterBuilder {
     add_service_tables();
     add_grand_live_tables(database_, world_);
     add_career_rule_tables(database_, world_);
+    add_grand_masters_tables(database_, world_);
     return database_.finish();
   }
 
@@ -182,6 +184,7 @@ class MasterBuilder {
                                  {"command_id", trains ? kTrainingCommands[card.stat] : 0},
                                  {"support_card_type", static_cast<int>(card.kind)},
                                  {"effect_table_id", card.id},
+                                 {"effect_id", support_effect_id(card)},
                                  {"unique_effect_id", card.has_signature() ? card.id : 0},
                                  {"skill_set_id", card.id},
                                  {"outing_max", card.outings}});
@@ -208,10 +211,10 @@ class MasterBuilder {
                                             {"value_0_2", 0},
                                             {"value_0_3", 0},
                                             {"value_0_4", 0},
-                                            {"type_1", 0},
-                                            {"value_1", 0},
-                                            {"value_1_1", 0},
-                                            {"value_1_2", 0},
+                                            {"type_1", second_unique_effect(card)[0]},
+                                            {"value_1", second_unique_effect(card)[1]},
+                                            {"value_1_1", second_unique_effect(card)[2]},
+                                            {"value_1_2", second_unique_effect(card)[3]},
                                             {"value_1_3", 0},
                                             {"value_1_4", 0}});
     }
@@ -258,6 +261,11 @@ class MasterBuilder {
                           {"precondition_1", ""},
                           {"condition_1", skill_condition(skill)},
                           {"ability_type_1_1", skill.ability},
+                          {"ability_type_1_2", 0},
+                          {"ability_type_1_3", 0},
+                          {"ability_type_2_1", 0},
+                          {"ability_type_2_2", 0},
+                          {"ability_type_2_3", 0},
                           {"float_ability_value_1_1", 8 * skill.grade_value},
                           {"precondition_2", ""},
                           {"condition_2", ""},
@@ -290,6 +298,7 @@ class MasterBuilder {
     insert("race_instance", {{"id", race.instance_id}, {"race_id", race_id}});
     insert("race", {{"id", race_id},
                     {"grade", race.grade},
+                    {"group", 1},
                     {"course_set", race_id},
                     {"entry_num", kFieldSize}});
     insert("race_course_set", {{"id", race_id},
@@ -473,7 +482,9 @@ class MasterBuilder {
 
   void add_service_tables() {
     for (int id = 1; id <= kScenarioCount; ++id) {
-      insert("single_mode_scenario", {{"id", id}, {"start_date", kOpeningDay + id * kDay}});
+      DynObject scenario{{"id", id}, {"start_date", kOpeningDay + id * kDay}};
+      set_stats(scenario, "max_", {kStatCap, kStatCap, kStatCap, kStatCap, kStatCap});
+      insert("single_mode_scenario", scenario);
       append("gacha_data", {{"start_date", kOpeningDay + id * kDay},
                             {"end_date", kOpeningDay + (id + 1) * kDay}});
     }

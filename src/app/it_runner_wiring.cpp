@@ -63,9 +63,17 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
     return std::monostate{};
   };
   hooks.pause_reason = [&app]() -> std::optional<std::string> {
-    if (!app.bot.run_active()) return std::nullopt;
-    return "A normal career run is in progress — Independent Training is paused until it "
-           "finishes.";
+    const control::WorkStatus work = app.work.work_registry_status();
+    const bool paused = app.run_state.pause_requested() && work.career_paused();
+    if (app.bot.run_active()) {
+      if (paused) return std::nullopt;
+      return "A normal career run is in progress — Independent Training is paused until it "
+             "finishes.";
+    }
+    if (work.career_loop && !paused) {
+      return "Career automation is running — Independent Training is paused until it finishes.";
+    }
+    return std::nullopt;
   };
   hooks.delete_blocking_career = [&app] { return setting_on(app, "it_delete_blocking_career"); };
   hooks.auto_delete_on_full = [&app] {

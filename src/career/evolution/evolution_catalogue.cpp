@@ -104,7 +104,7 @@ std::optional<double> ConditionOdds::chance(const std::string& type, i64 turn_bi
 }
 
 EvolutionCatalogue::EvolutionCatalogue(const DynValue& document, const DynValue& odds)
-    : odds_(odds) {
+    : odds_(odds), rules_(evolution_rules_read(document)) {
   for (const DynValue& row : document["evolutions"].items()) {
     if (auto evolution = evolution_read(row)) evolutions_.push_back(std::move(*evolution));
   }

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "career/evolution/evolution_rules.h"
 #include "core/value/dyn_value.h"
 
 namespace velmor::career {
@@ -64,12 +65,17 @@ class EvolutionCatalogue {
   // The skills that count for a "skill_count" condition; nullptr when its kind is unknown.
   const std::set<i64>* skills_of_kind(const DynValue& condition) const;
   const ConditionOdds& odds() const { return odds_; }
+  // The conditions as typed rules with the catalogue's indexes; `rules_error` says why they are
+  // empty when the document does not read as a whole.
+  const EvolutionRules& rules() const { return rules_.rules; }
+  const std::string& rules_error() const { return rules_.error; }
 
  private:
   std::vector<Evolution> evolutions_;
   std::map<i64, DynValue> conditions_;
   std::map<std::string, std::set<i64>> skill_kinds_;
   ConditionOdds odds_;
+  EvolutionRulesResult rules_;
 };
 
 // Never fails: without its file the catalogue is empty.

@@ -53,7 +53,9 @@ struct CardSlot {
   double friendship = 1;  // its friendship factor
 };
 
-i64 card_level(const TrainingTable& t, i64 row, i64 exp) {
+}  // namespace
+
+i64 support_card_level(const TrainingTable& t, i64 row, i64 exp) {
   const i64 width = static_cast<i64>(t.level_cols);
   const i64 rarity = bounded(t.rarity, row);
   i64 level = 0;
@@ -65,6 +67,8 @@ i64 card_level(const TrainingTable& t, i64 row, i64 exp) {
   }
   return std::max<i64>(level, 1);
 }
+
+namespace {
 
 i64 bond_of(const TrainingView& v, i64 position) {
   const size_t n = std::min(v.bond_targets.size(), v.bonds.size());
@@ -92,7 +96,7 @@ CardSlot card_slot(const TrainingView& v, const TrainingTable& t, i64 p) {
               ? t.card_index[static_cast<size_t>(std::min(id, size_of(t.card_index) - 1))]
               : 0;
   if (c.row < 0) c.row = 0;
-  c.level = card_level(t, c.row, at_span(v.card_exp, p));
+  c.level = support_card_level(t, c.row, at_span(v.card_exp, p));
   const i64 unique_level = bounded(t.uq_lv, c.row);
   c.unique_on = c.row > 0 && unique_level > 0 && c.level >= unique_level;
   c.bond = bond_of(v, p);

@@ -48,6 +48,9 @@ TrainingForecast training_gain_model(const TrainingView& view, const TrainingTab
                                      const TrainingOptions& options,
                                      const std::array<double, kTrainingCommands>& extra_effect);
 
+// A card's level: how many of its rarity's experience thresholds it has reached, at least 1.
+i64 support_card_level(const TrainingTable& table, i64 card_row, i64 exp);
+
 // The unique-effect value of one type (1..8, 19, 27, 28, 30, 112, 113) at a card row, 0 otherwise.
 double support_effect_base(const TrainingTable& table, i64 type, i64 card_row);
 

@@ -56,5 +56,7 @@ float mlp_value_forward(const NetworkLayers& network, const std::vector<float>& 
 float tanh_activation(float value);
 // e to the power, by the fdlibm algorithm, so that every platform gives the same bits.
 double exp_f64(double x);
+// The natural logarithm by the fdlibm algorithm: -inf at 0, NaN below it, inf at inf.
+double ln_f64(double x);
 
 }  // namespace velmor::engines

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engines/simulator/goddess_effects.h"
+
 namespace velmor::engines {
 namespace {
 
@@ -10,7 +12,6 @@ constexpr int kOutingFlag = 5;
 constexpr int kRestFlag = 7;
 constexpr i64 kFirstRaceTurn = 13;
 constexpr i64 kLastRaceTurn = 72;
-constexpr std::size_t kGoddessSpiritSlot = 15;
 
 bool contains(const std::vector<i64>& list, i64 value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -78,9 +79,7 @@ u64 legal_action_mask(u32 modelled, u8 rule_switch, const SimState& state) {
 }
 
 bool goddess_spirit_valid(const SimState& state) {
-  const i64 id = state.snapshot.spirit_ids[kGoddessSpiritSlot];
-  const bool colour_spirit = id >= 1 && id <= 24 && id % 8 != 0 && id % 8 != 7;
-  return colour_spirit || (id >= 9040 && id <= 9042);
+  return goddess_of_spirit(state.snapshot.spirit_ids[kWisdomSlot]).has_value();
 }
 
 bool goddess_wisdom_usable(const SimState& state) {

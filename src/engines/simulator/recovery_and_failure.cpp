@@ -173,6 +173,10 @@ void step_race_aftermath(StepContext& step) {
   const MotivationDrop drop = step.outcome.motivation_drop;
   if (drop == MotivationDrop::nothing_to_do) return;
   if (drop == MotivationDrop::one) s.motivation = std::clamp<i64>(s.motivation - 1, 1, 5);
+  if (!step.outcome.race_penalty_severe) return;
+  for (const std::size_t stat : step.outcome.race_penalty_stats) {
+    if (stat < s.stats.size()) s.stats[stat] = std::max<i64>(s.stats[stat] - 10, 1);
+  }
 }
 
 }  // namespace velmor::engines

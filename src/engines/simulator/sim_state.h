@@ -115,10 +115,27 @@ struct ChoiceLogEntry {
   bool operator==(const ChoiceLogEntry&) const = default;
 };
 
+// The places of the race statistics.
+enum class RaceStat : std::size_t {
+  slot_races,
+  slot_wins,
+  target_races,
+  clock_saves,  // target races whose first run missed the required place
+  clocks_used,
+  goddess_races,
+  goddess_wins,
+  racing_fans,
+  penalties,
+  severe_penalties,
+  post_race_events,  // five sums from here
+};
+
 struct RaceStats {
   std::array<i64, 15> counts{};
   bool final_race_won = false;
   bool operator==(const RaceStats&) const = default;
+
+  i64& at(RaceStat place) { return counts[static_cast<std::size_t>(place)]; }
 };
 
 struct SkillMarker {

@@ -2,7 +2,6 @@
 
 #include "engines/simulator/legal_actions.h"
 #include "engines/simulator/step_phases.h"
-#include "platform/error.h"
 
 namespace velmor::engines {
 namespace {
@@ -23,7 +22,8 @@ void run_action(StepContext& step) {
     case SimActionKind::race:
     case SimActionKind::slot_race: break;
   }
-  throw Error("RuntimeError", "the career simulator does not run races yet");
+  if (step.world.plays(rule_bit::races)) return race_with_model(step);
+  race_without_model(step);
 }
 
 }  // namespace
@@ -35,18 +35,23 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
 
   StepContext step{world, state, choices, resolve_step_action(legal_actions(world, state), action),
                    {},    {}};
-  if (step.action.use_goddess == 1 && goddess_wisdom_usable(state)) {
-    throw Error("RuntimeError", "the career simulator does not use the goddess wisdom yet");
-  }
+  goddess_wisdom_step(step);
   step.start = read_step_start(world, state, step.action);
   if (!fan_count_check(step)) return;
 
   run_action(step);
+  if (state.finished != 0) return;
   step_turn_event(step);
   step_recovery_and_failure(step);
   step_race_aftermath(step);
+  if (step_finale(step)) return;
+  step_goddess_choice(step);
   step_conditions(step);
+  step_facilities_and_goddess_race(step);
+  if (!step_target_check(step)) return;
   spirit_and_turn_advance(step);
+  if (state.finished != 0) return;
+  deal_next_turn(step);
 }
 
 }  // namespace velmor::engines

@@ -4,43 +4,77 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "engines/gm_race/race_model.h"
+#include "engines/policy_tables/career_tables.h"
+#include "engines/sim_data/route_race.h"
+#include "engines/sim_data/succession_rows.h"
 #include "engines/simulator/gm_residuals.h"
 
 #include "platform/types.h"
 
 namespace velmor::engines {
 
-// One career target of the route: the race (or fan count) due by a turn.
-struct RouteTarget {
-  i64 turn = 0;
-  i64 program_id = 0;
-  i64 need_place = 0;
-  i64 window_start = 0;      // results after this turn count
-  i64 restrict_gain_id = 0;  // a fixed program, when above 0
-  bool operator==(const RouteTarget&) const = default;
-};
+struct GmWorldModel;
+struct RaceTables;
+struct GmFieldModel;
 
-// One succession chara: a parent or a grandparent.
-struct SuccessionRow {
-  i64 chara_id = 0;
-  i64 position = 0;
-};
+// One career target of the route: a copy of the route race, with the turn after which results
+// count toward it.
+using RouteTarget = RouteRace;
+
+// The succession charas of the career, parents first.
 struct SuccessionRows {
   std::vector<SuccessionRow> rows;
+};
+
+// A deck card's skill bonus: amount per velocity skill learned, up to the cap.
+struct CardSkillBonus {
+  i64 amount = 0;
+  i64 cap = 0;
 };
 
 // The deck's scenario tables.
 struct SimDeckTable {
   i64 race_bonus_percent = 0;
+  std::vector<CardSkillBonus> skill_bonus;       // by deck slot
+  std::vector<std::pair<i64, i64>> event_bonus;  // by deck slot: vital and effect percent
+};
+
+// What the Grand Masters effect windows read of a card row: under group 401 a card that reached
+// its unlock level loses its per-level value for each level its training lacks to the top; under
+// group 421 a group card adds its value to the wit training's energy.
+struct GmCardRow {
+  i64 unlock_level = 0;
+  double per_level_value = 0;
+  i64 support_type = 0;
+  i64 effect_id = 0;
+  double value_421 = 0;
 };
 
 // The support cards' numeric tables for the current deck.
 struct SimCardTable {
-  std::vector<i64> row_of_card;  // indexed by card id, clamped to the last entry
-  std::vector<i64> card_types;   // indexed by row; a row beyond it is type 0
+  std::vector<i64> row_of_card;    // indexed by card id, clamped to the last entry
+  std::vector<i64> card_types;     // indexed by row; a row beyond it is type 0
+  TrainingTable training;          // the training arithmetic's card and training rows
+  std::vector<GmCardRow> gm_rows;  // by row
+  i64 training_level_count = 25;   // five levels of each training
+  // Where a card stands on the board, by row: the condition a group card is linked to, its
+  // level thresholds (a row of the matrix), the level its unique effect needs, its specialty rate
+  // and the unique effect's specialty bonus.
+  std::vector<i64> link_ids;
+  std::vector<i64> threshold_rows;
+  std::vector<i64> threshold_matrix;
+  i64 threshold_columns = 0;
+  std::vector<i64> unique_unlock_levels;
+  std::vector<double> specialty_rates;
+  std::vector<double> unique_specialty_bonus;
 };
+// The card's row, or -1 without one.
+i64 sim_card_row(const SimCardTable& table, i64 card_id);
 
 // Card type of the pal cards.
 constexpr i64 kPalCardType = 5;
@@ -59,13 +93,21 @@ struct ConditionOddsRow {
 
 // The fixed rules the step plays, one bit each: the world's "modelled" mask.
 namespace rule_bit {
+constexpr u32 goddess_race_rewards = 0x1;
+constexpr u32 goddess_choice = 0x2;
+constexpr u32 finale_result = 0x4;
+constexpr u32 race_rewards_fixed = 0x8;
 constexpr u32 pal_outing_rows = 0x20;
 constexpr u32 pal_cards = 0x40;
 constexpr u32 pal_chain = 0x80;
 constexpr u32 rest_recovery = 0x100;
 constexpr u32 failure_outcomes = 0x200;
 constexpr u32 infirmary_draw = 0x400;
+constexpr u32 partner_evaluations = 0x8000;
+constexpr u32 post_race_events = 0x400000;
+constexpr u32 finale_extra = 0x20000;
 constexpr u32 motivation_boost = 0x8000000;
+constexpr u32 finale_bond_bonus = 0x20000000;
 constexpr u32 races = 0x200000;
 }  // namespace rule_bit
 
@@ -77,6 +119,17 @@ struct SimWorld {
   i64 failure_event_default_option = 1;  // the option a training-failure event takes unasked
   std::shared_ptr<const GmResiduals> residuals;
   std::vector<ConditionOddsRow> condition_rules;
+  // The world model's fitted tables and master rows; the race tables the races read.
+  std::shared_ptr<const GmWorldModel> model;
+  std::shared_ptr<const RaceTables> races;
+  // The fitted race outcome and field models, and where each skill can fire.
+  std::shared_ptr<const GmRaceModel> race_model;
+  std::shared_ptr<const GmFieldModel> field_model;
+  std::shared_ptr<const std::unordered_map<i64, SkillActEntry>> skill_activation;
+
+  const GmWorldModel& gm() const;
+  const RaceTables& race_tables() const;
+  const GmRaceModel& race_outcome_model() const;
 
   bool plays(u32 bit) const { return (modelled & bit) != 0; }
 };

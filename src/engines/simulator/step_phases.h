@@ -11,6 +11,22 @@ namespace velmor::engines {
 // Draw site tags of the step.
 namespace site {
 constexpr u32 training_failure = 0x02;
+constexpr u32 race_entry = 0x03;
+constexpr u32 race_place_class = 0x10;
+constexpr u32 evaluation_bonus = 0x1f;
+constexpr u32 race_field = 0x21;
+constexpr u32 race_outcome = 0x22;
+constexpr u32 race_reward = 0x23;
+constexpr u32 race_penalty = 0x24;
+constexpr u32 goal_alternative = 0x25;
+constexpr u32 goddess_race_pick = 0x26;
+constexpr u32 goddess_race = 0x27;
+constexpr u32 goddess_race_win = 0x0f;
+constexpr u32 goddess_race_picks = 0x11;
+constexpr u32 goddess_hints = 0x0d;
+constexpr u32 finale = 0x12;
+constexpr u32 spirit_offers = 0x01;
+constexpr u32 partners = 0x1d;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
 constexpr u32 condition_odds = 0x06;
@@ -77,6 +93,10 @@ struct StepOutcome {
   i64 failure_rate = 0;
   bool motivation_boost = false;
   i64 pal_card_id = 0;  // the card whose outing this step spent
+  // A consecutive-race penalty: the three stats a severe one costs.
+  bool race_penalty_severe = false;
+  std::array<std::size_t, 3> race_penalty_stats{};
+  std::array<u8, 2> race_grades{};
 };
 
 struct StepContext {
@@ -90,6 +110,9 @@ struct StepContext {
 
 SimRng step_rng(const SimState& state, u32 site_tag, u32 sub_index = 0);
 bool has_condition(const SimSnapshot& snapshot, i64 id);
+std::optional<std::size_t> evaluation_index(const SimSnapshot& snapshot, i64 target_id);
+// Raises the evaluation of a target (a deck partner or a scenario partner), capped at 100.
+void raise_evaluation(SimSnapshot& snapshot, i64 target_id, i64 gain);
 // Where the evaluation of deck partner slot + 1 stands, when the reply lists one.
 std::optional<std::size_t> partner_evaluation_index(const SimSnapshot& snapshot,
                                                     std::size_t deck_slot);
@@ -98,6 +121,7 @@ void raise_partner_bond(SimSnapshot& snapshot, std::size_t deck_slot, i64 gain);
 std::optional<SpiritGain> command_spirit(const SimSnapshot& snapshot, i64 command_type,
                                          std::initializer_list<i64> command_ids);
 
+void goddess_wisdom_step(StepContext& step);
 StepStart read_step_start(const SimWorld& world, const SimState& state, const SimAction& action);
 // False when the career ends here on a missed fan target.
 bool fan_count_check(StepContext& step);
@@ -107,6 +131,8 @@ void outing_action(StepContext& step);
 void infirmary_action(StepContext& step);
 void pal_outing_action(StepContext& step);
 void step_training(StepContext& step);
+void race_without_model(StepContext& step);
+void race_with_model(StepContext& step);
 
 // The option of an event that offers a choice: the caller's pick when usable, else the default;
 // -1 when neither names an option. Logs the event in the state's step events.
@@ -116,6 +142,13 @@ void step_turn_event(StepContext& step);
 void step_recovery_and_failure(StepContext& step);
 void step_race_aftermath(StepContext& step);
 void step_conditions(StepContext& step);
+// True on the finale, which ends the career and the step.
+bool step_finale(StepContext& step);
+void step_goddess_choice(StepContext& step);
+void step_facilities_and_goddess_race(StepContext& step);
+// False when a target of the turn was missed and the career ended.
+bool step_target_check(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
+void deal_next_turn(StepContext& step);
 
 }  // namespace velmor::engines

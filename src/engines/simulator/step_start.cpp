@@ -33,21 +33,28 @@ bool has_condition(const SimSnapshot& snapshot, i64 id) {
   return contains(snapshot.chara_effect_ids, id);
 }
 
-std::optional<std::size_t> partner_evaluation_index(const SimSnapshot& snapshot,
-                                                    std::size_t deck_slot) {
-  const auto target = static_cast<i64>(deck_slot) + 1;
+std::optional<std::size_t> evaluation_index(const SimSnapshot& snapshot, i64 target_id) {
   const std::size_t count = std::min(snapshot.eval_target_ids.size(), snapshot.evaluations.size());
   for (std::size_t i = 0; i < count; ++i) {
-    if (snapshot.eval_target_ids[i] == target) return i;
+    if (snapshot.eval_target_ids[i] == target_id) return i;
   }
   return std::nullopt;
 }
 
-void raise_partner_bond(SimSnapshot& snapshot, std::size_t deck_slot, i64 gain) {
-  if (auto at = partner_evaluation_index(snapshot, deck_slot)) {
+std::optional<std::size_t> partner_evaluation_index(const SimSnapshot& snapshot,
+                                                    std::size_t deck_slot) {
+  return evaluation_index(snapshot, static_cast<i64>(deck_slot) + 1);
+}
+
+void raise_evaluation(SimSnapshot& snapshot, i64 target_id, i64 gain) {
+  if (auto at = evaluation_index(snapshot, target_id)) {
     i64& bond = snapshot.evaluations[*at];
     bond = std::min<i64>(kMaxBond, bond + gain);
   }
+}
+
+void raise_partner_bond(SimSnapshot& snapshot, std::size_t deck_slot, i64 gain) {
+  raise_evaluation(snapshot, static_cast<i64>(deck_slot) + 1, gain);
 }
 
 std::optional<SpiritGain> command_spirit(const SimSnapshot& snapshot, i64 command_type,

@@ -79,7 +79,8 @@ void step_training(StepContext& step) {
   apply_training_gains(state, training);
   raise_training_bonds(state, slot);
   outcome.non_training = false;
-  outcome.result = StepResultKind::training;
+  outcome.result =
+      outcome.goddess_used ? StepResultKind::goddess_training : StepResultKind::training;
 }
 
 }  // namespace velmor::engines

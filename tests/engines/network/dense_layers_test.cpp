@@ -93,5 +93,21 @@ TEST(Exponential, MatchesTheCorrectlyRoundedValuesAndTheLimits) {
   EXPECT_GT(exp_f64(-740.0), 0.0);  // a subnormal result
 }
 
+TEST(Logarithm, MatchesTheLibraryWithinAnUlpAndTheLimits) {
+  for (const double x :
+       {0.5, 2.0, 1.0 + 1e-7, 1.0 - 1e-7, 3.0, 10.0, 1e-300, 1e300, 0.7, 1.41, 5e-324}) {
+    EXPECT_NEAR(ln_f64(x), std::log(x), std::fabs(std::log(x)) * 2.3e-16 + 1e-300) << x;
+  }
+  EXPECT_EQ(ln_f64(1.0), 0.0);
+  EXPECT_EQ(ln_f64(0.0), -INFINITY);
+  EXPECT_EQ(ln_f64(-0.0), -INFINITY);
+  EXPECT_TRUE(std::isnan(ln_f64(-1.0)));
+  EXPECT_TRUE(std::isnan(ln_f64(NAN)));
+  EXPECT_EQ(ln_f64(INFINITY), INFINITY);
+  for (const double x : {0.25, 1.5, 7.0, 123.456}) {
+    EXPECT_NEAR(exp_f64(ln_f64(x)), x, x * 5e-16) << x;
+  }
+}
+
 }  // namespace
 }  // namespace velmor::engines

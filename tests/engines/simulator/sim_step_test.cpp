@@ -18,6 +18,21 @@ SimAction training(u64 index, u8 goddess = 0) {
   return {SimActionKind::training, 0, index, goddess};
 }
 
+// Cards that give nothing of their own: each training raises its stat by 10 at every level, pays 4
+// skill points and costs 20 energy, so that every dealt turn trains alike.
+SimCardTable training_board_tables() {
+  SimCardTable cards;
+  TrainingTable& t = cards.training;
+  t.base_stats.assign(30 * 5, 0);
+  for (std::size_t c = 0; c < 5; ++c) {
+    for (std::size_t level = 0; level < 6; ++level) t.base_stats[30 * c + 5 * level + c] = 10;
+  }
+  t.base_sp.assign(5, 4);
+  t.base_energy.assign(30, -20);
+  t.fail_base.assign(30, 800);  // trainings fail more the lower the energy
+  return cards;
+}
+
 // A small career at turn 20: two cards on the speed training, a pal card with outings.
 SimState sample_state() {
   SimState state;
@@ -43,7 +58,7 @@ SimState sample_state() {
   state.facility_points = {45, 0, 130, 29, -5};
   state.rng_seed = 4242;
   state.rng_stream = 3;
-  state.support_tables = std::make_shared<const SimCardTable>();
+  state.support_tables = std::make_shared<const SimCardTable>(training_board_tables());
   state.scenario_tables = std::make_shared<const SimDeckTable>(SimDeckTable{15});
   return state;
 }

@@ -1,0 +1,22 @@
+# Writes the C++ source that links the fitted tables of assets/sim/ into the program as plain bytes.
+# Run as a script: -DOUT=<source> -DDIR=<folder of the tables> -DEXTRA=<further files>. Each table's digest is written beside
+# it, so that a changed table changes the source and no compiler cache hands out the old bytes.
+file(GLOB tables ${DIR}/*)
+list(APPEND tables ${EXTRA})
+list(SORT tables)
+set(body "// Generated from the tables of assets/sim; do not edit.\n#include \"engines/sim_data/embedded_tables.h\"\n\n")
+set(index "")
+set(n 0)
+foreach(path ${tables})
+  get_filename_component(table ${path} NAME)
+  file(SHA256 ${path} digest)
+  set(symbol "velmor_sim_table_${n}")
+  string(APPEND body "// ${table} ${digest}\n")
+  string(APPEND body "__asm__(\".section .rodata\\n.balign 16\\n${symbol}_begin:\\n.incbin \\\"${path}\\\"\\n${symbol}_end:\\n.byte 0\\n.previous\\n\");\n")
+  string(APPEND body "extern \"C\" const char ${symbol}_begin[];\nextern \"C\" const char ${symbol}_end[];\n")
+  string(APPEND index "    {\"${table}\", {${symbol}_begin, static_cast<std::size_t>(${symbol}_end - ${symbol}_begin)}},\n")
+  math(EXPR n "${n} + 1")
+endforeach()
+string(APPEND body "\nnamespace velmor::engines {\n\nstd::span<const EmbeddedTable> embedded_tables() {\n  static const EmbeddedTable tables[] = {\n${index}    {\"\", {}},\n  };\n  return {tables, std::size(tables) - 1};\n}\n\n}  // namespace velmor::engines\n")
+file(WRITE ${OUT}.new "${body}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,162 @@
+#include "practice/master/grand_masters_tables.h"
+
+#include <fmt/core.h>
+
+#include "practice/world/traits.h"
+
+namespace velmor::practice {
+namespace {
+
+constexpr int kScenario = 5;
+constexpr int kFirstCampCommand = 601;
+constexpr int kCondition = 290;  // text_data category of the evolution conditions
+constexpr int kGoddesses = 3;
+constexpr int kFirstGoddess = 9040;
+constexpr int kTopGoddessLevel = 5;
+// The effect groups of the goddesses' windows, in colour order. A window holds the turn her wisdom
+// is used and no more, at every level, as the scenario plays it: the table's turn count is one more
+// than the window's length.
+constexpr std::array<int, kGoddesses> kWindowGroups = {401, 411, 421};
+constexpr int kWindowTurns = 1;
+
+// Stat gains, energy and skill points of a level-1 training and of its summer camp form, whose
+// skill points are the same.
+struct TrainingEffect {
+  Stats gains;
+  int energy;
+  int skill_points;
+};
+constexpr std::array<TrainingEffect, kStatCount> kFirstLevel = {{{{10, 0, 3, 0, 0}, -19, 4},
+                                                                 {{0, 8, 0, 5, 0}, -20, 4},
+                                                                 {{0, 3, 9, 0, 0}, -20, 4},
+                                                                 {{2, 0, 2, 9, 0}, -20, 4},
+                                                                 {{2, 0, 0, 0, 8}, 5, 5}}};
+constexpr std::array<TrainingEffect, kStatCount> kCamp = {{{{14, 0, 5, 0, 0}, -24, 4},
+                                                           {{0, 12, 0, 8, 0}, -25, 4},
+                                                           {{0, 6, 13, 0, 0}, -25, 4},
+                                                           {{3, 0, 4, 13, 0}, -25, 4},
+                                                           {{4, 0, 0, 0, 12}, 5, 5}}};
+
+void add_training_effects(DatabaseWriter& database) {
+  int id = 0;
+  const auto add = [&](int command, const TrainingEffect& effect) {
+    const auto row = [&](int target, int value) {
+      database.insert("single_mode_training_effect", {{"id", ++id},
+                                                      {"scenario_id", kScenario},
+                                                      {"command_id", command},
+                                                      {"result_state", 2},
+                                                      {"sub_id", 1},
+                                                      {"target_type", target},
+                                                      {"effect_value", value}});
+    };
+    for (int stat = 0; stat < kStatCount; ++stat) {
+      if (effect.gains[stat] != 0) row(stat + 1, effect.gains[stat]);
+    }
+    row(10, effect.energy);
+    row(30, effect.skill_points);
+  };
+  for (int i = 0; i < kStatCount; ++i) {
+    add(kTrainingCommands[i], kFirstLevel[i]);  // in stat order, as the camp commands
+    add(kFirstCampCommand + i, kCamp[i]);
+  }
+}
+
+// Spirits 1 to 24: eight per goddess colour, the first six of which carry her wisdom.
+void add_spirits(DatabaseWriter& database) {
+  int effect_id = 0;
+  const auto effect = [&](int group, int type, int v1, int v2) {
+    database.insert("single_mode_venus_spirit_effect", {{"id", ++effect_id},
+                                                        {"spirit_effect_group_id", group},
+                                                        {"effect_type", type},
+                                                        {"effect_value_1", v1},
+                                                        {"effect_value_2", v2},
+                                                        {"effect_value_3", 0},
+                                                        {"effect_value_4", 0}});
+  };
+  for (int colour = 0; colour < kGoddesses; ++colour) {
+    const int window = kWindowGroups[colour];
+    effect(window, 1, 10 + 5 * colour, 0);  // training effect up while the window is open
+    effect(window, 13, colour == 1 ? 20 : 10, colour == 1 ? 1 : 15);
+    for (int kind = 1; kind <= 8; ++kind) {
+      const int spirit = colour * 8 + kind;
+      const int group = 1000 + spirit;
+      effect(group, 2, kind <= 6 ? 2 : 4, colour);
+      DynObject row{{"spirit_id", spirit},
+                    {"chara_id", kFirstGoddess + colour},
+                    {"bonus_group", kind <= 6 ? 1 : 2}};
+      for (int k = 1; k <= 5; ++k) {
+        row.set(fmt::format("spirit_effect_group_id_{}", k), k == 1 ? group : 0);
+      }
+      database.insert("single_mode_venus_spirit_group", row);
+    }
+    for (int level = 1; level <= kTopGoddessLevel; ++level) {
+      const int passive = 2000 + 10 * colour + level;
+      effect(passive, 3, level, colour);
+      database.insert("single_mode_venus_crystal_group", {{"id", colour * 10 + level},
+                                                          {"chara_id", kFirstGoddess + colour},
+                                                          {"venus_level", level},
+                                                          {"passive_effect_group_id", passive},
+                                                          {"active_effect_group_id", window},
+                                                          {"active_effect_turn", kWindowTurns}});
+    }
+  }
+  const std::array<std::pair<int, int>, 4> goddess_races = {
+      {{50001, 24}, {50002, 48}, {50003, 72}, {50004, 78}}};
+  int id = 0;
+  for (const auto& [group, turn] : goddess_races) {
+    database.insert("single_mode_venus_sprace_data",
+                    {{"id", ++id}, {"race_group_id", group}, {"turn_num", turn}});
+  }
+}
+
+std::string condition_text(const EvolutionCondition& condition) {
+  switch (condition.kind) {
+    case EvolutionCondition::Kind::Stat:
+      return fmt::format("Reach {} {}", condition.count, kStatNames[condition.stat]);
+    case EvolutionCondition::Kind::Fans: return fmt::format("Reach {} fans", condition.count);
+    case EvolutionCondition::Kind::Wins: return fmt::format("Win {} races", condition.count);
+  }
+  return {};
+}
+
+void add_evolutions(DatabaseWriter& database, const World& world) {
+  for (const Evolution& evolution : world.evolutions) {
+    database.insert("skill_upgrade_description", {{"id", evolution.skill_id},
+                                                  {"card_id", evolution.card_id},
+                                                  {"rank", evolution.talent_level},
+                                                  {"skill_id", evolution.skill_id}});
+    int group = 0;
+    for (const EvolutionCondition& condition : evolution.conditions) {
+      database.insert("skill_upgrade_condition",
+                      {{"id", condition.id},
+                       {"description_id", evolution.skill_id},
+                       {"num", ++group},
+                       {"sub_num", 1},
+                       {"timing_type", condition.kind == EvolutionCondition::Kind::Wins ? 2 : 1},
+                       {"count_type", 1}});
+      database.insert("text_data", {{"id", kCondition},
+                                    {"category", kCondition},
+                                    {"index", condition.id},
+                                    {"text", condition_text(condition)}});
+    }
+  }
+}
+
+}  // namespace
+
+int support_effect_id(const SupportCard& card) {
+  return card.kind == SupportKind::Group ? card.id % 5 + 1 : 0;
+}
+
+std::array<int, 4> second_unique_effect(const SupportCard& card) {
+  constexpr std::array<int, 3> kTypes = {101, 113, 116};
+  return {kTypes[static_cast<std::size_t>(card.id % 3)], 5 + card.id % 4, 2, 10 + card.id % 7};
+}
+
+void add_grand_masters_tables(DatabaseWriter& database, const World& world) {
+  add_training_effects(database);
+  add_spirits(database);
+  add_evolutions(database, world);
+}
+
+}  // namespace velmor::practice

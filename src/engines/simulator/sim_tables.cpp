@@ -1,0 +1,23 @@
+#include "engines/simulator/sim_tables.h"
+
+#include "engines/gm_world/gm_world_model.h"
+#include "engines/sim_data/race_tables.h"
+
+namespace velmor::engines {
+
+const GmWorldModel& SimWorld::gm() const {
+  static const GmWorldModel kNoModel;
+  return model ? *model : kNoModel;
+}
+
+const RaceTables& SimWorld::race_tables() const {
+  static const RaceTables kNoRaces;
+  return races ? *races : kNoRaces;
+}
+
+const GmRaceModel& SimWorld::race_outcome_model() const {
+  static const GmRaceModel kNoModel;
+  return race_model ? *race_model : kNoModel;
+}
+
+}  // namespace velmor::engines
