@@ -6,6 +6,7 @@
 #include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/sessions/session_start.h"
 #include "activities/independent_training/start/agenda_races.h"
+#include "activities/independent_training/start/borrow_step.h"
 #include "activities/independent_training/start/session_plan.h"
 #include "core/time/clock.h"
 
@@ -43,6 +44,32 @@ ItEarlyCleanup early_cleanup(ItRunner& runner) {
               }};
 }
 
+// Which cards the borrow pick takes as stand-ins for the wanted one: those of the same character.
+std::string support_card_key(const data::GameDataSnapshot& game_data, i64 card_id) {
+  const data::SupportCardChara* card =
+      data::support_card_record_find(game_data.support_card_charas, card_id);
+  return card && card->chara != 0 ? std::to_string(card->chara) : std::string();
+}
+
+// Each run of the start drive picks the borrowed card before every send, with its own re-roll
+// counters and a log that counts repeated borrow lines.
+ItBorrowStep it_borrow_step_plug(const ItRunnerHandle& handle,
+                                 const data::SharedGameData& game_data, ItStartState& state) {
+  return [handle, game_data, &state](const ItStartPlan& plan, const DynValue& selection) {
+    return std::function<DynValue(ItSessionApi&)>(ItBorrowPatchStep{
+        .stop = [handle] { return handle.stop_requested(); },
+        .game_data = game_data,
+        .card_key = [game_data](i64 id) { return support_card_key(*game_data, id); },
+        .log = std::make_shared<ItBorrowLogFilter>(
+            true, [handle](const std::string& line) { it_status_log(handle, line); }),
+        .selection = selection,
+        .chosen_card = plan.friend_support_card_id,
+        .reroll = std::make_shared<BorrowRerollState>(),
+        .card_filter = it_borrow_filter(game_data, plan.payload, state.excluded_borrow_card),
+        .borrowed_card_slot = state.borrowed_card_slot});
+  };
+}
+
 }  // namespace
 
 ItSessionStart it_session_start_plug(ItStartServices services) {
@@ -76,6 +103,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
                  .plan_update = [handle](const ItPlanUpdate& update) {
                    it_plan_update(handle, update);
                  }}};
+    drive.borrow_step = it_borrow_step_plug(handle, game_data, state.drive);
     const ItMarksStore marks(runner.marks_file());
     // An accepted start marks the races the game dropped for this trainee and scenario, learns the
     // server clock's offset and records the session's end.
