@@ -9,6 +9,7 @@
 #include "activities/independent_training/start/borrow_step.h"
 #include "activities/independent_training/start/session_plan.h"
 #include "core/time/clock.h"
+#include "roster/skills/skill_table.h"
 
 namespace velmor::activities {
 
@@ -42,6 +43,22 @@ ItEarlyCleanup early_cleanup(ItRunner& runner) {
                 const CleanupOutcome& outcome = std::get<CleanupOutcome>(cleaned);
                 return ItCleanupOutcome{.deleted = outcome.deleted, .kept = outcome.kept.size()};
               }};
+}
+
+// The game's skills as the start's priority list finds them by name: the catalogue's order, and
+// on a clash of names the lower grade.
+ItSkillChoices it_skill_choices_of(const data::GameDataSnapshot& game_data) {
+  auto table = std::make_shared<const roster::SkillTable>(game_data.skill_data.members());
+  ItSkillChoices choices;
+  for (const i64 id : table->ids()) {
+    const std::string& name = (*table)[id].name;
+    if (!name.empty()) choices.skills.emplace_back(id, name);
+  }
+  choices.preference_key = [](i64 id) { return std::array<i64, 4>{1, id, 0, 0}; };
+  choices.sort_key = [table](i64 id) -> std::optional<std::array<i64, 4>> {
+    return roster::skill_sort_key(*table, id);
+  };
+  return choices;
 }
 
 // Which cards the borrow pick takes as stand-ins for the wanted one: those of the same character.
@@ -81,6 +98,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
     ItSessionStartState& state = *runner.start_state;
     ItEndContext end_context = it_end_context(runner);
     const ItRunnerHandle handle = runner.handle;
+    const ItSkillChoices skill_choices = it_skill_choices_of(*game_data);
     ItStartDriveEnv drive{
         .state = state.drive,
         .log = runner.log,
@@ -99,6 +117,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
                     .stop_requested = [handle] { return handle.stop_requested(); },
                     .log = [handle](const std::string& text) { it_status_log(handle, text); }},
         .info = {.game_data = *game_data,
+                 .catalog = &skill_choices,
                  .log = runner.log,
                  .plan_update = [handle](const ItPlanUpdate& update) {
                    it_plan_update(handle, update);
