@@ -8,6 +8,7 @@
 #include "accounts/signin/active_account.h"
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/sessions/session_progress.h"
+#include "activities/independent_training/start/clock_offset.h"
 #include "app/application.h"
 #include "app/it_runner_wiring.h"
 #include "control/independent_training/it_session_build.h"
@@ -180,6 +181,10 @@ void it_service_build(Application& app) {
   auto records = std::make_shared<activities::ItRecordStore>(app.paths.runtime_folder /
                                                              "independent_training");
   app.it_runner = std::make_shared<activities::ItRunner>(std::move(handle), std::move(records));
+  if (const auto offset = activities::it_clock_offset_read(app.it_runner->clock_offset_file())) {
+    app.it_runner->clock_offset = *offset;
+    app.it_runner->clock_offset_learned = true;
+  }
   app.it_progress =
       std::make_unique<game::AccountProgress>(app.paths.runtime_folder / "idle_progress.json");
   // The dashboard's collect reaches the game through a view of its own.

@@ -170,6 +170,8 @@ struct ItRunner {
   ItSessionLog session_log() const;
   // The account's refused-race and set-aside marks, beside the runner's other files.
   Path marks_file() const { return record_store->folder() / "it_marks.json"; }
+  // The learned offset of the server's clock, kept for the next launch.
+  Path clock_offset_file() const { return record_store->folder() / "it_clock_offset.json"; }
 };
 
 // Forgets what the last run kept per run: its marks, notes and counts. The controller calls it

@@ -146,7 +146,8 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
               },
           .borrowed_card_slot = state.drive.borrowed_card_slot.get(),
           .clock_offset = runner.clock_offset,
-          .clock_offset_learned = runner.clock_offset_learned};
+          .clock_offset_learned = runner.clock_offset_learned,
+          .clock_offset_file = runner.clock_offset_file()};
       return it_agenda_races(accepted, plan, shape, tp_cost, reply, preset);
     };
     ItSessionStartEnv env{
