@@ -408,11 +408,13 @@ CollectRun it_collect_run(const std::shared_ptr<Context>& context, const Fields&
   DynValue run_settings = DynObject{};
   if (preset_name.truthy() && context->preset_copy)
     run_settings = context->preset_copy(preset_name);
-  auto& flags = *context->it.runner().flags;
-  flags.collect_in_progress = true;
+  // The collect entry of the work registry is held while the thread runs, and given up with it.
+  auto held = std::make_shared<control::WorkRegistration>(
+      context->work.work_register(control::WorkKind::Collect));
   try {
-    context->spawn_thread("it-collect-now", [context, run_settings, preset_name]() {
+    context->spawn_thread("it-collect-now", [context, run_settings, preset_name, held]() mutable {
       it_collect_thread(context, run_settings, preset_name);
+      held.reset();
       context->it.runner().flags->collect_in_progress = false;
     });
   } catch (const Error& error) {
@@ -462,8 +464,17 @@ void add_independent_training_routes(RouteTable& table, std::shared_ptr<ItRoutes
     }
     if (context->account_switch_active()) return busy_reply("An account switch is in progress.");
     auto& held = context->it.runner().flags->collect_in_progress;
-    if (held.load()) return busy_reply("A collect is already in progress.");
-    CollectRun run = it_collect_run(context, body);
+    bool free = false;
+    if (!held.compare_exchange_strong(free, true)) {
+      return busy_reply("A collect is already in progress.");
+    }
+    CollectRun run;
+    try {
+      run = it_collect_run(context, body);
+    } catch (...) {
+      held = false;
+      throw;
+    }
     if (!run.background) held = false;
     return std::move(run.reply);
   };
