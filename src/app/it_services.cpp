@@ -20,6 +20,7 @@
 #include "core/value/value.h"
 #include "game/client/it_game_client.h"
 #include "roster/presets/preset_normalize.h"
+#include "web/career/career_routes.h"
 #include "web/routing/route_table.h"
 
 namespace velmor::app {
@@ -155,7 +156,7 @@ bool resume_marked(Application& app) {
 std::shared_ptr<const web::ItRunHooks> it_banked_hooks(Application& app) {
   web::ItRunHooks hooks;
   hooks.build = [&app](const DynValue& preset_name) -> std::optional<activities::ItSetupOutcome> {
-    return control::it_session_build(app.bot, app.settings, preset_name);
+    return control::it_session_build(app.bot, app.settings, preset_name, web::saved_setup_problems);
   };
   hooks.record = [&app](DynValue info) -> std::optional<std::string> {
     try {
@@ -217,7 +218,8 @@ web::ItRoutesContext it_routes_context(Application& app) {
       .account_career = [&app] { return account_career(app); },
       .session_build =
           [&app](const DynValue& preset_name) {
-            return control::it_session_build(app.bot, app.settings, preset_name);
+            return control::it_session_build(app.bot, app.settings, preset_name,
+                                             web::saved_setup_problems);
           },
       .preset_copy =
           [&app](const DynValue& name) {

@@ -136,7 +136,13 @@ void borrowed_card_settle(BotControl& bot, career::RunCareerRequest& request) {
 // The saved setup as the career start prepares it, without sending anything.
 ItSetupOutcome it_setup_from_saved(BotControl& bot, const SettingsStore& settings, DynValue setup,
                                    const DynValue& preset_name, bool announce,
-                                   const std::optional<std::string>& line) {
+                                   const std::optional<std::string>& line,
+                                   const SavedSetupCheck& check) {
+  if (check) {
+    if (const auto problems = check(setup)) {
+      return refused("Saved career setup is unusable: " + *problems);
+    }
+  }
   if (line) {
     if (!line->empty()) kConsole.info("{}", *line);
   } else if (announce) {
@@ -227,7 +233,7 @@ void repick_warning(BotControl& bot, const DynValue& request, const DynValue& re
 // Tries other pairs of the account's own veterans in place of the parents that are gone.
 ItSetupOutcome parent_repick(BotControl& bot, const SettingsStore& settings,
                              const DynValue& request, const DynValue& preset_name,
-                             ItSetupOutcome first) {
+                             const SavedSetupCheck& check, ItSetupOutcome first) {
   const auto int_of = [&](const char* key) {
     return attempt([&] { return py_int_or_zero(request[key]); });
   };
@@ -267,7 +273,7 @@ ItSetupOutcome parent_repick(BotControl& bot, const SettingsStore& settings,
       if (is_missing(backup) || backup == p1 || backup == p2) retry.set("backup_parent_id", 0);
     }
     ItSetupOutcome second =
-        it_setup_from_saved(bot, settings, retry, preset_name, true, std::string());
+        it_setup_from_saved(bot, settings, retry, preset_name, true, std::string(), check);
     if (second.kind == Kind::Failed) return second;
     if (second.kind == Kind::Setup) {
       repick_warning(bot, request, retry, missing, borrowed, p1, p2);
@@ -281,7 +287,7 @@ ItSetupOutcome parent_repick(BotControl& bot, const SettingsStore& settings,
 }  // namespace
 
 ItSetupOutcome it_session_build(BotControl& bot, const SettingsStore& settings,
-                                const DynValue& preset_name) {
+                                const DynValue& preset_name, const SavedSetupCheck& check) {
   const SettingsSnapshot snapshot = settings.snapshot();
   DynValue saved;
   DynValue friend_card;
@@ -326,9 +332,9 @@ ItSetupOutcome it_session_build(BotControl& bot, const SettingsStore& settings,
   }
   try {
     ItSetupOutcome first =
-        it_setup_from_saved(bot, settings, request, preset_name, tab.has_value(), line);
+        it_setup_from_saved(bot, settings, request, preset_name, tab.has_value(), line, check);
     if (!is_stale_parent(first)) return first;
-    return parent_repick(bot, settings, request, preset_name, std::move(first));
+    return parent_repick(bot, settings, request, preset_name, check, std::move(first));
   } catch (const Error& error) {
     return failed(error);
   }

@@ -4,8 +4,12 @@
 #include "control/friends/friend_list.h"
 #include "control/run/career_delete.h"
 #include "control/run/run_start.h"
+#include "core/json/json.h"
+#include "core/text/text.h"
 #include "core/value/lenient.h"
+#include "core/value/value.h"
 #include "web/routing/route_table.h"
+#include "web/validation/validator.h"
 
 namespace velmor::web {
 namespace {
@@ -34,6 +38,26 @@ const RequestModel kRunCareerRequest{
     {"save_report", kBool, false}, {"dev_run_limit", kInt, 1},
     {"fan_target", kInt, 0},       {"run_limit_locked", kBool, false},
 };
+
+// Where the summary's lines point for the meaning of an error type.
+constexpr std::string_view kErrorHelpAddress = "https://help.velmor.invalid/2.13/v/";
+// A longer offending value is shown by its ends.
+constexpr size_t kShownInputLength = 50;
+
+std::string shown_input(const DynValue& input) {
+  const std::string text = input.is_string() ? input.text() : py_str(input);
+  if (char_count(text) <= kShownInputLength) return text;
+  return std::string(py_str_prefix(text, 25)) + "..." + std::string(py_str_tail(text, 24));
+}
+
+std::string input_type_name(const DynValue& input) {
+  if (input.is_null()) return "NoneType";
+  if (input.is_bool()) return "bool";
+  if (input.is_int()) return "int";
+  if (input.is_float()) return "float";
+  if (input.is_string()) return "str";
+  return input.is_array() ? "list" : "dict";
+}
 
 Reply career_run_route(BotControl& bot, const RouteCall& call) {
   const auto request = career::run_request_from_json(call.body(kRunCareerRequest).values());
@@ -98,6 +122,32 @@ DynObject career_friends_hunt(const BotControl& bot) {
 }
 
 }  // namespace
+
+std::optional<std::string> saved_setup_problems(const DynValue& setup) {
+  try {
+    validate_record(kRunCareerRequest, value_to_detail(setup), Dialect::Career);
+    return std::nullopt;
+  } catch (const Refusal& refusal) {
+    const DynArray items = json_loads_value(refusal.reply().body)["detail"].items();
+    std::string summary = fmt::format("{} validation error{} for RunCareerRequest", items.size(),
+                                      items.size() == 1 ? "" : "s");
+    for (const DynValue& item : items) {
+      // A stored setup is no request body: its places start at the field.
+      std::vector<std::string> place;
+      for (const DynValue& part : item["loc"].items()) {
+        if (place.empty() && part == DynValue("body")) continue;
+        place.push_back(py_str(part));
+      }
+      const std::string type = py_str(item["type"]);
+      summary += fmt::format(
+          "\n{}\n  {} [type={}, input_value={}, input_type={}]\n    For further information "
+          "visit {}{}",
+          join(place, "."), py_str(item["msg"]), type, shown_input(item["input"]),
+          input_type_name(item["input"]), kErrorHelpAddress, type);
+    }
+    return summary;
+  }
+}
 
 void add_career_routes(RouteTable& table, BotControl& bot) {
   table.add(Dialect::Career, std::ref(bot),
