@@ -33,9 +33,8 @@ std::string clock_anchor_of_now(std::optional<double> starts_at) {
 
 }  // namespace
 
-<<<<<<< HEAD
-PracticeGameProgram::PracticeGameProgram(int seed, std::optional<double> starts_at)
-    : clock_anchor_(clock_anchor_of_now(starts_at)), seed_(seed) {
+PracticeGameProgram::PracticeGameProgram(int seed, std::optional<double> starts_at, int rate)
+    : clock_anchor_(clock_anchor_of_now(starts_at)), seed_(seed), rate_(rate) {
   serve();
 }
 
@@ -46,20 +45,11 @@ void PracticeGameProgram::serve(std::vector<std::string> extra) {
                                 "--seed",
                                 std::to_string(seed_),
                                 "--rate",
-                                std::to_string(kClockRate),
+                                std::to_string(rate_),
                                 "--clock-anchor",
                                 clock_anchor_};
   args.insert(args.end(), extra.begin(), extra.end());
   process_.emplace(platform::ChildCommand{.args = std::move(args)}, home_.write(kOutputFile, ""));
-=======
-PracticeGameProgram::PracticeGameProgram(int seed, std::optional<double> starts_at, int rate)
-    : clock_anchor_(clock_anchor_of_now(starts_at)),
-      rate_(rate),
-      process_({.args = {built_program("velmor-practice"), "--home", home_ / "game", "--seed",
-                         std::to_string(seed), "--rate", std::to_string(rate), "--clock-anchor",
-                         clock_anchor_}},
-               home_.write(kOutputFile, "")) {
->>>>>>> h/itsessions
   if (!eventually([&] { return home_.read(kOutputFile).ends_with("ready\n"); })) {
     throw runtime_error("the practice game did not start: " + home_.read(kOutputFile));
   }
@@ -95,13 +85,8 @@ void PracticeGameProgram::install_into(VelmorProgram& velmor) const {
   std::filesystem::copy(says("node_modules"), velmor.folder() / "node_modules",
                         std::filesystem::copy_options::recursive);
   velmor.environment.emplace_back("VELMOR_STEAM_DIR", says("steam_folder"));
-<<<<<<< HEAD
-  velmor.environment.emplace_back(app::kClockRateVariable, std::to_string(kClockRate));
-  clock_into(velmor);
-=======
   velmor.environment.emplace_back(app::kClockRateVariable, std::to_string(rate_));
-  velmor.environment.emplace_back(app::kClockAnchorVariable, clock_anchor_);
->>>>>>> h/itsessions
+  clock_into(velmor);
 }
 
 DynValue PracticeGameProgram::control(std::string_view command, const DynValue& body) const {

@@ -43,15 +43,11 @@ class PracticeGameProgram {
   // Both programs read the sped-up time from this, so that a Velmor started again agrees with the
   // game that went on running.
   std::string clock_anchor_;
-<<<<<<< HEAD
   int seed_;
+  int rate_;
   std::optional<platform::ChildProcess> process_;
 
   void serve(std::vector<std::string> extra = {});
-=======
-  int rate_;
-  platform::ChildProcess process_;
->>>>>>> h/itsessions
 };
 
 // A body for /api/career/run made of what the dashboard shows: the first trainee and deck of the

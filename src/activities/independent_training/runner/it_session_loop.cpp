@@ -153,6 +153,29 @@ std::string clock_text(ItRunner& runner, double seconds_from_now) {
   return format_time(local_time_of(runner.clock().now() + seconds_from_now), "%H:%M");
 }
 
+// A pinned card missing this long is worth a line of its own.
+constexpr double kPinnedMissSeconds = 3 * 3600;
+
+std::optional<std::string> pinned_miss_text(ItRunner& runner, ItStepOutcome kind) {
+  if (kind != ItStepOutcome::PinnedCardMissing) {
+    runner.pinned_miss_since = 0;
+    runner.pinned_miss_logged = false;
+    return std::nullopt;
+  }
+  const double now = runner.clock().now();
+  if (runner.pinned_miss_since <= 0) runner.pinned_miss_since = now;
+  if (now - runner.pinned_miss_since < kPinnedMissSeconds) return std::nullopt;
+  const std::string since = clock_text(runner, runner.pinned_miss_since - now);
+  if (!std::exchange(runner.pinned_miss_logged, true)) {
+    it_status_log(runner.handle,
+                  fmt::format("The pinned borrowed support card has not been offered since {}. "
+                              "Velmor never borrows a different card in its place - pick another "
+                              "on the Training tab, or Velmor keeps looking (every 30 min).",
+                              since));
+  }
+  return since;
+}
+
 ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 busy_today) {
   ItSessionStartState& start = *runner.start_state;
   ItWaitState state{.code = start.refusal_code,
@@ -185,6 +208,7 @@ ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 
     state.tp_refill_spent = start.tp_short_day == today;
     if (runner.tp_recover_allowed && !state.tp_refill_spent) start.tp_short_day = today;
   }
+  state.pin_missing_since = pinned_miss_text(runner, kind);
   state.pin_untested = runner.parent_no_replacement && start.pinned_friend.card_id != 0 &&
                        std::ranges::find(start.refused_cards, start.pinned_friend.card_id) ==
                            start.refused_cards.end();
@@ -313,6 +337,29 @@ ItCycleNext wait_before_next(ItRunner& runner, ItGameApi& game, bool just_banked
   return ItNextStatus{progress.state, progress.seconds_left};
 }
 
+// The day's cap of borrowed parents: past it the session starts with the account's own parents,
+// or not at all when none can take the borrowed one's place.
+std::optional<DynValue> borrow_limit_settle(ItRunner& runner, DynValue setup) {
+  if (it_setup_rental_parent(setup) == 0 || !runner.hooks.borrow_gate) return setup;
+  const ItBorrowGate gate = runner.hooks.borrow_gate();
+  if (gate.verdict != ItBorrowVerdict::CapReached) return setup;
+  if (std::optional<DynValue> own = it_own_parents_setup(runner)) {
+    it_status_log(runner.handle,
+                  fmt::format("Borrow limit reached ({} of {} today) - this session starts with "
+                              "your own parents.",
+                              gate.borrows_today, gate.cap));
+    return own;
+  }
+  const std::string text = fmt::format(
+      "Borrow limit reached ({} of {} today) and no pair of your own parents could replace the "
+      "borrowed one - no start was sent. Pick two of your own (or a backup) on the account's "
+      "Training tab, or turn the daily pause off.",
+      gate.borrows_today, gate.cap);
+  it_status_log(runner.handle, text);
+  it_status_set_message(runner.handle, text);
+  return std::nullopt;
+}
+
 // The pinned borrowed card, unless the game refused every start with it for this trainee and
 // scenario: then the start borrows another, and the user hears so once a run.
 DynValue pinned_card_settle(ItRunner& runner, DynValue setup) {
@@ -405,6 +452,16 @@ ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue&
 
   DynValue setup = chosen_setup(runner, fallback_setup);
   if (runner.hooks.session_parents_set) runner.hooks.session_parents_set(parent_ids_of(setup));
+  if ((flags & kItStepWithoutBoost) != 0 && setup.truthy()) {
+    DynValue& chara = setup.slot("start_chara");
+    chara.slot("selected_difficulty_info").set("is_boost", 0);
+    chara.set("boost_story_event_id", 0);
+  }
+  if (setup.truthy()) {
+    std::optional<DynValue> settled = borrow_limit_settle(runner, std::move(setup));
+    if (!settled) return stopped_with(runner, ItStepOutcome::SetupCannotStart);
+    setup = std::move(*settled);
+  }
   if (!setup.truthy()) {
     it_status_log(runner.handle,
                   "No usable career setup for a NEW session — pick this account's "
