@@ -1,6 +1,7 @@
 #include "activities/independent_training/runner/it_session_loop.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <fmt/core.h>
 
@@ -176,6 +177,47 @@ std::optional<std::string> pinned_miss_text(ItRunner& runner, ItStepOutcome kind
   return since;
 }
 
+// The TP that the client holds may be out of date when it says a start could be paid: the game is
+// asked again.
+DynValue tp_on_hand(ItRunner& runner, ItGameApi& game, i64 tp_cost) {
+  const DynValue cached = game.cached_tp_info()["current_tp"];
+  if (!cached.is_int() || cached.as_int().value_or(0) < tp_cost) return cached;
+  try {
+    const DynValue reply = game.load_index();
+    const DynValue& data = reply["data"].is_object() ? reply["data"] : reply;
+    DynValue fresh = data["tp_info"]["current_tp"];
+    if (fresh.is_null()) fresh = game.cached_tp_info()["current_tp"];
+    if (!(fresh == cached)) {
+      it_status_log(runner.handle, fmt::format("The TP balance on hand ({}) was out of date - the "
+                                               "game now says {}.",
+                                               py_str(cached), py_str(fresh)));
+    }
+    return fresh;
+  } catch (const Error&) {
+    return cached;  // A failed load keeps what the client had.
+  }
+}
+
+// How full the box is, with its limit when one is known.
+std::optional<ItVeteranBox> veteran_box_of(ItRunner& runner, ItGameApi& game) {
+  std::optional<i64> held;
+  for (const auto& read : {std::function<DynValue()>([&] { return game.load_index(); }),
+                           std::function<DynValue()>([&] { return game.trained_chara_list(); })}) {
+    try {
+      const DynValue& veterans = it_reply_data(read())["trained_chara_array"];
+      if (veterans.is_array()) held = static_cast<i64>(veterans.items().size());
+    } catch (const Error&) {
+    }
+    if (held) break;
+  }
+  if (!held) return std::nullopt;
+  const ItBoxMark mark = runner.hooks.box_mark_read ? runner.hooks.box_mark_read() : ItBoxMark{};
+  const i64 fallback = runner.hooks.box_capacity ? runner.hooks.box_capacity() : 0;
+  if (mark.limit >= *held) return ItVeteranBox{.held = *held, .limit = mark.limit};
+  if (fallback >= *held) return ItVeteranBox{.held = *held, .limit = fallback};
+  return ItVeteranBox{.held = *held};
+}
+
 ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 busy_today) {
   ItSessionStartState& start = *runner.start_state;
   ItWaitState state{.code = start.refusal_code,
@@ -201,8 +243,9 @@ ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 
   }
   const ItStepOutcome kind = outcome_of(runner);
   state.kind = kind == ItStepOutcome::None ? ItStepOutcome::Refusal : kind;
-  const DynValue cached = game.cached_tp_info()["current_tp"];
-  state.current_tp = cached;
+  if (kind == ItStepOutcome::TpShort) state.current_tp = tp_on_hand(runner, game, start.tp_cost);
+  if (kind == ItStepOutcome::BoxFull) state.veteran_box = veteran_box_of(runner, game);
+  state.current_tp = game.cached_tp_info()["current_tp"];
   if (kind == ItStepOutcome::TpShort) {
     const std::string today = game_day_of(runner.clock().now());
     state.tp_refill_spent = start.tp_short_day == today;
@@ -337,6 +380,26 @@ ItCycleNext wait_before_next(ItRunner& runner, ItGameApi& game, bool just_banked
   return ItNextStatus{progress.state, progress.seconds_left};
 }
 
+// Without a setup for a new session, a finished one left on the account is still collected, once a
+// run.
+void leftover_collect(ItRunner& runner, ItGameApi& game, const DynValue& preset, u32 flags) {
+  if ((flags & kItStepFirstPass) == 0 || runner.leftover_checked) return;
+  {
+    ItRunnerApi api = it_runner_api(runner, game);
+    if (it_session_running([&api] { return api.status_load(); }, runner.clock_offset,
+                           runner.clock())) {
+      return;
+    }
+  }
+  runner.leftover_checked = true;
+  if (it_end_and_bank(runner, game, preset, false)) {
+    ++runner.start_state->banked_in_step;
+    it_status_log(runner.handle,
+                  "A leftover session was collected and banked. New sessions still need this "
+                  "account's Training tab fixed.");
+  }
+}
+
 // The day's cap of borrowed parents: past it the session starts with the account's own parents,
 // or not at all when none can take the borrowed one's place.
 std::optional<DynValue> borrow_limit_settle(ItRunner& runner, DynValue setup) {
@@ -463,6 +526,7 @@ ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue&
     setup = std::move(*settled);
   }
   if (!setup.truthy()) {
+    leftover_collect(runner, game, preset, flags);
     it_status_log(runner.handle,
                   "No usable career setup for a NEW session — pick this account's "
                   "trainee/deck/parents on the account's Training tab and press Start once. Any "
