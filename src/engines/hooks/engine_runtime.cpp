@@ -5,16 +5,16 @@
 namespace velmor::engines {
 namespace {
 
-// The labels of the built-in Grand Masters items, put together at run time.
-std::string builtin_model_label() { return std::string("gm-builtin") + "/model-v1"; }
-std::string builtin_package_label() { return std::string("gm-builtin") + "/package-v01"; }
-
 std::string open_or_nothing(std::string_view item, const std::string& label) {
   auto opened = embedded_unlock(item, label);
   return opened ? std::move(*opened) : std::string();
 }
 
 }  // namespace
+
+// Put together at run time.
+std::string builtin_model_label() { return std::string("gm-builtin") + "/model-v1"; }
+std::string builtin_package_label() { return std::string("gm-builtin") + "/package-v01"; }
 
 EngineRuntime::EngineRuntime(Parts parts)
     : clock_(parts.clock), models_(parts.models), gm24_loader_(std::move(parts.gm24_loader)) {
