@@ -196,6 +196,8 @@ Outcome<GmDecision> gm_model_decide(const NetworkLayers& network, const GmTurnVi
     if (!pick || total_order_key(logit) >= total_order_key(logits[*pick])) pick = action;
   }
   if (!pick) return Failure{"no legal action"};
+  if (!decision.legal_mask[*pick])
+    return Failure{fmt::format("internal: picked illegal action {}", *pick)};
 
   std::array<float, kGmClassicActions> weights{};
   float sum = 0;
