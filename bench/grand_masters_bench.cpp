@@ -81,6 +81,7 @@ Played play_randomly(int careers) {
   practice::Game game(1, clock);
   for (int career = 1; career <= careers; ++career) {
     game.account().careers_started = career - 1;
+    game.account().tp = practice::kMaxTp;
     practice::Player player(game, practice::PlayStyle::Random);
     player.start(kGrandMasters);
     played.completed += player.play_out() ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include "engines/grand_masters/gm_model.h"
 #include "engines/grand_masters/gm_player.h"
+#include "engines/grand_masters_model/gm_package.h"
 #include "engines/hooks/engine_runtime.h"
 
 namespace velmor::engines {

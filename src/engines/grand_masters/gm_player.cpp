@@ -151,8 +151,4 @@ Outcome<std::shared_ptr<LearnedPlayer>> gm_decisions_player(GmModel model, std::
       std::make_shared<GmModelPlayer>(std::move(model), std::move(pack_name)));
 }
 
-Outcome<std::string> gm_package_model_id(std::string_view) {
-  return Failure{"this build has no reader of the Grand Masters model package yet"};
-}
-
 }  // namespace velmor::engines

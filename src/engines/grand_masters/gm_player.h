@@ -20,7 +20,4 @@ std::string gm_value_text(float value);
 // `pack_name` is empty for the built-in model.
 Outcome<std::shared_ptr<LearnedPlayer>> gm_decisions_player(GmModel model, std::string pack_name);
 
-// The id of the model card of the built-in model package.
-Outcome<std::string> gm_package_model_id(std::string_view package);
-
 }  // namespace velmor::engines

@@ -20,7 +20,10 @@ EngineRuntime::EngineRuntime(Parts parts)
     : clock_(parts.clock), models_(parts.models), gm24_loader_(std::move(parts.gm24_loader)) {
   if (parts.engine_data)
     engine_data_.emplace(std::move(*parts.engine_data), parts.engine_data_root);
-  if (!gm24_loader_) gm24_loader_ = gm24_loader_builtin();
+  if (!gm24_loader_) {
+    gm24_loader_ =
+        gm24_loader_builtin([this]() -> std::string_view { return builtin_gm_package(); });
+  }
 }
 
 void EngineRuntime::builtin_model_source_set(BuiltinModelSource source) {
