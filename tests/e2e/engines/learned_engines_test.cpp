@@ -99,6 +99,16 @@ TEST_F(LearnedEngines, PlayGrandLiveByTheBuiltInNetworksAndGrandMastersByTheClas
     return reason.starts_with("Learned GM engine [classic-practice-5000]: ");
   });
   EXPECT_GE(by_model, static_cast<long>(kLearnedTurns)) << py_repr(DynValue(reasons));
+  // The goddess's wisdom was obtained when the model advised it, and its pick then played.
+  const auto with_wisdom = [](std::string_view part) {
+    return [part](const std::string& reason) {
+      return reason.find("Learned GM engine [") != std::string::npos &&
+             reason.find(part) != std::string::npos;
+    };
+  };
+  EXPECT_GE(std::ranges::count_if(reasons, with_wisdom(": Obtain Wisdom, then ")), 1)
+      << py_repr(DynValue(reasons));
+  EXPECT_GE(std::ranges::count_if(reasons, with_wisdom("(with the wisdom, turn ")), 1);
 
   // The models page finds both built-in models.
   const DynValue scenarios = velmor.get("/strategy-tester/api/models").json["scenarios"];
