@@ -1,5 +1,7 @@
 // What a run of Independent Training leaves behind, through the real programs: each banked
 // session filed under its account in the run history, and its career report at the webhook.
+#include <filesystem>
+
 #include "core/json/json.h"
 #include "core/value/value.h"
 #include "e2e/support/practice_setup.h"
@@ -24,6 +26,12 @@ class ItBanking : public PracticeTest {
   }
   DynValue it_status() const {
     return velmor.get("/api/independent-training/status").json["status"];
+  }
+  bool session_record_kept() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
+      if (entry.path().filename() == "it_session.json") return true;
+    }
+    return false;
   }
   // The messages the webhook target took, in order.
   std::vector<DynValue> chat_messages() const {
@@ -80,6 +88,26 @@ TEST_F(ItBanking, EachBankedSessionIsFiledUnderItsAccountAndReportedToTheWebhook
   EXPECT_TRUE(eventually([&] { return banked_reports() >= 3; }, 30))
       << json_dumps(game.control("webhook_ledger"));
   EXPECT_EQ(banked_reports(), 3);
+}
+
+TEST_F(ItBanking, KilledWhileASessionRunsTheNextLaunchBanksItOnce) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
+  // A session long enough that the kill lands while it runs.
+  game.control("idle", DynObject{{"session_seconds", 20000}});
+  ASSERT_EQ(velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json["success"],
+            true);
+  // The session's record is what the next launch resumes from.
+  ASSERT_TRUE(eventually([&] { return session_record_kept(); }, 60));
+  velmor.process().kill();
+  velmor.stop(20);
+
+  ASSERT_TRUE(velmor.start());
+  const bool banked = eventually([&] { return game.deeds("idle_banked").size() == 1; }, 120);
+  EXPECT_TRUE(banked) << velmor.output();
+  EXPECT_EQ(game.deeds("idle_started").size(), 1u) << "the resume starts no second session";
+  EXPECT_TRUE(eventually([&] { return !session_record_kept(); }, 30)) << "the bank forgets it";
+  EXPECT_EQ(game.deeds("idle_banked").size(), 1u);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ ItEarlyCleanup early_cleanup(ItRunner& runner) {
 ItSessionStart it_session_start_plug(ItStartServices services) {
   auto shared = std::make_shared<ItStartServices>(std::move(services));
   return [shared](ItRunner& runner, ItGameApi& game, const ItAccountReading&, const DynValue& setup,
-                  const DynValue& preset, u32) -> ItStartResult {
+                  const DynValue& preset, u32 flags) -> ItStartResult {
     const data::SharedGameData game_data =
         shared->game_data ? shared->game_data() : std::make_shared<const data::GameDataSnapshot>();
     ItSessionStartState& state = *runner.start_state;
@@ -119,7 +119,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
         .early_cleanup = early_cleanup(runner)};
     const DynValue& selection = preset["selection"];
     const ItSessionStarted started = it_session_start(
-        env, game, setup, selection.is_object() ? selection : DynValue(DynObject{}), preset);
+        env, game, setup, selection.is_object() ? selection : DynValue(DynObject{}), preset, flags);
     return {.started = started.started, .seconds_left = started.seconds_left};
   };
 }

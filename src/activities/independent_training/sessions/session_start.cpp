@@ -25,6 +25,9 @@ using data::py_int_or_zero_opt;
 
 constexpr Logger kLog("independent");
 constexpr i64 kDefaultTpCost = 30;
+// Bits of the session step's flag word that the start reads.
+constexpr u32 kCollectLeftoverFlag = 1u << 0;
+constexpr u32 kQuickStartFlag = 1u << 8;
 constexpr i64 kMostDrinks = 1'000'000;
 
 i64 quiet_or_zero(const DynValue& value) {
@@ -113,9 +116,12 @@ class SessionStart {
   SessionStart(ItSessionStartEnv& env, ItGameApi& game)
       : env_(env), state_(env.state), runner_(env.runner), game_(game) {}
 
-  ItSessionStarted run(const DynValue& setup, const DynValue& selection, const DynValue& preset) {
+  ItSessionStarted run(const DynValue& setup, const DynValue& selection, const DynValue& preset,
+                       u32 flags) {
     const ItSessionLog log = runner_.session_log();
     state_.step_outcome = ItStepOutcome::None;
+    settle_pinned_card(setup);
+    const DynValue start_selection = selection_for_start(selection, preset);
     if (!runner_.handle.stop_requested() && runner_.hooks.auto_delete_on_full &&
         runner_.hooks.auto_delete_on_full()) {
       early_cleanup(log, setup);
@@ -142,15 +148,20 @@ class SessionStart {
     // A refused borrowed parent is swapped only as the preset allows; nothing forces the swap.
     state_.drive.flags.borrowed_parent_skip_search = false;
 
-    const ItStartOptions options{.stop_check = [this] {
-      return runner_.handle.stop_requested() ||
-             (runner_.hooks.career_pause_requested && runner_.hooks.career_pause_requested());
-    }};
+    const ItStartOptions options{.stop_check =
+                                     [this] {
+                                       return runner_.handle.stop_requested() ||
+                                              (runner_.hooks.career_pause_requested &&
+                                               runner_.hooks.career_pause_requested());
+                                     },
+                                 .collect_leftover = (flags & kCollectLeftoverFlag) != 0,
+                                 .quick_start = (flags & kQuickStartFlag) != 0};
     env_.drive.exclude_borrowed_card = [&api](std::optional<i64> card) {
       api.excluded_friend_card = card;
     };
     env_.drive.card_refusal_hook = [this](const DynValue& refusal) { set_aside(refusal); };
-    const ItStartResult result = it_start_after_bank(env_.drive, api, setup, selection, options);
+    const ItStartResult result =
+        it_start_after_bank(env_.drive, api, setup, start_selection, options);
     env_.drive.exclude_borrowed_card = nullptr;
     env_.drive.card_refusal_hook = nullptr;
     if (!result.started) note_refused_pin();
@@ -184,6 +195,40 @@ class SessionStart {
   }
 
  private:
+  // The borrowed card the account pins, and whether the game refused every start with it for this
+  // trainee and scenario before.
+  void settle_pinned_card(const DynValue& setup) {
+    if (runner_.hooks.friend_card) state_.pinned_friend = runner_.hooks.friend_card();
+    state_.card_set_aside.reset();
+    if (state_.pinned_friend.card_id == 0 || !env_.marks) return;
+    const DynValue& chara = setup["start_chara"];
+    const auto mark =
+        it_set_aside_lookup(*env_.marks, state_.account_key, state_.pinned_friend.card_id,
+                            quiet_or_zero(chara["card_id"]), quiet_or_zero(chara["scenario_id"]),
+                            env_.data_signature ? env_.data_signature() : std::nullopt);
+    if (mark) state_.card_set_aside = mark->card;
+  }
+
+  // The selection the drive reads: the pinned card (none while it is set aside), whether a
+  // blocking career may be deleted, and the plan's succession-point hint.
+  DynValue selection_for_start(const DynValue& selection, const DynValue& preset) const {
+    DynValue chosen = selection.is_object() ? selection : DynValue(DynObject{});
+    const bool pinned = state_.pinned_friend.card_id != 0 && !state_.card_set_aside;
+    if (!chosen.contains("friend_card_id"))
+      chosen.set("friend_card_id", pinned ? state_.pinned_friend.card_id : 0);
+    if (!chosen.contains("friend_viewer_id")) {
+      chosen.set("friend_viewer_id", pinned ? state_.pinned_friend.viewer_id : 0);
+    }
+    if (!chosen.contains("delete_blocking_career")) {
+      chosen.set("delete_blocking_career",
+                 runner_.hooks.delete_blocking_career && runner_.hooks.delete_blocking_career());
+    }
+    if (!chosen.contains("_succession_point_hint") && preset.is_object()) {
+      chosen.set("_succession_point_hint", preset["_succession_point_hint"]);
+    }
+    return chosen;
+  }
+
   void early_cleanup(const ItSessionLog& log, const DynValue& setup) {
     const ItEarlyCleanup& cleanup = env_.early_cleanup;
     if (!cleanup.run || !cleanup.veteran_count) return;
@@ -451,8 +496,8 @@ i64 it_setup_borrowed_card(const DynValue& setup) {
 }
 
 ItSessionStarted it_session_start(ItSessionStartEnv& env, ItGameApi& game, const DynValue& setup,
-                                  const DynValue& selection, const DynValue& preset) {
-  return SessionStart(env, game).run(setup, selection, preset);
+                                  const DynValue& selection, const DynValue& preset, u32 flags) {
+  return SessionStart(env, game).run(setup, selection, preset, flags);
 }
 
 bool it_fan_target_check(ItRunner& runner, const DynValue& preset, i64 fans_of_bank,

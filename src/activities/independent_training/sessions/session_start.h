@@ -99,8 +99,10 @@ struct ItSessionStarted {
   std::optional<double> seconds_left;
 };
 
+// `flags` are the session step's: its bit 0 lets the start collect a leftover session, its bit 8
+// makes a quick start (the step was refused before).
 ItSessionStarted it_session_start(ItSessionStartEnv& env, ItGameApi& game, const DynValue& setup,
-                                  const DynValue& selection, const DynValue& preset);
+                                  const DynValue& selection, const DynValue& preset, u32 flags = 0);
 
 // Counts a session banked by the step; true when that ends the run (session limit or fan target).
 bool it_count_banked(ItSessionStartEnv& env, const DynValue& preset, i64 fans_of_bank);

@@ -210,3 +210,29 @@ TEST_F(SessionStartTest, ACardTheGameRefusesForTheSetupIsSetAside) {
 
 }  // namespace
 }  // namespace velmor::activities
+
+namespace velmor::activities {
+namespace {
+
+TEST_F(SessionStartTest, APinnedCardSetAsideForTheSetupIsNotPinnedForTheStart) {
+  it_set_aside_record(marks, "77",
+                      {.card = 30012, .trainee = 100101, .scenario = 4, .data_sig = "sig"});
+  runner->hooks.friend_card = [] { return ItFriendCard{.viewer_id = 9, .card_id = 30012}; };
+  game.answer("start", DynObject{});
+  auto start_env = env();
+  EXPECT_TRUE(it_session_start(start_env, game, kSetup, DynObject{}, DynObject{}).started);
+  EXPECT_EQ(state.card_set_aside, 30012);
+  EXPECT_EQ(json_loads_value(folder.read("marks.json"))["77"]["last_ok"]["support_card"],
+            DynValue(0));
+
+  // Once the game data changes the mark is stale, and the card is pinned again.
+  start_env.data_signature = [] {
+    return std::optional<ItDataSignature>(ItDataSignature{"sig-2", "1.0"});
+  };
+  game.answer("start", DynObject{});
+  it_session_start(start_env, game, kSetup, DynObject{}, DynObject{});
+  EXPECT_FALSE(state.card_set_aside);
+}
+
+}  // namespace
+}  // namespace velmor::activities
