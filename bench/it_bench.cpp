@@ -24,21 +24,9 @@ class Rig : public PracticeTest {
   using PracticeTest::game;
   using PracticeTest::run_request;
   using PracticeTest::start_signed_in;
+  using PracticeTest::training_tab_selection;
   using PracticeTest::velmor;
 
-  DynObject selection() const {
-    const DynObject request = run_request();
-    DynArray cards;
-    for (const DynValue& id : request["support_card_ids"].items()) {
-      cards.push_back(DynObject{{"id", id}});
-    }
-    return {{"trainee", DynObject{{"id", request["card_id"]}}},
-            {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
-            {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
-                                  DynObject{{"instance_id", request["parent_id_2"]}}}},
-            {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
-                                 {"support_card_id", request["friend_card_id"]}}}};
-  }
   DynValue it_status() const {
     return velmor.get("/api/independent-training/status").json["status"];
   }
@@ -56,7 +44,7 @@ int bench() {
   Rig rig;
   if (!rig.start_signed_in()) throw runtime_error("Velmor did not start signed in");
   rig.game.control("idle", DynObject{{"session_seconds", kSessionSeconds}});
-  rig.velmor.post("/api/selection", {{"selection", rig.selection()}});
+  rig.velmor.post("/api/selection", {{"selection", rig.training_tab_selection()}});
   const DynValue started =
       rig.velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json;
   if (!started["success"].truthy()) throw runtime_error("refused run: " + json_dumps(started));

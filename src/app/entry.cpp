@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <exception>
 
+#include "activities/independent_training/runner/it_status.h"
 #include "app/release_verify.h"
 #include "app/server_start.h"
 #include "core/files/files.h"
 #include "core/log/product_word.h"
+#include "core/log/text_rewrite_sink.h"
 #include "core/scope_exit.h"
 #include "core/sync/thread.h"
 #include "platform/system.h"
@@ -64,7 +66,10 @@ int program_run(const std::vector<std::string>& args, std::string_view payload_b
   platform::ShutdownEvent shutdown_event;
   SystemClock wall_clock;
   const auto log = std::make_shared<LogDispatcher>(wall_clock);
-  const LogSinkScope log_scope(product_word_log_sink(log));
+  // The session lines of Independent Training read in the log as the dashboard shows them.
+  const LogSinkScope log_scope(product_word_log_sink(
+      text_rewrite_log_sink(log, logger_name_for_target(activities::kItSessionLogTarget),
+                            activities::it_message_reword)));
   std::set_terminate(panic_log_hook);
 
   Launch launch{.command_line = command_line_read(args),

@@ -50,10 +50,11 @@ std::optional<std::string> ItControl::it_runner_start(activities::ItRunSpec spec
   spec_ = std::move(spec);
   runner_->flags->runner_active = true;
   try {
-    thread_ = Thread("velmor-it", [runner = runner_, start = std::move(start)]() mutable {
-      activities::it_runner_main(*runner, std::move(start));
-      runner->flags->runner_active = false;
-    });
+    thread_ =
+        Thread("independent-training", [runner = runner_, start = std::move(start)]() mutable {
+          activities::it_runner_main(*runner, std::move(start));
+          runner->flags->runner_active = false;
+        });
   } catch (const Error& error) {
     runner_->flags->runner_active = false;
     return error.message();

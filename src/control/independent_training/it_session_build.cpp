@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "career/looping/looping_read.h"
+#include "career/looping/trainee_pick.h"
+#include "career/rotation/rotation_store.h"
 #include "career/start/career_start.h"
 #include "career/start/it_start_prepare.h"
 #include "career/start/parents_check.h"
@@ -47,6 +50,21 @@ ItSetupOutcome failed(const Error& error) {
 
 std::string value_text(const DynValue& value) {
   return value.is_string() ? value.text() : py_str(value);
+}
+
+// The account rotation and Looping pick the trainees of the career loop; an idle session trains
+// the setup's own trainee, and says so when Looping is set up.
+void trainee_pick_note(BotControl& bot, career::RunCareerRequest& request) {
+  const bool looping = career::looping_cast_ready(bot.context) ||
+                       career::looping_every_settings(bot.context).has_value();
+  if (!looping) {
+    career::rotation_retired_notice(bot.context.accounts);
+    career::looping_trainee_pick(bot.context, request);
+    return;
+  }
+  kConsole.info(
+      "[IT] Looping picks the trainee for the career loop only - this Independent "
+      "Training session trains the Setup's trainee.");
 }
 
 // Whether the setup's deck rules allow this friend's card.
@@ -139,6 +157,7 @@ ItSetupOutcome it_setup_from_saved(BotControl& bot, const SettingsStore& setting
         scenario_label(tab), tab, scenario_label(request.scenario_id));
     request.scenario_id = tab;
   }
+  trainee_pick_note(bot, request);
   borrowed_card_settle(bot, request);
   const DynValue answer =
       career::career_start(bot.context, request, {.preview = true, .idle = true});

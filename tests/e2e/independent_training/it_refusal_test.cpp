@@ -9,20 +9,9 @@ namespace {
 class ItRefusal : public PracticeTest {
  protected:
   void select_line_up(i64 first_parent = 0) const {
-    DynObject request = run_request();
-    if (first_parent != 0) request.set("parent_id_1", first_parent);
-    DynArray cards;
-    for (const DynValue& id : request["support_card_ids"].items()) {
-      cards.push_back(DynObject{{"id", id}});
-    }
-    const DynObject selection{
-        {"trainee", DynObject{{"id", request["card_id"]}}},
-        {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
-        {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
-                              DynObject{{"instance_id", request["parent_id_2"]}}}},
-        {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
-                             {"support_card_id", request["friend_card_id"]}}}};
-    velmor.post("/api/selection", {{"selection", selection}});
+    DynObject changes;
+    if (first_parent != 0) changes.set("parent_id_1", first_parent);
+    velmor.post("/api/selection", {{"selection", training_tab_selection(changes)}});
   }
   std::string log() const {
     std::string lines;

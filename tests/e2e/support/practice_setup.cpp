@@ -143,6 +143,20 @@ DynObject PracticeTest::run_request(const DynObject& changes) const {
   return request;
 }
 
+DynObject PracticeTest::training_tab_selection(const DynObject& changes) const {
+  const DynObject request = run_request(changes);
+  DynArray cards;
+  for (const DynValue& id : request["support_card_ids"].items()) {
+    cards.push_back(DynObject{{"id", id}});
+  }
+  return {{"trainee", DynObject{{"id", request["card_id"]}}},
+          {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
+          {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
+                                DynObject{{"instance_id", request["parent_id_2"]}}}},
+          {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
+                               {"support_card_id", request["friend_card_id"]}}}};
+}
+
 bool PracticeTest::run_ends() const {
   return eventually(
       [&] {

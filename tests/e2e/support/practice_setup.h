@@ -68,6 +68,8 @@ class PracticeTest : public testing::Test {
   // A body for /api/career/run that the game accepts, made of what the dashboard shows.
   DynObject run_request(const DynObject& changes = {}) const;
   DynValue runner() const { return velmor.get("/api/career/runner").json; }
+  // The Training tab's selection of the same: trainee, deck, the two parents and the friend's card.
+  DynObject training_tab_selection(const DynObject& changes = {}) const;
   // False when the run is still going after a generous time.
   bool run_ends() const;
 

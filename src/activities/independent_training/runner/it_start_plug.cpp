@@ -6,8 +6,10 @@
 #include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/sessions/session_start.h"
 #include "activities/independent_training/start/agenda_races.h"
+#include "activities/independent_training/start/borrow_step.h"
 #include "activities/independent_training/start/session_plan.h"
 #include "core/time/clock.h"
+#include "roster/skills/skill_table.h"
 
 namespace velmor::activities {
 
@@ -43,6 +45,48 @@ ItEarlyCleanup early_cleanup(ItRunner& runner) {
               }};
 }
 
+// The game's skills as the start's priority list finds them by name: the catalogue's order, and
+// on a clash of names the lower grade.
+ItSkillChoices it_skill_choices_of(const data::GameDataSnapshot& game_data) {
+  auto table = std::make_shared<const roster::SkillTable>(game_data.skill_data.members());
+  ItSkillChoices choices;
+  for (const i64 id : table->ids()) {
+    const std::string& name = (*table)[id].name;
+    if (!name.empty()) choices.skills.emplace_back(id, name);
+  }
+  choices.preference_key = [](i64 id) { return std::array<i64, 4>{1, id, 0, 0}; };
+  choices.sort_key = [table](i64 id) -> std::optional<std::array<i64, 4>> {
+    return roster::skill_sort_key(*table, id);
+  };
+  return choices;
+}
+
+// Which cards the borrow pick takes as stand-ins for the wanted one: those of the same character.
+std::string support_card_key(const data::GameDataSnapshot& game_data, i64 card_id) {
+  const data::SupportCardChara* card =
+      data::support_card_record_find(game_data.support_card_charas, card_id);
+  return card && card->chara != 0 ? std::to_string(card->chara) : std::string();
+}
+
+// Each run of the start drive picks the borrowed card before every send, with its own re-roll
+// counters and a log that counts repeated borrow lines.
+ItBorrowStep it_borrow_step_plug(const ItRunnerHandle& handle,
+                                 const data::SharedGameData& game_data, ItStartState& state) {
+  return [handle, game_data, &state](const ItStartPlan& plan, const DynValue& selection) {
+    return std::function<DynValue(ItSessionApi&)>(ItBorrowPatchStep{
+        .stop = [handle] { return handle.stop_requested(); },
+        .game_data = game_data,
+        .card_key = [game_data](i64 id) { return support_card_key(*game_data, id); },
+        .log = std::make_shared<ItBorrowLogFilter>(
+            true, [handle](const std::string& line) { it_status_log(handle, line); }),
+        .selection = selection,
+        .chosen_card = plan.friend_support_card_id,
+        .reroll = std::make_shared<BorrowRerollState>(),
+        .card_filter = it_borrow_filter(game_data, plan.payload, state.excluded_borrow_card),
+        .borrowed_card_slot = state.borrowed_card_slot});
+  };
+}
+
 }  // namespace
 
 ItSessionStart it_session_start_plug(ItStartServices services) {
@@ -54,6 +98,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
     ItSessionStartState& state = *runner.start_state;
     ItEndContext end_context = it_end_context(runner);
     const ItRunnerHandle handle = runner.handle;
+    const ItSkillChoices skill_choices = it_skill_choices_of(*game_data);
     ItStartDriveEnv drive{
         .state = state.drive,
         .log = runner.log,
@@ -72,10 +117,12 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
                     .stop_requested = [handle] { return handle.stop_requested(); },
                     .log = [handle](const std::string& text) { it_status_log(handle, text); }},
         .info = {.game_data = *game_data,
+                 .catalog = &skill_choices,
                  .log = runner.log,
                  .plan_update = [handle](const ItPlanUpdate& update) {
                    it_plan_update(handle, update);
                  }}};
+    drive.borrow_step = it_borrow_step_plug(handle, game_data, state.drive);
     const ItMarksStore marks(runner.marks_file());
     // An accepted start marks the races the game dropped for this trainee and scenario, learns the
     // server clock's offset and records the session's end.

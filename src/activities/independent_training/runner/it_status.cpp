@@ -10,7 +10,7 @@
 namespace velmor::activities {
 namespace {
 
-constexpr Logger kLog("training.independent");
+constexpr Logger kLog(kItSessionLogTarget);
 
 DynValue finite_or_null(double value) {
   return std::isfinite(value) ? DynValue(value) : DynValue();

@@ -21,6 +21,9 @@ class Clock;
 
 namespace velmor::activities {
 
+// The log source of the session lines.
+inline constexpr std::string_view kItSessionLogTarget = "training.independent";
+
 // The status log keeps this many of its newest lines.
 inline constexpr size_t kItStatusLogLines = 200;
 
