@@ -44,11 +44,13 @@ std::shared_ptr<Clock> webhook_clock(Clock& clock) {
 }
 
 std::shared_ptr<engines::EngineRuntime> engine_runtime_make(Clock& clock,
-                                                            std::string_view engine_data) {
+                                                            std::string_view engine_data,
+                                                            BuiltinModelBlobs model_blobs) {
   return std::make_shared<engines::EngineRuntime>(engines::EngineRuntime::Parts{
       .clock = clock,
       .engine_data = engines::engine_data_item_read(engine_data),
-      .engine_data_root = engines::engine_data_root_pick(platform::env_lookup)});
+      .engine_data_root = engines::engine_data_root_pick(platform::env_lookup),
+      .models = {.model = model_blobs.model, .package = model_blobs.package}});
 }
 
 career::LearnedEngines learned_engines_of(const engines::EngineHooksPair& hooks,
@@ -63,7 +65,7 @@ career::LearnedEngines learned_engines_of(const engines::EngineHooksPair& hooks,
 
 Application::Application(StartupPaths startup_paths, LoadedSettings loaded_settings,
                          game::ServiceConfig service_config, Clock& application_clock,
-                         std::string_view engine_data)
+                         std::string_view engine_data, BuiltinModelBlobs model_blobs)
     : paths(std::move(startup_paths)),
       service(std::move(service_config)),
       launch_seed(launch_seed_draw()),
@@ -81,7 +83,7 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
                 .master_mdb_path = [this] { return game_data.master_mdb_path(); },
                 .on_unknown_card = [this] { game_data.watch().nudge(); }}),
       run_state(career::SessionStatsStore(paths.runtime_folder, clock.now())),
-      engine_runtime(engine_runtime_make(clock, engine_data)),
+      engine_runtime(engine_runtime_make(clock, engine_data, model_blobs)),
       engine_hooks(engines::engine_hooks_start(engine_runtime, platform::env_lookup,
                                                paths.base_folder, paths.runtime_folder)),
       work(run_state),

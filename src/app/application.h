@@ -5,6 +5,7 @@
 #include "accounts/account_system.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
 #include "activities/schedule/schedule_host.h"
+#include "app/entry.h"
 #include "app/loaded_game_data.h"
 #include "app/startup_paths.h"
 #include "career/looping/account_looping.h"
@@ -35,7 +36,7 @@ class Application {
   // Builds the data folder and reads what is stored; starts no thread and does not talk to the
   // game. Throws Error when the program cannot run.
   Application(StartupPaths paths, LoadedSettings settings, game::ServiceConfig service,
-              Clock& clock, std::string_view engine_data = {});
+              Clock& clock, std::string_view engine_data = {}, BuiltinModelBlobs model_blobs = {});
   ~Application();
 
   // Starts the background work.

@@ -57,7 +57,7 @@ CommandLine command_line_read(const std::vector<std::string>& args) {
 }
 
 int program_run(const std::vector<std::string>& args, std::string_view payload_blob,
-                std::string_view engine_data_blob) {
+                std::string_view engine_data_blob, BuiltinModelBlobs model_blobs) {
   // Checks a download and ends: no console set-up, no log, no payload.
   if (args.size() >= 2 && args[1] == kVerifyUpdateOption) {
     return release_verify({args.begin() + 2, args.end()},
@@ -76,7 +76,8 @@ int program_run(const std::vector<std::string>& args, std::string_view payload_b
                 .program_file = platform::program_file(),
                 .log = *log,
                 .wall_clock = wall_clock,
-                .engine_data = engine_data_blob};
+                .engine_data = engine_data_blob,
+                .model_blobs = model_blobs};
   try {
     launch.payload = payload_table_unveil(payload_blob);
     launch.unpacked = payload_extract(launch.payload, payload_dir_pick(), platform::process_id());

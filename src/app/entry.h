@@ -18,8 +18,15 @@ struct CommandLine {
 
 CommandLine command_line_read(const std::vector<std::string>& args);
 
+// The sealed Grand Masters models that the build links in: the first-generation model and
+// GM-24's package. An empty item opens to nothing.
+struct BuiltinModelBlobs {
+  std::string_view model;
+  std::string_view package;
+};
+
 // Answers the exit code.
 int program_run(const std::vector<std::string>& args, std::string_view payload_blob,
-                std::string_view engine_data_blob);
+                std::string_view engine_data_blob, BuiltinModelBlobs model_blobs = {});
 
 }  // namespace velmor::app

@@ -14,6 +14,7 @@
 #include "activities/independent_training/sessions/session_progress.h"
 #include "app/application.h"
 #include "control/dailies/dailies_between.h"
+#include "control/run/borrow_answers.h"
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/log/log.h"
@@ -115,6 +116,20 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
     const auto card_id = try_int(card.truthy() ? card : DynValue(0));
     if (!viewer_id || !card_id) return {};
     return {.viewer_id = *viewer_id, .card_id = *card_id};
+  };
+  hooks.borrow_gate = [&app]() -> activities::ItBorrowGate {
+    const roster::BorrowCap cap = control::borrow_gate_setting_read(app.bot);
+    try {
+      const i64 today = app.bot.context.rental_tally.count(app.bot.context.rental_tally_path());
+      const bool reached = cap.enabled && roster::rental_cap_reached(cap, today, false);
+      return {.borrows_today = today,
+              .cap = cap.cap,
+              .verdict = reached ? activities::ItBorrowVerdict::CapReached
+                                 : activities::ItBorrowVerdict::Open};
+    } catch (const Error& error) {
+      kLog.debug("IT borrow gate unreadable: {}", error.message());
+      return {.cap = cap.cap, .verdict = activities::ItBorrowVerdict::Unreadable};
+    }
   };
   hooks.borrow_note = [&app] {
     app.bot.context.rental_tally.borrow_record(app.bot.context.rental_tally_path());

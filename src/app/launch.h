@@ -26,6 +26,7 @@ struct Launch {
   Clock& wall_clock;
   // The sealed engine data, unpacked when a learned engine first needs it.
   std::string_view engine_data;
+  BuiltinModelBlobs model_blobs;
   PayloadDescriptor payload;
   UnpackedPayload unpacked;
   // Raised by Ctrl+C.

@@ -124,7 +124,8 @@ int server_start(Launch& launch) try {
       rate > 1.0 ? clock_anchor_parse(platform::env_lookup(kClockAnchorVariable).value_or(""))
                  : std::nullopt;
   SystemClock clock(rate, anchor);
-  Application app(profile.paths, profile.settings, std::move(service), clock, launch.engine_data);
+  Application app(profile.paths, profile.settings, std::move(service), clock, launch.engine_data,
+                  launch.model_blobs);
   shipped_rules_check(profile.settings, app.accounts.store);
   services::stored_webhook_urls_seal(app.settings, services::webhook_url_sealer());
   config_seal_at_start(profile.settings, app.settings);

@@ -4,88 +4,13 @@
 #include <cmath>
 #include <numeric>
 
-#include "fit_policy/dense_fit.h"
+#include "fit_policy/network_fit_steps.h"
 
 namespace velmor::fit {
 namespace {
 
 // Streams of the fit's draws.
 enum Stream : u64 { kPolicyStart = 1, kValueStart = 2, kPolicyOrder = 100, kValueOrder = 10000 };
-
-// A slot that is not legal has no probability at all.
-std::vector<double> masked_softmax_gradient(const std::vector<double>& logits,
-                                            const std::array<u8, kSlots>& legal, u8 move) {
-  double top = -INFINITY;
-  for (size_t s = 0; s < kSlots; ++s) {
-    if (legal[s]) top = std::max(top, logits[s]);
-  }
-  std::vector<double> p(kSlots, 0.0);
-  double sum = 0;
-  for (size_t s = 0; s < kSlots; ++s) {
-    if (legal[s]) sum += p[s] = std::exp(logits[s] - top);
-  }
-  for (size_t s = 0; s < kSlots; ++s) p[s] /= sum;
-  p[move] -= 1.0;
-  return p;
-}
-
-std::vector<size_t> shuffled(size_t count, u64 seed, u64 stream) {
-  std::vector<size_t> order(count);
-  std::iota(order.begin(), order.end(), size_t{0});
-  CounterStream draws(seed, stream);
-  for (size_t i = count; i > 1; --i) std::swap(order[i - 1], order[draws.below(i)]);
-  return order;
-}
-
-// One epoch of minibatches; `output_gradient` gives a sample's loss derivative by the outputs.
-template <class OutputGradient>
-void epoch_run(DenseFit& net, AdamState& adam, const std::vector<TurnSample>& samples,
-               const std::vector<size_t>& order, const FitSchedule& schedule, int threads,
-               OutputGradient&& output_gradient) {
-  for (size_t start = 0; start < order.size(); start += schedule.batch) {
-    const size_t end = std::min(order.size(), start + schedule.batch);
-    const size_t count = end - start;
-    std::vector<DenseFit> parts(kShards, dense_fit_zero(net));
-    for_each_shard(threads, [&](size_t shard) {
-      const size_t from = start + count * shard / kShards;
-      const size_t to = start + count * (shard + 1) / kShards;
-      for (size_t k = from; k < to; ++k) {
-        const TurnSample& sample = samples[order[k]];
-        const DenseTrace trace = dense_fit_forward(net, sample.observation);
-        dense_fit_backward(net, sample.observation, trace,
-                           output_gradient(trace.outputs[2], sample), parts[shard]);
-      }
-    });
-    DenseFit total = dense_fit_zero(net);
-    const double scale = 1.0 / static_cast<double>(count);
-    for (const DenseFit& part : parts) {
-      for (size_t l = 0; l < 3; ++l) {
-        for (size_t i = 0; i < total.weights[l].size(); ++i)
-          total.weights[l][i] += part.weights[l][i] * scale;
-        for (size_t i = 0; i < total.bias[l].size(); ++i)
-          total.bias[l][i] += part.bias[l][i] * scale;
-      }
-    }
-    adam_step(net, total, adam, schedule.learning_rate);
-  }
-}
-
-void layers_place(engines::NetworkLayers& layers, size_t first, const DenseFit& net) {
-  auto exported = dense_fit_export(net);
-  for (size_t l = 0; l < 3; ++l) layers.layers[first + l] = std::move(exported[l]);
-}
-
-double value_error(const engines::NetworkLayers& layers, const std::vector<TurnSample>& samples) {
-  if (samples.empty()) return 0;
-  double total = 0;
-  for (const TurnSample& sample : samples) {
-    const double miss =
-        static_cast<double>(engines::mlp_value_forward(layers, sample.observation)) -
-        sample.value_target;
-    total += miss * miss;
-  }
-  return total / static_cast<double>(samples.size());
-}
 
 }  // namespace
 
@@ -121,10 +46,12 @@ FitResult policy_fit(const std::vector<TurnSample>& training,
   AdamState adam = adam_start(policy);
   result.held_out_agreement = policy_agreement(result.layers, held_out);
   for (int epoch = 1; epoch <= schedule.epochs; ++epoch) {
-    epoch_run(policy, adam, training, shuffled(training.size(), seed, kPolicyOrder + epoch),
-              schedule, threads, [](const std::vector<double>& logits, const TurnSample& sample) {
-                return masked_softmax_gradient(logits, sample.legal, sample.move);
-              });
+    minibatch_epoch(policy, adam, training,
+                    shuffled_order(training.size(), seed, kPolicyOrder + epoch), schedule.batch,
+                    schedule.learning_rate, threads,
+                    [](const std::vector<double>& logits, const TurnSample& sample) {
+                      return masked_softmax_gradient(logits, sample.legal, sample.move);
+                    });
     engines::NetworkLayers candidate = result.layers;
     layers_place(candidate, 0, policy);
     const double agreement = policy_agreement(candidate, held_out);
@@ -138,10 +65,12 @@ FitResult policy_fit(const std::vector<TurnSample>& training,
   AdamState value_adam = adam_start(value);
   result.held_out_value_error = value_error(result.layers, held_out);
   for (int epoch = 1; epoch <= schedule.value_epochs; ++epoch) {
-    epoch_run(value, value_adam, training, shuffled(training.size(), seed, kValueOrder + epoch),
-              schedule, threads, [](const std::vector<double>& output, const TurnSample& sample) {
-                return std::vector<double>{output[0] - sample.value_target};
-              });
+    minibatch_epoch(value, value_adam, training,
+                    shuffled_order(training.size(), seed, kValueOrder + epoch), schedule.batch,
+                    schedule.learning_rate, threads,
+                    [](const std::vector<double>& output, const TurnSample& sample) {
+                      return std::vector<double>{output[0] - sample.value_target};
+                    });
     engines::NetworkLayers candidate = result.layers;
     layers_place(candidate, 3, value);
     const double error = value_error(candidate, held_out);

@@ -2,6 +2,7 @@
 // Grand Masters. The hooks ask it first; whatever it passes on, today's engine decides.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -58,7 +59,7 @@ class Gm24Loader {
   virtual Outcome<std::shared_ptr<Gm24Model>> load() = 0;
 };
 
-// The loader of this build.
-std::shared_ptr<Gm24Loader> gm24_loader_builtin();
+// The loader of this build, which reads the built-in package from `package`.
+std::shared_ptr<Gm24Loader> gm24_loader_builtin(std::function<std::string_view()> package);
 
 }  // namespace velmor::engines

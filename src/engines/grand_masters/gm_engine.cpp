@@ -4,6 +4,7 @@
 
 #include "engines/grand_masters/gm_model.h"
 #include "engines/grand_masters/gm_player.h"
+#include "engines/grand_masters_model/gm_package.h"
 #include "engines/hooks/engine_runtime.h"
 
 namespace velmor::engines {
@@ -71,7 +72,8 @@ Outcome<std::shared_ptr<LearnedPlayer>> gm_player_make(EngineRuntime& runtime,
   }
   auto model = gm_model_manifest_parse(bytes);
   if (!model) return model.failure();
-  return gm_decisions_player(std::move(*model), options.name);
+  // The built-in model's lines carry its id rather than a pack's name.
+  return gm_decisions_player(std::move(*model), pack ? options.name : std::string());
 }
 
 std::shared_ptr<const ScenarioEngine> grand_masters_engine() {

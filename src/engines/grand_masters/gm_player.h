@@ -1,6 +1,6 @@
-// The Grand Masters learned player and the reader of the built-in model package. Its decisions
-// (turns, goddess wisdom, the shared memory between them) and the package format belong to the
-// Grand Masters model; this build has the engine's frame without them, and says so.
+// The Grand Masters player of a first-generation model (the built-in "Learned: Classic" or a
+// tuned model of that layout): the turn's command, and whether to obtain the goddess's wisdom
+// first. Races are left to the rules, and so is any turn it cannot read.
 #pragma once
 
 #include <memory>
@@ -12,10 +12,12 @@
 
 namespace velmor::engines {
 
-// The player of a Grand Masters model, or why none can be made.
-Outcome<std::shared_ptr<LearnedPlayer>> gm_decisions_player(GmModel model, std::string name);
+// The engine label of every line: the pack's name, else "Learned GM engine [<model id>]".
+std::string gm_engine_label(std::string_view pack_name, std::string_view model_id);
+// The forecast of a line: the value in thousandths, rounded half away from zero and grouped.
+std::string gm_value_text(float value);
 
-// The id of the model card of the built-in model package.
-Outcome<std::string> gm_package_model_id(std::string_view package);
+// `pack_name` is empty for the built-in model.
+Outcome<std::shared_ptr<LearnedPlayer>> gm_decisions_player(GmModel model, std::string pack_name);
 
 }  // namespace velmor::engines

@@ -5,10 +5,6 @@
 namespace velmor::engines {
 namespace {
 
-// The labels of the built-in Grand Masters items, put together at run time.
-std::string builtin_model_label() { return std::string("gm-builtin") + "/model-v1"; }
-std::string builtin_package_label() { return std::string("gm-builtin") + "/package-v01"; }
-
 std::string open_or_nothing(std::string_view item, const std::string& label) {
   auto opened = embedded_unlock(item, label);
   return opened ? std::move(*opened) : std::string();
@@ -16,11 +12,18 @@ std::string open_or_nothing(std::string_view item, const std::string& label) {
 
 }  // namespace
 
+// Put together at run time.
+std::string builtin_model_label() { return std::string("gm-builtin") + "/model-v1"; }
+std::string builtin_package_label() { return std::string("gm-builtin") + "/package-v01"; }
+
 EngineRuntime::EngineRuntime(Parts parts)
     : clock_(parts.clock), models_(parts.models), gm24_loader_(std::move(parts.gm24_loader)) {
   if (parts.engine_data)
     engine_data_.emplace(std::move(*parts.engine_data), parts.engine_data_root);
-  if (!gm24_loader_) gm24_loader_ = gm24_loader_builtin();
+  if (!gm24_loader_) {
+    gm24_loader_ =
+        gm24_loader_builtin([this]() -> std::string_view { return builtin_gm_package(); });
+  }
 }
 
 void EngineRuntime::builtin_model_source_set(BuiltinModelSource source) {

@@ -30,6 +30,10 @@ struct EmbeddedModels {
   std::string_view package;
 };
 
+// The labels that the two items are sealed under.
+std::string builtin_model_label();
+std::string builtin_package_label();
+
 class EngineRuntime {
  public:
   using BuiltinModelSource = std::function<Outcome<std::string>(std::string_view key)>;

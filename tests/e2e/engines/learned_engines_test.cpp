@@ -1,11 +1,12 @@
 // The learned engines as this build ships them: their engine data unpacked once; Grand Live played
-// by the built-in networks fitted to the practice game, and Grand Masters left to the rules, which
-// it says, while its model is not in the program.
+// by the built-in networks fitted to the practice game, and Grand Masters by the built-in
+// first-generation model fitted there, while GM-24 is not in the program, which it says.
 #include <filesystem>
 
 #include "core/files/files.h"
 #include "core/files/folder_walk.h"
 #include "core/json/json.h"
+#include "core/text/text.h"
 #include "e2e/support/practice_setup.h"
 
 namespace velmor::e2e {
@@ -17,8 +18,22 @@ using testing::SizeIs;
 
 const DynValue kRules = R"j({"kind": "rule", "label": "Logic Based (Rules)"})j"_json;
 const DynValue kBuiltIn = R"j({"kind": "learned", "label": "Learned: built-in"})j"_json;
+const DynValue kClassic = R"j({"kind": "learned", "label": "Learned: Classic"})j"_json;
 // A Grand Live career gives the learned engine at least this many turns of its own.
 constexpr size_t kLearnedTurns = 30;
+
+// The reasons of every decision in the run's traces, one JSON record to a line.
+std::vector<std::string> traced_reasons(const Path& program_folder) {
+  std::vector<std::string> reasons;
+  for (const Path& file : files_below(program_folder)) {
+    if (file.parent_path().filename() != "decision_traces") continue;
+    const std::string text = read_text_file(file);
+    for (const std::string_view line : py_splitlines(text)) {
+      if (const auto record = try_json_loads(line)) reasons.push_back((*record)["reason"].text());
+    }
+  }
+  return reasons;
+}
 
 size_t count_of(std::string_view text, std::string_view part) {
   size_t count = 0;
@@ -60,10 +75,10 @@ class LearnedEngines : public PracticeTest {
   }
 };
 
-TEST_F(LearnedEngines, PlayGrandLiveByTheBuiltInNetworksAndGrandMastersByTheRules) {
+TEST_F(LearnedEngines, PlayGrandLiveByTheBuiltInNetworksAndGrandMastersByTheClassicModel) {
   ASSERT_TRUE(start_signed_in());
   EXPECT_TRUE(shows_engine_while_running(3, kBuiltIn));
-  EXPECT_TRUE(shows_engine_while_running(5, kRules));
+  EXPECT_TRUE(shows_engine_while_running(5, kClassic));
 
   EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
   EXPECT_THAT(game.deeds("career_finished"), SizeIs(2));
@@ -74,16 +89,33 @@ TEST_F(LearnedEngines, PlayGrandLiveByTheBuiltInNetworksAndGrandMastersByTheRule
   EXPECT_GE(count_of(output, "BOT DECISION (Learned engine [built-in]): "), kLearnedTurns);
   EXPECT_THAT(output, HasSubstr("Learned engine [built-in]: buy ("));
   EXPECT_THAT(output, testing::Not(HasSubstr("Grand Live: learned engine builtin not used")));
-  EXPECT_THAT(output, HasSubstr("Grand Masters: learned engine builtin-v2 not used: the built-in "
-                                "Grand Masters model: not a model file: NotAPack. The rules "
-                                "engine plays."));
-  // The models page finds the fitted Grand Live pack in the engine data, and says why the
-  // Grand Masters engine cannot play.
+  EXPECT_EQ(count_of(output, "Grand Masters: GM-24 not used: "), 1U);
+  EXPECT_THAT(output, testing::Not(HasSubstr("Grand Masters: learned engine builtin-v2 not used")));
+  EXPECT_THAT(output, testing::Not(HasSubstr("learned GM engine")));  // no turn went to the rules
+
+  // Most of the Grand Masters career's command turns were the model's.
+  const std::vector<std::string> reasons = traced_reasons(velmor.folder());
+  const auto by_model = std::ranges::count_if(reasons, [](const std::string& reason) {
+    return reason.starts_with("Learned GM engine [classic-practice-5000]: ");
+  });
+  EXPECT_GE(by_model, static_cast<long>(kLearnedTurns)) << py_repr(DynValue(reasons));
+  // The goddess's wisdom was obtained when the model advised it, and its pick then played.
+  const auto with_wisdom = [](std::string_view part) {
+    return [part](const std::string& reason) {
+      return reason.find("Learned GM engine [") != std::string::npos &&
+             reason.find(part) != std::string::npos;
+    };
+  };
+  EXPECT_GE(std::ranges::count_if(reasons, with_wisdom(": Obtain Wisdom, then ")), 1)
+      << py_repr(DynValue(reasons));
+  EXPECT_GE(std::ranges::count_if(reasons, with_wisdom("(with the wisdom, turn ")), 1);
+
+  // The models page finds both built-in models.
   const DynValue scenarios = velmor.get("/strategy-tester/api/models").json["scenarios"];
   EXPECT_EQ(scenarios[0]["builtin_ok"], true);
   EXPECT_TRUE(scenarios[0]["builtin_why"].is_null());
-  EXPECT_EQ(scenarios[1]["builtin_why"],
-            "the built-in Grand Masters model: not a model file: NotAPack");
+  EXPECT_EQ(scenarios[1]["builtin_ok"], true);
+  EXPECT_TRUE(scenarios[1]["builtin_why"].is_null()) << py_repr(scenarios[1]);
 
   const DynValue engines = json_loads_value(read_text_file(engines_file()));
   EXPECT_EQ(engines["last_pick"]["grand-live"]["engine"], "builtin");

@@ -112,7 +112,7 @@ TEST(GmWeightsDigest, HashesThePolicyArraysInNameOrder) {
   EXPECT_EQ(gm_weights_digest({}), sha256_hex(""));
 }
 
-TEST(GrandMastersEngine, SaysThatItsBuiltInModelIsNotInThisBuild) {
+TEST(GrandMastersEngine, PlaysAModelOfItsLayoutAndSaysWhenTheBuiltInOneDoesNotOpen) {
   ManualClock clock;
   EngineRuntime runtime({.clock = clock});
   EXPECT_EQ(gm_model_load(runtime).error(),
@@ -120,8 +120,7 @@ TEST(GrandMastersEngine, SaysThatItsBuiltInModelIsNotInThisBuild) {
             "NotAPack");
   EXPECT_EQ(gm_player_make(runtime, std::nullopt, {}).error(),
             "the built-in Grand Masters model: not a model file: NotAPack");
-  EXPECT_THAT(gm_player_make(runtime, refpack_write_canonical(gm_network()), {}).error(),
-              testing::HasSubstr("no Grand Masters player's decisions"));
+  EXPECT_TRUE(gm_player_make(runtime, refpack_write_canonical(gm_network()), {}));
   EXPECT_EQ(gm_model_signature().rules, "gm-obs-v1+gm-act-v2+sim:velmor-sim-gm-v21");
 }
 

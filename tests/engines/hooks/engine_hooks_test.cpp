@@ -123,7 +123,8 @@ TEST_F(Hooks, ACareerWhoseEngineCannotPlayIsPlayedByTheRulesWithOneWarning) {
   EXPECT_TRUE(
       log.contains("Grand Masters: GM-24 selected (built-in); it plays from the next "
                    "decision, today's engine covers anything it passes on"));
-  EXPECT_TRUE(log.contains("Grand Masters: GM-24 not used: this build has no GM-24 yet"));
+  EXPECT_TRUE(
+      log.contains("Grand Masters: GM-24 not used: this build has no Grand Masters model."));
   EXPECT_TRUE(
       log.contains("Grand Masters: learned engine builtin-v2 not used: the built-in Grand "
                    "Masters model: not a model file: NotAPack. The rules engine plays."));

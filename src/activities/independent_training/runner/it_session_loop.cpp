@@ -1,6 +1,7 @@
 #include "activities/independent_training/runner/it_session_loop.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <fmt/core.h>
 
@@ -153,6 +154,70 @@ std::string clock_text(ItRunner& runner, double seconds_from_now) {
   return format_time(local_time_of(runner.clock().now() + seconds_from_now), "%H:%M");
 }
 
+// A pinned card missing this long is worth a line of its own.
+constexpr double kPinnedMissSeconds = 3 * 3600;
+
+std::optional<std::string> pinned_miss_text(ItRunner& runner, ItStepOutcome kind) {
+  if (kind != ItStepOutcome::PinnedCardMissing) {
+    runner.pinned_miss_since = 0;
+    runner.pinned_miss_logged = false;
+    return std::nullopt;
+  }
+  const double now = runner.clock().now();
+  if (runner.pinned_miss_since <= 0) runner.pinned_miss_since = now;
+  if (now - runner.pinned_miss_since < kPinnedMissSeconds) return std::nullopt;
+  const std::string since = clock_text(runner, runner.pinned_miss_since - now);
+  if (!std::exchange(runner.pinned_miss_logged, true)) {
+    it_status_log(runner.handle,
+                  fmt::format("The pinned borrowed support card has not been offered since {}. "
+                              "Velmor never borrows a different card in its place - pick another "
+                              "on the Training tab, or Velmor keeps looking (every 30 min).",
+                              since));
+  }
+  return since;
+}
+
+// The TP that the client holds may be out of date when it says a start could be paid: the game is
+// asked again.
+DynValue tp_on_hand(ItRunner& runner, ItGameApi& game, i64 tp_cost) {
+  const DynValue cached = game.cached_tp_info()["current_tp"];
+  if (!cached.is_int() || cached.as_int().value_or(0) < tp_cost) return cached;
+  try {
+    const DynValue reply = game.load_index();
+    const DynValue& data = reply["data"].is_object() ? reply["data"] : reply;
+    DynValue fresh = data["tp_info"]["current_tp"];
+    if (fresh.is_null()) fresh = game.cached_tp_info()["current_tp"];
+    if (!(fresh == cached)) {
+      it_status_log(runner.handle, fmt::format("The TP balance on hand ({}) was out of date - the "
+                                               "game now says {}.",
+                                               py_str(cached), py_str(fresh)));
+    }
+    return fresh;
+  } catch (const Error&) {
+    return cached;  // A failed load keeps what the client had.
+  }
+}
+
+// How full the box is, with its limit when one is known.
+std::optional<ItVeteranBox> veteran_box_of(ItRunner& runner, ItGameApi& game) {
+  std::optional<i64> held;
+  for (const auto& read : {std::function<DynValue()>([&] { return game.load_index(); }),
+                           std::function<DynValue()>([&] { return game.trained_chara_list(); })}) {
+    try {
+      const DynValue& veterans = it_reply_data(read())["trained_chara_array"];
+      if (veterans.is_array()) held = static_cast<i64>(veterans.items().size());
+    } catch (const Error&) {
+    }
+    if (held) break;
+  }
+  if (!held) return std::nullopt;
+  const ItBoxMark mark = runner.hooks.box_mark_read ? runner.hooks.box_mark_read() : ItBoxMark{};
+  const i64 fallback = runner.hooks.box_capacity ? runner.hooks.box_capacity() : 0;
+  if (mark.limit >= *held) return ItVeteranBox{.held = *held, .limit = mark.limit};
+  if (fallback >= *held) return ItVeteranBox{.held = *held, .limit = fallback};
+  return ItVeteranBox{.held = *held};
+}
+
 ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 busy_today) {
   ItSessionStartState& start = *runner.start_state;
   ItWaitState state{.code = start.refusal_code,
@@ -178,13 +243,15 @@ ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 
   }
   const ItStepOutcome kind = outcome_of(runner);
   state.kind = kind == ItStepOutcome::None ? ItStepOutcome::Refusal : kind;
-  const DynValue cached = game.cached_tp_info()["current_tp"];
-  state.current_tp = cached;
+  if (kind == ItStepOutcome::TpShort) state.current_tp = tp_on_hand(runner, game, start.tp_cost);
+  if (kind == ItStepOutcome::BoxFull) state.veteran_box = veteran_box_of(runner, game);
+  state.current_tp = game.cached_tp_info()["current_tp"];
   if (kind == ItStepOutcome::TpShort) {
     const std::string today = game_day_of(runner.clock().now());
     state.tp_refill_spent = start.tp_short_day == today;
     if (runner.tp_recover_allowed && !state.tp_refill_spent) start.tp_short_day = today;
   }
+  state.pin_missing_since = pinned_miss_text(runner, kind);
   state.pin_untested = runner.parent_no_replacement && start.pinned_friend.card_id != 0 &&
                        std::ranges::find(start.refused_cards, start.pinned_friend.card_id) ==
                            start.refused_cards.end();
@@ -313,6 +380,49 @@ ItCycleNext wait_before_next(ItRunner& runner, ItGameApi& game, bool just_banked
   return ItNextStatus{progress.state, progress.seconds_left};
 }
 
+// Without a setup for a new session, a finished one left on the account is still collected, once a
+// run.
+void leftover_collect(ItRunner& runner, ItGameApi& game, const DynValue& preset, u32 flags) {
+  if ((flags & kItStepFirstPass) == 0 || runner.leftover_checked) return;
+  {
+    ItRunnerApi api = it_runner_api(runner, game);
+    if (it_session_running([&api] { return api.status_load(); }, runner.clock_offset,
+                           runner.clock())) {
+      return;
+    }
+  }
+  runner.leftover_checked = true;
+  if (it_end_and_bank(runner, game, preset, false)) {
+    ++runner.start_state->banked_in_step;
+    it_status_log(runner.handle,
+                  "A leftover session was collected and banked. New sessions still need this "
+                  "account's Training tab fixed.");
+  }
+}
+
+// The day's cap of borrowed parents: past it the session starts with the account's own parents,
+// or not at all when none can take the borrowed one's place.
+std::optional<DynValue> borrow_limit_settle(ItRunner& runner, DynValue setup) {
+  if (it_setup_rental_parent(setup) == 0 || !runner.hooks.borrow_gate) return setup;
+  const ItBorrowGate gate = runner.hooks.borrow_gate();
+  if (gate.verdict != ItBorrowVerdict::CapReached) return setup;
+  if (std::optional<DynValue> own = it_own_parents_setup(runner)) {
+    it_status_log(runner.handle,
+                  fmt::format("Borrow limit reached ({} of {} today) - this session starts with "
+                              "your own parents.",
+                              gate.borrows_today, gate.cap));
+    return own;
+  }
+  const std::string text = fmt::format(
+      "Borrow limit reached ({} of {} today) and no pair of your own parents could replace the "
+      "borrowed one - no start was sent. Pick two of your own (or a backup) on the account's "
+      "Training tab, or turn the daily pause off.",
+      gate.borrows_today, gate.cap);
+  it_status_log(runner.handle, text);
+  it_status_set_message(runner.handle, text);
+  return std::nullopt;
+}
+
 // The pinned borrowed card, unless the game refused every start with it for this trainee and
 // scenario: then the start borrows another, and the user hears so once a run.
 DynValue pinned_card_settle(ItRunner& runner, DynValue setup) {
@@ -405,7 +515,18 @@ ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue&
 
   DynValue setup = chosen_setup(runner, fallback_setup);
   if (runner.hooks.session_parents_set) runner.hooks.session_parents_set(parent_ids_of(setup));
+  if ((flags & kItStepWithoutBoost) != 0 && setup.truthy()) {
+    DynValue& chara = setup.slot("start_chara");
+    chara.slot("selected_difficulty_info").set("is_boost", 0);
+    chara.set("boost_story_event_id", 0);
+  }
+  if (setup.truthy()) {
+    std::optional<DynValue> settled = borrow_limit_settle(runner, std::move(setup));
+    if (!settled) return stopped_with(runner, ItStepOutcome::SetupCannotStart);
+    setup = std::move(*settled);
+  }
   if (!setup.truthy()) {
+    leftover_collect(runner, game, preset, flags);
     it_status_log(runner.handle,
                   "No usable career setup for a NEW session — pick this account's "
                   "trainee/deck/parents on the account's Training tab and press Start once. Any "

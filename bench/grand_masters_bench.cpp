@@ -1,0 +1,133 @@
+// Grand Masters careers in the practice world of the shipped tables, each player on a game of its
+// own and the same career numbers of the account: the learned engine as the program ships it
+// (the built-in first-generation model, "Learned: Classic", while GM-24 is not in the build), each
+// rule engine, and random play. The careers of one number share their dice, so the figures are
+// paired by career.
+//
+//   grand_masters_bench        VELMOR_BENCH_SEEDS sets how many careers each player plays (50)
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "core/json/json.h"
+#include "e2e/support/practice_setup.h"
+#include "practice/support/player.h"
+
+namespace velmor::e2e {
+namespace {
+
+constexpr int kGrandMasters = 5;
+constexpr std::string_view kRuleEngines[] = {"v2", "eclipse", "galaxy"};
+// The first-generation model's reasons begin so.
+constexpr std::string_view kModelReason = "Learned GM engine [";
+
+struct Played {
+  std::vector<double> scores;  // by career
+  int completed = 0;
+  int command_turns = 0;
+  int model_turns = 0;
+
+  double mean() const {
+    double total = 0;
+    for (const double score : scores) total += score;
+    return total / static_cast<double>(std::max<size_t>(scores.size(), 1));
+  }
+  double goals() const {
+    return static_cast<double>(completed) / static_cast<double>(std::max<size_t>(scores.size(), 1));
+  }
+};
+
+class Rig : public PracticeTest {
+ public:
+  void TestBody() override {}
+
+  // Careers 1..careers on one account; the learned engine plays unless `rules` names the engine.
+  Played play(int careers, std::optional<std::string_view> rules) {
+    if (rules) velmor.rules_play_learned_scenarios();
+    if (!start_signed_in()) throw runtime_error("Velmor did not start signed in");
+    const std::string preset = fmt::format("Bench {}", rules.value_or("v2"));
+    velmor.post(
+        "/api/presets",
+        {{"preset", DynObject{{"name", preset}, {"training_engine", rules.value_or("v2")}}}});
+    velmor.post("/api/settings/scenario", {{"scenario_id", kGrandMasters}});
+    Played played;
+    for (int career = 1; career <= careers; ++career) {
+      game.control("account", DynObject{{"tp", 100000}});
+      const DynValue answer =
+          velmor
+              .post("/api/career/run",
+                    run_request({{"preset_name", preset}, {"scenario_id", kGrandMasters}}))
+              .json;
+      if (!answer["success"].truthy()) throw runtime_error("refused run: " + json_dumps(answer));
+      if (!run_ends()) throw runtime_error("the run did not end");
+      const DynValue finished = game.deeds("career_finished").back();
+      played.scores.push_back(static_cast<double>(py_int(finished["amount"])));
+      played.completed += finished["note"] == "completed" ? 1 : 0;
+      const DynValue trace = velmor.get("/api/career/decision-trace/latest").json;
+      for (const DynValue& row : trace["rows"].items()) {
+        if (row["action"].text() != "command") continue;
+        ++played.command_turns;
+        played.model_turns += row["reason"].text().starts_with(kModelReason) ? 1 : 0;
+      }
+    }
+    return played;
+  }
+};
+
+Played play_randomly(int careers) {
+  Played played;
+  ManualClock clock;
+  practice::Game game(1, clock);
+  for (int career = 1; career <= careers; ++career) {
+    game.account().careers_started = career - 1;
+    game.account().tp = practice::kMaxTp;
+    practice::Player player(game, practice::PlayStyle::Random);
+    player.start(kGrandMasters);
+    played.completed += player.play_out() ? 1 : 0;
+    played.scores.push_back(game.ledger().of(practice::Deed::CareerFinished).back().amount);
+  }
+  return played;
+}
+
+void print(std::string_view name, double value, int digits = 2) {
+  fmt::print("{} {:.{}f}\n", name, value, digits);
+  std::fflush(stdout);
+}
+
+}  // namespace
+}  // namespace velmor::e2e
+
+int main() {
+  using namespace velmor::e2e;
+  const char* wanted = std::getenv("VELMOR_BENCH_SEEDS");
+  const int careers = wanted ? std::atoi(wanted) : 50;
+
+  const Played classic = Rig().play(careers, std::nullopt);
+  print("play_classic_masters_rank", classic.mean(), 0);
+  print("play_classic_masters_goals", classic.goals());
+  std::map<std::string_view, Played> rules;
+  for (const std::string_view engine : kRuleEngines) {
+    rules[engine] = Rig().play(careers, engine);
+    print(fmt::format("play_{}_masters_rank", engine), rules[engine].mean(), 0);
+    print(fmt::format("play_{}_masters_goals", engine), rules[engine].goals());
+  }
+  const Played random = play_randomly(careers);
+  print("play_random_masters_rank", random.mean(), 0);
+  print("play_random_masters_goals", random.goals());
+
+  double margin = 0;
+  int wins = 0;
+  for (size_t k = 0; k < classic.scores.size(); ++k) {
+    double best_rule = 0;
+    for (const auto& [engine, played] : rules) best_rule = std::max(best_rule, played.scores[k]);
+    margin += classic.scores[k] - best_rule;
+    wins += classic.scores[k] > best_rule ? 1 : 0;
+  }
+  const auto count = static_cast<double>(classic.scores.size());
+  print("gm_classic_vs_rules_rank", margin / count, 1);
+  print("gm_classic_vs_rules_wins", wins / count);
+  print("gm_classic_turns_decided",
+        classic.model_turns / static_cast<double>(std::max(classic.command_turns, 1)));
+  print("gm_classic_vs_random_rank", classic.mean() - random.mean(), 0);
+}

@@ -1,0 +1,97 @@
+// The steps that the fits of the built-in networks share: the order of an epoch, one epoch of
+// minibatches, placing a fitted path into the network, and the critic's error. Each batch's
+// gradient is summed over the fixed shards in shard order and then averaged, so that the result
+// depends on the seed and not on the threads.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "fit_policy/dense_fit.h"
+
+namespace velmor::fit {
+
+// 0..count-1 shuffled by the draws of (seed, stream).
+inline std::vector<size_t> shuffled_order(size_t count, u64 seed, u64 stream) {
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), size_t{0});
+  CounterStream draws(seed, stream);
+  for (size_t i = count; i > 1; --i) std::swap(order[i - 1], order[draws.below(i)]);
+  return order;
+}
+
+// The cross-entropy gradient by the logits of the label among the legal outputs alone: an
+// output that is not legal has no probability at all.
+template <size_t Outputs>
+std::vector<double> masked_softmax_gradient(const std::vector<double>& logits,
+                                            const std::array<u8, Outputs>& legal, size_t label) {
+  double top = -INFINITY;
+  for (size_t s = 0; s < Outputs; ++s) {
+    if (legal[s]) top = std::max(top, logits[s]);
+  }
+  std::vector<double> p(Outputs, 0.0);
+  double sum = 0;
+  for (size_t s = 0; s < Outputs; ++s) {
+    if (legal[s]) sum += p[s] = std::exp(logits[s] - top);
+  }
+  for (size_t s = 0; s < Outputs; ++s) p[s] /= sum;
+  p[label] -= 1.0;
+  return p;
+}
+
+// `output_gradient(outputs, sample)` is a sample's loss derivative by the outputs; every sample
+// has an `observation`.
+template <class Sample, class OutputGradient>
+void minibatch_epoch(DenseFit& net, AdamState& adam, const std::vector<Sample>& samples,
+                     const std::vector<size_t>& order, size_t batch, double learning_rate,
+                     int threads, OutputGradient&& output_gradient) {
+  for (size_t start = 0; start < order.size(); start += batch) {
+    const size_t count = std::min(order.size(), start + batch) - start;
+    std::vector<DenseFit> parts(kShards, dense_fit_zero(net));
+    for_each_shard(threads, [&](size_t shard) {
+      for (size_t k = start + count * shard / kShards; k < start + count * (shard + 1) / kShards;
+           ++k) {
+        const Sample& sample = samples[order[k]];
+        const DenseTrace trace = dense_fit_forward(net, sample.observation);
+        dense_fit_backward(net, sample.observation, trace,
+                           output_gradient(trace.outputs[2], sample), parts[shard]);
+      }
+    });
+    DenseFit total = dense_fit_zero(net);
+    const double scale = 1.0 / static_cast<double>(count);
+    for (const DenseFit& part : parts) {
+      for (size_t l = 0; l < 3; ++l) {
+        for (size_t i = 0; i < total.weights[l].size(); ++i)
+          total.weights[l][i] += part.weights[l][i] * scale;
+        for (size_t i = 0; i < total.bias[l].size(); ++i)
+          total.bias[l][i] += part.bias[l][i] * scale;
+      }
+    }
+    adam_step(net, total, adam, learning_rate);
+  }
+}
+
+// The three layers of `net` as the policy path (first 0) or the value path (first 3).
+inline void layers_place(engines::NetworkLayers& network, size_t first, const DenseFit& net) {
+  auto exported = dense_fit_export(net);
+  for (size_t l = 0; l < 3; ++l) network.layers[first + l] = std::move(exported[l]);
+}
+
+// The critic's mean squared miss of the samples' `value_target`.
+template <class Sample>
+double value_error(const engines::NetworkLayers& network, const std::vector<Sample>& samples) {
+  if (samples.empty()) return 0;
+  double total = 0;
+  for (const Sample& sample : samples) {
+    const double miss =
+        static_cast<double>(engines::mlp_value_forward(network, sample.observation)) -
+        sample.value_target;
+    total += miss * miss;
+  }
+  return total / static_cast<double>(samples.size());
+}
+
+}  // namespace velmor::fit
