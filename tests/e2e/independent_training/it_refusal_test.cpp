@@ -46,5 +46,17 @@ TEST_F(ItRefusal, AParentNoLongerOnTheAccountIsReplacedByAnotherPairOfItsOwn) {
   EXPECT_THAT(velmor.output(), testing::HasSubstr("no longer on this account - this session uses"));
 }
 
+TEST_F(ItRefusal, ACareerStartedByHandOnTheAccountRefusesTheRun) {
+  ASSERT_TRUE(start_signed_in());
+  select_line_up();
+  game.control("idle", DynObject{{"hand_career", 5}});
+  const DynValue refused = velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json;
+  EXPECT_EQ(refused["success"], false);
+  EXPECT_THAT(refused["detail"].text(),
+              testing::StartsWith("Career automation is stopped, but a career is still in progress "
+                                  "on your account"));
+  EXPECT_EQ(velmor.get("/api/independent-training/status").json["status"]["running"], false);
+}
+
 }  // namespace
 }  // namespace velmor::e2e
