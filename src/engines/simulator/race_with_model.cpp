@@ -382,6 +382,7 @@ bool run_planned_race(StepContext& step, const RacePlan& plan_in, const ProgramR
   record.required_place = plan.required;
   record.grades = {run.grades[0], run.grades[1]};
   step.outcome.race_grades = run.grades;
+  if (step.outcome.spirit && run.grades[1] != 0) step.outcome.spirit->withheld = true;
 
   if (plan.context == RaceContext::target) {
     state.race_stats.at(RaceStat::target_races) += 1;

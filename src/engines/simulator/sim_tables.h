@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -80,6 +81,37 @@ i64 sim_card_row(const SimCardTable& table, i64 card_id);
 constexpr i64 kPalCardType = 5;
 i64 sim_card_type(const SimCardTable* table, i64 card_id);
 
+// What one pal outing gives: an amount for as many random stats, hints, the five stats, skill
+// points, energy, a further gain, the bond and the mood.
+struct PalOutingRow {
+  i64 spread_amount = 0;
+  i64 spread_count = 0;
+  std::vector<std::pair<i64, i64>> hints;  // (skill group, rarity), one level each
+  std::array<i64, 5> stats{};
+  i64 skill_points = 0;
+  i64 vital = 0;
+  i64 further = 0;
+  i64 bond = 0;
+  i64 motivation = 0;
+};
+// One outing of a card: its row, and a second row that replaces it unless a draw passes p.
+struct PalOutingStep {
+  PalOutingRow success;
+  double variant_chance = 0;
+  std::optional<PalOutingRow> variant;
+};
+struct PalOutingCard {
+  i64 card_id = 0;
+  i64 outings = 0;
+  std::vector<PalOutingStep> steps;  // by outing index
+};
+struct PalOutingTable {
+  std::vector<PalOutingCard> cards;
+  PalOutingCard fallback;  // for any other card
+
+  const PalOutingCard& card(i64 card_id) const;
+};
+
 // The odds of a condition coming or going on a turn of one kind (its letter).
 struct ConditionOdds {
   i64 condition_id = 0;
@@ -126,6 +158,7 @@ struct SimWorld {
   std::shared_ptr<const GmRaceModel> race_model;
   std::shared_ptr<const GmFieldModel> field_model;
   std::shared_ptr<const std::unordered_map<i64, SkillActEntry>> skill_activation;
+  PalOutingTable pal_outings;
 
   const GmWorldModel& gm() const;
   const RaceTables& race_tables() const;
