@@ -60,18 +60,35 @@ void add_hint(SimSkills& skills, const SkillBook& book, const HintGain& hint, i6
 }  // namespace
 
 std::optional<EventOptionStats> story_lookup(const EventPoolModel& pool, i64 event_id) {
-  auto find_in = [&](const std::vector<EventOptionStats>& stories) -> const EventOptionStats* {
+  i64 key = event_id;
+  const i64 suffix = event_id % 1000;
+  if (event_id >= 500000000 && event_id <= 599999999 &&
+      (suffix == 715 || suffix == 720 || suffix == 724)) {
+    key = suffix;
+  }
+  auto found_in = [&](const std::vector<EventOptionStats>& stories) -> const EventOptionStats* {
     for (const EventOptionStats& story : stories) {
-      if (story.event_id == event_id) return &story;
+      if (story.event_id == key) return &story;
     }
     return nullptr;
   };
+  auto copy = [&](const EventOptionStats& story) {
+    EventOptionStats found = story;
+    found.event_id = event_id;
+    return found;
+  };
   for (const auto& [card, events] : pool.cards) {
-    if (const EventOptionStats* s = find_in(events.chain)) return *s;
-    if (const EventOptionStats* s = find_in(events.chara)) return *s;
+    if (const EventOptionStats* s = found_in(events.chain)) return copy(*s);
+    if (const EventOptionStats* s = found_in(events.chara)) return copy(*s);
   }
-  const auto scheduled = pool.scheduled_stories.find(event_id);
-  if (scheduled != pool.scheduled_stories.end()) return scheduled->second;
+  for (const auto& [chara, stories] : pool.trainee_pools) {
+    if (const EventOptionStats* s = found_in(stories)) return copy(*s);
+  }
+  if (const EventOptionStats* s = found_in(pool.generic_trainee)) return copy(*s);
+  for (const auto* map : {&pool.scheduled_stories, &pool.scheduled_generic}) {
+    const auto at = map->find(key);
+    if (at != map->end()) return copy(at->second);
+  }
   return std::nullopt;
 }
 

@@ -43,6 +43,7 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   if (state.finished != 0) return;
   step_turn_event(step);
   step_recovery_and_failure(step);
+  step_pool_events(step);
   step_race_aftermath(step);
   if (step_finale(step)) return;
   step_goddess_choice(step);

@@ -27,6 +27,8 @@ constexpr u32 goddess_hints = 0x0d;
 constexpr u32 finale = 0x12;
 constexpr u32 spirit_offers = 0x01;
 constexpr u32 spirit_merge = 0x0b;
+constexpr u32 random_event = 0x2a;
+constexpr u32 outing_event = 0x2b;
 constexpr u32 partners = 0x1d;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
@@ -142,6 +144,7 @@ i64 record_event_choice(SimState& state, const ChoicePoint& context, u16 availab
 
 void step_turn_event(StepContext& step);
 void step_recovery_and_failure(StepContext& step);
+void step_pool_events(StepContext& step);
 void step_race_aftermath(StepContext& step);
 void step_conditions(StepContext& step);
 // True on the finale, which ends the career and the step.
