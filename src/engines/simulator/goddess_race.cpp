@@ -265,7 +265,7 @@ void goddess_hints(StepContext& step, std::size_t year) {
 
 }  // namespace
 
-void step_facilities_and_goddess_race(StepContext& step) {
+void step_goddess_race(StepContext& step) {
   training_and_spirit_points(step);
   const std::optional<std::size_t> year = goddess_year(step.start.turn);
   if (!year) return;

@@ -48,7 +48,7 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   if (step_finale(step)) return;
   step_goddess_choice(step);
   step_conditions(step);
-  step_facilities_and_goddess_race(step);
+  step_goddess_race(step);
   if (!step_target_check(step)) return;
   spirit_and_turn_advance(step);
   if (state.finished != 0) return;

@@ -150,7 +150,7 @@ void step_conditions(StepContext& step);
 // True on the finale, which ends the career and the step.
 bool step_finale(StepContext& step);
 void step_goddess_choice(StepContext& step);
-void step_facilities_and_goddess_race(StepContext& step);
+void step_goddess_race(StepContext& step);
 // False when a target of the turn was missed and the career ended.
 bool step_target_check(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
