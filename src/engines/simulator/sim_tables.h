@@ -38,11 +38,22 @@ struct CardSkillBonus {
   i64 cap = 0;
 };
 
+// A deck card's hints: the hint groups it may bring (lists of (skill group, rarity)), its hint
+// level bonus, the bonus it adds to a training it gives hints on, and whether it gives hints.
+struct DeckCardRow {
+  std::vector<std::vector<std::pair<i64, i64>>> hint_options;
+  i64 hint_level = 0;
+  std::array<i64, 6> bonus{};  // five stats, skill points
+  u8 hint_giving = 0;
+  u8 extra_weight = 0;
+};
+
 // The deck's scenario tables.
 struct SimDeckTable {
   i64 race_bonus_percent = 0;
   std::vector<CardSkillBonus> skill_bonus;       // by deck slot
   std::vector<std::pair<i64, i64>> event_bonus;  // by deck slot: vital and effect percent
+  std::vector<DeckCardRow> cards;                // by deck slot
 };
 
 // What the Grand Masters effect windows read of a card row: under group 401 a card that reached
@@ -129,6 +140,7 @@ constexpr u32 goddess_race_rewards = 0x1;
 constexpr u32 goddess_choice = 0x2;
 constexpr u32 finale_result = 0x4;
 constexpr u32 race_rewards_fixed = 0x8;
+constexpr u32 training_card_bonus = 0x10;
 constexpr u32 pal_outing_rows = 0x20;
 constexpr u32 pal_cards = 0x40;
 constexpr u32 pal_chain = 0x80;
@@ -142,6 +154,7 @@ constexpr u32 outing_events = 0x1000000;
 constexpr u32 finale_extra = 0x20000;
 constexpr u32 motivation_boost = 0x8000000;
 constexpr u32 finale_bond_bonus = 0x20000000;
+constexpr u32 card_hint_bonus = 0x100000;
 constexpr u32 races = 0x200000;
 }  // namespace rule_bit
 
