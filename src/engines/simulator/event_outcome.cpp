@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engines/simulator/skill_hints.h"
 #include "engines/simulator/stat_gains.h"
 #include "engines/simulator/step_phases.h"
 #include "engines/skill_book/skill_book.h"
@@ -9,7 +10,6 @@
 namespace velmor::engines {
 namespace {
 
-constexpr i64 kMaxHintLevel = 5;
 constexpr i64 kCharmCondition = 8;
 
 bool is_otherwise(const OutcomeCondition& c) { return std::holds_alternative<OtherCases>(c); }
@@ -39,22 +39,6 @@ const EventOutcome* weighted(const std::vector<const EventOutcome*>& rows, doubl
     x -= row->weight;
   }
   return rows.back();
-}
-
-void add_hint(SimSkills& skills, const SkillBook& book, const HintGain& hint, i64& delta) {
-  const auto pair = std::lower_bound(book.group_rarities.begin(), book.group_rarities.end(),
-                                     std::pair<i64, i64>{hint.group_id, hint.rarity});
-  if (pair == book.group_rarities.end() ||
-      *pair != std::pair<i64, i64>{hint.group_id, hint.rarity}) {
-    return;
-  }
-  const auto at = static_cast<std::size_t>(pair - book.group_rarities.begin());
-  if (at >= skills.hint_levels.size()) return;
-  if (at < skills.slot_bought.size() && skills.slot_bought[at] != 0) return;
-  const i64 old = skills.hint_levels[at];
-  const i64 next = std::clamp<i64>(old + hint.levels, 0, kMaxHintLevel);
-  skills.hint_levels[at] = static_cast<u8>(next);
-  delta += next - old;
 }
 
 }  // namespace
@@ -157,7 +141,8 @@ OutcomeDeltas apply_event_outcome(SimState& state, const SkillBook* book,
   }
   if (book == nullptr) return d;
   for (const HintGain& hint : outcome.hints)
-    add_hint(state.skill_state, *book, hint, d.hint_levels);
+    d.hint_levels +=
+        skill_hint_add(state.skill_state, *book, hint.group_id, hint.rarity, hint.levels);
   for (const i64 id : outcome.skills) {
     const i32 at = book->index_of(id);
     if (at < 0) continue;

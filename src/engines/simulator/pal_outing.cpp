@@ -7,6 +7,7 @@
 #include "engines/simulator/card_event_outcome.h"
 #include "engines/simulator/event_outcome.h"
 #include "engines/simulator/legal_actions.h"
+#include "engines/simulator/skill_hints.h"
 #include "engines/simulator/step_phases.h"
 #include "engines/skill_book/skill_book.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr i64 kPalOutingBond = 5;
 constexpr i64 kOutingCommandType = 3;
-constexpr i64 kMaxHintLevel = 5;
 constexpr i64 kPalChainCard = 30137;
 constexpr i64 kPalChainCondition = 102;
 constexpr std::array<double, 4> kFollowUpWeights{241, 101, 60, 33};  // a delay of 2 to 5 turns
@@ -58,17 +58,8 @@ std::optional<i64> outing_story(i64 card, i64 index) {
 
 void add_hints(SimState& state, const SkillBook* book, const PalOutingRow& row) {
   if (book == nullptr) return;
-  SimSkills& skills = state.skill_state;
-  for (const auto& pair : row.hints) {
-    const auto at =
-        std::lower_bound(book->group_rarities.begin(), book->group_rarities.end(), pair);
-    if (at == book->group_rarities.end() || *at != pair) continue;
-    const auto index = static_cast<std::size_t>(at - book->group_rarities.begin());
-    if (index >= skills.hint_levels.size()) continue;
-    if (index < skills.slot_bought.size() && skills.slot_bought[index] != 0) continue;
-    skills.hint_levels[index] =
-        static_cast<u8>(std::min<i64>(skills.hint_levels[index] + 1, kMaxHintLevel));
-  }
+  for (const auto& [group, rarity] : row.hints)
+    skill_hint_add(state.skill_state, *book, group, rarity, 1);
 }
 
 void apply_row(StepContext& step, std::size_t slot, const PalOutingRow& row) {
