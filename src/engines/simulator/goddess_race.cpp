@@ -87,7 +87,7 @@ std::optional<bool> race_with_model(StepContext& step, std::size_t year) {
         std::min<i64>(static_cast<i64>(sim_rng_uniform(pick) * static_cast<double>(n)), n - 1);
     program = candidates[static_cast<std::size_t>(at)];
   }
-  const ProgramRow* row = program_row(tables, program);
+  const ProgramRow* row = race_table_row(tables, program);
   if (row == nullptr) return std::nullopt;
 
   SimRng rng = step_rng(state, site::goddess_race);
