@@ -13,8 +13,11 @@ constexpr int kCondition = 290;  // text_data category of the evolution conditio
 constexpr int kGoddesses = 3;
 constexpr int kFirstGoddess = 9040;
 constexpr int kTopGoddessLevel = 5;
-// The effect groups of the goddesses' windows, in colour order.
+// The effect groups of the goddesses' windows, in colour order. A window holds the turn her wisdom
+// is used and no more, at every level, as the scenario plays it: the table's turn count is one more
+// than the window's length.
 constexpr std::array<int, kGoddesses> kWindowGroups = {401, 411, 421};
+constexpr int kWindowTurns = 1;
 
 // Stat gains, energy and skill points of a level-1 training and of its summer camp form, whose
 // skill points are the same.
@@ -94,7 +97,7 @@ void add_spirits(DatabaseWriter& database) {
                                                           {"venus_level", level},
                                                           {"passive_effect_group_id", passive},
                                                           {"active_effect_group_id", window},
-                                                          {"active_effect_turn", level + 1}});
+                                                          {"active_effect_turn", kWindowTurns}});
     }
   }
   const std::array<std::pair<int, int>, 4> goddess_races = {

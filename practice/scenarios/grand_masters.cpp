@@ -1,6 +1,7 @@
 // Grand Masters: every command gathers a fragment, eight fragments make a goddess's wisdom, and the
 // goddesses race the trainee at the end of each year.
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "core/ranges.h"
@@ -20,6 +21,8 @@ enum Goddess : int { kRed, kBlue, kYellow };
 constexpr int kGoddessCount = 3;
 constexpr int kFirstGoddessId = 9040;
 constexpr int kMaxGoddessLevel = 5;
+// The effect group of each goddess's window, as the master data's crystal table names it.
+constexpr std::array<int, kGoddessCount> kWindowGroups = {401, 411, 421};
 
 // Fragments are numbered from 1, eight to a goddess.
 constexpr int kFragmentKinds = 8;
@@ -106,6 +109,7 @@ class GrandMasters final : public Scenario {
     DynArray active;
     if (spirits_.active_turn == career_.turn) {
       active.push_back(DynObject{{"chara_id", kFirstGoddessId + spirits_.active_goddess},
+                                 {"effect_group_id", kWindowGroups[spirits_.active_goddess]},
                                  {"begin_turn", career_.turn},
                                  {"end_turn", career_.turn}});
     }

@@ -5,9 +5,16 @@
 #include <string>
 
 #include "engines/sim_data/document_read.h"
+#include "engines/state_encoder/encoder_steps.h"
 
 namespace velmor::engines {
 namespace {
+
+// The training slot a command id names, or -1.
+int training_slot_of_command(i64 command_id) {
+  const auto slot = training_index(command_id);
+  return slot ? static_cast<int>(*slot) : -1;
+}
 
 constexpr i64 kDefaultAptitude = 7;
 constexpr i64 kCampCommandFirst = 601;
@@ -226,22 +233,6 @@ void read_venus(const DynValue& venus, SimSnapshot& s) {
 }
 
 }  // namespace
-
-int training_slot_of_command(i64 command_id) {
-  switch (command_id) {
-    case 101:
-    case 601: return 0;
-    case 105:
-    case 602: return 1;
-    case 102:
-    case 603: return 2;
-    case 103:
-    case 604: return 3;
-    case 106:
-    case 605: return 4;
-    default: return -1;
-  }
-}
 
 std::vector<i64> read_int_list(const DynValue& list) {
   std::vector<i64> out;

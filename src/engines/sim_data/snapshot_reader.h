@@ -21,7 +21,5 @@ std::vector<i64> read_int_list(const DynValue& list);
 std::array<i64, kGainSlotCount> read_gain_slots(const DynValue& list);
 // A number, or a text of a sign and digits; anything else 0.
 i64 lenient_int(const DynValue& value);
-// The training slot a command id names, or -1.
-int training_slot_of_command(i64 command_id);
 
 }  // namespace velmor::engines
