@@ -86,7 +86,7 @@ bool goddess_wisdom_usable(const SimState& state) {
   return goddess_spirit_valid(state) && active_effect_groups_at_turn(state.snapshot).empty();
 }
 
-bool pal_outing_available(const SimState& state) {
+bool outing_available(const SimState& state) {
   for (std::size_t slot = 0; slot < kDeckSlots; ++slot) {
     if (state.card_unlocked[slot] == 1 && state.pal_outings_left[slot] >= 1) return true;
   }
@@ -112,7 +112,7 @@ std::vector<SimAction> legal_actions(const SimWorld& world, const SimState& stat
     }
   }
   if (infirmary_legal(state)) append_with_goddess_copy(list, {SimActionKind::infirmary}, goddess);
-  if (pal_outing_available(state)) {
+  if (outing_available(state)) {
     append_with_goddess_copy(list, {SimActionKind::pal_outing}, goddess);
   }
   const bool race_listed = std::any_of(

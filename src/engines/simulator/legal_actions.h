@@ -16,7 +16,7 @@ bool mask_allows(u64 mask, int flag);
 bool is_summer_camp(i64 turn);
 bool goddess_spirit_valid(const SimState& state);
 bool goddess_wisdom_usable(const SimState& state);
-bool pal_outing_available(const SimState& state);
+bool outing_available(const SimState& state);
 
 std::vector<SimAction> legal_actions(const SimWorld& world, const SimState& state);
 // The first entry equal to the action, else the first of its kind whatever its goddess flag.
