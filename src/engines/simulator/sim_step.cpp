@@ -52,6 +52,7 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   if (!step_target_check(step)) return;
   spirit_and_turn_advance(step);
   if (state.finished != 0) return;
+  step_scheduled_events(step);
   deal_next_turn(step);
 }
 

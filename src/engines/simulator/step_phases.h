@@ -29,6 +29,7 @@ constexpr u32 spirit_offers = 0x01;
 constexpr u32 spirit_merge = 0x0b;
 constexpr u32 random_event = 0x2a;
 constexpr u32 outing_event = 0x2b;
+constexpr u32 scheduled_story = 0x1c;
 constexpr u32 partners = 0x1d;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
@@ -154,6 +155,7 @@ void step_goddess_race(StepContext& step);
 // False when a target of the turn was missed and the career ended.
 bool step_target_check(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
+void step_scheduled_events(StepContext& step);
 void deal_next_turn(StepContext& step);
 
 }  // namespace velmor::engines
