@@ -50,7 +50,7 @@ std::optional<std::size_t> goddess_year(i64 turn) {
 void training_and_spirit_points(StepContext& step) {
   SimState& state = step.state;
   const StepOutcome& outcome = step.outcome;
-  if (!outcome.non_training && !is_summer_camp(step.start.turn)) {
+  if (!outcome.non_training && !career::is_summer_camp(step.start.turn)) {
     state.facility_points[outcome.training_slot] += kTrainingPoints;
   }
   if (!outcome.spirit || outcome.goddess_used || outcome.spirit->withheld ||

@@ -78,7 +78,7 @@ void random_trainee_event(StepContext& step) {
   SimState& state = step.state;
   const GmWorldModel& gm = step.world.gm();
   if (step.outcome.non_training || !step.world.plays(rule_bit::random_events) ||
-      step.start.turn >= 73 || is_summer_camp(step.start.turn) || !gm.events) {
+      step.start.turn >= 73 || career::is_summer_camp(step.start.turn) || !gm.events) {
     return;
   }
   SimRng chance = step_rng(state, site::random_event, 0);
@@ -154,7 +154,7 @@ void outing_story(StepContext& step) {
 
 void step_pool_events(StepContext& step) {
   random_trainee_event(step);
-  if (step.action.kind != SimActionKind::outing || is_summer_camp(step.start.turn)) return;
+  if (step.action.kind != SimActionKind::outing || career::is_summer_camp(step.start.turn)) return;
   if (step.world.plays(rule_bit::outing_events) && step.world.gm().events &&
       step.state.snapshot.turn <= kLastEventTurn) {
     outing_story(step);

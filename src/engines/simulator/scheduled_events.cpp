@@ -70,8 +70,8 @@ ConditionContext context_of(const SimState& state) {
 
 void story_event(StepContext& step, const ScheduledEvent& row) {
   SimState& state = step.state;
-  const EventOptionStats& story = row.story;
-  SimRng rng = step_rng(state, site::scheduled_story, row.index);
+  const EventOptionStats& story = row.stats;
+  SimRng rng = step_rng(state, site::scheduled_story, static_cast<u32>(row.index));
   const double u = sim_rng_uniform(rng);
   const i64 count = std::clamp<i64>(story.choices, 0, 5);
   u16 available = 0;
@@ -139,7 +139,7 @@ void step_scheduled_events(StepContext& step) {
   if (state.scenario_tables) {
     for (const bool closing : {true, false}) {
       for (const ScheduledEvent& row : state.scenario_tables->scheduled_events) {
-        if (row.after_turn != closing) continue;
+        if (row.rule != closing) continue;
         if ((closing ? row.turn + 1 : row.turn) == turn) story_event(step, row);
       }
     }

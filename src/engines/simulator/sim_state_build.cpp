@@ -193,7 +193,7 @@ void race_rules(const SimWorld& world, const SimBuildContext& context, SimState&
     deck.push_back({s.support_card_ids[p], s.support_card_exp[p]});
   state.fan_bonus = deck_fan_bonus(tables, deck);
   state.no_placement_turns = open_target_turns(state.targets);
-  state.fan_targets = fan_target_list(state.targets);
+  state.fan_targets = fan_targets_of(state.targets);
 }
 
 }  // namespace

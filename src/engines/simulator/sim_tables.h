@@ -11,7 +11,7 @@
 
 #include "engines/gm_race/race_model.h"
 #include "engines/policy_tables/career_tables.h"
-#include "engines/sim_data/event_option_stats.h"
+#include "engines/sim_data/event_pool_queries.h"
 #include "engines/sim_data/route_race.h"
 #include "engines/sim_data/succession_rows.h"
 #include "engines/simulator/gm_residuals.h"
@@ -49,23 +49,14 @@ struct DeckCardRow {
   u8 extra_weight = 0;
 };
 
-// A story the trainee meets at a fixed turn: the event with its fitted outcomes, the place of its
-// draw, and whether it closes its turn (then it lands as the next turn begins).
-struct ScheduledEvent {
-  EventOptionStats story;
-  bool tpl = false;
-  i64 turn = 0;
-  u32 index = 0;
-  bool after_turn = false;
-};
-
 // The deck's scenario tables.
 struct SimDeckTable {
   i64 race_bonus_percent = 0;
   std::vector<CardSkillBonus> skill_bonus;       // by deck slot
   std::vector<std::pair<i64, i64>> event_bonus;  // by deck slot: vital and effect percent
   std::vector<DeckCardRow> cards;                // by deck slot
-  std::vector<ScheduledEvent> scheduled_events;  // the trainee's, in list order
+  // The trainee's, in list order; a row's rule flag marks a story that closes its turn.
+  std::vector<ScheduledEvent> scheduled_events;
 };
 
 // What the Grand Masters effect windows read of a card row: under group 401 a card that reached

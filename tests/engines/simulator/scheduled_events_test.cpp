@@ -18,7 +18,7 @@ SimDeckTable stories(bool after_turn) {
   story.default_option = 1;
   story.options = {{1, {gain(0, 5)}}, {2, {gain(1, 7)}}};
   SimDeckTable deck;
-  deck.scheduled_events = {{story, false, after_turn ? 29 : 30, 3, after_turn}};
+  deck.scheduled_events = {{story, after_turn ? 29 : 30, 3, after_turn}};
   return deck;
 }
 

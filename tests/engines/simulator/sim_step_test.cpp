@@ -262,7 +262,7 @@ SimAction career_action(const SimState& state) {
   const i64 turn = state.snapshot.turn;
   switch (turn % 4) {
     case 0: return training(static_cast<u64>(turn % 5));
-    case 1: return is_summer_camp(turn) ? kOuting : kRest;
+    case 1: return career::is_summer_camp(turn) ? kOuting : kRest;
     case 2: return outing_available(state) ? kPalOuting : kOuting;
     default: return training(static_cast<u64>((turn + 2) % 5));
   }
