@@ -45,6 +45,7 @@ struct DeckCardRow {
   std::vector<std::vector<std::pair<i64, i64>>> hint_options;
   i64 hint_level = 0;
   std::array<i64, 6> bonus{};  // five stats, skill points
+  i64 hint_bonus_percent = 0;  // raises the chance of bringing a hint
   u8 hint_giving = 0;
   u8 extra_weight = 0;
 };
@@ -150,6 +151,7 @@ constexpr u32 pal_chain = 0x80;
 constexpr u32 rest_recovery = 0x100;
 constexpr u32 failure_outcomes = 0x200;
 constexpr u32 infirmary_draw = 0x400;
+constexpr u32 hints = 0x800;
 constexpr u32 partner_evaluations = 0x8000;
 constexpr u32 post_race_events = 0x400000;
 constexpr u32 random_events = 0x800000;

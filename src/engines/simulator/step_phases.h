@@ -30,6 +30,7 @@ constexpr u32 spirit_merge = 0x0b;
 constexpr u32 random_event = 0x2a;
 constexpr u32 outing_event = 0x2b;
 constexpr u32 scheduled_story = 0x1c;
+constexpr u32 hint_appearance = 0x19;
 constexpr u32 partners = 0x1d;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
@@ -157,5 +158,8 @@ bool step_target_check(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
 void step_scheduled_events(StepContext& step);
 void deal_next_turn(StepContext& step);
+// Under the hint rule, the cards that bring a hint on each training while window 411 is open.
+void rebuild_hint_partners(const SimWorld& world, SimState& state);
+void step_hint_appearances(StepContext& step);
 
 }  // namespace velmor::engines
