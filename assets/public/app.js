@@ -7,6 +7,7 @@ import { lineUp } from '/ui2-asset/stores/line-up.js';
 import { shell } from '/ui2-asset/stores/shell.js';
 import { accounts, accountImport, rerollerImport } from '/ui2-asset/pages/accounts.js';
 import { community } from '/ui2-asset/pages/community.js';
+import { dailies } from '/ui2-asset/pages/dailies.js';
 import { dashboard, tpRefill } from '/ui2-asset/pages/dashboard.js';
 import { deckAdvice } from '/ui2-asset/pages/deck-advice.js';
 import { catalogue, help } from '/ui2-asset/pages/help.js';
@@ -31,7 +32,7 @@ import { webhooks } from '/ui2-asset/pages/webhooks.js';
 
 const STORES = { live, lineUp, shell };
 const COMPONENTS = {
-  accountImport, accounts, catalogue, community, dashboard, deckAdvice, eventPicks, eventPriorities, help,
+  accountImport, accounts, catalogue, community, dailies, dashboard, deckAdvice, eventPicks, eventPriorities, help,
   history, logs, looping, loopingPool, masterData, models, presets, raceCalendar, rerollerImport, schedule,
   settings, signIn, skillLists, statTargets, stopRules, tpRefill, traineeProfile, veterans, webhooks,
 };

@@ -55,7 +55,8 @@ void Call::record(Deed deed, int subject, int amount, std::string note) {
                    .turn = account.career ? account.career->turn : 0,
                    .subject = subject,
                    .amount = amount,
-                   .note = std::move(note)});
+                   .note = std::move(note),
+                   .at = now});
 }
 
 }  // namespace velmor::practice

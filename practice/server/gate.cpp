@@ -163,8 +163,11 @@ std::string Gate::random_hex(size_t bytes) {
 }
 
 void Gate::record(Deed deed, i64 viewer_id, int subject, std::string note) {
-  game_.ledger().entries.push_back(
-      {.deed = deed, .viewer_id = viewer_id, .subject = subject, .note = std::move(note)});
+  game_.ledger().entries.push_back({.deed = deed,
+                                    .viewer_id = viewer_id,
+                                    .subject = subject,
+                                    .note = std::move(note),
+                                    .at = game_.now()});
 }
 
 }  // namespace velmor::practice

@@ -93,7 +93,8 @@ Delivery Service::play(const Request& request) {
       {.deed = Deed::FaultInjected,
        .viewer_id = backstage_.gate.viewer_of(request),
        .subject = fault->code,
-       .note = fmt::format("{}: {}", request.route.key, fault_kind_name(fault->kind))});
+       .note = fmt::format("{}: {}", request.route.key, fault_kind_name(fault->kind)),
+       .at = backstage_.game.now()});
   const bool applied = !is_one_of(fault->kind, Refuse, HttpStatus, DropRequest, NoEffect);
   const std::string body = sealed(applied ? apply(request) : Reply{});
   switch (fault->kind) {

@@ -86,7 +86,8 @@ DynValue Ledger::to_json() const {
                              {"turn", entry.turn},
                              {"subject", entry.subject},
                              {"amount", entry.amount},
-                             {"note", entry.note}});
+                             {"note", entry.note},
+                             {"at", entry.at}});
   }
   return rows;
 }

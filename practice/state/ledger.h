@@ -72,8 +72,9 @@ struct LedgerEntry {
   int subject = 0;
   int amount = 0;
   std::string note;
+  i64 at = 0;  // the practice clock's time, in whole seconds
 
-  auto fields() { return std::tie(deed, viewer_id, career, turn, subject, amount, note); }
+  auto fields() { return std::tie(deed, viewer_id, career, turn, subject, amount, note, at); }
 };
 
 struct Ledger {

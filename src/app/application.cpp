@@ -25,6 +25,7 @@ namespace velmor::app {
 namespace {
 
 constexpr Logger kScheduleLog("schedule");
+constexpr Logger kDailiesLog("dailies");
 
 Path seeded_presets_folder(const Path& base) {
   const Path folder = data::data_folder(base) / data::file::kPresetsFolder;
@@ -106,6 +107,7 @@ void Application::schedule_connect() {
                        .warning = [](std::string_view line) { kScheduleLog.warn("{}", line); },
                        .error = [](std::string_view line) { kScheduleLog.error("{}", line); }};
   control::schedule_ports_plug(schedule_host, {.bot = bot,
+                                               .dailies = *dailies,
                                                .presets = presets,
                                                .clock = clock,
                                                .stopping = stopping,
@@ -159,6 +161,28 @@ void Application::dailies_make() {
   dailies = std::make_unique<control::DailiesControl>(work, dailies_runner_services(*this));
   // The races' day files live in the profile's data folder.
   dailies->env().base_folder = paths.base_folder;
+  bot.context.hooks.dailies_between_careers = [this](std::string_view label) {
+    dailies_between(
+        label, [this] { return bot.careers.context.slot.stop_raised(); },
+        [](std::string_view line, std::string_view level) {
+          kDailiesLog.log(level == "warning" ? LogLevel::Warning : LogLevel::Info, line);
+        });
+  };
+}
+
+void Application::dailies_between(std::string_view label, std::function<bool()> stop_requested,
+                                  std::function<void(std::string_view, std::string_view)> log) {
+  const control::BetweenCareersHost host{
+      .stop_requested = std::move(stop_requested),
+      .busy = [this] { return work.account_action_busy(); },
+      .no_hold = [this] { return game.pacer.delays_off(game::PacingArea::Career); },
+      .dailies_start =
+          [gates = schedule_gates](const DynValue& body) {
+            return control::start_gate_call(gates->between_careers_dailies_start,
+                                            "the between-careers dailies start", body);
+          },
+      .log = std::move(log)};
+  control::dailies_between_careers(*dailies, host, label);
 }
 
 void Application::connect_services() {

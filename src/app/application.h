@@ -98,6 +98,10 @@ class Application {
   std::unique_ptr<control::DailiesVisitChores> visit_chores;
   // Once, after the routes and the gates stand; joined with the other threads.
   void scheduler_begin();
+  // The due dailies after `label` ("a finished career", "a banked Independent Training
+  // session"), started through the between-careers dailies start and waited for on this thread.
+  void dailies_between(std::string_view label, std::function<bool()> stop_requested,
+                       std::function<void(std::string_view, std::string_view)> log);
 
  private:
   void connect_services();

@@ -3,6 +3,7 @@
 #include "activities/dailies/racing_chores.h"
 #include "app/application.h"
 #include "game/client/live_api.h"
+#include "roster/upgrades/upgrade_runs.h"
 
 namespace velmor::app {
 namespace {
@@ -37,25 +38,32 @@ activities::AccountSink dailies_account_sink(Application& app) {
 }
 
 activities::DailiesRunnerServices dailies_runner_services(Application& app) {
-  return {.clock = app.clock,
-          .settings = app.settings,
-          .item_names = app.item_names,
-          .game = [&app]() -> std::shared_ptr<game::GameApi> {
-            return std::make_shared<game::LiveAccountApi>(app.game.client,
-                                                          game::PacingArea::Dailies);
+  return {
+      .clock = app.clock,
+      .settings = app.settings,
+      .item_names = app.item_names,
+      .game = [&app]() -> std::shared_ptr<game::GameApi> {
+        return std::make_shared<game::LiveAccountApi>(app.game.client, game::PacingArea::Dailies);
+      },
+      .master_mdb_path = [&app] { return master_mdb_of(app); },
+      .accounts = dailies_account_sink(app),
+      .notifier = app.bot.notifier,
+      .pause =
+          [&app] {
+            const game::PacingConfig config = app.game.pacer.pacing_config();
+            return activities::DailiesPause{
+                .scale = config.scale,
+                .floor = config.min_floor_sec,
+                .off = app.game.pacer.delays_off(game::PacingArea::Dailies)};
           },
-          .master_mdb_path = [&app] { return master_mdb_of(app); },
-          .accounts = dailies_account_sink(app),
-          .notifier = app.bot.notifier,
-          .pause =
-              [&app] {
-                const game::PacingConfig config = app.game.pacer.pacing_config();
-                return activities::DailiesPause{
-                    .scale = config.scale,
-                    .floor = config.min_floor_sec,
-                    .off = app.game.pacer.delays_off(game::PacingArea::Dailies)};
-              },
-          .chores_run = activities::chores_run_of(activities::racing_chores_parts())};
+      .chores_run = activities::chores_run_of(activities::racing_chores_parts()),
+      .queued_upgrades =
+          [&app](const activities::ClaimLog& log) {
+            game::LiveAccountApi api(app.game.client, game::PacingArea::Dailies);
+            roster::queued_upgrades_run(app.accounts.states, app.accounts.store.active_slug_read(),
+                                        api, app.clock.now(), "the dailies started",
+                                        [&log](std::string_view line) { log(line, "info"); });
+          }};
 }
 
 }  // namespace velmor::app

@@ -13,6 +13,7 @@
 #include "data/files/file_names.h"
 #include "data/lookup/game_data_lookup.h"
 #include "engines/sources/install_paths.h"
+#include "game/api/endpoints.h"
 #include "game/client/live_api.h"
 #include "platform/system.h"
 #include "roster/decks/friend_supports.h"
@@ -240,6 +241,25 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                 if (held == session->resources.items.end()) return std::nullopt;
                 return held->second;
               }});
+  web::add_dailies_legend_options_route(
+      table,
+      {.session_present = [&app] { return app.accounts.game.client.session_present_or_busy(); },
+       .legend_races_fetch =
+           [&app] {
+             return app.dailies->services().game()->request(game::endpoint::kDailyLegendRaceList,
+                                                            DynObject{});
+           },
+       .legend_limited_fetch =
+           [&app] {
+             return app.dailies->services().game()->request(game::endpoint::kLegendRaceList,
+                                                            DynObject{});
+           },
+       .chara_names_read = [&app] { return app.bot.context.game_data.current()->chara_names; },
+       .active_slug = [&app] { return app.accounts.store.active_slug_read(); },
+       .state_read =
+           [&app](const std::string& slug) {
+             return app.accounts.states.account_state_read(slug);
+           }});
   web::add_dailies_event_now_routes(
       table, {.store = app.accounts.store,
               .states = app.accounts.states,

@@ -21,7 +21,15 @@ constexpr double kHoldSpread = 0.5;
 constexpr double kShortestHold = 480;
 constexpr double kLongestHold = 3300;
 
-constexpr std::string_view kChores[] = {"team_trials", "daily_races", "legend_races", "daily_shop"};
+struct ChoreRow {
+  std::string_view key;
+  std::string_view label;
+};
+// The order in which the chores are weighed and reported.
+constexpr ChoreRow kChoreTable[] = {{"team_trials", "Team Trials"},
+                                    {"daily_races", "Daily Races"},
+                                    {"legend_races", "Legend Races"},
+                                    {"daily_shop", "Daily Shop"}};
 
 DynValue finite_or_null(double value) {
   return std::isfinite(value) ? DynValue(value) : DynValue();
@@ -139,7 +147,8 @@ DynObject dailies_between_runs(const DailiesDueInput& input) {
       run.push_back(std::string(chore));
     }
   };
-  for (const std::string_view chore : kChores) {
+  for (const ChoreRow& row : kChoreTable) {
+    const std::string_view chore = row.key;
     if (!asked.is_object() || !asked[chore].truthy()) continue;
     if (chore == "team_trials") {
       DynValue rp;
@@ -213,6 +222,20 @@ DynObject dailies_between_runs(const DailiesDueInput& input) {
     if (const auto sale = limited_sale_signature(input.limited_shop)) report.set("sale", *sale);
   }
   return report;
+}
+
+std::vector<std::string> chore_labels(const std::vector<std::string>& keys) {
+  std::vector<std::string> labels;
+  for (const std::string& key : keys) {
+    const auto* row = std::find_if(std::begin(kChoreTable), std::end(kChoreTable),
+                                   [&](const ChoreRow& chore) { return chore.key == key; });
+    labels.emplace_back(row == std::end(kChoreTable) ? std::string_view() : row->label);
+  }
+  return labels;
+}
+
+void chore_labels_add_claim(std::vector<std::string>& labels) {
+  labels.insert(labels.begin(), "Reward collection");
 }
 
 }  // namespace velmor::activities

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/value/dyn_value.h"
 
@@ -35,5 +36,10 @@ std::optional<std::string> limited_sale_signature(const std::optional<DynValue>&
 double chore_retry_at(const DynValue& state, std::string_view chore, const std::string& day);
 // The hold of a chore after its base time, in seconds.
 double dailies_hold_seconds(const std::string& account_key, std::string_view chore, double base);
+
+// The chores' names for the log: "Team Trials" for team_trials and so on, empty for other keys.
+std::vector<std::string> chore_labels(const std::vector<std::string>& keys);
+// The reward collection goes before the chores.
+void chore_labels_add_claim(std::vector<std::string>& labels);
 
 }  // namespace velmor::activities

@@ -211,10 +211,11 @@ std::optional<std::string> ScheduleHost::scheduled_dailies() {
   const double deadline = environment.now() + kDailiesLongest;
   const auto running = [&] { return dailies.dailies_running && dailies.dailies_running(); };
   // A program that stops ends the wait: its sleeps return at once from then on.
-  while (running() && environment.now() < deadline &&
-         !(environment.stopping && environment.stopping())) {
+  const auto stopping = [&] { return environment.stopping && environment.stopping(); };
+  while (running() && environment.now() < deadline && !stopping()) {
     environment.sleep(kDailiesPoll);
   }
+  if (stopping()) return std::nullopt;
   if (running()) {
     log.error("Dailies still running after 2h - starting the grind anyway.");
   } else {

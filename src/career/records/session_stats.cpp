@@ -151,6 +151,10 @@ DynValue SessionStatsStore::records_snapshot(const DynValue& card_id) const {
   return snapshot;
 }
 
+void SessionStatsStore::note_activity(double now) {
+  if (session_is_open()) session_save(now);
+}
+
 bool SessionStatsStore::session_is_open() const {
   const DynValue* open = session_.content.find("open");
   return !open || open->truthy();

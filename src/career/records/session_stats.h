@@ -26,6 +26,8 @@ class SessionStatsStore {
   // Begins the next session, whatever became of this one.
   void begin_next_session(double now);
   void close_session(double now);
+  // Other work than a career keeps an open session active.
+  void note_activity(double now);
 
   void add_career_fans(const DynValue& fans, double now);
   void note_discarded(double now);

@@ -60,6 +60,8 @@ DynValue entry_to_json(const RotationEntry& entry) {
   return stored;
 }
 
+}  // namespace
+
 void rotation_migrate(accounts::AccountSystem& accounts) {
   const SettingsSnapshot before = accounts.settings.snapshot();
   const bool marked = (*before)[kMovedMark].truthy();
@@ -85,8 +87,6 @@ void rotation_migrate(accounts::AccountSystem& accounts) {
         "[ROTATION] The character rotation is per account now - the queue moved to {}.", slug);
   }
 }
-
-}  // namespace
 
 AccountRotation rotation_from_json(const DynValue& stored, const CharaList& list) {
   AccountRotation rotation{.mode = mode_of(stored["mode"]),

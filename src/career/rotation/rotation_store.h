@@ -45,6 +45,9 @@ DynValue rotation_to_json(const AccountRotation& rotation);
 
 // The signed-in account's. The first read moves the program-wide queue of older versions to it.
 AccountRotation rotation_read(accounts::AccountSystem& accounts, const CharaList& list);
+// Moves the program-wide queue of older versions to the signed-in account, once; waits while no
+// account is active. Never fails.
+void rotation_migrate(accounts::AccountSystem& accounts);
 // Stores it whole as "account_rotation". Throws SettingsSaveError when config.json cannot be
 // written; the settings in memory then keep the rotation as it was.
 void rotation_write(SettingsStore& settings, const AccountRotation& rotation);

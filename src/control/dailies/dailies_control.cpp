@@ -70,18 +70,30 @@ DynObject DailiesControl::dailies_status_read() const {
   return status;
 }
 
+activities::ClaimHooks DailiesControl::claim_hooks() const {
+  const double now = services_.clock.now();
+  return {.day = attempt([&] { return game_day_of(now); }).value_or(""),
+          .sink = services_.accounts,
+          .notifier = services_.notifier,
+          .item_names = services_.item_names.text_data_names(),
+          .now = now};
+}
+
 DynObject DailiesControl::claim_rewards_manual() {
   const std::shared_ptr<game::GameApi> api = services_.game();
   activities::GameClaimApi claims(*api);
-  const double now = services_.clock.now();
-  const activities::ClaimHooks hooks{.day = attempt([&] { return game_day_of(now); }).value_or(""),
-                                     .sink = services_.accounts,
-                                     .notifier = services_.notifier,
-                                     .item_names = services_.item_names.text_data_names(),
-                                     .now = now};
   const activities::ClaimRequest request{.source = "manual", .viewer_id = api->viewer_id()};
-  DynValue result = activities::claim_rewards_flow(claims, hooks, request);
+  DynValue result = activities::claim_rewards_flow(claims, claim_hooks(), request);
   return std::move(*result.as_object());
+}
+
+std::optional<DynValue> DailiesControl::claim_rewards_due(std::string source,
+                                                          const activities::ClaimLog& log) {
+  const std::shared_ptr<game::GameApi> api = services_.game();
+  activities::GameClaimApi claims(*api);
+  const activities::ClaimRequest request{.source = std::move(source),
+                                         .viewer_id = api->viewer_id()};
+  return activities::claim_rewards_if_due(claims, claim_hooks(), request, false, log);
 }
 
 std::string DailiesControl::dailies_task() const { return env_.status.progress->lock()->task; }

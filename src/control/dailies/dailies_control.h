@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "activities/dailies/claims/claim_flow.h"
 #include "activities/dailies/dailies_runner.h"
 #include "control/registry/work_registry.h"
 #include "core/sync/thread.h"
@@ -36,6 +37,11 @@ class DailiesControl {
   std::string dailies_task() const;
   // The reward claim of the signed-in account, now, whatever was claimed today.
   DynObject claim_rewards_manual();
+  // The signed-in account's claim when it is due today, labelled with `source` ("schedule",
+  // "between careers"); nothing when none was due. Its line goes to `log`.
+  std::optional<DynValue> claim_rewards_due(std::string source, const activities::ClaimLog& log);
+  // What a claim now is handed: the game day, the account records, the notifier, item names.
+  activities::ClaimHooks claim_hooks() const;
 
   activities::DailiesEnv& env() { return env_; }
   const activities::DailiesRunnerServices& services() const { return services_; }

@@ -8,15 +8,9 @@ namespace velmor::control {
 
 DynValue DailiesVisitChores::claims_run(game::GameClient& client, std::string_view slug,
                                         bool collect, const ChoreProgress& progress) {
-  const activities::DailiesRunnerServices& services = dailies_.services();
   game::LiveAccountApi api(client);
   activities::GameClaimApi claims(api);
-  const double now = services.clock.now();
-  const activities::ClaimHooks hooks{.day = attempt([&] { return game_day_of(now); }).value_or(""),
-                                     .sink = services.accounts,
-                                     .notifier = services.notifier,
-                                     .item_names = services.item_names.text_data_names(),
-                                     .now = now};
+  const activities::ClaimHooks hooks = dailies_.claim_hooks();
   // A visit that collects claims whatever was claimed today; the daily visit only once a day.
   const activities::ClaimRequest request{.source = collect ? "claim_all" : "visit",
                                          .slug = std::string(slug),

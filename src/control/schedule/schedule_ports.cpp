@@ -8,8 +8,11 @@
 #include "accounts/signin/active_account.h"
 #include "activities/schedule/schedule_config.h"
 #include "activities/schedule/scheduler.h"
+#include "career/rotation/rotation_store.h"
 #include "career/start/run_request.h"
+#include "control/schedule/preset_run_request.h"
 #include "core/random/py_random.h"
+#include "core/settings/setting_values.h"
 #include "core/value/value.h"
 #include "platform/ports.h"
 
@@ -27,9 +30,8 @@ std::string missing(std::string_view feature) {
 // The route's reply, or the text of its failure.
 Answer<DynValue> through_gate(const StartGate& gate, std::string_view feature,
                               const DynValue& body) {
-  if (!gate) return Answer<DynValue>::failed(missing(feature));
   try {
-    return Answer<DynValue>::ok(gate(body));
+    return Answer<DynValue>::ok(start_gate_call(gate, feature, body));
   } catch (const Error& error) {
     return Answer<DynValue>::failed(error.message());
   }
@@ -78,10 +80,9 @@ void session_ports(schedule::ScheduleHost& host, BotControl& bot,
 void run_setup_ports(schedule::ScheduleHost& host, BotControl& bot,
                      const roster::PresetStore& presets,
                      std::shared_ptr<const ScheduleGates> gates) {
-  // A preset's own saved selection is read by the preset setup, which this build lacks: the
-  // scheduler then replays the last run setup under the preset's name.
-  host.run_setup.setup_from_preset = [](std::string_view) {
-    return Answer<career::RunCareerRequest>::failed(missing("a preset's saved selection"));
+  host.run_setup.setup_from_preset = [&bot, &presets](std::string_view name) {
+    return preset_run_request(presets, bot.context.accounts.lookup(), name,
+                              current_scenario_id(bot.context.settings));
   };
   host.run_setup.saved_setup = [&bot] { return setting_copy(bot, "last_run_request"); };
   host.run_setup.parse_setup = [](const DynValue& saved) {
@@ -102,8 +103,17 @@ void run_setup_ports(schedule::ScheduleHost& host, BotControl& bot,
   };
 }
 
-void dailies_ports(schedule::ScheduleHost& host, BotControl& bot,
+void dailies_ports(schedule::ScheduleHost& host, BotControl& bot, DailiesControl& dailies,
                    std::shared_ptr<const ScheduleGates> gates) {
+  // At most once a game day, as the account's own claim; its line goes to the schedule's log.
+  host.dailies.collect_rewards = [&dailies](const schedule::LogPort& log) {
+    attempt([&] {
+      dailies.claim_rewards_due("schedule", [&log](std::string_view line, std::string_view level) {
+        const auto& sink = level == "warning" ? log.warning : log.info;
+        if (sink) sink(line);
+      });
+    });
+  };
   host.dailies.saved_request = [&bot] { return setting_copy(bot, "last_dailies_request"); };
   host.dailies.start_dailies = [gates](const DynValue& request) {
     return through_gate(gates->dailies_start, "the dailies start", request);
@@ -133,6 +143,20 @@ void environment_ports(schedule::ScheduleHost& host, const SchedulePortSources& 
     const std::lock_guard hold(random->lock);
     return random->generator.below(bound);
   };
+  // The schedule keeps the play session active while it waits for its windows.
+  host.environment.stamp_now = [&bot, &clock] {
+    const double now = clock.now();
+    auto session = bot.run_state.session();
+    try {
+      session->store.note_activity(now);
+    } catch (const Error& error) {
+      session->note_error("activity", error.message());
+    }
+  };
+  host.environment.rotation_migrate = [&bot, lock = std::make_shared<std::mutex>()] {
+    const std::lock_guard hold(*lock);
+    career::rotation_migrate(bot.context.accounts);
+  };
   host.environment.work_kind4_registered = [&bot] {
     return bot.work.is_registered(WorkKind::BootSignIn);
   };
@@ -146,11 +170,16 @@ void environment_ports(schedule::ScheduleHost& host, const SchedulePortSources& 
 
 }  // namespace
 
+DynValue start_gate_call(const StartGate& gate, std::string_view name, const DynValue& body) {
+  if (!gate) throw runtime_error(missing(name));
+  return gate(body);
+}
+
 void schedule_ports_plug(schedule::ScheduleHost& host, const SchedulePortSources& sources) {
   runner_ports(host, sources.bot);
   session_ports(host, sources.bot, sources.gates);
   run_setup_ports(host, sources.bot, sources.presets, sources.gates);
-  dailies_ports(host, sources.bot, sources.gates);
+  dailies_ports(host, sources.bot, sources.dailies, sources.gates);
   environment_ports(host, sources);
 }
 

@@ -8,6 +8,7 @@
 
 #include "activities/schedule/schedule_host.h"
 #include "control/bot_control.h"
+#include "control/dailies/dailies_control.h"
 #include "core/sync/stop_signal.h"
 #include "core/time/clock.h"
 #include "roster/presets/preset_store.h"
@@ -25,8 +26,13 @@ struct ScheduleGates {
   StartGate between_careers_dailies_start;
 };
 
+// The gate's reply; an empty gate throws "<name> is not available in this build yet".
+DynValue start_gate_call(const StartGate& gate, std::string_view name, const DynValue& body);
+
 struct SchedulePortSources {
   BotControl& bot;
+  // The window's reward claim and the rest of the dailies.
+  DailiesControl& dailies;
   const roster::PresetStore& presets;
   Clock& clock;
   const StopSignal& stopping;

@@ -206,4 +206,24 @@ BatchOutcome upgrade_batches_run(const UpgradeRun& run) {
   return {.potential = potential_batch_run(run), .star_up = star_up_batch_run(run)};
 }
 
+void queued_upgrades_run(accounts::AccountStateFile& states, const std::string& slug,
+                         game::AccountApi& api, double now, std::string_view reason,
+                         const LineSink& log) {
+  if (slug.empty() || !UpgradeQueue(states, slug).upgrade_batch_pending()) return;
+  log(fmt::format("Queued trainee upgrades: running them after {}.", reason));
+  DynValue home;
+  try {
+    home = api.load();
+  } catch (const Error& error) {
+    log(
+        fmt::format("Queued trainee upgrades: the Home data could not be loaded ({}) - they wait "
+                    "for the next visit.",
+                    error.message()));
+    return;
+  }
+  const BatchOutcome outcome = upgrade_batches_run(
+      {.states = states, .slug = slug, .home = home, .now = now, .api = api, .log = log});
+  for (const std::string& summary : batch_outcome_lines(outcome)) log(summary);
+}
+
 }  // namespace velmor::roster

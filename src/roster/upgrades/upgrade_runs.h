@@ -26,4 +26,10 @@ std::optional<BatchTally> star_up_batch_run(const UpgradeRun& run);
 // Both, in that order.
 BatchOutcome upgrade_batches_run(const UpgradeRun& run);
 
+// Work other than a visit: when batches are queued, says "Queued trainee upgrades: running them
+// after <reason>.", loads the Home data and runs them, with their summary lines. Never fails.
+void queued_upgrades_run(accounts::AccountStateFile& states, const std::string& slug,
+                         game::AccountApi& api, double now, std::string_view reason,
+                         const LineSink& log);
+
 }  // namespace velmor::roster

@@ -1,10 +1,17 @@
 #include "web/dailies/dailies_routes.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "core/json/json.h"
 #include "core/log/log.h"
+#include "core/value/detail_value.h"
 #include "core/value/value.h"
 #include "web/http/reply.h"
 #include "web/routing/route_table.h"
 #include "web/validation/request_model.h"
+#include "web/validation/validator.h"
 
 namespace velmor::web {
 namespace {
@@ -149,6 +156,13 @@ Reply claimables_run(Context& context) {
 }  // namespace
 
 DynObject dailies_run_direct(DailiesRoutesContext& context, const DynValue& body) {
+  try {
+    validate_record(kDailiesRunRequest, value_to_detail(body), Dialect::Career);
+  } catch (const Refusal& refusal) {
+    const DynValue items = json_loads_value(refusal.reply().body)["detail"];
+    throw value_error(fmt::format("{} validation error for DailiesRunRequest",
+                                  std::max<size_t>(items.items().size(), 1)));
+  }
   RunAsked asked;
   asked.request = activities::run_request_of(body);
   asked.opponent_strength = body["opponent_strength"];

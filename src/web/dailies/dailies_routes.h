@@ -47,6 +47,20 @@ struct DailiesEventRoutesContext {
 
 void add_dailies_event_routes(RouteTable& table, DailiesEventRoutesContext context);
 
+// The Legend Races on offer today, for the picker.
+struct DailiesLegendOptionsContext {
+  std::function<bool()> session_present;
+  // The game's replies of the day's list and of the limited roster; each throws GameApiError.
+  std::function<DynValue()> legend_races_fetch;
+  std::function<DynValue()> legend_limited_fetch;
+  // Character id (decimal text) to name.
+  std::function<DynValue()> chara_names_read;
+  std::function<std::string()> active_slug;
+  std::function<DynValue(const std::string& slug)> state_read;
+};
+
+void add_dailies_legend_options_route(RouteTable& table, DailiesLegendOptionsContext context);
+
 // "Run event now": the press queued in the account's state, and a visit started when it can be.
 struct DailiesEventNowContext {
   const accounts::GameAccountStore& store;
@@ -62,6 +76,7 @@ struct DailiesEventNowContext {
 void add_dailies_event_now_routes(RouteTable& table, DailiesEventNowContext context);
 
 // The run route's work without HTTP, for the start-up's in-process callers: the body as JSON.
+// Throws "<n> validation error for DailiesRunRequest" for a body that does not fit the request.
 DynObject dailies_run_direct(DailiesRoutesContext& context, const DynValue& body);
 
 }  // namespace velmor::web

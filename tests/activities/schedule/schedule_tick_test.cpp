@@ -223,3 +223,25 @@ TEST(SchedulerLoop, TicksUntilTheProgramStopsAndSecondStartIsIgnored) {
 
 }  // namespace
 }  // namespace velmor::schedule::testing
+
+namespace velmor::schedule::testing {
+namespace {
+
+TEST(ScheduledDailies, AProgramThatStopsEndsTheWaitForTheWindowsDailies) {
+  Stand stand("2026-03-09T20:00:00");
+  bool stopping = false;
+  int sleeps = 0;
+  stand.host.dailies.dailies_running = [] { return true; };  // a run that never ends by itself
+  stand.host.environment.stopping = [&] { return stopping; };
+  stand.host.environment.sleep = [&](double seconds) {
+    ++sleeps;
+    stand.clock.advance(seconds);
+    if (sleeps == 3) stopping = true;
+  };
+  EXPECT_EQ(stand.host.scheduled_dailies(), std::nullopt);
+  EXPECT_EQ(sleeps, 3);
+  EXPECT_EQ(stand.log.back(), "Dailies started at the window's opening; waiting for them.");
+}
+
+}  // namespace
+}  // namespace velmor::schedule::testing

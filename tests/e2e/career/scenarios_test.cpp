@@ -174,6 +174,7 @@ class Play : public PracticeTest {
     EXPECT_TRUE(run_ends());
 
     DynArray deeds = game.control("ledger").items();
+    for (DynValue& deed : deeds) deed = without_times(deed);
     DynArray decisions = velmor.get("/api/career/decision-trace/latest").json["rows"].items();
     for (DynValue& row : decisions) row = without_times(row);
     return {std::move(deeds), std::move(decisions)};
@@ -183,7 +184,7 @@ class Play : public PracticeTest {
   static DynValue without_times(const DynValue& row) {
     DynObject kept;
     for (const auto& [key, value] : row.members()) {
-      if (!is_one_of(key, "ts", "elapsed_ms", "run_id")) kept.set(key, value);
+      if (!is_one_of(key, "ts", "elapsed_ms", "run_id", "at")) kept.set(key, value);
     }
     return kept;
   }

@@ -14,6 +14,24 @@ using testing::HasSubstr;
 
 constexpr std::array<const char*, 7> kDayKeys{"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
 
+std::string clock_text(int minutes) {
+  return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
+}
+
+// What the Setup page saves into a preset, made of a run request.
+DynObject selection_of(const DynObject& request) {
+  DynArray cards;
+  for (const DynValue& card : request["support_card_ids"].items()) {
+    cards.push_back(DynObject{{"id", card}});
+  }
+  return {{"trainee", DynObject{{"id", request["card_id"]}}},
+          {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
+          {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
+                                DynObject{{"instance_id", request["parent_id_2"]}}}},
+          {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
+                               {"support_card_id", request["friend_card_id"]}}}};
+}
+
 class ScheduleRun : public PracticeTest {
  protected:
   std::optional<Path> runtime_file() const {
@@ -28,6 +46,36 @@ class ScheduleRun : public PracticeTest {
     return file ? read_json_file(*file).value_or(DynValue()) : DynValue();
   }
 
+  DynValue status() const { return velmor.get("/api/schedule/status").json; }
+
+  // A preset "Window pick" whose saved selection the game accepts.
+  void preset_saved() const {
+    const DynValue saved =
+        velmor
+            .post("/api/presets",
+                  {{"preset", DynObject{{"name", "Window pick"},
+                                        {"selection", selection_of(run_request())}}}})
+            .json;
+    ASSERT_EQ(saved["success"], true) << json_dumps(saved);
+  }
+
+  // Saves a schedule with one window, open from now for eight sped-up hours, of that preset.
+  void window_open_now(bool dailies = false) const {
+    DateTime now = scheduler_time();
+    if (now.hour >= 15) {
+      ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
+      now = scheduler_time();
+    }
+    const int minute = now.hour * 60 + now.minute;
+    DynValue config = R"({"master": true, "auto_reconnect": false, "days": {}})"_json;
+    config.set("run_dailies_at_window_start", dailies);
+    DynValue window = DynObject{
+        {"s", clock_text(minute)}, {"e", clock_text(minute + 480)}, {"preset", "Window pick"}};
+    config.slot("days").set(kDayKeys[weekday(now)],
+                            DynObject{{"on", true}, {"windows", DynArray{window}}});
+    ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
+  }
+
   // The scheduler's own local time, as its last tick saw it.
   DateTime scheduler_time() const {
     DateTime time;
@@ -40,10 +88,6 @@ class ScheduleRun : public PracticeTest {
     return time;
   }
 };
-
-std::string clock_text(int minutes) {
-  return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
-}
 
 TEST_F(ScheduleRun, WindowStartsACareerAndItsCloseEndsTheLoopAfterThatCareer) {
   ASSERT_TRUE(start_signed_in());
@@ -85,6 +129,185 @@ TEST_F(ScheduleRun, WindowStartsACareerAndItsCloseEndsTheLoopAfterThatCareer) {
   EXPECT_EQ(runtime()["note"], DynValue("Window closed — stopping after this career finishes."));
   EXPECT_EQ(velmor.get("/api/ui2/status").json["next"], runtime()["note"]);
   EXPECT_EQ(velmor.stop(), 0);
+}
+
+TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelectionInsideIt) {
+  ASSERT_TRUE(start_signed_in());
+  // The saved choices that the window replays; nothing has been claimed today.
+  ASSERT_EQ(velmor.post("/api/ui2/dailies", {{"daily_shop", true}}).json["success"], true);
+  ASSERT_NO_FATAL_FAILURE(preset_saved());
+
+  DateTime now = scheduler_time();
+  int start = now.hour * 60 + now.minute + 5;
+  if (start + 10 >= 1440) {
+    ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
+    now = scheduler_time();
+    start = now.hour * 60 + now.minute + 5;
+  }
+  // The game's clock now, and so the instant at which the window opens.
+  const double game_now = py_float(game.control("clock")["now"]);
+  const double opens = game_now + (start * 60 - (now.hour * 3600 + now.minute * 60 + now.second));
+  DynValue config = R"({"master": true, "auto_reconnect": false,
+                        "run_dailies_at_window_start": true, "days": {}})"_json;
+  DynValue window =
+      DynObject{{"s", clock_text(start)}, {"e", clock_text(start + 10)}, {"preset", "Window pick"}};
+  config.slot("days").set(kDayKeys[weekday(now)],
+                          DynObject{{"on", true}, {"windows", DynArray{window}}});
+  ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
+  EXPECT_TRUE(eventually([&] { return status()["mode"] == DynValue("upcoming"); }));
+
+  ASSERT_TRUE(eventually([&] { return runner()["loop_active"].truthy(); }, 60))
+      << "the window starts a career";
+  EXPECT_TRUE(eventually([&] { return status()["mode"] == DynValue("running"); }));
+  const std::string output = velmor.output();
+  const size_t dailies_line =
+      output.find("Dailies started at the window's opening; waiting for them.");
+  const size_t complete_line = output.find("Dailies complete.");
+  const size_t grind_line = output.find(": starting the grind. preset='Window pick'");
+  ASSERT_NE(dailies_line, std::string::npos) << output;
+  // The window's reward collection comes first, as the schedule's own claim.
+  const size_t claim_line = output.find("Reward collection: ");
+  EXPECT_LT(claim_line, dailies_line);
+  EXPECT_EQ(velmor.account_state()["last_claim"]["source"], DynValue("schedule"));
+  EXPECT_LT(dailies_line, complete_line);
+  EXPECT_LT(complete_line, grind_line);
+
+  // The ledger's time of the start lies inside the window.
+  const DynArray started = game.deeds("career_started");
+  ASSERT_FALSE(started.empty());
+  const double started_at = py_float(started.back()["at"]);
+  EXPECT_GE(started_at, opens - 1);
+  EXPECT_LT(started_at, opens + 600);
+  ASSERT_TRUE(run_ends());
+  EXPECT_TRUE(eventually([&] { return status()["mode"] == DynValue("upcoming"); }, 60))
+      << "the next week's window";
+  EXPECT_EQ(velmor.stop(), 0);
+}
+
+TEST_F(ScheduleRun, ThreeRefusedStartsAlertOnceAndHoldFiveMinutesAcrossARestart) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_NO_FATAL_FAILURE(preset_saved());
+  ASSERT_EQ(velmor
+                .post("/api/settings/webhooks",
+                      {{"enabled", true},
+                       {"targets", DynArray{DynObject{{"url", game.says("json_hooks") + "main"}}}}})
+                .status,
+            200);
+  ASSERT_EQ(velmor
+                .post("/api/settings/webhooks/events",
+                      {{"events", DynArray{"schedule"}}, {"coalesce_window_s", 0}})
+                .status,
+            200);
+  game.plan_faults(
+      R"([{"kind": "refuse", "endpoint": "career_start", "code": 525, "times": -1}])"_json);
+
+  ASSERT_NO_FATAL_FAILURE(window_open_now());
+
+  ASSERT_TRUE(eventually(
+      [&] {
+        const DynValue state = runtime();
+        return state["start_retry_at"].is_string() && state["note"].text().starts_with("Start");
+      },
+      60))
+      << json_dumps(runtime());
+  const DynValue held = runtime();
+  EXPECT_EQ(held["consecutive_start_fails"], 3);
+  EXPECT_THAT(held["note"].text(), testing::StartsWith("Start failed "));
+  const auto retry = iso_local_read(held["start_retry_at"].text());
+  const auto tick = iso_local_read(held["last_tick"].text());
+  ASSERT_TRUE(retry && tick);
+  const double ahead = instant_of(*retry) - instant_of(*tick);
+  // Five minutes after the failure, which the last tick may lie a few ticks after.
+  EXPECT_GT(ahead, 0) << json_dumps(held);
+  EXPECT_LE(ahead, 300) << json_dumps(held);
+  EXPECT_TRUE(game.deeds("career_started").empty());
+  const auto alerts = [&] {
+    size_t count = 0;
+    const DynValue ledger = game.control("webhook_ledger");
+    for (const DynValue& entry : ledger.items()) {
+      if (entry["payload"]["event"] == DynValue("schedule")) ++count;
+    }
+    return count;
+  };
+  EXPECT_TRUE(eventually([&] { return alerts() == 1; }, 5))
+      << json_dumps(game.control("webhook_ledger"));
+
+  // Killed and started again, the scheduler goes on from where it stood: the hold, or, once the
+  // sped-up clock has passed it, the count of failures that it stood for.
+  velmor.process().kill();
+  ASSERT_TRUE(velmor.start());
+  const DynValue after = runtime();
+  EXPECT_EQ(after["armed_at"], held["armed_at"]);
+  EXPECT_TRUE(after["start_retry_at"] == held["start_retry_at"] ||
+              py_int(after["consecutive_start_fails"]) > 3)
+      << json_dumps(after);
+  EXPECT_EQ(alerts(), 1u);
+  EXPECT_EQ(velmor.stop(), 0);
+}
+
+TEST_F(ScheduleRun, AUsersStopInsideAWindowHoldsUntilItsNextOccurrence) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_NO_FATAL_FAILURE(preset_saved());
+  ASSERT_NO_FATAL_FAILURE(window_open_now());
+  ASSERT_TRUE(eventually([&] { return runner()["loop_active"].truthy(); }, 60));
+
+  EXPECT_EQ(velmor.post("/api/career/runner/stop").json["success"], true);
+  ASSERT_TRUE(run_ends());
+  const size_t started = game.deeds("career_started").size();
+  const DateTime stopped = scheduler_time();
+  // Half a sped-up hour later the window is still open and nothing has started again.
+  ASSERT_TRUE(
+      eventually([&] { return instant_of(scheduler_time()) - instant_of(stopped) > 1800; }, 60));
+  EXPECT_EQ(game.deeds("career_started").size(), started);
+  EXPECT_FALSE(runner()["loop_active"].truthy());
+  EXPECT_EQ(runtime()["note"], DynValue("Stopped by you in this window - the schedule starts "
+                                        "again at the next window."));
+  EXPECT_EQ(runtime()["last_stop_reason"], DynValue("user"));
+  EXPECT_EQ(velmor.stop(), 0);
+}
+
+TEST_F(ScheduleRun, WithoutLongTermGrindTheScheduleSwitchesItselfOffAWeekAfterArming) {
+  ASSERT_TRUE(velmor.start());
+  ASSERT_EQ(velmor
+                .post("/api/schedule", R"({"master": true, "auto_reconnect": false,
+                                             "long_grind": false, "days": {}})"_json.members())
+                .json["success"],
+            true);
+  ASSERT_TRUE(eventually([&] { return runtime()["armed_at"].is_string(); }));
+  ASSERT_EQ(velmor.stop(), 0);
+
+  // Armed eight days before the scheduler's clock, as the runtime state of an older start says.
+  DynValue state = runtime();
+  DateTime armed = iso_local_read(state["last_tick"].text()).value();
+  armed = local_time_of(instant_of_local(armed) - 8 * 86400);
+  state.set("armed_at", fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", armed.year, armed.month,
+                                    armed.day, armed.hour, armed.minute, armed.second));
+  write_file_atomic(*runtime_file(), json_dumps(state));
+  ASSERT_TRUE(velmor.start());
+  const Path config_file = runtime_file()->parent_path() / "schedule_config.json";
+  EXPECT_TRUE(eventually([&] {
+    return read_json_file(config_file).value_or(DynValue())["master"] == DynValue(false);
+  }));
+  EXPECT_TRUE(eventually([&] { return runtime()["armed_at"].is_null(); }));
+  EXPECT_EQ(velmor.stop(), 0);
+}
+
+TEST_F(ScheduleRun, AStopWhileTheWindowsDailiesAreWaitedForEndsTheProgram) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.post("/api/ui2/dailies", {{"daily_shop", true}}).json["success"], true);
+  ASSERT_NO_FATAL_FAILURE(preset_saved());
+  // The shop answers slowly, so that the window's dailies are still running when the user quits.
+  game.plan_faults(
+      R"([{"kind": "delay", "endpoint": "shop_show_exchange", "seconds": 4, "times": -1}])"_json);
+  ASSERT_NO_FATAL_FAILURE(window_open_now(true));
+  ASSERT_TRUE(eventually(
+      [&] {
+        return velmor.output().find("Dailies started at the window's opening; waiting for them.") !=
+               std::string::npos;
+      },
+      60));
+  EXPECT_EQ(velmor.stop(30), 0);
+  EXPECT_TRUE(game.deeds("career_started").empty());
 }
 
 }  // namespace

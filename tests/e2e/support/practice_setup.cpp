@@ -34,14 +34,41 @@ std::string clock_anchor_of_now(std::optional<double> starts_at) {
 }  // namespace
 
 PracticeGameProgram::PracticeGameProgram(int seed, std::optional<double> starts_at)
-    : clock_anchor_(clock_anchor_of_now(starts_at)),
-      process_({.args = {built_program("velmor-practice"), "--home", home_ / "game", "--seed",
-                         std::to_string(seed), "--rate", std::to_string(kClockRate),
-                         "--clock-anchor", clock_anchor_}},
-               home_.write(kOutputFile, "")) {
+    : clock_anchor_(clock_anchor_of_now(starts_at)), seed_(seed) {
+  serve();
+}
+
+void PracticeGameProgram::serve(std::vector<std::string> extra) {
+  std::vector<std::string> args{built_program("velmor-practice"),
+                                "--home",
+                                home_ / "game",
+                                "--seed",
+                                std::to_string(seed_),
+                                "--rate",
+                                std::to_string(kClockRate),
+                                "--clock-anchor",
+                                clock_anchor_};
+  args.insert(args.end(), extra.begin(), extra.end());
+  process_.emplace(platform::ChildCommand{.args = std::move(args)}, home_.write(kOutputFile, ""));
   if (!eventually([&] { return home_.read(kOutputFile).ends_with("ready\n"); })) {
     throw runtime_error("the practice game did not start: " + home_.read(kOutputFile));
   }
+}
+
+void PracticeGameProgram::restart(double starts_at) {
+  const std::string address = says("address");
+  const std::string port = address.substr(address.rfind(':') + 1);
+  process_->ask_to_stop();
+  if (!process_->wait_for(30)) process_->kill();
+  process_.reset();
+  clock_anchor_ = clock_anchor_of_now(starts_at);
+  serve({"--port", port});
+}
+
+void PracticeGameProgram::clock_into(VelmorProgram& velmor) const {
+  std::erase_if(velmor.environment,
+                [](const auto& variable) { return variable.first == app::kClockAnchorVariable; });
+  velmor.environment.emplace_back(app::kClockAnchorVariable, clock_anchor_);
 }
 
 std::string PracticeGameProgram::says(std::string_view key) const {
@@ -59,7 +86,7 @@ void PracticeGameProgram::install_into(VelmorProgram& velmor) const {
                         std::filesystem::copy_options::recursive);
   velmor.environment.emplace_back("VELMOR_STEAM_DIR", says("steam_folder"));
   velmor.environment.emplace_back(app::kClockRateVariable, std::to_string(kClockRate));
-  velmor.environment.emplace_back(app::kClockAnchorVariable, clock_anchor_);
+  clock_into(velmor);
 }
 
 DynValue PracticeGameProgram::control(std::string_view command, const DynValue& body) const {

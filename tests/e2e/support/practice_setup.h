@@ -26,6 +26,10 @@ class PracticeGameProgram {
   std::string says(std::string_view key) const;
   // Points a Velmor that has not started yet at this game.
   void install_into(VelmorProgram& velmor) const;
+  // Stops the game and starts it again on the same home and port, its sped-up clock now at
+  // `starts_at`; a Velmor started after `clock_into` agrees with it.
+  void restart(double starts_at);
+  void clock_into(VelmorProgram& velmor) const;
 
   DynValue control(std::string_view command, const DynValue& body = DynObject{}) const;
   void plan_faults(const DynValue& faults) const { control("faults", faults); }
@@ -37,7 +41,10 @@ class PracticeGameProgram {
   // Both programs read the sped-up time from this, so that a Velmor started again agrees with the
   // game that went on running.
   std::string clock_anchor_;
-  platform::ChildProcess process_;
+  int seed_;
+  std::optional<platform::ChildProcess> process_;
+
+  void serve(std::vector<std::string> extra = {});
 };
 
 // A body for /api/career/run made of what the dashboard shows: the first trainee and deck of the

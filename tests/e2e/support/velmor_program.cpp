@@ -1,5 +1,6 @@
 #include "e2e/support/velmor_program.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "app/launch.h"
@@ -59,6 +60,15 @@ std::optional<int> VelmorProgram::announced_port() const {
   const auto address = kAddress.search(text);
   if (!address) return std::nullopt;
   return static_cast<int>(py_int_parse((*address)[1]));
+}
+
+DynValue VelmorProgram::account_state() const {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder())) {
+    if (entry.path().parent_path().filename() != "account_state") continue;
+    if (entry.path().extension() != ".json") continue;
+    return read_json_file(entry.path()).value_or(DynValue());
+  }
+  return {};
 }
 
 Path VelmorProgram::models_folder() const {

@@ -39,6 +39,8 @@ class VelmorProgram {
   // rules on by hand and chosen them; without it the learned engines play those scenarios.
   void rules_play_learned_scenarios() const;
   Path models_folder() const;
+  // The state file of the one game account that the program keeps; null before it has one.
+  DynValue account_state() const;
 
   // Further variables for the next start.
   std::vector<std::pair<std::string, std::string>> environment;

@@ -111,3 +111,24 @@ TEST_F(Upgrades, AStarUpIsPaidFromWhatEarlierStepsLeftAndShowsInTheState) {
 
 }  // namespace
 }  // namespace velmor::roster
+
+namespace velmor::roster {
+namespace {
+
+TEST_F(Upgrades, WorkOtherThanAVisitRunsTheQueuedBatchesOverAHomeReplyOfItsOwn) {
+  queued_upgrades_run(states, "main", api, clock.now(), "the dailies started", log.sink);
+  EXPECT_THAT(log.lines, IsEmpty());  // nothing queued, nothing loaded
+
+  game.account().trainees.at(100101) = {.rarity = 2, .pieces = 120};
+  states.account_state_write("main", R"({"trainees": [{"card_id": 100101}], "pieces": {}})"_json);
+  queue.star_up_batch_queue({{100101, 2, 3, 100}}, 0);
+  queued_upgrades_run(states, "main", api, clock.now(), "the dailies started", log.sink);
+  ASSERT_GE(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines[0], "Queued trainee upgrades: running them after the dailies started.");
+  EXPECT_EQ(log.lines[1], "[STAR-UP] card 100101: 2 -> 3 stars ok (100 pieces spent, 20 left)");
+  EXPECT_EQ(game.account().trainees.at(100101).rarity, 3);
+  EXPECT_FALSE(queue.upgrade_batch_pending());
+}
+
+}  // namespace
+}  // namespace velmor::roster

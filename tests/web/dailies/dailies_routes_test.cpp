@@ -100,6 +100,12 @@ TEST_F(DailiesRoutes, TheDirectStartRefusesAndRunsAsTheRouteDoes) {
                               .start_block_reason = [] { return std::nullopt; },
                               .event_run_queued = [] { return false; }};
   EXPECT_EQ(dailies_run_direct(direct, DynObject{})["detail"], "Select at least one daily to run");
+  EXPECT_EQ(error_of([&] { dailies_run_direct(direct, R"({"daily_shop": []})"_json); }),
+            "ValueError: 1 validation error for DailiesRunRequest");
+  EXPECT_EQ(error_of([&] {
+              dailies_run_direct(direct, R"({"daily_shop": [], "legend_race_id": "x"})"_json);
+            }),
+            "ValueError: 2 validation error for DailiesRunRequest");
   // A waiting Run event now press is reason enough for the start-up's callers, not the route's.
   direct.event_run_queued = [] { return true; };
   EXPECT_EQ(run({})["detail"], "Select at least one daily to run");

@@ -7,6 +7,7 @@ const PAGES = [
   { id: 'presets', title: 'Presets' },
   { id: 'veterans', title: 'Veterans', needsGame: true },
   { id: 'history', title: 'History' },
+  { id: 'dailies', title: 'Dailies', needsGame: true },
   { id: 'schedule', title: 'Schedule' },
   { id: 'qorv', title: 'Community' },
   { id: 'accounts', title: 'Accounts', opensGroup: true },

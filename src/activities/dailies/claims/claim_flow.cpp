@@ -30,21 +30,6 @@ std::optional<std::string> claim_slug(const ClaimHooks& hooks, const ClaimReques
   return slug;
 }
 
-bool run_claim_enabled(const ClaimHooks& hooks, const std::string& slug) {
-  if (!hooks.sink.social_overlay_read) return true;
-  const DynValue overlay = hooks.sink.social_overlay_read(slug);
-  if (!overlay.is_object() || !overlay.as_object()->contains("run_claim")) return true;
-  return overlay["run_claim"].truthy();
-}
-
-bool claim_done_today(const ClaimHooks& hooks, const std::string& slug) {
-  if (!hooks.sink.state_read) return false;
-  const DynValue state = hooks.sink.state_read(slug);
-  if (!state.is_object()) return false;
-  const DynValue& stamp = state["claim_done_day"];
-  return (stamp.truthy() ? py_str(stamp) : std::string()) == hooks.day;
-}
-
 DynArray texts_to_json_array(const std::vector<std::string>& texts) {
   return DynArray(texts.begin(), texts.end());
 }
@@ -82,12 +67,27 @@ std::string claim_summary_text(const DynValue& result) {
                                 lenient_int(result["missions"]["claimed"]));
 }
 
+bool claims_enabled(const ClaimHooks& hooks, const std::string& slug) {
+  if (!hooks.sink.social_overlay_read) return true;
+  const DynValue overlay = hooks.sink.social_overlay_read(slug);
+  if (!overlay.is_object() || !overlay.as_object()->contains("run_claim")) return true;
+  return overlay["run_claim"].truthy();
+}
+
+bool claimed_on_day(const ClaimHooks& hooks, const std::string& slug) {
+  if (!hooks.sink.state_read) return false;
+  const DynValue state = hooks.sink.state_read(slug);
+  if (!state.is_object()) return false;
+  const DynValue& stamp = state["claim_done_day"];
+  return (stamp.truthy() ? py_str(stamp) : std::string()) == hooks.day;
+}
+
 std::optional<DynValue> claim_rewards_if_due(ClaimApi& api, const ClaimHooks& hooks,
                                              const ClaimRequest& request, bool forced,
                                              const ClaimLog& log) {
   const std::optional<std::string> slug = claim_slug(hooks, request);
   if (!slug) return std::nullopt;
-  if (!forced && (!run_claim_enabled(hooks, *slug) || claim_done_today(hooks, *slug))) {
+  if (!forced && (!claims_enabled(hooks, *slug) || claimed_on_day(hooks, *slug))) {
     return std::nullopt;
   }
   ClaimRequest resolved = request;

@@ -21,6 +21,10 @@ using ClaimLog = std::function<void(std::string_view line, std::string_view leve
 std::optional<DynValue> claim_rewards_if_due(ClaimApi& api, const ClaimHooks& hooks,
                                              const ClaimRequest& request, bool forced,
                                              const ClaimLog& log);
+// The account claims on its own: its social settings' "run_claim", true when missing.
+bool claims_enabled(const ClaimHooks& hooks, const std::string& slug);
+// The account's state says that the rewards were claimed on the hooks' game day.
+bool claimed_on_day(const ClaimHooks& hooks, const std::string& slug);
 // Never throws: every failed part is a text of "errors" and "log".
 DynValue claim_rewards_flow(ClaimApi& api, const ClaimHooks& hooks, const ClaimRequest& request);
 
