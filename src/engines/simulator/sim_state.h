@@ -164,7 +164,15 @@ enum class ActionCount : std::size_t {
 constexpr std::size_t kActionCountPlaces = 16;
 
 // The places of hint_counts.
-enum class HintCount : std::size_t { extra_appearances, extra_hints };
+enum class HintCount : std::size_t {
+  extra_appearances,
+  extra_hints,
+  partner_hint_events,
+  partner_hint_levels,
+  tips_events,
+  tips_hint_levels,
+  tips_without_hint,
+};
 constexpr std::size_t kMaxStepEvents = 8;
 constexpr u8 kNoStepResult = 255;
 

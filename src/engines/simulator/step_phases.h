@@ -31,6 +31,7 @@ constexpr u32 random_event = 0x2a;
 constexpr u32 outing_event = 0x2b;
 constexpr u32 scheduled_story = 0x1c;
 constexpr u32 hint_appearance = 0x19;
+constexpr u32 training_hints = 0x1a;
 constexpr u32 partners = 0x1d;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
@@ -137,6 +138,7 @@ void outing_action(StepContext& step);
 void infirmary_action(StepContext& step);
 void pal_outing_action(StepContext& step);
 void step_training(StepContext& step);
+void training_hint_events(StepContext& step, std::size_t slot);
 void race_without_model(StepContext& step);
 void race_with_model(StepContext& step);
 

@@ -175,6 +175,7 @@ void step_training(StepContext& step) {
   apply_training_gains(state, training);
   card_bonus(step, slot);
   raise_training_bonds(step, slot);
+  training_hint_events(step, slot);
   if (step.world.plays(rule_bit::partner_evaluations)) partner_training_bonus(state, slot);
   outcome.non_training = false;
   outcome.result =
