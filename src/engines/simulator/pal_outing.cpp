@@ -109,6 +109,7 @@ bool run_story(StepContext& step, std::size_t slot, i64 story_id) {
   bonus.position = slot;
   const OutcomeDeltas deltas = apply_event_outcome(state, gm.skill_book.get(), *outcome, bonus);
   state.skill_points_earned += deltas.skill_points;
+  if (deltas.skills_learned > 0) velocity_skill_recount(step.world, state);
   return true;
 }
 

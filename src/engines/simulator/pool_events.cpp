@@ -5,6 +5,7 @@
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/event_outcome.h"
 #include "engines/simulator/legal_actions.h"
+#include "engines/simulator/skill_hints.h"
 #include "engines/simulator/step_phases.h"
 
 namespace velmor::engines {
@@ -72,6 +73,7 @@ void land(StepContext& step, const EventOutcome& outcome, bool with_training) {
   }
   state.skill_points_earned += d.skill_points;
   add_event_stats(state, d);
+  if (d.skills_learned > 0) velocity_skill_recount(step.world, state);
 }
 
 void random_trainee_event(StepContext& step) {

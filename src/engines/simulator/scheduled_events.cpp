@@ -4,6 +4,7 @@
 
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/event_outcome.h"
+#include "engines/simulator/skill_hints.h"
 #include "engines/simulator/step_phases.h"
 #include "engines/skill_book/skill_book.h"
 
@@ -15,7 +16,6 @@ constexpr std::size_t kStatsRecord = 4;
 constexpr i64 kTurn55 = 55;
 constexpr i64 kPartner = 102;
 constexpr i64 kPartnerBond = 60;
-constexpr i64 kUniqueSkillTop = 199999;
 
 struct FanCheck {
   i64 turn;
@@ -47,17 +47,12 @@ void land(StepContext& step, const EventOutcome& outcome) {
   const OutcomeDeltas d = apply_event_outcome(state, step.world.gm().skill_book.get(), outcome, {});
   state.skill_points_earned += d.skill_points;
   add_stats(state, d);
+  if (d.skills_learned > 0) velocity_skill_recount(step.world, state);
 }
 
-// One level more for the trainee's own skill; false when she has none learned or no book.
-bool unique_skill_level_up(const SkillBook* book, SimSkills& skills) {
-  if (book == nullptr) return false;
-  for (std::size_t i = 0; i < book->skills.size() && i < skills.learned.size(); ++i) {
-    if (book->skills[i].id > kUniqueSkillTop || skills.learned[i] == 0) continue;
-    if (skills.learned[i] < 255) skills.learned[i] += 1;
-    return true;
-  }
-  return false;
+bool raise_own_skill(const StepContext& step, SimState& state) {
+  const SkillBook* book = step.world.gm().skill_book.get();
+  return book != nullptr && level_up_first_learned_skill(*book, state.skill_state);
 }
 
 ConditionContext context_of(const SimState& state) {
@@ -101,7 +96,7 @@ void turn_55_event(StepContext& step) {
                     bond && s.evaluations[*bond] >= kPartnerBond;
   if (good) {
     s.motivation = std::min<i64>(s.motivation + 1, 5);
-    const bool raised = unique_skill_level_up(step.world.gm().skill_book.get(), state.skill_state);
+    const bool raised = raise_own_skill(step, state);
     OutcomeDeltas d;
     d.motivation = 1;
     d.skills_learned = raised ? 1 : 0;
@@ -125,7 +120,7 @@ void fan_checks(StepContext& step) {
       land(step, short_of_fans);
       continue;
     }
-    const bool raised = unique_skill_level_up(step.world.gm().skill_book.get(), state.skill_state);
+    const bool raised = raise_own_skill(step, state);
     state.event_stats[kStatsRecord][0] += 1;
     if (raised) state.event_stats[kStatsRecord][7] += 1;
   }
