@@ -5,6 +5,7 @@
 
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/deck_bonus.h"
+#include "engines/simulator/live_turn.h"
 #include "engines/simulator/race_slots.h"
 #include "engines/simulator/route_targets.h"
 #include "engines/simulator/sim_rng.h"
@@ -20,13 +21,6 @@ constexpr u32 kScheduleSite = 0x20;
 constexpr i64 kCharacterRoute = 100;
 constexpr i64 kScenarioRoute = 5;
 constexpr i64 kDiscountCondition = 7;
-
-bool offers_outings(const SimCardTable* cards, i64 card) {
-  if (card == 30137 || card == 30081 || card == 30067) return true;
-  if (card <= 0 || cards == nullptr) return false;
-  const i64 row = sim_card_row(*cards, card);
-  return row != 0 && sim_card_type(cards, card) == kPalCardType;
-}
 
 i64 story_chain_length(i64 card) {
   if (card == 10074 || card == 30080) return 3;
@@ -78,7 +72,7 @@ void outings(const SimBuildContext& context, SimState& state) {
   const SimSnapshot& s = state.snapshot;
   for (std::size_t p = 0; p < kDeckSlots; ++p) {
     const i64 card = s.support_card_ids[p];
-    const bool offers = offers_outings(context.support_tables.get(), card);
+    const bool offers = deck_card_offers_outings(context.support_tables.get(), card);
     std::optional<std::size_t> row;
     for (std::size_t i = 0; i < s.eval_target_ids.size(); ++i) {
       if (s.eval_target_ids[i] == static_cast<i64>(p) + 1) {
