@@ -3,10 +3,12 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engines/common/outcome.h"
 #include "platform/types.h"
 
 namespace velmor::engines {
@@ -14,6 +16,7 @@ namespace velmor::engines {
 struct GmFieldProgram {
   i64 id = 0;
   i64 grade_rate_id = 0;
+  i64 instance_npc_group_id = 0;
   i64 distance = 0;
   i64 ground = 0;
   i64 grade = 0;
@@ -27,6 +30,9 @@ struct GmFieldModel {
   std::vector<std::pair<i64, double>> missing_mobs;  // (absent runners, weight), in order
   std::vector<i64> missing_mobs_grades;
 };
+
+// The field model's JSON document, as the fitting program writes it.
+Outcome<GmFieldModel> gm_field_model_parse(std::string_view text);
 
 const GmFieldProgram* gm_field_program(const GmFieldModel& model, i64 program_id);
 std::optional<i64> gm_field_fixed_runners(const GmFieldModel& model, i64 program_id);

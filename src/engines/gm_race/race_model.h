@@ -6,9 +6,11 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engines/common/outcome.h"
 #include "platform/types.h"
 
 namespace velmor::engines {
@@ -113,6 +115,8 @@ struct SkillActEntry {
   u8 ground_mask = 0;
 };
 using SkillActTable = std::unordered_map<i64, SkillActEntry>;
+// The table's JSON document: rows [id, passive, distance mask, style mask, ground mask].
+Outcome<SkillActTable> skill_act_table_parse(std::string_view text);
 
 std::array<double, 5> ordered_logit5(const std::array<double, 4>& theta, double z);
 // Which of the trainee's skills may fire: allowed passives, allowed actives, not allowed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "career/state/career_calendar.h"
 #include "engines/simulator/step_phases.h"
 
 namespace velmor::engines {
@@ -73,7 +74,7 @@ std::optional<std::array<double, 6>> card_placement_weights(const SimState& stat
   const bool training_card = type >= 0 && type <= 4;
   double absent =
       training_card || linked(cards, s, row, card) ? kAbsentWeight : kUnlinkedAbsentWeight;
-  if ((s.turn >= 37 && s.turn <= 40) || (s.turn >= 61 && s.turn <= 64)) absent *= kCampAbsentShare;
+  if (career::is_summer_camp(s.turn)) absent *= kCampAbsentShare;
 
   std::array<double, 6> w{};
   w[5] = absent;

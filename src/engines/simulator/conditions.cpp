@@ -122,7 +122,7 @@ void card_conditions(StepContext& step) {
 
 void step_conditions(StepContext& step) {
   onset_and_cure(step);
-  if (step.action.kind == SimActionKind::outing && is_summer_camp(step.start.turn)) {
+  if (step.action.kind == SimActionKind::outing && career::is_summer_camp(step.start.turn)) {
     std::erase_if(step.state.snapshot.chara_effect_ids, [](i64 id) { return id >= 1 && id <= 6; });
   }
   pal_condition(step);

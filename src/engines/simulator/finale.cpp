@@ -5,6 +5,7 @@
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/network/dense_layers.h"
 #include "engines/simulator/card_event_outcome.h"
+#include "engines/simulator/skill_hints.h"
 #include "engines/simulator/stat_gains.h"
 #include "engines/simulator/step_phases.h"
 #include "engines/skill_book/skill_book.h"
@@ -19,7 +20,6 @@ constexpr i64 kGoddessChoiceClass = 8;
 constexpr std::array<i64, 3> kGoddessOptionIds{1, 3, 5};
 constexpr std::array<i64, 3> kGoddessHintGroups{21026, 21027, 21028};
 constexpr i64 kChoiceTurn = 77;
-constexpr i64 kMaxHintLevel = 5;
 constexpr i64 kBondPartner = 103;
 constexpr u32 kFarewellSite = 0x15;
 constexpr u32 kFarewellBase = 208;
@@ -81,18 +81,6 @@ void add_all(SimState& state, i64 each, i64 points) {
   state.skill_points_earned += points;
 }
 
-void hint_add(SimState& state, const SkillBook& book, i64 group, i64 rarity, i64 amount) {
-  const auto pair = std::find(book.group_rarities.begin(), book.group_rarities.end(),
-                              std::pair<i64, i64>{group, rarity});
-  if (pair == book.group_rarities.end()) return;
-  SimSkills& skills = state.skill_state;
-  const auto at = static_cast<std::size_t>(pair - book.group_rarities.begin());
-  if (at >= skills.hint_levels.size()) return;
-  if (at < skills.slot_bought.size() && skills.slot_bought[at] != 0) return;
-  skills.hint_levels[at] =
-      static_cast<u8>(std::clamp<i64>(skills.hint_levels[at] + amount, 0, kMaxHintLevel));
-}
-
 std::optional<bool> finale_result(StepContext& step) {
   const SimWorld& world = step.world;
   if (!world.plays(rule_bit::finale_result)) return std::nullopt;
@@ -132,7 +120,7 @@ void finale_rewards(StepContext& step, bool won) {
   const auto& levels = state.snapshot.venus_levels;
   if (world.gm().skill_book &&
       std::all_of(levels.begin(), levels.end(), [](i64 v) { return v >= 3; })) {
-    hint_add(state, *world.gm().skill_book, kFinaleHintGroup, 2, 1);
+    skill_hint_add(state.skill_state, *world.gm().skill_book, kFinaleHintGroup, 2, 1);
   }
   if (world.plays(rule_bit::finale_extra)) add_all(state, 5, 20);
 }
@@ -184,8 +172,8 @@ void step_goddess_choice(StepContext& step) {
   if (!gm.skill_book) return;
   const i64 group = kGoddessHintGroups[goddess];
   const i64 x = levels[0] + levels[1] + levels[2] >= 12 ? 3 : 1;
-  if (v != 4) hint_add(state, *gm.skill_book, group, 1, 1);
-  if (v >= 4) hint_add(state, *gm.skill_book, group, 2, x);
+  if (v != 4) skill_hint_add(state.skill_state, *gm.skill_book, group, 1, 1);
+  if (v >= 4) skill_hint_add(state.skill_state, *gm.skill_book, group, 2, x);
 }
 
 }  // namespace velmor::engines

@@ -43,6 +43,6 @@ struct GmResiduals {
 };
 
 // Weights of the next motivation 1 to 5 after a turn of class k begun at motivation m.
-std::array<double, 5> motivation_weights(const GmResiduals& residuals, std::size_t k, i64 m);
+std::array<double, 5> motivation_change_weights(const GmResiduals& residuals, std::size_t k, i64 m);
 
 }  // namespace velmor::engines

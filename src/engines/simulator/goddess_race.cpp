@@ -8,6 +8,7 @@
 #include "engines/simulator/legal_actions.h"
 #include "engines/simulator/race_draws.h"
 #include "engines/simulator/race_outcomes.h"
+#include "engines/simulator/skill_hints.h"
 #include "engines/simulator/special_races.h"
 #include "engines/simulator/stat_gains.h"
 #include "engines/simulator/step_phases.h"
@@ -22,7 +23,6 @@ constexpr std::size_t kSpiritLeaves = 8;
 constexpr i64 kBoostPercent = 135;
 constexpr std::size_t kMaxGrade = 4;
 constexpr i64 kEvaluationPartner = 102;
-constexpr i64 kMaxHintLevel = 5;
 constexpr i64 kAllWinsGroup = 20051;
 constexpr u8 kAllWins = 0b111;
 
@@ -50,7 +50,7 @@ std::optional<std::size_t> goddess_year(i64 turn) {
 void training_and_spirit_points(StepContext& step) {
   SimState& state = step.state;
   const StepOutcome& outcome = step.outcome;
-  if (!outcome.non_training && !is_summer_camp(step.start.turn)) {
+  if (!outcome.non_training && !career::is_summer_camp(step.start.turn)) {
     state.facility_points[outcome.training_slot] += kTrainingPoints;
   }
   if (!outcome.spirit || outcome.goddess_used || outcome.spirit->withheld ||
@@ -87,7 +87,7 @@ std::optional<bool> race_with_model(StepContext& step, std::size_t year) {
         std::min<i64>(static_cast<i64>(sim_rng_uniform(pick) * static_cast<double>(n)), n - 1);
     program = candidates[static_cast<std::size_t>(at)];
   }
-  const ProgramRow* row = program_row(tables, program);
+  const ProgramRow* row = race_table_row(tables, program);
   if (row == nullptr) return std::nullopt;
 
   SimRng rng = step_rng(state, site::goddess_race);
@@ -204,18 +204,6 @@ void pay_rewards(StepContext& step, std::size_t year, bool won) {
   apply_stat_gains(s, picks);
 }
 
-// One hint level for a skill group and rarity, unless its group was already bought.
-void hint_add(SimSkills& skills, const SkillBook& book, i64 group_id, i64 rarity) {
-  const auto pair = std::find(book.group_rarities.begin(), book.group_rarities.end(),
-                              std::pair<i64, i64>{group_id, rarity});
-  if (pair == book.group_rarities.end()) return;
-  const auto at = static_cast<std::size_t>(pair - book.group_rarities.begin());
-  if (at >= skills.hint_levels.size()) return;
-  if (at < skills.slot_bought.size() && skills.slot_bought[at] != 0) return;
-  skills.hint_levels[at] =
-      static_cast<u8>(std::min<i64>(skills.hint_levels[at] + 1, kMaxHintLevel));
-}
-
 // The goddess's hint candidates of the trainee's style: groups not learned yet, of a distance she
 // runs well or of any distance.
 std::vector<i64> open_skill_groups(const SkillBook& book, const SimState& state,
@@ -253,19 +241,19 @@ void goddess_hints(StepContext& step, std::size_t year) {
       SimRng rng = step_rng(state, site::goddess_hints);
       for (std::size_t n = 0; n <= year && !candidates.empty(); ++n) {
         const std::size_t j = sim_rng_below(rng, static_cast<u32>(candidates.size()));
-        hint_add(state.skill_state, book, candidates[j], 1);
+        skill_hint_add(state.skill_state, book, candidates[j], 1, 1);
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
       }
     }
   }
   if (year == 2 && (state.goddess_race_wins & kAllWins) == kAllWins) {
-    hint_add(state.skill_state, book, kAllWinsGroup, 2);
+    skill_hint_add(state.skill_state, book, kAllWinsGroup, 2, 1);
   }
 }
 
 }  // namespace
 
-void step_facilities_and_goddess_race(StepContext& step) {
+void step_goddess_race(StepContext& step) {
   training_and_spirit_points(step);
   const std::optional<std::size_t> year = goddess_year(step.start.turn);
   if (!year) return;

@@ -16,6 +16,7 @@ void goddess_wisdom_step(StepContext& step) {
   if (!next) return;
   state.snapshot = std::move(*next);
   recompute_training_board(step.world, state);
+  rebuild_hint_partners(step.world, state);
   state.count(ActionCount::goddess_uses) += 1;
   if (step.world.plays(rule_bit::races)) {
     state.race_slots = race_slots_compute(step.world.race_tables(), state);

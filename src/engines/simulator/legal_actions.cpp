@@ -34,7 +34,7 @@ bool has_curable_condition(const SimSnapshot& s) {
 bool infirmary_legal(const SimState& state) {
   const i64 turn = state.snapshot.turn;
   return has_curable_condition(state.snapshot) && !contains(state.no_placement_turns, turn) &&
-         turn >= 2 && !is_summer_camp(turn);
+         turn >= 2 && !career::is_summer_camp(turn);
 }
 
 bool same_target(const SimAction& a, const SimAction& b) {
@@ -55,8 +55,6 @@ void append_with_goddess_copy(std::vector<SimAction>& list, SimAction action, bo
 
 bool mask_allows(u64 mask, int flag) { return ((mask >> (8 * flag)) & 0xff) != 0; }
 
-bool is_summer_camp(i64 turn) { return (turn >= 37 && turn <= 40) || (turn >= 61 && turn <= 64); }
-
 u64 legal_action_mask(u32 modelled, u8 rule_switch, const SimState& state) {
   const i64 turn = state.snapshot.turn;
   if (contains(state.no_placement_turns, turn)) return flag_bits(kRaceFlag);
@@ -64,13 +62,13 @@ u64 legal_action_mask(u32 modelled, u8 rule_switch, const SimState& state) {
                          state.race_slots[0].target_flag != RaceSlot::kEmptyRaceSlot;
   u64 mask = 0;
   const u8 forced = state.forced_training;
-  if (forced >= 1 && forced <= 5 && !is_summer_camp(turn)) {
+  if (forced >= 1 && forced <= 5 && !career::is_summer_camp(turn)) {
     mask |= flag_bits(forced - 1);
   } else {
     for (int k = 0; k < 5; ++k) mask |= flag_bits(k);
   }
   mask |= flag_bits(kOutingFlag);
-  if (!is_summer_camp(turn)) mask |= flag_bits(kRestFlag);
+  if (!career::is_summer_camp(turn)) mask |= flag_bits(kRestFlag);
   if (turn >= kFirstRaceTurn && turn <= kLastRaceTurn && race_gate(rule_switch, state) &&
       slot_gate) {
     mask |= flag_bits(kRaceFlag);
@@ -86,7 +84,7 @@ bool goddess_wisdom_usable(const SimState& state) {
   return goddess_spirit_valid(state) && active_effect_groups_at_turn(state.snapshot).empty();
 }
 
-bool pal_outing_available(const SimState& state) {
+bool outing_available(const SimState& state) {
   for (std::size_t slot = 0; slot < kDeckSlots; ++slot) {
     if (state.card_unlocked[slot] == 1 && state.pal_outings_left[slot] >= 1) return true;
   }
@@ -112,7 +110,7 @@ std::vector<SimAction> legal_actions(const SimWorld& world, const SimState& stat
     }
   }
   if (infirmary_legal(state)) append_with_goddess_copy(list, {SimActionKind::infirmary}, goddess);
-  if (pal_outing_available(state)) {
+  if (outing_available(state)) {
     append_with_goddess_copy(list, {SimActionKind::pal_outing}, goddess);
   }
   const bool race_listed = std::any_of(

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "career/state/career_calendar.h"
 #include "engines/simulator/sim_step.h"
 
 namespace velmor::engines {
@@ -13,10 +14,9 @@ namespace velmor::engines {
 u64 legal_action_mask(u32 modelled, u8 rule_switch, const SimState& state);
 bool mask_allows(u64 mask, int flag);
 
-bool is_summer_camp(i64 turn);
 bool goddess_spirit_valid(const SimState& state);
 bool goddess_wisdom_usable(const SimState& state);
-bool pal_outing_available(const SimState& state);
+bool outing_available(const SimState& state);
 
 std::vector<SimAction> legal_actions(const SimWorld& world, const SimState& state);
 // The first entry equal to the action, else the first of its kind whatever its goddess flag.

@@ -30,7 +30,8 @@ std::array<double, 5> shifted_pool(const MoodMatrix& matrix, std::size_t m) {
 
 }  // namespace
 
-std::array<double, 5> motivation_weights(const GmResiduals& residuals, std::size_t k, i64 m) {
+std::array<double, 5> motivation_change_weights(const GmResiduals& residuals, std::size_t k,
+                                                i64 m) {
   const auto row = static_cast<std::size_t>(std::clamp<i64>(m, 1, 5) - 1);
   if (k < kResultClasses) {
     const std::array<double, 5>& own = residuals.mood[k][row];

@@ -98,7 +98,8 @@ void place_partners(const SimWorld& world, SimState& state) {
   SimSnapshot& s = state.snapshot;
   s.partner_102_slot = 0;
   s.partner_103_slot = 0;
-  if (s.turn <= 1 || is_summer_camp(s.turn) || !world.plays(rule_bit::partner_evaluations) ||
+  if (s.turn <= 1 || career::is_summer_camp(s.turn) ||
+      !world.plays(rule_bit::partner_evaluations) ||
       std::find(state.no_placement_turns.begin(), state.no_placement_turns.end(), s.turn) !=
           state.no_placement_turns.end()) {
     return;
@@ -125,7 +126,7 @@ void place_partners(const SimWorld& world, SimState& state) {
 
 void deal_trainings(const SimWorld& world, SimState& state, u64 mask) {
   SimSnapshot& s = state.snapshot;
-  const bool camp = is_summer_camp(s.turn);
+  const bool camp = career::is_summer_camp(s.turn);
   for (std::size_t k = 0; k < kStatCount; ++k) {
     SimTraining& t = s.trainings[k];
     t.is_enable = byte_set(mask, k);
@@ -183,7 +184,7 @@ std::vector<VenusCommand> spirit_offers(const SimWorld& world, const SimState& s
   } else {
     for (std::size_t k = 0; k <= kOutingByte; ++k) offered[k] = true;
     offered[kRaceByte] = s.turn >= 13 && s.turn < 73;
-    offered[kRestByte] = !is_summer_camp(s.turn);
+    offered[kRestByte] = !career::is_summer_camp(s.turn);
   }
   SimRng rng = sim_rng_at_site(state.rng_seed, state.rng_stream, site::spirit_offers, s.turn, 0);
   const auto training_colours = assign_to_three_slots(kStatCount, 2, rng);
@@ -243,7 +244,7 @@ std::vector<VenusCommand> spirit_offers(const SimWorld& world, const SimState& s
 void deal_next_turn(StepContext& step) {
   SimState& state = step.state;
   SimSnapshot& s = state.snapshot;
-  if (is_summer_camp(s.turn)) {
+  if (career::is_summer_camp(s.turn)) {
     s.training_levels.fill(kCampLevel);
   } else {
     s.training_levels = state.facility_levels;

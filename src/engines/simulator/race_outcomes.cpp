@@ -169,14 +169,6 @@ bool vol_model_chance(SimRng& rng, const SimWorld& world, const SimState& state)
   return sim_rng_chance(rng, logistic(h));
 }
 
-const ProgramRow* program_row(const RaceTables& tables, i64 program_id) {
-  const auto found = tables.program_index.find(program_id);
-  if (found == tables.program_index.end() || found->second >= tables.programs.size()) {
-    return nullptr;
-  }
-  return &tables.programs[found->second];
-}
-
 std::optional<RewardCell> race_reward_cell(const RaceTables& tables, bool goal, i64 grade,
                                            i64 place) {
   const RewardCellKey key{goal, std::string(race_grade_label(grade)),
@@ -216,7 +208,7 @@ i64 count_target_races(const RaceTables& tables, const RouteTarget& target,
   i64 count = 0;
   for (const RaceRun& run : history) {
     if (run.turn <= target.window_start || run.turn > limit_turn) continue;
-    const ProgramRow* row = program_row(tables, run.program_id);
+    const ProgramRow* row = race_table_row(tables, run.program_id);
     if (row == nullptr) continue;
     const bool counts = target.condition_kind == 0
                             ? row->race_group == target.condition_value &&
@@ -234,7 +226,7 @@ bool route_target_met(const RaceTables& tables, const RouteTarget& target,
     case 0:
       return std::any_of(history.begin(), history.end(), [&](const RaceRun& run) {
         if (run.turn != target.turn) return false;
-        const ProgramRow* row = program_row(tables, run.program_id);
+        const ProgramRow* row = race_table_row(tables, run.program_id);
         return row != nullptr && row->race_group == target.condition_value &&
                (target.value_1 == 0 || run.place <= target.value_1);
       });

@@ -37,8 +37,6 @@ std::optional<RewardCell> race_reward_cell(const RaceTables& tables, bool goal, 
 i64 fans_of_result(i64 base_fans, i64 a_percent, i64 s_percent, i64 fan_bonus);
 // The fans a win is expected to bring before it is run, at the tables' mean bonus of a win.
 double expected_win_fans(const RaceTables& tables, i64 fan_set, i64 fan_bonus);
-// Where a race programme is in the tables; none when it is not.
-const ProgramRow* program_row(const RaceTables& tables, i64 program_id);
 
 // The fans paid for a place of a fan set; 0 when the set is unknown or too short.
 i64 race_fans_for_place(const RaceTables& tables, i64 fan_set, i64 place);

@@ -128,7 +128,7 @@ std::vector<i64> open_races_at(const RaceTables& tables, const SimState& state, 
   for (const ProgramRow* row : programs_at_turn(tables, turn)) {
     if (!chara_may_run(tables, chara, turn, row->group)) continue;
     if (row->random_group != 0 && !drawn(state, turn, row->id)) continue;
-    if (program_row(tables, row->id) == nullptr) continue;
+    if (race_table_row(tables, row->id) == nullptr) continue;
     if (row->need_fans > state.snapshot.fans) continue;
     const bool maiden_or_debut = row->grade == kMaiden || row->grade == kDebut;
     if (state.race_wins == 0 ? !maiden_or_debut : row->grade == kMaiden) continue;
@@ -160,7 +160,7 @@ double race_win_chance(const RaceTables& tables, i64 stat_sum, i64 turn, i64 dis
 std::vector<RaceSlot> race_candidates(const RaceTables& tables, const SimState& state) {
   std::vector<RaceSlot> list;
   for (const i64 id : open_races_at(tables, state, state.snapshot.turn)) {
-    if (const ProgramRow* row = program_row(tables, id))
+    if (const ProgramRow* row = race_table_row(tables, id))
       list.push_back(candidate(tables, state, *row));
   }
   std::stable_sort(list.begin(), list.end(), [](const RaceSlot& a, const RaceSlot& b) {

@@ -77,7 +77,7 @@ std::optional<i64> turn_program_scheduled(const RaceTables& tables, const RouteT
                              return p.turn == target.turn && p.program_id == row->id;
                            });
     if (!scheduled) continue;
-    const ProgramRow* found = program_row(tables, row->id);
+    const ProgramRow* found = race_table_row(tables, row->id);
     if (found != nullptr && found->race_group == target.condition_value) return row->id;
   }
   return std::nullopt;
@@ -382,6 +382,7 @@ bool run_planned_race(StepContext& step, const RacePlan& plan_in, const ProgramR
   record.required_place = plan.required;
   record.grades = {run.grades[0], run.grades[1]};
   step.outcome.race_grades = run.grades;
+  if (step.outcome.spirit && run.grades[1] != 0) step.outcome.spirit->withheld = true;
 
   if (plan.context == RaceContext::target) {
     state.race_stats.at(RaceStat::target_races) += 1;
@@ -434,7 +435,7 @@ void race_with_model(StepContext& step) {
     return;
   }
   const RacePlan& race = std::get<RacePlan>(plan);
-  const ProgramRow* row = program_row(step.world.race_tables(), race.program_id);
+  const ProgramRow* row = race_table_row(step.world.race_tables(), race.program_id);
   if (row == nullptr) {
     step.outcome.result =
         race.context == RaceContext::target ? StepResultKind::target_race : StepResultKind::no_race;

@@ -47,7 +47,7 @@ void rest_recovery(StepContext& step) {
 }
 
 i64 failure_event_id(const SimSnapshot& s, bool severe) {
-  if (is_summer_camp(s.turn)) return 400000043 + (severe ? 1 : 0);
+  if (career::is_summer_camp(s.turn)) return 400000043 + (severe ? 1 : 0);
   return 500000713 + 1000 * (s.card_id / 100) + (severe ? 1 : 0);
 }
 

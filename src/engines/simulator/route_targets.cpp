@@ -6,7 +6,6 @@ namespace velmor::engines {
 namespace {
 
 constexpr i64 kCharacterRoute = 100;
-constexpr i64 kLastTurn = 78;
 
 // Deadline first; on one turn the character's own route before the scenario's, then by sort, id.
 bool before(const RouteTarget& a, const RouteTarget& b) {
@@ -37,27 +36,9 @@ std::vector<RouteTarget> target_list_build(const RaceTables& tables, const std::
   return targets;
 }
 
-std::vector<i64> open_target_turns(const std::vector<RouteTarget>& targets) {
-  std::vector<i64> turns;
-  for (const RouteTarget& t : targets) {
-    if (t.condition_kind == 0 && t.restrict_gain_id == 0 && t.turn < kLastTurn) {
-      turns.push_back(t.turn);
-    }
-  }
-  turns.push_back(kLastTurn);
-  std::sort(turns.begin(), turns.end());
-  turns.erase(std::unique(turns.begin(), turns.end()), turns.end());
-  return turns;
-}
-
-std::vector<FanTarget> fan_target_list(const std::vector<RouteTarget>& targets) {
+std::vector<FanTarget> fan_targets_of(const std::vector<RouteTarget>& targets) {
   std::vector<FanTarget> fans;
-  for (const RouteTarget& t : targets) {
-    if (t.condition_kind == 1) fans.push_back({t.turn, t.condition_value});
-  }
-  std::sort(fans.begin(), fans.end(), [](const FanTarget& a, const FanTarget& b) {
-    return a.turn != b.turn ? a.turn < b.turn : a.fans < b.fans;
-  });
+  for (const auto& [turn, count] : fan_target_list(targets)) fans.push_back({turn, count});
   return fans;
 }
 

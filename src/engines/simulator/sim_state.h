@@ -162,6 +162,17 @@ enum class ActionCount : std::size_t {
   pal_outings,
 };
 constexpr std::size_t kActionCountPlaces = 16;
+
+// The places of hint_counts.
+enum class HintCount : std::size_t {
+  extra_appearances,
+  extra_hints,
+  partner_hint_events,
+  partner_hint_levels,
+  tips_events,
+  tips_hint_levels,
+  tips_without_hint,
+};
 constexpr std::size_t kMaxStepEvents = 8;
 constexpr u8 kNoStepResult = 255;
 
@@ -213,7 +224,7 @@ struct SimState {
   std::array<i64, kDeckSlots> card_effect_turns{};
   std::array<i64, kDeckSlots> pal_outings_left{};
   i64 skill_bonus_total = 0;
-  std::array<i64, 9> hint_counts{};
+  std::array<i64, 9> hint_counts{};  // see HintCount
   std::array<i64, 12> scenario_counters{};
   u64 scenario_event_bits = 0;
   std::array<std::array<i64, 8>, 6> event_stats{};

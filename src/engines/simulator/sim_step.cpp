@@ -43,15 +43,18 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   if (state.finished != 0) return;
   step_turn_event(step);
   step_recovery_and_failure(step);
+  step_pool_events(step);
   step_race_aftermath(step);
   if (step_finale(step)) return;
   step_goddess_choice(step);
   step_conditions(step);
-  step_facilities_and_goddess_race(step);
+  step_goddess_race(step);
   if (!step_target_check(step)) return;
   spirit_and_turn_advance(step);
   if (state.finished != 0) return;
+  step_scheduled_events(step);
   deal_next_turn(step);
+  step_hint_appearances(step);
 }
 
 }  // namespace velmor::engines

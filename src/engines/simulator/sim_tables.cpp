@@ -20,4 +20,11 @@ const GmRaceModel& SimWorld::race_outcome_model() const {
   return race_model ? *race_model : kNoModel;
 }
 
+const PalOutingCard& PalOutingTable::card(i64 card_id) const {
+  for (const PalOutingCard& row : cards) {
+    if (row.card_id == card_id) return row;
+  }
+  return fallback;
+}
+
 }  // namespace velmor::engines

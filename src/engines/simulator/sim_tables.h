@@ -4,12 +4,14 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engines/gm_race/race_model.h"
 #include "engines/policy_tables/career_tables.h"
+#include "engines/sim_data/event_pool_queries.h"
 #include "engines/sim_data/route_race.h"
 #include "engines/sim_data/succession_rows.h"
 #include "engines/simulator/gm_residuals.h"
@@ -37,11 +39,25 @@ struct CardSkillBonus {
   i64 cap = 0;
 };
 
+// A deck card's hints: the hint groups it may bring (lists of (skill group, rarity)), its hint
+// level bonus, the bonus it adds to a training it gives hints on, and whether it gives hints.
+struct DeckCardRow {
+  std::vector<std::vector<std::pair<i64, i64>>> hint_options;
+  i64 hint_level = 0;
+  std::array<i64, 6> bonus{};  // five stats, skill points
+  i64 hint_bonus_percent = 0;  // raises the chance of bringing a hint
+  u8 hint_giving = 0;
+  u8 extra_weight = 0;
+};
+
 // The deck's scenario tables.
 struct SimDeckTable {
   i64 race_bonus_percent = 0;
   std::vector<CardSkillBonus> skill_bonus;       // by deck slot
   std::vector<std::pair<i64, i64>> event_bonus;  // by deck slot: vital and effect percent
+  std::vector<DeckCardRow> cards;                // by deck slot
+  // The trainee's, in list order; a row's rule flag marks a story that closes its turn.
+  std::vector<ScheduledEvent> scheduled_events;
 };
 
 // What the Grand Masters effect windows read of a card row: under group 401 a card that reached
@@ -80,6 +96,37 @@ i64 sim_card_row(const SimCardTable& table, i64 card_id);
 constexpr i64 kPalCardType = 5;
 i64 sim_card_type(const SimCardTable* table, i64 card_id);
 
+// What one pal outing gives: an amount for as many random stats, hints, the five stats, skill
+// points, energy, a further gain, the bond and the mood.
+struct PalOutingRow {
+  i64 spread_amount = 0;
+  i64 spread_count = 0;
+  std::vector<std::pair<i64, i64>> hints;  // (skill group, rarity), one level each
+  std::array<i64, 5> stats{};
+  i64 skill_points = 0;
+  i64 vital = 0;
+  i64 further = 0;
+  i64 bond = 0;
+  i64 motivation = 0;
+};
+// One outing of a card: its row, and a second row that replaces it unless a draw passes p.
+struct PalOutingStep {
+  PalOutingRow success;
+  double variant_chance = 0;
+  std::optional<PalOutingRow> variant;
+};
+struct PalOutingCard {
+  i64 card_id = 0;
+  i64 outings = 0;
+  std::vector<PalOutingStep> steps;  // by outing index
+};
+struct PalOutingTable {
+  std::vector<PalOutingCard> cards;
+  PalOutingCard fallback;  // for any other card
+
+  const PalOutingCard& card(i64 card_id) const;
+};
+
 // The odds of a condition coming or going on a turn of one kind (its letter).
 struct ConditionOdds {
   i64 condition_id = 0;
@@ -97,17 +144,23 @@ constexpr u32 goddess_race_rewards = 0x1;
 constexpr u32 goddess_choice = 0x2;
 constexpr u32 finale_result = 0x4;
 constexpr u32 race_rewards_fixed = 0x8;
+constexpr u32 training_card_bonus = 0x10;
 constexpr u32 pal_outing_rows = 0x20;
 constexpr u32 pal_cards = 0x40;
 constexpr u32 pal_chain = 0x80;
 constexpr u32 rest_recovery = 0x100;
 constexpr u32 failure_outcomes = 0x200;
 constexpr u32 infirmary_draw = 0x400;
+constexpr u32 hints = 0x800;
 constexpr u32 partner_evaluations = 0x8000;
 constexpr u32 post_race_events = 0x400000;
+constexpr u32 random_events = 0x800000;
+constexpr u32 outing_events = 0x1000000;
+constexpr u32 turn_55_event = 0x10000;
 constexpr u32 finale_extra = 0x20000;
 constexpr u32 motivation_boost = 0x8000000;
 constexpr u32 finale_bond_bonus = 0x20000000;
+constexpr u32 card_hint_bonus = 0x100000;
 constexpr u32 races = 0x200000;
 }  // namespace rule_bit
 
@@ -126,6 +179,7 @@ struct SimWorld {
   std::shared_ptr<const GmRaceModel> race_model;
   std::shared_ptr<const GmFieldModel> field_model;
   std::shared_ptr<const std::unordered_map<i64, SkillActEntry>> skill_activation;
+  PalOutingTable pal_outings;
 
   const GmWorldModel& gm() const;
   const RaceTables& race_tables() const;

@@ -26,7 +26,7 @@ void rest_action(StepContext& step) {
 void outing_action(StepContext& step) {
   step.state.count(ActionCount::outings) += 1;
   step.outcome.result =
-      is_summer_camp(step.start.turn) ? StepResultKind::rest : StepResultKind::outing;
+      career::is_summer_camp(step.start.turn) ? StepResultKind::rest : StepResultKind::outing;
   step.outcome.spirit = command_spirit(step.state.snapshot, kOutingCommandType, {});
 }
 

@@ -92,7 +92,7 @@ std::vector<i64> special_race_programs(const RaceTables& tables, const SimState&
   i64 dirt = 0;
   i64 turf = 0;
   for (const i64 id : raced) {
-    const ProgramRow* row = program_row(tables, id);
+    const ProgramRow* row = race_table_row(tables, id);
     if (row == nullptr) continue;
     bands[static_cast<std::size_t>(band_of(row->distance))] += 1;
     (row->ground == kDirt ? dirt : turf) += 1;

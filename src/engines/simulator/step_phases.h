@@ -26,11 +26,18 @@ constexpr u32 goddess_race_picks = 0x11;
 constexpr u32 goddess_hints = 0x0d;
 constexpr u32 finale = 0x12;
 constexpr u32 spirit_offers = 0x01;
+constexpr u32 spirit_merge = 0x0b;
+constexpr u32 random_event = 0x2a;
+constexpr u32 outing_event = 0x2b;
+constexpr u32 scheduled_story = 0x1c;
+constexpr u32 hint_appearance = 0x19;
+constexpr u32 training_hints = 0x1a;
 constexpr u32 partners = 0x1d;
 constexpr u32 turn_event = 0x04;
 constexpr u32 motivation_drift = 0x05;
 constexpr u32 condition_odds = 0x06;
 constexpr u32 condition_102 = 0x07;
+constexpr u32 card_chain = 0x14;
 constexpr u32 pal_outing = 0x15;
 constexpr u32 rest_recovery = 0x16;
 constexpr u32 failure_outcome = 0x17;
@@ -131,6 +138,7 @@ void outing_action(StepContext& step);
 void infirmary_action(StepContext& step);
 void pal_outing_action(StepContext& step);
 void step_training(StepContext& step);
+void training_hint_events(StepContext& step, std::size_t slot);
 void race_without_model(StepContext& step);
 void race_with_model(StepContext& step);
 
@@ -140,15 +148,20 @@ i64 record_event_choice(SimState& state, const ChoicePoint& context, u16 availab
 
 void step_turn_event(StepContext& step);
 void step_recovery_and_failure(StepContext& step);
+void step_pool_events(StepContext& step);
 void step_race_aftermath(StepContext& step);
 void step_conditions(StepContext& step);
 // True on the finale, which ends the career and the step.
 bool step_finale(StepContext& step);
 void step_goddess_choice(StepContext& step);
-void step_facilities_and_goddess_race(StepContext& step);
+void step_goddess_race(StepContext& step);
 // False when a target of the turn was missed and the career ended.
 bool step_target_check(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
+void step_scheduled_events(StepContext& step);
 void deal_next_turn(StepContext& step);
+// Under the hint rule, the cards that bring a hint on each training while window 411 is open.
+void rebuild_hint_partners(const SimWorld& world, SimState& state);
+void step_hint_appearances(StepContext& step);
 
 }  // namespace velmor::engines

@@ -113,7 +113,7 @@ void take_branches(StepContext& step, i64 turn) {
   }
   if (kept.empty()) return;
   state.no_placement_turns = open_target_turns(state.targets);
-  state.fan_targets = fan_target_list(state.targets);
+  state.fan_targets = fan_targets_of(state.targets);
 }
 
 }  // namespace

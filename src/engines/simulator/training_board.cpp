@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "career/state/career_calendar.h"
 #include "engines/brain/training_gain_model.h"
 
 namespace velmor::engines {
@@ -31,8 +32,6 @@ constexpr TrainingOptions kWitEnergyRules{.fail_cap = 99,
 bool holds(const std::vector<i64>& list, i64 value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
-
-bool summer_camp(i64 turn) { return (turn >= 37 && turn <= 40) || (turn >= 61 && turn <= 64); }
 
 BoardGains run_model(const SimSnapshot& s, const SimCardTable& cards, const TrainingOptions& rules,
                      const std::array<double, kStatCount>& skill_bonus) {
@@ -79,7 +78,7 @@ BoardGains top_level_gains(const SimSnapshot& s, const SimCardTable& cards,
   for (std::size_t j = 0; j < kStatCount; ++j) {
     const i64 stored = s.training_levels[j];
     const i64 level = stored > 0 ? std::clamp<i64>(stored, 1, highest) : 1;
-    const i64 missing = summer_camp(s.turn) && level < 6 ? top - 5 : top - level;
+    const i64 missing = career::is_summer_camp(s.turn) && level < 6 ? top - 5 : top - level;
     for (std::size_t slot = 0; slot < kDeckSlots; ++slot) {
       if (s.card_training_slot[slot] != static_cast<i64>(j)) continue;
       const i64 row = sim_card_row(cards, s.support_card_ids[slot]);

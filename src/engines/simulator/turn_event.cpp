@@ -91,7 +91,7 @@ void drift_motivation(StepContext& step, const GmResiduals* r, i64 settled) {
   SimSnapshot& s = step.state.snapshot;
   std::array<double, 5> w{};
   if (r != nullptr)
-    w = motivation_weights(*r, static_cast<std::size_t>(step.outcome.result), settled);
+    w = motivation_change_weights(*r, static_cast<std::size_t>(step.outcome.result), settled);
   double total = 0;
   for (double& weight : w) {
     weight = std::max(weight, 0.0);
@@ -137,7 +137,7 @@ void step_turn_event(StepContext& step) {
   const ResidualOutcome delta = event ? event->delta : ResidualOutcome{};
   std::array<double, 5> w1{};
   if (r != nullptr)
-    w1 = motivation_weights(*r, static_cast<std::size_t>(step.outcome.result), s.motivation);
+    w1 = motivation_change_weights(*r, static_cast<std::size_t>(step.outcome.result), s.motivation);
   double w1_sum = 0;
   for (const double w : w1) w1_sum += w;
 

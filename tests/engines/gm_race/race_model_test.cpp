@@ -128,6 +128,19 @@ TEST(ResultClasses, SkillsCountWhereTheyCanFire) {
   EXPECT_NEAR(fallback[1], 26 * 0.8, 1e-12);
 }
 
+TEST(ResultClasses, TheSkillTableReadsEachRow) {
+  const auto table = skill_act_table_parse(
+      R"({"cols": [], "skills": [[10071, 0, 15, 15, 3], [20, 5, 256, 4, 2], [20, 0, 1, 1, 1], 7]})");
+  ASSERT_TRUE(table) << table.error();
+  EXPECT_EQ(table->size(), 3u);  // a later row replaces, a row that is no list reads as id 0
+  const SkillActEntry& later = table->at(20);
+  EXPECT_EQ(later.passive, 0);
+  EXPECT_EQ(later.distance_mask, 1);
+  EXPECT_EQ(table->at(10071).ground_mask, 3);
+  EXPECT_EQ(skill_act_table_parse(R"({"skills": {}})").error(), "skills");
+  EXPECT_EQ(skill_act_table_parse("[").error().substr(0, 24), "gm_skill_act.json parses");
+}
+
 TEST(FieldModel, ListedProgrammesKeepTheirUsualField) {
   GmFieldModel field;
   field.programs[7] = {7, 0, 2000, 1, 300, 18, 18};

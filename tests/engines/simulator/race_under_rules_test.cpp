@@ -1,4 +1,5 @@
 #include <numeric>
+#include <thread>
 
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/race_outcomes.h"
@@ -254,6 +255,13 @@ TEST(RaceUnderRules, ACareerOfRacesPlaysTheSameTwice) {
   EXPECT_GT(first.race_history.size(), 10u);
   EXPECT_EQ(play(5), first);
   EXPECT_NE(play(6), first);
+
+  std::vector<SimState> branches(8);
+  {
+    std::vector<std::jthread> threads;
+    for (SimState& branch : branches) threads.emplace_back([&] { branch = play(5); });
+  }
+  for (const SimState& branch : branches) EXPECT_EQ(branch, first);
 }
 
 TEST(RaceSlots, OfferTheOpenRacesByValue) {

@@ -192,7 +192,7 @@ TEST(SimStep, PalOutingSpendsTheFullestSlot) {
   sim_step({}, last, kPalOuting, drawn_choices());
   EXPECT_EQ(last.card_unlocked[2], 0);
   EXPECT_EQ(last.snapshot.evaluations[2], 20);  // the last outing gives no bond
-  EXPECT_FALSE(pal_outing_available(last));
+  EXPECT_FALSE(outing_available(last));
 }
 
 TEST(LegalActions, IllegalRequestsResolveByTheFixedOrder) {
@@ -262,8 +262,8 @@ SimAction career_action(const SimState& state) {
   const i64 turn = state.snapshot.turn;
   switch (turn % 4) {
     case 0: return training(static_cast<u64>(turn % 5));
-    case 1: return is_summer_camp(turn) ? kOuting : kRest;
-    case 2: return pal_outing_available(state) ? kPalOuting : kOuting;
+    case 1: return career::is_summer_camp(turn) ? kOuting : kRest;
+    case 2: return outing_available(state) ? kPalOuting : kOuting;
     default: return training(static_cast<u64>((turn + 2) % 5));
   }
 }
@@ -474,13 +474,13 @@ TEST(TurnEvent, MotivationWeightsBorrowWhenARowIsThin) {
   GmResiduals r;
   r.mood[0][2] = {0, 1, 9, 2, 0};
   r.mood[3][2] = {0, 0, 1, 0, 0};
-  EXPECT_EQ(motivation_weights(r, 0, 3), (std::array<double, 5>{0, 1, 9, 2, 0}));
-  EXPECT_EQ(motivation_weights(r, 3, 3), (std::array<double, 5>{0, 1, 10, 2, 0}));
-  EXPECT_EQ(motivation_weights(r, 40, 9), (std::array<double, 5>{}));
+  EXPECT_EQ(motivation_change_weights(r, 0, 3), (std::array<double, 5>{0, 1, 9, 2, 0}));
+  EXPECT_EQ(motivation_change_weights(r, 3, 3), (std::array<double, 5>{0, 1, 10, 2, 0}));
+  EXPECT_EQ(motivation_change_weights(r, 40, 9), (std::array<double, 5>{}));
 
   r.global = true;
   r.mood[1][1] = {0, 8, 4, 0, 0};  // 2 to 2 and 2 to 3, shifted onto 4 to 4 and 4 to 5
-  EXPECT_EQ(motivation_weights(r, 1, 4), (std::array<double, 5>{0, 0, 0, 8, 4}));
+  EXPECT_EQ(motivation_change_weights(r, 1, 4), (std::array<double, 5>{0, 0, 0, 8, 4}));
 }
 
 TEST(TurnEvent, SlowMoodNeverDriftsUp) {

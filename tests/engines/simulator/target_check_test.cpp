@@ -47,7 +47,7 @@ TEST(RouteTargets, BuildInDeadlineOrderWithTheirWindows) {
   EXPECT_EQ(targets[2].window_start, 12);
   EXPECT_EQ(targets[3].window_start, 36);
   EXPECT_EQ(open_target_turns(targets), (std::vector<i64>{12, 36, 60, 78}));
-  EXPECT_EQ(fan_target_list(targets), (std::vector<FanTarget>{{36, 3000}}));
+  EXPECT_EQ(fan_targets_of(targets), (std::vector<FanTarget>{{36, 3000}}));
   EXPECT_TRUE(target_list_build(t, {}).empty());
 }
 

@@ -1,0 +1,28 @@
+#include "engines/simulator/live_turn.h"
+
+namespace velmor::engines {
+
+bool gm_turn_ready(const DynValue& reply) {
+  if (!reply.is_object() || !reply.contains("home_info")) return false;
+  const DynValue& chara = reply["chara_info"];
+  if (!chara.is_object() || !chara["playing_state"].is_int() ||
+      chara["playing_state"].as_int() != 1) {
+    return false;
+  }
+  const DynValue& events = reply["unchecked_event_array"];
+  if (events.is_array() && events.size() > 0) return false;
+  return reply["venus_data_set"]["command_info_array"].is_array();
+}
+
+bool deck_card_offers_outings(const SimCardTable* cards, i64 card_id) {
+  if (card_id == 30137 || card_id == 30081 || card_id == 30067) return true;
+  if (card_id <= 0 || cards == nullptr) return false;
+  return sim_card_row(*cards, card_id) != 0 && sim_card_type(cards, card_id) == kPalCardType;
+}
+
+bool deck_card_offers_outings(const SimState& state, std::size_t position) {
+  const i64 card = position < kDeckSlots ? state.snapshot.support_card_ids[position] : 0;
+  return deck_card_offers_outings(state.support_tables.get(), card);
+}
+
+}  // namespace velmor::engines

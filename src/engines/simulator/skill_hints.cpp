@@ -1,0 +1,57 @@
+#include "engines/simulator/skill_hints.h"
+
+#include <algorithm>
+
+#include "engines/gm_world/gm_world_model.h"
+#include "engines/simulator/training_board.h"
+#include "engines/skill_book/skill_book.h"
+
+namespace velmor::engines {
+namespace {
+
+constexpr i64 kMaxHintLevel = 5;
+constexpr i64 kOwnSkillTop = 199999;
+constexpr i64 kDiscountCondition = 7;
+
+}  // namespace
+
+i64 skill_hint_add(SimSkills& skills, const SkillBook& book, i64 group_id, i64 rarity, i64 amount) {
+  const std::pair<i64, i64> pair{group_id, rarity};
+  const auto found = std::lower_bound(book.group_rarities.begin(), book.group_rarities.end(), pair);
+  if (found == book.group_rarities.end() || *found != pair) return 0;
+  const auto at = static_cast<std::size_t>(found - book.group_rarities.begin());
+  if (at >= skills.hint_levels.size()) return 0;
+  if (at < skills.slot_bought.size() && skills.slot_bought[at] != 0) return 0;
+  const i64 old = skills.hint_levels[at];
+  const i64 next = std::clamp<i64>(old + amount, 0, kMaxHintLevel);
+  skills.hint_levels[at] = static_cast<u8>(next);
+  return next - old;
+}
+
+bool level_up_first_learned_skill(const SkillBook& book, SimSkills& skills) {
+  for (std::size_t i = 0; i < book.skills.size() && i < skills.learned.size(); ++i) {
+    if (book.skills[i].id > kOwnSkillTop || skills.learned[i] == 0) continue;
+    if (skills.learned[i] < 255) skills.learned[i] += 1;
+    return true;
+  }
+  return false;
+}
+
+void velocity_skill_recount(const SimWorld& world, SimState& state) {
+  const std::shared_ptr<const SkillBook>& book = world.gm().skill_book;
+  if (!book) return;
+  i64 count = 0;
+  const std::vector<u8>& learned = state.skill_state.learned;
+  for (std::size_t i = 0; i < learned.size() && i < book->skills.size(); ++i) {
+    if (learned[i] != 0 && book->skills[i].raises_velocity) ++count;
+  }
+  const i64 before = state.skill_bonus_total;
+  state.skill_bonus_total = count;
+  const auto& conditions = state.snapshot.chara_effect_ids;
+  state.skill_state.discount =
+      std::find(conditions.begin(), conditions.end(), kDiscountCondition) != conditions.end();
+  if (count == before || state.finished != 0) return;
+  recompute_training_board(world, state);
+}
+
+}  // namespace velmor::engines
