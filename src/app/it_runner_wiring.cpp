@@ -241,7 +241,8 @@ control::ItRunPrepare it_run_prepare(Application& app) {
         runner.skill_catalog = skills.get();
         runner.code_explainer = [codes](i64 code) { return codes->explain(code); };
         runner.fallback_setup = spec.setup.value_or(DynValue());
-        runner.dailies_between = setting_on(app, "dailies_between_careers");
+        // The dailies' own boundary reads the account's switch, and runs a queued event anyway.
+        runner.dailies_between = true;
         return activities::ItRunStart{.game = *live,
                                       .options = spec.settings,
                                       .run_request = spec.settings,

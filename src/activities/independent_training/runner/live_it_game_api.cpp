@@ -117,12 +117,33 @@ DynValue LiveItGameApi::start(const DynValue& payload, const DynValue& start_inf
 void LiveItGameApi::sign_in_again() { client_.relogin(); }
 
 DynValue LiveItGameApi::buy_planned_skills(const DynValue& entries, i64 current_turn) {
-  return client_.gain_skills(entries.items(), current_turn);
+  DynArray ready;
+  for (const DynValue& entry : entries.items()) ready.push_back(value_copy_finite(entry));
+  return client_.request(
+      game::endpoint::kGainSkills,
+      DynObject{{"gain_skill_info_array", std::move(ready)}, {"current_turn", current_turn}});
 }
 
 DynValue LiveItGameApi::gain_skills(const DynValue& items, i64 current_turn) {
-  return client_.request(game::endpoint::kGainSkills, DynObject{{"gain_skill_info_array", items},
-                                                                {"current_turn", current_turn}});
+  DynArray entries;
+  std::vector<std::string> names;
+  for (const DynValue& item : items.items()) {
+    if (!item.is_object()) {
+      throw GameApiError(GameApiError::Type::RuntimeError,
+                         fmt::format("'{}' object has no attribute 'get'", item.type_name()));
+    }
+    const DynValue& level = item.contains("level")         ? item["level"]
+                            : item.contains("skill_level") ? item["skill_level"]
+                                                           : DynValue(1);
+    entries.push_back(DynObject{{"skill_id", value_copy_finite(item["skill_id"])},
+                                {"level", value_copy_finite(level)}});
+    const DynValue& name = item.contains("name") ? item["name"] : item["skill_id"];
+    names.push_back(item.contains("name") || item.contains("skill_id") ? py_str(name) : "None");
+  }
+  if (!names.empty()) kClientLog.info("--> BOT DECISION: Gaining Skills [ {} ]", join(names, ", "));
+  return client_.request(
+      game::endpoint::kGainSkills,
+      DynObject{{"gain_skill_info_array", std::move(entries)}, {"current_turn", current_turn}});
 }
 
 i64 LiveItGameApi::signed_in_viewer_id() { return client_.viewer_id(); }

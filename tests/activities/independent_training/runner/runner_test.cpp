@@ -73,8 +73,15 @@ class PracticeRunner : public career::PracticeAccount {
 TEST_F(PracticeRunner, ARunOfThreeSessionsStartsWaitsOutAndBanksEachThenEnds) {
   std::vector<DynValue> reports;
   runner.hooks.completion = [&](const DynValue& report) { reports.push_back(report); };
+  int dailies = 0;
+  runner.dailies_between = true;
+  runner.hooks.dailies_between = [&] {
+    ++dailies;
+    return std::vector<std::string>{"Dailies between careers: done."};
+  };
   run(3);
   EXPECT_EQ(reports.size(), 3u);
+  EXPECT_EQ(dailies, 3);
   EXPECT_EQ(deeds(practice::Deed::IdleStarted), 3);
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 3);
   EXPECT_EQ(ledger().total(practice::Deed::TpSpent), 3 * practice::kIdleTpCost);
