@@ -144,6 +144,7 @@ DynValue it_status_json(const ItRunnerHandle& handle, bool running) {
 
 std::string it_message_reword(std::string_view text) {
   static constexpr std::pair<std::string_view, std::string_view> kRewords[] = {
+      {"Dovrel", "Velmor"},
       {"Pin another borrowed card in the account's Training settings",
        "Pin another borrowed card on the Training tab"},
       {"(account page -> Veterans)", "(the Veterans page)"},

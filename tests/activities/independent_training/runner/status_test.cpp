@@ -29,13 +29,13 @@ TEST_F(StatusTest, AFreshStatusShowsIdleWithoutTheSupportKeys) {
 
 TEST_F(StatusTest, TheLogKeepsItsNewestLinesAndTheViewRewordsThem) {
   for (int line = 0; line < 250; ++line) it_status_log(handle, fmt::format("line {}", line));
-  it_status_log(handle, "Delete some (account page -> Veterans).");
+  it_status_log(handle, "Dovrel stopped. Delete some (account page -> Veterans).");
   const ItStatus status = *handle.status->lock();
   ASSERT_EQ(status.log.size(), kItStatusLogLines);
   EXPECT_EQ(status.log.front().detail, "line 51");
-  EXPECT_EQ(status.log.back().detail, "Delete some (account page -> Veterans).");
+  EXPECT_EQ(status.log.back().detail, "Dovrel stopped. Delete some (account page -> Veterans).");
   EXPECT_EQ(it_status_json(handle, true)["log"].items().back()["detail"],
-            "Delete some (the Veterans page).");
+            "Velmor stopped. Delete some (the Veterans page).");
 }
 
 TEST_F(StatusTest, AStopRequestSaysSoAtOnceAndAStartClearsIt) {
