@@ -3,6 +3,11 @@
 //
 //   career_bench [start | idle | career | memory | status | throughput | play]...
 //
+// In Grand Live the built-in learned engine plays the same seeds and trainee as the rule engines
+// (v2, eclipse and galaxy with advanced rules and the rules selected). Its targets:
+// play_learned_live_rank above every play_<engine>_live_rank, and play_learned_live_goals at
+// least the best play_<engine>_live_goals.
+//
 // VELMOR_BENCH_SEEDS sets how many seeds the comparison of the engines plays (50), and
 // VELMOR_BENCH_WRAPPER a command to run the program under, such as
 // "valgrind --tool=callgrind --callgrind-out-file=/tmp/velmor.%p".
@@ -28,6 +33,7 @@ namespace {
 constexpr std::string_view kScenarioNames[] = {"ura", "unity", "live", "mant", "masters"};
 constexpr int kScenarios = std::size(kScenarioNames);
 constexpr std::string_view kEngines[] = {"v2", "eclipse", "galaxy"};
+constexpr int kGrandLive = 3;
 constexpr int kCpuCareers = 3;
 constexpr int kEarlyCareers = 20;
 constexpr int kLateCareers = 200;
@@ -296,6 +302,20 @@ void play_randomly(int seeds, Tallies& tallies) {
   }
 }
 
+// One career of the scenario under the preset: its result goes into the tally, and every decision
+// of it into `signature`.
+void career_tally(const Rig& rig, const std::string& preset, int scenario, Tally& tally,
+                  std::string& signature) {
+  rig.run({{"preset_name", preset}, {"scenario_id", scenario}});
+  const DynValue finished = rig.game.deeds("career_finished").back();
+  tally.add(py_int(finished["amount"]), finished["note"] == "completed");
+  const DynValue trace = rig.velmor.get("/api/career/decision-trace/latest").json;
+  for (const DynValue& row : trace["rows"].items()) {
+    signature =
+        sha256_hex(signature + json_dumps(DynArray{row["turn"], row["action"], row["reason"]}));
+  }
+}
+
 // Each seed and engine gets a game and a program of their own, so that no engine inherits what
 // another left on the account. Folds every decision of every career into `signature`.
 void play_with_engine(std::string_view engine, int seeds, Tallies& tallies,
@@ -307,16 +327,19 @@ void play_with_engine(std::string_view engine, int seeds, Tallies& tallies,
     rig.start();
     rig.velmor.post("/api/presets",
                     {{"preset", DynObject{{"name", preset}, {"training_engine", engine}}}});
-    for (int scenario = 1; scenario <= kScenarios; ++scenario) {
-      rig.run({{"preset_name", preset}, {"scenario_id", scenario}});
-      const DynValue finished = rig.game.deeds("career_finished").back();
-      tallies[scenario].add(py_int(finished["amount"]), finished["note"] == "completed");
-      const DynValue trace = rig.velmor.get("/api/career/decision-trace/latest").json;
-      for (const DynValue& row : trace["rows"].items()) {
-        signature =
-            sha256_hex(signature + json_dumps(DynArray{row["turn"], row["action"], row["reason"]}));
-      }
-    }
+    for (int scenario = 1; scenario <= kScenarios; ++scenario)
+      career_tally(rig, preset, scenario, tallies[scenario], signature);
+  }
+}
+
+// Grand Live with the default engine choice: the built-in learned engine.
+void play_learned_live(int seeds, Tally& tally, std::string& signature) {
+  const std::string preset = "Bench learned";
+  for (int seed = 1; seed <= seeds; ++seed) {
+    Rig rig(seed);
+    rig.start();
+    rig.velmor.post("/api/presets", {{"preset", DynObject{{"name", preset}}}});
+    career_tally(rig, preset, kGrandLive, tally, signature);
   }
 }
 
@@ -332,6 +355,11 @@ void measure_play() {
     play_with_engine(engine, seeds, tallies, signature);
     for (const auto& [scenario, tally] : tallies) tally.print(engine, scenario);
   }
+  // Kept out of the signature, which a refit of the built-in pack would change.
+  Tally learned;
+  std::string learned_signature;
+  play_learned_live(seeds, learned, learned_signature);
+  learned.print("learned", kGrandLive);
   fmt::print("decision_signature {}\n", signature.substr(0, 16));
 }
 

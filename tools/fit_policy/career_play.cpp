@@ -1,16 +1,27 @@
 #include "fit_policy/career_play.h"
 
+#include <fmt/core.h>
+
+#include <atomic>
+#include <thread>
+
 #include "career/decision/gl_engine.h"
+#include "career/decision/strategy_context.h"
+#include "career/grand_live/lesson_pick.h"
 #include "core/files/files.h"
+#include "core/text/numbers.h"
+#include "data/files/file_names.h"
 #include "engines/brain/brain.h"
 #include "engines/brain/career_end_value.h"
 #include "engines/brain/rank_score.h"
 #include "engines/brain/skill_shop_plan.h"
+#include "engines/brain/turn_moves.h"
 #include "fit_policy/fit_pack.h"
 #include "practice/career/commands.h"
 #include "practice/master/master_database.h"
 #include "practice/support/player.h"
 #include "practice/tables/engine_tables.h"
+#include "practice/tables/shipped_tables.h"
 #include "practice/world/world.h"
 #include "support/support.h"
 
@@ -19,6 +30,9 @@ namespace {
 
 // The player keeps races to the race planner.
 const std::vector<u64> kBannedSlots = {8, 9};
+// More lessons than a turn's tokens could ever pay for: a board that never runs dry is a fault.
+constexpr int kMostLessonsInATurn = 12;
+constexpr size_t kEndOfPurchases = engines::kSlotEndPurchases;
 
 Path server_folder(const PracticeInstall& install) {
   return install.folder / "bundle_data" / "server";
@@ -26,6 +40,8 @@ Path server_folder(const PracticeInstall& install) {
 Path engine_folder(const PracticeInstall& install) {
   return install.folder / "bundle_data" / "engine";
 }
+// Velmor's shipped tables, where the lesson rules read the squares and songs.
+Path data_base(const PracticeInstall& install) { return install.folder / "velmor"; }
 
 std::unique_ptr<engines::Brain> brain_for(const PracticeInstall& install,
                                           const engines::NetworkLayers& layers) {
@@ -73,10 +89,31 @@ std::optional<size_t> slot_of(const engines::TurnView& view, i64 command_id) {
   return std::nullopt;
 }
 
-size_t policy_slot(const engines::NetworkLayers& layers, const engines::TurnView& view) {
+struct PolicyMove {
+  size_t slot = 0;
+  double probability = 1;
+};
+
+// The most probable slot, or one drawn by the probabilities when `draws` is given.
+PolicyMove policy_move(const engines::NetworkLayers& layers, const engines::TurnView& view,
+                       CounterStream* draws) {
   const std::vector<u8> flags(view.legal.begin(), view.legal.end());
   const std::vector<float> scores = engines::mlp_policy_forward(layers, view.observation, flags);
-  return static_cast<size_t>(std::max_element(scores.begin(), scores.end()) - scores.begin());
+  const std::vector<double> p = legal_softmax(scores, view.legal);
+  if (!draws) {
+    const size_t best =
+        static_cast<size_t>(std::max_element(scores.begin(), scores.end()) - scores.begin());
+    return {best, p[best]};
+  }
+  double left = draws->uniform();
+  size_t last_legal = 0;
+  for (size_t slot = 0; slot < kSlots; ++slot) {
+    if (!view.legal[slot]) continue;
+    last_legal = slot;
+    if (left < p[slot]) return {slot, p[slot]};
+    left -= p[slot];
+  }
+  return {last_legal, p[last_legal]};
 }
 
 DynArray open_commands(const DynValue& data) {
@@ -105,6 +142,83 @@ bool command_send(practice::Player& player, const DynArray& open, i64 command_id
   return false;
 }
 
+// One career's turns as the mover plays them, each one the teacher labels recorded.
+class TurnRecorder {
+ public:
+  TurnRecorder(const engines::NetworkLayers& layers, Mover mover, CounterStream& draws)
+      : layers_(layers), mover_(mover), draws_(draws) {}
+
+  // The mover's slot of the view, recorded with the teacher's when there is one.
+  std::optional<size_t> move(const engines::TurnView& view, std::optional<size_t> taught) {
+    std::optional<size_t> move = taught;
+    double probability = 1;
+    if (mover_ != Mover::Teacher) {
+      const PolicyMove chosen =
+          policy_move(layers_, view, mover_ == Mover::Sampled ? &draws_ : nullptr);
+      move = chosen.slot;
+      probability = chosen.probability;
+    }
+    if (taught) {
+      turns.push_back({.observation = view.observation,
+                       .legal = view.legal,
+                       .move = static_cast<u8>(*taught),
+                       .played = static_cast<u8>(*move),
+                       .played_probability = probability});
+      end_terms.push_back(end_value_term(view.state));
+    }
+    return move;
+  }
+
+  std::vector<TurnSample> turns;
+  std::vector<double> end_terms;
+
+ private:
+  const engines::NetworkLayers& layers_;
+  Mover mover_;
+  CounterStream& draws_;
+};
+
+std::optional<size_t> square_slot(const engines::TurnView& view, const std::string& square_id) {
+  const auto id = parse_plain_int(square_id);
+  for (size_t slot = engines::kSlotBuyFirst; slot <= engines::kSlotBuyReserved; ++slot) {
+    if (id && view.legal[slot] && view.move_ids[slot] == *id) return slot;
+  }
+  return std::nullopt;
+}
+
+// The lessons of one turn, as Velmor takes them before the turn's command: the lesson rules (the
+// teacher) name a square or none, the engine sees the board with its squares open, and a move of
+// the mover's that is no purchase leaves the lesson to the rules, as in play.
+void lessons_take(engines::Brain& brain, career::LessonPlanner& planner, practice::Player& player,
+                  TurnRecorder& recorder) {
+  const career::StrategyContext context{.scenario_kind = career::ScenarioKind::GrandLive,
+                                        .lesson_engine = true};
+  const engines::EvaluateOptions options{.skip_command_info = true, .squares_open = true};
+  for (int lesson = 0; lesson < kMostLessonsInATurn; ++lesson) {
+    const DynValue data = player.send("load_career");
+    auto view = brain.with_core<engines::TurnView>(
+        [&](engines::BrainCore& core) { return engines::turn_view(core, data, options); });
+    if (!view) throw runtime_error(view.error());
+    const auto taught = planner.next_lesson(context, data, DynValue());
+    std::optional<size_t> taught_slot =
+        taught ? square_slot(*view, taught->square_id)
+               : (view->legal[kEndOfPurchases] ? std::optional(kEndOfPurchases) : std::nullopt);
+    const std::optional<size_t> move = recorder.move(*view, taught_slot);
+    std::optional<i64> square;
+    if (move && *move >= engines::kSlotBuyFirst && *move <= engines::kSlotBuyReserved) {
+      square = view->move_ids[*move];
+    } else if (!move || *move != kEndOfPurchases) {
+      if (taught) square = parse_plain_int(taught->square_id);
+    }
+    if (!square) return;
+    const bool bought = attempt([&] {
+                          player.send("master_square", {{"square_id", *square}});
+                          return true;
+                        }).value_or(false);
+    if (!bought) return;
+  }
+}
+
 }  // namespace
 
 PracticeInstall practice_install(u64 world_seed, const Path& folder) {
@@ -114,12 +228,15 @@ PracticeInstall practice_install(u64 world_seed, const Path& folder) {
     write_file_atomic(folder / name, content);
   platform::create_folders(server_folder({world_seed, folder}) / "data" / "events");
   platform::create_folders(engine_folder({world_seed, folder}));
+  for (const auto& [name, content] : practice::shipped_tables(world))
+    write_file_atomic(data::data_folder(data_base({world_seed, folder})) / name, content);
   return {world_seed, folder};
 }
 
 CareerRecord career_play(const PracticeInstall& install, u64 career_seed,
-                         const engines::NetworkLayers& layers, Mover mover) {
+                         const engines::NetworkLayers& layers, Mover mover, u64 draw_seed) {
   std::unique_ptr<engines::Brain> brain = brain_for(install, layers);
+  CounterStream draws(draw_seed, career_seed);
   ManualClock clock;
   practice::Game game(install.world_seed, clock);
   // A career's draws are those of its number on the account.
@@ -128,7 +245,9 @@ CareerRecord career_play(const PracticeInstall& install, u64 career_seed,
   player.start(practice::kGrandLive);
 
   CareerRecord record;
-  std::vector<double> end_terms;
+  TurnRecorder recorder(layers, mover, draws);
+  const std::shared_ptr<career::LessonPlanner> planner =
+      career::grand_live_planner_load(data_base(install));
   std::optional<career::GlEngineMemory> memory;
   int last_turn = 0;
   const engines::EvaluateOptions options{.banned_slots = kBannedSlots};
@@ -137,6 +256,7 @@ CareerRecord career_play(const PracticeInstall& install, u64 career_seed,
         !career.events.empty())
       return false;
     last_turn = career.turn;
+    lessons_take(*brain, *planner, player, recorder);
     const DynValue data = player.send("load_career");
     auto view = brain->with_core<engines::TurnView>(
         [&](engines::BrainCore& core) { return engines::turn_view(core, data, options); });
@@ -146,21 +266,55 @@ CareerRecord career_play(const PracticeInstall& install, u64 career_seed,
     const auto taught_slot =
         taught ? slot_of(*view, taught->command["command_id"].as_int().value_or(0)) : std::nullopt;
     record.final_points = rank_points(view->state);
-    if (taught_slot) {
-      record.turns.push_back({view->observation, view->legal, static_cast<u8>(*taught_slot), 0});
-      end_terms.push_back(end_value_term(view->state));
-    }
-    const std::optional<size_t> move =
-        mover == Mover::Policy ? std::optional(policy_slot(layers, *view)) : taught_slot;
-    if (move) command_send(player, open, view->move_ids[*move]);
+    if (const auto move = recorder.move(*view, taught_slot))
+      command_send(player, open, view->move_ids[*move]);
     player.send("load_career");
     return false;
   });
   record.goals_met = player.career().outcome == practice::Outcome::Completed;
+  record.turns = std::move(recorder.turns);
   for (size_t k = 0; k < record.turns.size(); ++k) {
-    record.turns[k].value_target = (record.final_points - end_terms[k]) / 10000.0;
+    TurnSample& turn = record.turns[k];
+    turn.outcome = record.final_points / kPointsScale;
+    turn.value_target = (record.final_points - recorder.end_terms[k]) / kPointsScale;
+    turn.goals_met = record.goals_met;
   }
   return record;
+}
+
+Played careers_play(const PracticeInstall& install, u64 first, u64 count,
+                    const engines::NetworkLayers& layers, Mover mover, int threads, u64 draw_seed) {
+  std::vector<std::optional<CareerRecord>> records(count);
+  std::vector<std::string> failures(count);
+  std::atomic<u64> next{0};
+  {
+    std::vector<std::jthread> pool;
+    for (int w = 0; w < std::max(threads, 1); ++w) {
+      pool.emplace_back([&] {
+        for (u64 k = next++; k < count; k = next++) {
+          try {
+            records[k] = career_play(install, first + k, layers, mover, draw_seed);
+          } catch (const Error& error) {
+            failures[k] = error.message();
+          }
+        }
+      });
+    }
+  }
+  Played played;
+  double points = 0;
+  u64 goals = 0;
+  for (u64 k = 0; k < count; ++k) {
+    if (!records[k])
+      throw runtime_error(fmt::format("career of seed {}: {}", first + k, failures[k]));
+    played.turns.insert(played.turns.end(), records[k]->turns.begin(), records[k]->turns.end());
+    played.points.push_back(records[k]->final_points);
+    points += records[k]->final_points;
+    goals += records[k]->goals_met ? 1 : 0;
+  }
+  played.mean_points = points / static_cast<double>(count);
+  played.goals_share = static_cast<double>(goals) / static_cast<double>(count);
+  return played;
 }
 
 }  // namespace velmor::fit

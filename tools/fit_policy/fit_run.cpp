@@ -16,46 +16,11 @@ namespace {
 // The seeds of a DAgger round lie this far apart, so that no round replays another's careers.
 constexpr u64 kRoundSeedStride = 1000;
 
-struct Played {
-  std::vector<TurnSample> turns;
-  double mean_points = 0;
-  double goals_share = 0;
-};
-
-// Careers on seeds first.. first+count-1, on up to `threads` threads; the turns in seed order.
-Played careers_play(const PracticeInstall& install, u64 first, u64 count,
-                    const engines::NetworkLayers& layers, Mover mover, int threads) {
-  std::vector<std::optional<CareerRecord>> records(count);
-  std::vector<std::string> failures(count);
-  std::atomic<u64> next{0};
-  {
-    std::vector<std::jthread> pool;
-    for (int w = 0; w < std::max(threads, 1); ++w) {
-      pool.emplace_back([&] {
-        for (u64 k = next++; k < count; k = next++) {
-          try {
-            records[k] = career_play(install, first + k, layers, mover);
-          } catch (const Error& error) {
-            failures[k] = error.message();
-          }
-        }
-      });
-    }
-  }
-  Played played;
-  double points = 0;
-  u64 goals = 0;
-  for (u64 k = 0; k < count; ++k) {
-    if (!records[k])
-      throw runtime_error(fmt::format("career of seed {}: {}", first + k, failures[k]));
-    played.turns.insert(played.turns.end(), records[k]->turns.begin(), records[k]->turns.end());
-    points += records[k]->final_points;
-    goals += records[k]->goals_met ? 1 : 0;
-  }
-  played.mean_points = points / static_cast<double>(count);
-  played.goals_share = static_cast<double>(goals) / static_cast<double>(count);
-  return played;
-}
+// v2, eclipse and galaxy with advanced rules play a Grand Live turn alike: the GL engine overrules
+// each of them on every turn that offers a choice, and the lesson rules pick their lessons.
+constexpr std::string_view kTeacher =
+    "the Grand Live rules of v2, eclipse and galaxy, which the GL engine overrules on every turn "
+    "with a choice, with their lesson rules picking the lessons; races left to the race planner";
 
 engines::NetworkLayers starting_layers(const FitRun& run) {
   CounterStream draws(run.seed, 0);
@@ -71,7 +36,26 @@ engines::NetworkLayers starting_layers(const FitRun& run) {
   return layers;
 }
 
-DynValue meta_of(const FitRun& run, const DynObject& teacher, const DynArray& rounds) {
+DynObject improve_schedule(const ImproveSchedule& schedule) {
+  return DynObject{{"gradient_rounds", schedule.gradient_rounds},
+                   {"gradient_careers", static_cast<i64>(schedule.gradient_careers)},
+                   {"gradient_epochs", schedule.gradient_epochs},
+                   {"clip", schedule.clip},
+                   {"gradient_learning_rate", schedule.gradient_learning_rate},
+                   {"value_learning_rate", schedule.value_learning_rate},
+                   {"failed_goal_penalty", schedule.failed_goal_penalty},
+                   {"strategy_rounds", schedule.strategy_rounds},
+                   {"strategy_pairs", static_cast<i64>(schedule.strategy_pairs)},
+                   {"strategy_seeds", static_cast<i64>(schedule.strategy_seeds)},
+                   {"strategy_sigma", schedule.strategy_sigma}};
+}
+
+DynObject figures(const Played& played) {
+  return {{"mean_rank_score", played.mean_points}, {"goals", played.goals_share}};
+}
+
+DynValue meta_of(const FitRun& run, const DynObject& teacher, const DynArray& rounds,
+                 const DynObject& checked) {
   return DynObject{
       {"fitted_to", "the practice game"},
       {"trained_on_live_game", false},
@@ -87,10 +71,13 @@ DynValue meta_of(const FitRun& run, const DynObject& teacher, const DynArray& ro
                              {"learning_rate", run.schedule.learning_rate},
                              {"hidden", static_cast<i64>(run.schedule.hidden)},
                              {"value_hidden", static_cast<i64>(run.schedule.value_hidden)},
-                             {"shards", static_cast<i64>(kShards)}}},
-      {"teacher", "the GL engine of the Grand Live rules, races left to the race planner"},
+                             {"shards", static_cast<i64>(kShards)},
+                             {"checked", static_cast<i64>(run.checked)},
+                             {"improve", improve_schedule(run.improve)}}},
+      {"teacher", std::string(kTeacher)},
       {"teacher_held_out", teacher},
       {"rounds", rounds},
+      {"checked", checked},
       {"tool", std::string(kFitToolVersion)}};
 }
 
@@ -100,9 +87,15 @@ FitRun short_fit_run() {
   FitRun run;
   run.careers = 3;
   run.held_out = 2;
+  run.checked = 2;
   run.rounds = 1;
   run.schedule.epochs = 3;
   run.schedule.value_epochs = 3;
+  run.improve.gradient_rounds = 1;
+  run.improve.gradient_careers = 3;
+  run.improve.strategy_rounds = 1;
+  run.improve.strategy_pairs = 2;
+  run.improve.strategy_seeds = 2;
   return run;
 }
 
@@ -157,7 +150,26 @@ std::string fit_run(const FitRun& run, const FitLog& log) {
       incumbent_play = candidate_play;
     }
   }
-  return fit_pack_write(incumbent.layers, meta_of(run, teacher, rounds));
+  Incumbent improved{std::move(incumbent.layers), std::move(incumbent_play)};
+  const ImproveRun improve{.install = install,
+                           .seed = run.seed,
+                           .held_first = held_first,
+                           .held_out = run.held_out,
+                           .threads = run.threads,
+                           .log = log};
+  for (DynValue& step : policy_improve(improve, run.improve, improved))
+    rounds.push_back(std::move(step));
+
+  const u64 checked_first = held_first + run.held_out;
+  const Played teacher_checked =
+      careers_play(install, checked_first, run.checked, start, Mover::Teacher, run.threads);
+  const Played policy_checked = careers_play(install, checked_first, run.checked, improved.layers,
+                                             Mover::Policy, run.threads);
+  log(fmt::format("checked seeds: teacher {:.1f}, policy {:.1f}", teacher_checked.mean_points,
+                  policy_checked.mean_points));
+  const DynObject checked{{"teacher", figures(teacher_checked)},
+                          {"policy", figures(policy_checked)}};
+  return fit_pack_write(improved.layers, meta_of(run, teacher, rounds, checked));
 }
 
 }  // namespace velmor::fit

@@ -1,6 +1,7 @@
 // The whole fit: teacher careers on the fitting seeds, imitation and value regression, then rounds
 // in which the policy plays, the teacher labels what it reached and the networks are refitted,
-// each kept only when it plays the held-out seeds better than the incumbent.
+// then the improvement steps; each kept only when it plays the held-out seeds better than the
+// incumbent. Seeds that no step is judged on then compare the teacher with the policy that won.
 #pragma once
 
 #include <functional>
@@ -8,23 +9,26 @@
 #include <string_view>
 
 #include "fit_policy/policy_fit.h"
+#include "fit_policy/policy_improve.h"
 #include "platform/files.h"
 
 namespace velmor::fit {
 
 // Fitting seeds start here, clear of those the tests and the bench play.
 inline constexpr u64 kDefaultFitSeed = 1000;
-inline constexpr std::string_view kFitToolVersion = "fit_policy 1";
+inline constexpr std::string_view kFitToolVersion = "fit_policy 2";
 
 struct FitRun {
   Path output;
   u64 seed = kDefaultFitSeed;
   u64 world_seed = 1;  // the practice game's default world
   u64 careers = 64;
-  u64 held_out = 24;
-  int rounds = 3;
+  u64 held_out = 48;
+  u64 checked = 48;  // seeds after the held-out ones, on which nothing is chosen
+  int rounds = 1;
   int threads = 3;  // changes the time alone
   FitSchedule schedule;
+  ImproveSchedule improve;
 };
 
 // The brief schedule that CI fits twice to see the bytes repeat.

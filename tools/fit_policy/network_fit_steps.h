@@ -23,11 +23,11 @@ inline std::vector<size_t> shuffled_order(size_t count, u64 seed, u64 stream) {
   return order;
 }
 
-// The cross-entropy gradient by the logits of the label among the legal outputs alone: an
-// output that is not legal has no probability at all.
+// The probabilities of the legal outputs under those logits: an output that is not legal has no
+// probability at all.
 template <size_t Outputs>
-std::vector<double> masked_softmax_gradient(const std::vector<double>& logits,
-                                            const std::array<u8, Outputs>& legal, size_t label) {
+std::vector<double> masked_softmax(const std::vector<double>& logits,
+                                   const std::array<u8, Outputs>& legal) {
   double top = -INFINITY;
   for (size_t s = 0; s < Outputs; ++s) {
     if (legal[s]) top = std::max(top, logits[s]);
@@ -38,6 +38,14 @@ std::vector<double> masked_softmax_gradient(const std::vector<double>& logits,
     if (legal[s]) sum += p[s] = std::exp(logits[s] - top);
   }
   for (size_t s = 0; s < Outputs; ++s) p[s] /= sum;
+  return p;
+}
+
+// The cross-entropy gradient by the logits of the label among the legal outputs alone.
+template <size_t Outputs>
+std::vector<double> masked_softmax_gradient(const std::vector<double>& logits,
+                                            const std::array<u8, Outputs>& legal, size_t label) {
+  std::vector<double> p = masked_softmax(logits, legal);
   p[label] -= 1.0;
   return p;
 }

@@ -14,6 +14,28 @@ enum Stream : u64 { kPolicyStart = 1, kValueStart = 2, kPolicyOrder = 100, kValu
 
 }  // namespace
 
+std::vector<double> legal_softmax(const std::vector<double>& scores,
+                                  const std::array<u8, kSlots>& legal) {
+  return masked_softmax(scores, legal);
+}
+
+std::vector<double> legal_softmax(const std::vector<float>& scores,
+                                  const std::array<u8, kSlots>& legal) {
+  return legal_softmax(std::vector<double>(scores.begin(), scores.end()), legal);
+}
+
+DenseFit dense_fit_import(const engines::NetworkLayers& layers, size_t first) {
+  DenseFit net;
+  for (size_t l = 0; l < 3; ++l) {
+    const engines::DenseLayer& layer = layers.layers[first + l];
+    net.sizes[l] = layer.n_in;
+    net.sizes[l + 1] = layer.n_out;
+    net.weights[l].assign(layer.weights.begin(), layer.weights.end());
+    net.bias[l].assign(layer.bias.begin(), layer.bias.end());
+  }
+  return net;
+}
+
 double policy_agreement(const engines::NetworkLayers& layers,
                         const std::vector<TurnSample>& samples) {
   if (samples.empty()) return 0;

@@ -5,7 +5,9 @@
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "engines/brain/brain.h"
+#include "engines/brain/turn_moves.h"
 #include "engines/grand_live/gl_engine.h"
+#include "fit_policy/career_play.h"
 #include "fit_policy/counter_stream.h"
 #include "fit_policy/fit_pack.h"
 #include "fit_policy/fit_run.h"
@@ -108,8 +110,9 @@ TEST(CounterStream, ADrawDependsOnSeedStreamAndPositionAlone) {
   for (int k = 0; k < 1000; ++k) EXPECT_LT(a.below(19), 19u);
 }
 
-// Practice careers played in process, imitation, value regression and a round of the policy's own
-// careers: the short schedule twice, and on one and two threads, gives one pack.
+// Practice careers played in process, imitation, value regression, a round of the policy's own
+// careers, a policy-gradient round on its sampled careers and an evolution-strategy round: the
+// short schedule twice, and on one and two threads, gives one pack.
 TEST(FitRun, TheShortScheduleRepeatsItsBytesWhateverTheThreads) {
   FitRun run = short_fit_run();
   std::vector<std::string> lines;
@@ -119,18 +122,63 @@ TEST(FitRun, TheShortScheduleRepeatsItsBytesWhateverTheThreads) {
   run.threads = 2;
   EXPECT_EQ(once, fit_run(run, [](std::string_view) {}));
 
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_TRUE(lines[0].starts_with("teacher: ")) << lines[0];
+  EXPECT_TRUE(lines[3].starts_with("policy gradient 1: ")) << lines[3];
+  EXPECT_TRUE(lines[4].starts_with("evolution strategy 1: ")) << lines[4];
+  EXPECT_TRUE(lines[5].starts_with("checked seeds: ")) << lines[5];
   const DynValue meta = fit_pack_meta(once);
   EXPECT_EQ(meta["fitted_to"], "the practice game");
   EXPECT_EQ(meta["seed"], static_cast<i64>(kDefaultFitSeed));
   EXPECT_EQ(meta["practice_world_digest"], practice_world_digest(1));
-  EXPECT_EQ(meta["rounds"].size(), 2u);
+  EXPECT_EQ(meta["rounds"].size(), 4u);
+  EXPECT_EQ(meta["rounds"][2]["step"], "policy gradient");
+  EXPECT_TRUE(meta["checked"]["teacher"]["mean_rank_score"].is_number());
   const auto arrays = engines::refpack_parse(once).arrays;
   ASSERT_TRUE(arrays);
   const auto layers = engines::network_layers_load(*arrays);
   ASSERT_TRUE(layers) << layers.error();
   EXPECT_TRUE(engines::network_chain_check(*layers));
+}
+
+// The teacher labels the lessons too, seen with the board's squares open: each a purchase of an
+// offered square or the end of purchases. A drawing mover repeats its draws from its seed alone.
+TEST(CareerPlay, RecordsTheLessonRulesPicksAndDrawsMovesFromItsSeed) {
+  const TempFolder folder;
+  const PracticeInstall install = practice_install(1, folder.path());
+  CounterStream draws(1000, 0);
+  engines::NetworkLayers layers;
+  const auto policy = dense_fit_export(dense_fit_init({kObservationWidth, 16, 16, kSlots}, draws));
+  const auto value = dense_fit_export(dense_fit_init({kObservationWidth, 8, 8, 1}, draws));
+  for (size_t l = 0; l < 3; ++l) {
+    layers.layers[l] = policy[l];
+    layers.layers[3 + l] = value[l];
+  }
+
+  const CareerRecord taught = career_play(install, 1000, layers, Mover::Teacher);
+  size_t bought = 0;
+  size_t ended = 0;
+  for (const TurnSample& turn : taught.turns) {
+    EXPECT_TRUE(turn.legal[turn.move]);
+    EXPECT_EQ(turn.played, turn.move);
+    bought += turn.move >= engines::kSlotBuyFirst && turn.move <= engines::kSlotBuyReserved;
+    ended += turn.move == engines::kSlotEndPurchases;
+  }
+  EXPECT_GT(bought, 0u);
+  EXPECT_GT(ended, 0u);
+
+  const CareerRecord drawn = career_play(install, 1000, layers, Mover::Sampled, 7);
+  const CareerRecord again = career_play(install, 1000, layers, Mover::Sampled, 7);
+  ASSERT_EQ(drawn.turns.size(), again.turns.size());
+  size_t off_label = 0;
+  for (size_t k = 0; k < drawn.turns.size(); ++k) {
+    EXPECT_EQ(drawn.turns[k].played, again.turns[k].played);
+    EXPECT_TRUE(drawn.turns[k].legal[drawn.turns[k].played]);
+    EXPECT_GT(drawn.turns[k].played_probability, 0);
+    off_label += drawn.turns[k].played != drawn.turns[k].move;
+  }
+  EXPECT_GT(off_label, 0u);
+  EXPECT_EQ(drawn.final_points, again.final_points);
 }
 
 // The committed pack belongs to the practice world that the program is tested against; a change
