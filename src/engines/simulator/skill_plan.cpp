@@ -180,6 +180,18 @@ i64 skill_price_next_hint(const SimSkills& skills, const SkillBook& book, i32 in
          (base - kHintDiscount[static_cast<std::size_t>(level)]) / 100;
 }
 
+void sort_plan_candidates(std::vector<SkillOffer>& candidates, const SkillBook& book) {
+  const auto id_of = [&](const SkillOffer& o) {
+    return book.skills[static_cast<std::size_t>(o.skill)].id;
+  };
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](const SkillOffer& a, const SkillOffer& b) {
+                     if (a.price != b.price) return a.price < b.price;
+                     if (a.value != b.value) return a.value > b.value;
+                     return id_of(a) < id_of(b);
+                   });
+}
+
 VelocityList velocity_skill_list(const SimSkills& skills, const SkillBook& book,
                                  const SkillTrainee& trainee, i64 budget) {
   i64 count = 0;
@@ -204,14 +216,7 @@ VelocityList velocity_skill_list(const SimSkills& skills, const SkillBook& book,
       kept = offer;
     }
   });
-  const auto id_of = [&](const SkillOffer& o) {
-    return book.skills[static_cast<std::size_t>(o.skill)].id;
-  };
-  std::sort(candidates.begin(), candidates.end(), [&](const SkillOffer& a, const SkillOffer& b) {
-    if (a.price != b.price) return a.price < b.price;
-    if (a.value != b.value) return a.value > b.value;
-    return id_of(a) < id_of(b);
-  });
+  sort_plan_candidates(candidates, book);
   const auto picks = std::min<std::size_t>(static_cast<std::size_t>(list.need), candidates.size());
   i64 running = 0;
   for (std::size_t p = 0; p < picks; ++p) {

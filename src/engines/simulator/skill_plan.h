@@ -64,6 +64,9 @@ struct VelocityList {
   i64 need = 0;
 };
 
+// Cheapest first; on equal price the more valuable, then the lower skill id.
+void sort_plan_candidates(std::vector<SkillOffer>& candidates, const SkillBook& book);
+
 VelocityList velocity_skill_list(const SimSkills& skills, const SkillBook& book,
                                  const SkillTrainee& trainee, i64 budget);
 

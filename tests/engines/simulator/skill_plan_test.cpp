@@ -114,6 +114,23 @@ TEST(VelocityList, TheCheapestVelocityPurchasePerGroup) {
   EXPECT_TRUE(list.picks.empty());
 }
 
+TEST(VelocityList, CandidatesGoByPriceThenValueThenSkillId) {
+  const SkillBook b = book();
+  const auto offer = [](i32 skill, i64 price, i64 value) {
+    SkillOffer o;
+    o.skill = skill;
+    o.price = price;
+    o.value = value;
+    return o;
+  };
+  std::vector<SkillOffer> c = {offer(4, 50, 10), offer(2, 50, 10), offer(3, 50, 20),
+                               offer(1, 40, 1)};
+  sort_plan_candidates(c, b);
+  std::vector<i32> order;
+  for (const SkillOffer& o : c) order.push_back(o.skill);
+  EXPECT_EQ(order, (std::vector<i32>{1, 3, 2, 4}));
+}
+
 TEST(SkillOptions, EachOptionPlansItsOwnWay) {
   const SkillBook b = book();
   const SimSkills s = hinted();
