@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::size_t kDescribed = 2;
 constexpr std::size_t kMaxGroups = 3;
-constexpr i64 kDiscountCondition = 7;
 
 const UpgradeCount* reply_row(const SimState& state, i64 condition_id) {
   for (const UpgradeCount& row : state.upgrade_progress) {
@@ -105,8 +104,7 @@ std::array<EvolutionProgress, 2> skill_evolution_progress(const GmWorldModel& wo
   const auto list = rules.evolutions_by_card.find(state.snapshot.card_id);
   if (list == rules.evolutions_by_card.end()) return out;
   SimSkills priced = state.skill_state;
-  const auto& effects = state.snapshot.chara_effect_ids;
-  priced.discount = std::find(effects.begin(), effects.end(), kDiscountCondition) != effects.end();
+  priced.discount = skill_discount_held(state.snapshot);
   const SkillTrainee trainee = skill_trainee(state.snapshot);
   static const RaceTrackRows kNoTracks;
   const EvolutionContext context{state, book, race_tables(),

@@ -12,7 +12,6 @@ namespace {
 
 constexpr i64 kMaxHintLevel = 5;
 constexpr i64 kOwnSkillTop = 199999;
-constexpr i64 kDiscountCondition = 7;
 
 }  // namespace
 
@@ -46,9 +45,7 @@ void velocity_skill_recount(const SimWorld& world, SimState& state) {
   }
   const i64 before = state.skill_bonus_total;
   state.skill_bonus_total = count;
-  const auto& conditions = state.snapshot.chara_effect_ids;
-  state.skill_state.discount =
-      std::find(conditions.begin(), conditions.end(), kDiscountCondition) != conditions.end();
+  state.skill_state.discount = skill_discount_held(state.snapshot);
   if (count == before || state.finished != 0) return;
   recompute_training_board(world, state);
 }

@@ -10,6 +10,7 @@ constexpr i64 kPlainGradeBegin = 900000;
 constexpr i64 kPlainGradeEnd = 1000000;
 constexpr i64 kBuyableTop = 99999999;
 constexpr i64 kGoldRarity = 2;
+constexpr i64 kDiscountCondition = 7;
 constexpr std::array<i64, 6> kHintDiscount = {0, 10, 20, 30, 35, 40};
 
 // Tenths by aptitude grade: G 7, F-D 8, C-B 9, A-S 11.
@@ -43,13 +44,22 @@ SkillTrainee skill_trainee(const SimSnapshot& s) {
            s.proper_distance_long}};
 }
 
+bool skill_discount_held(const SimSnapshot& snapshot) {
+  const auto& c = snapshot.chara_effect_ids;
+  return std::find(c.begin(), c.end(), kDiscountCondition) != c.end();
+}
+
+i64 hinted_price(i64 need_skill_point, i64 hint_level, bool discount) {
+  const i64 base = discount ? 90 : 100;
+  const i64 off = kHintDiscount[static_cast<std::size_t>(std::clamp<i64>(hint_level, 0, 5))];
+  return std::max<i64>(need_skill_point, 0) * (base - off) / 100;
+}
+
 i64 skill_price(const SimSkills& skills, const SkillBook& book, i32 index) {
   const SkillBookSkill& k = book.skills[static_cast<std::size_t>(index)];
   const auto pair = static_cast<std::size_t>(k.group_rarity_index);
   const i64 hint = pair < skills.hint_levels.size() ? skills.hint_levels[pair] : 0;
-  const i64 base = skills.discount ? 90 : 100;
-  const i64 discount = kHintDiscount[static_cast<std::size_t>(std::min<i64>(hint, 5))];
-  return std::max<i64>(k.need_skill_point, 0) * (base - discount) / 100;
+  return hinted_price(k.need_skill_point, hint, skills.discount);
 }
 
 i64 skill_value(std::span<const SkillBookSkill> skills, i32 index, i64 level,

@@ -35,6 +35,10 @@ struct SkillOffer {
   i32 skill = 0;
 };
 
+// Whether the trainee's conditions give the skill discount.
+bool skill_discount_held(const SimSnapshot& snapshot);
+// Need points after the hint discount of a level (above 5 counts as 5), at 90 or 100 per cent.
+i64 hinted_price(i64 need_skill_point, i64 hint_level, bool discount);
 // Skill points for one skill at its own pair's hint level.
 i64 skill_price(const SimSkills& skills, const SkillBook& book, i32 index);
 

@@ -9,7 +9,6 @@
 namespace velmor::engines {
 namespace {
 
-constexpr i64 kDiscountCondition = 7;
 constexpr i64 kMaxHintLevel = 5;
 constexpr i64 kMemoPointStep = 60;
 constexpr int kRaceFlag = 6;
@@ -24,15 +23,10 @@ const SkillBookSkill& at(const SkillBook& book, i32 index) {
   return book.skills[static_cast<std::size_t>(index)];
 }
 
-bool has_discount(const SimState& state) {
-  const auto& c = state.snapshot.chara_effect_ids;
-  return std::find(c.begin(), c.end(), kDiscountCondition) != c.end();
-}
-
 // The state's skills with the discount as its conditions say.
 SimSkills priced_skills(const SimState& state) {
   SimSkills skills = state.skill_state;
-  skills.discount = has_discount(state);
+  skills.discount = skill_discount_held(state.snapshot);
   return skills;
 }
 

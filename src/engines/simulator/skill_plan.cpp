@@ -8,7 +8,6 @@ namespace {
 constexpr i64 kVelocityGoal = 5;
 constexpr i64 kOwnSkillEnd = 200000;
 constexpr i64 kWorthScale = 1000;
-constexpr std::array<i64, 6> kHintDiscount = {0, 10, 20, 30, 35, 40};
 
 // Every condition number of the evolution has at least one condition that holds; an evolution
 // without conditions never applies.
@@ -174,10 +173,7 @@ i64 skill_price_next_hint(const SimSkills& skills, const SkillBook& book, i32 in
   const auto pair = static_cast<std::size_t>(k.group_rarity_index);
   const i64 hint = pair < skills.hint_levels.size() ? skills.hint_levels[pair] : 0;
   const bool bought = pair < skills.slot_bought.size() && skills.slot_bought[pair] != 0;
-  const i64 level = std::min<i64>(bought ? hint : hint + 1, 5);
-  const i64 base = skills.discount ? 90 : 100;
-  return std::max<i64>(k.need_skill_point, 0) *
-         (base - kHintDiscount[static_cast<std::size_t>(level)]) / 100;
+  return hinted_price(k.need_skill_point, bought ? hint : hint + 1, skills.discount);
 }
 
 void sort_plan_candidates(std::vector<SkillOffer>& candidates, const SkillBook& book) {

@@ -1,17 +1,11 @@
 #include "engines/simulator/skill_purchase.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/skill_hints.h"
 
 namespace velmor::engines {
-namespace {
-
-constexpr i64 kDiscountCondition = 7;
-
-}  // namespace
 
 std::vector<i64> learned_skill_ids(const SkillBook& book, std::span<const u8> learned) {
   if (learned.size() > book.skills.size()) {
@@ -29,9 +23,7 @@ SkillPurchaseResult skill_purchase_apply(const SimWorld& world, SimState& state,
   const std::shared_ptr<const SkillBook>& book = world.gm().skill_book;
   if (!book) return {false, {}};
   // Priced as the plan was: the discount follows the trainee's conditions.
-  const auto& conditions = state.snapshot.chara_effect_ids;
-  state.skill_state.discount =
-      std::find(conditions.begin(), conditions.end(), kDiscountCondition) != conditions.end();
+  state.skill_state.discount = skill_discount_held(state.snapshot);
   const SkillSetCheck check = skill_set_buy(state.skill_state, *book, skill_trainee(state.snapshot),
                                             ids, state.snapshot.skill_point);
   if (check.code != SkillSetCode::accepted) return {true, check};
