@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engines/gm_world/gm_world_model.h"
+#include "engines/simulator/event_outcome.h"
 #include "engines/simulator/skill_book_fixture.h"
 #include "engines/simulator/skill_hints.h"
 #include "support/support.h"
@@ -100,6 +101,18 @@ TEST(SkillLookups, LearningMarksTheTopOfTheChainAndRankPointsExtrapolate) {
 
   // Stats 5 (6 + 2 * 3 past the end), 2, 0 and -4; the own skill at level 2 and the gold.
   EXPECT_EQ(evaluation_score(s, b, trainee(3, 7), {5, 2, 0, -4, 0}), 12 + 3 + 340 + 300);
+}
+
+TEST(SkillLookups, AnEventThatTeachesASkillReplacesItsLowerTiers) {
+  const SkillBook b = book();
+  SimState state;
+  state.skill_state = fresh();
+  state.skill_state.learned[1] = 1;  // the circle
+  EventOutcome outcome;
+  outcome.skills = {kGold, kGold, 999};
+  const OutcomeDeltas d = apply_event_outcome(state, &b, outcome, {});
+  EXPECT_EQ(d.skills_learned, 1);
+  EXPECT_EQ(state.skill_state.learned, (std::vector<u8>{0, 0, 0, 1, 0}));
 }
 
 TEST(SkillSetPurchase, TheCheckNamesTheFirstProblem) {
