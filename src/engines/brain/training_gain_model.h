@@ -34,8 +34,6 @@ struct TrainingOptions {
   bool passion_wiz = false;  // pal cards in their passion count for the wit recovery
 };
 
-inline constexpr size_t kTrainingCommands = 5;
-
 struct TrainingForecast {
   // Per command: the five effective stat gains, skill points, energy change.
   std::array<std::array<i64, 7>, kTrainingCommands> gains{};

@@ -7,7 +7,7 @@
 namespace velmor::engines {
 namespace {
 
-constexpr std::array<i64, 5> kTrainingCommands = {101, 105, 102, 103, 106};
+constexpr std::array<i64, 5> kTrainingCommandIds = {101, 105, 102, 103, 106};
 constexpr std::array<i64, 5> kCampTrainingCommands = {601, 602, 603, 604, 605};
 constexpr i64 kRestCommand = 701;
 constexpr i64 kOutingCommand = 301;
@@ -260,7 +260,7 @@ TurnMoveSet turn_moves_build(const EngineState& s, const PolicyTables& tables) {
   auto& ids = set.move_ids;
   for (size_t k = 0; k < 5; ++k) {
     legal[k] = !locked;
-    ids[k] = camp ? kCampTrainingCommands[k] : kTrainingCommands[k];
+    ids[k] = camp ? kCampTrainingCommands[k] : kTrainingCommandIds[k];
   }
   legal[kSlotRest] = !locked;
   ids[kSlotRest] = camp ? kCampRestCommand : kRestCommand;

@@ -85,7 +85,6 @@ struct PostRaceEventModel {
 
 // The per-level training tables are indexed by command index * 11 + level slot: slot 0 stays
 // zero, 1-5 are training levels 1-5 and 6-10 the summer camp.
-constexpr std::size_t kTrainingCommands = 5;
 constexpr std::size_t kLevelSlots = 11;
 constexpr std::size_t kTrainingSlots = kTrainingCommands * kLevelSlots;
 // Speed, stamina, power, guts, wit; the camp commands are 601 + index.

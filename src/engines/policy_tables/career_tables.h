@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ struct ActTables {
   bool spare_flag_1 = false;
   bool spare_flag_2 = true;
 };
+
+// The five trainings of a turn, in the tables' command order (speed, stamina, power, guts, wit).
+inline constexpr std::size_t kTrainingCommands = 5;
 
 // Support cards and trainings ("t.tr"). Per-card lists have one row per card, row 0 a placeholder.
 struct TrainingTable {

@@ -82,7 +82,9 @@ i64 win_streak_progress(const rule::WinStreak& r, const EvolutionContext& c) {
   return std::max({s1, s2, s3});
 }
 
-i64 threshold(const career::ConditionRule& r) {
+}  // namespace
+
+i64 evolution_rule_target(const career::ConditionRule& r) {
   struct Visitor {
     i64 operator()(const rule::OwnSkill&) const { return 1; }
     i64 operator()(const rule::EndWithEffect&) const { return 1; }
@@ -97,8 +99,6 @@ i64 threshold(const career::ConditionRule& r) {
   };
   return std::visit(Visitor{}, r);
 }
-
-}  // namespace
 
 bool race_filter_match(const career::RaceFilter& f, i64 turn, const RaceFacts& facts,
                        i64 running_style) {
@@ -147,7 +147,8 @@ std::optional<i64> evolution_rule_progress(const career::ConditionRule& r,
     const EvolutionContext& c;
     const SimSnapshot& s;
     std::optional<i64> operator()(const rule::Stat& r) const {
-      return r.stat >= 0 && r.stat < 5 ? s.stats[static_cast<std::size_t>(r.stat)] : 0;
+      if (r.stat < 0 || r.stat >= 5) return std::nullopt;  // names no stat: cannot be judged
+      return s.stats[static_cast<std::size_t>(r.stat)];
     }
     std::optional<i64> operator()(const rule::Fans&) const { return s.fans; }
     std::optional<i64> operator()(const rule::SkillCount& r) const {
@@ -207,7 +208,7 @@ bool evolution_condition_ready(const GmWorldModel& world, const SkillBook& book,
   if (auto p = evolution_rule_progress(condition.rule, context)) {
     i64 count = *p;
     if (condition.career_tally) count = std::max(count, progress ? progress->current_count : 0);
-    return count >= threshold(condition.rule);
+    return count >= evolution_rule_target(condition.rule);
   }
   if (progress == nullptr) return false;
   return progress->current_count >= std::max<i64>(progress->total_count, 1);

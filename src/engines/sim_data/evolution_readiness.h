@@ -29,6 +29,8 @@ bool evolution_condition_ready(const GmWorldModel& world, const SkillBook& book,
 std::function<bool(i64)> evolution_condition_check(const GmWorldModel& world,
                                                    const SimState& state);
 
+// The count at which a rule is met; 1 for a rule that cannot be evaluated.
+i64 evolution_rule_target(const career::ConditionRule& rule);
 // None when the rule cannot be evaluated.
 std::optional<i64> evolution_rule_progress(const career::ConditionRule& rule,
                                            const EvolutionContext& context);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/simulator/skill_hints.h"
+#include "engines/simulator/skill_lookups.h"
 #include "engines/simulator/stat_gains.h"
 #include "engines/simulator/step_phases.h"
 #include "engines/skill_book/skill_book.h"
@@ -148,10 +149,9 @@ OutcomeDeltas apply_event_outcome(SimState& state, const SkillBook* book,
     if (at < 0) continue;
     std::vector<u8>& learned = state.skill_state.learned;
     const auto index = static_cast<std::size_t>(at);
-    if (index >= learned.size()) learned.resize(index + 1, 0);
-    if (learned[index] != 0) continue;
-    learned[index] = 1;
-    d.skills_learned += 1;
+    if (index < learned.size() && learned[index] != 0) continue;
+    skill_learn_mark(learned, book->skills, id);
+    if (learned[index] != 0) d.skills_learned += 1;
   }
   return d;
 }

@@ -3,6 +3,7 @@
 // each command will bring.
 #include <algorithm>
 
+#include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/card_presence.h"
 #include "engines/simulator/legal_actions.h"
 #include "engines/simulator/race_slots.h"
@@ -16,7 +17,6 @@ constexpr i64 kSeatsPerTraining = 5;
 constexpr i64 kCampLevel = 5;
 constexpr double kPartnerChance = 0.8;
 constexpr i64 kFirstPartner103Turn = 14;
-constexpr std::array<i64, kStatCount> kTrainingCommands{101, 105, 102, 103, 106};
 constexpr std::array<i64, kStatCount> kCampCommands{601, 602, 603, 604, 605};
 constexpr std::size_t kOutingByte = 5;
 constexpr std::size_t kRaceByte = 6;
@@ -130,7 +130,7 @@ void deal_trainings(const SimWorld& world, SimState& state, u64 mask) {
   for (std::size_t k = 0; k < kStatCount; ++k) {
     SimTraining& t = s.trainings[k];
     t.is_enable = byte_set(mask, k);
-    t.command_id = camp ? kCampCommands[k] : kTrainingCommands[k];
+    t.command_id = camp ? kCampCommands[k] : kCommandOrder[k];
     t.level = s.training_levels[k];
     t.partner_ids.clear();
     for (std::size_t slot = 0; slot < kDeckSlots; ++slot) {
@@ -211,7 +211,7 @@ std::vector<VenusCommand> spirit_offers(const SimWorld& world, const SimState& s
     bool boost = false;
     if (may_boost && friendship) boost = k == 4 ? sim_rng_chance(rng, 0.5) : true;
     offers.push_back(
-        {1, kTrainingCommands[k], static_cast<i64>(training_colours[k]) * 8 + kind, boost});
+        {1, kCommandOrder[k], static_cast<i64>(training_colours[k]) * 8 + kind, boost});
   }
   for (std::size_t e = 0; e < kExtras.size(); ++e) {
     const Extra& extra = kExtras[e];

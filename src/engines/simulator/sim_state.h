@@ -172,6 +172,8 @@ enum class HintCount : std::size_t {
   tips_events,
   tips_hint_levels,
   tips_without_hint,
+  purchase_points,  // skill points spent on bought skills
+  purchases,
 };
 constexpr std::size_t kMaxStepEvents = 8;
 constexpr u8 kNoStepResult = 255;

@@ -9,6 +9,7 @@
 #include "engines/simulator/race_slots.h"
 #include "engines/simulator/route_targets.h"
 #include "engines/simulator/sim_rng.h"
+#include "engines/simulator/skill_lookups.h"
 #include "engines/skill_book/skill_book.h"
 
 namespace velmor::engines {
@@ -20,7 +21,6 @@ constexpr i64 kDefaultContinues = 3;
 constexpr u32 kScheduleSite = 0x20;
 constexpr i64 kCharacterRoute = 100;
 constexpr i64 kScenarioRoute = 5;
-constexpr i64 kDiscountCondition = 7;
 
 i64 story_chain_length(i64 card) {
   if (card == 10074 || card == 30080) return 3;
@@ -144,8 +144,7 @@ void skills(const SkillBook& book, const SimBuildContext& context, SimState& sta
     if (k.learned[i] != 0 && book.skills[i].raises_velocity) ++velocity;
   }
   state.skill_bonus_total = velocity;
-  k.discount = std::find(s.chara_effect_ids.begin(), s.chara_effect_ids.end(),
-                         kDiscountCondition) != s.chara_effect_ids.end();
+  k.discount = skill_discount_held(s);
 }
 
 std::vector<ScheduledPair> schedule_random_races(const RaceTables& tables) {

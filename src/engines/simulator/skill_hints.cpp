@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/gm_world/gm_world_model.h"
+#include "engines/simulator/skill_lookups.h"
 #include "engines/simulator/training_board.h"
 #include "engines/skill_book/skill_book.h"
 
@@ -11,15 +12,12 @@ namespace {
 
 constexpr i64 kMaxHintLevel = 5;
 constexpr i64 kOwnSkillTop = 199999;
-constexpr i64 kDiscountCondition = 7;
 
 }  // namespace
 
 i64 skill_hint_add(SimSkills& skills, const SkillBook& book, i64 group_id, i64 rarity, i64 amount) {
-  const std::pair<i64, i64> pair{group_id, rarity};
-  const auto found = std::lower_bound(book.group_rarities.begin(), book.group_rarities.end(), pair);
-  if (found == book.group_rarities.end() || *found != pair) return 0;
-  const auto at = static_cast<std::size_t>(found - book.group_rarities.begin());
+  const auto [found, at] = group_rarity_find(book.group_rarities, group_id, rarity);
+  if (!found) return 0;
   if (at >= skills.hint_levels.size()) return 0;
   if (at < skills.slot_bought.size() && skills.slot_bought[at] != 0) return 0;
   const i64 old = skills.hint_levels[at];
@@ -47,9 +45,7 @@ void velocity_skill_recount(const SimWorld& world, SimState& state) {
   }
   const i64 before = state.skill_bonus_total;
   state.skill_bonus_total = count;
-  const auto& conditions = state.snapshot.chara_effect_ids;
-  state.skill_state.discount =
-      std::find(conditions.begin(), conditions.end(), kDiscountCondition) != conditions.end();
+  state.skill_state.discount = skill_discount_held(state.snapshot);
   if (count == before || state.finished != 0) return;
   recompute_training_board(world, state);
 }
