@@ -138,20 +138,23 @@ ChatForm chat_form_read(const HttpCall& call, std::string_view content_type) {
   return form;
 }
 
-HttpAnswer too_many_requests(const HookRateLimit& rate, double now) {
+HttpAnswer too_many_requests(const HookRateLimit& rate, const std::deque<double>& accepted,
+                             double now) {
+  const double retry_after =
+      rate.retry_after.value_or(accepted.front() + rate.window_seconds - now);
   switch (rate.form) {
     case RetryAfterForm::Header: {
       HttpAnswer answer = refusal(429, "You are being rate limited.");
-      answer.headers.emplace_back("Retry-After", fmt::format("{}", rate.retry_after));
+      answer.headers.emplace_back("Retry-After", fmt::format("{}", retry_after));
       return answer;
     }
     case RetryAfterForm::JsonBody:
-      return json_answer(429, DynObject{{"message", "You are being rate limited."},
-                                        {"retry_after", rate.retry_after}});
+      return json_answer(
+          429, DynObject{{"message", "You are being rate limited."}, {"retry_after", retry_after}});
     case RetryAfterForm::Date: {
       HttpAnswer answer = refusal(429, "You are being rate limited.");
-      answer.headers.emplace_back("Retry-After", format_time(utc_time_of(now + rate.retry_after),
-                                                             "%a, %d %b %Y %H:%M:%S GMT"));
+      answer.headers.emplace_back(
+          "Retry-After", format_time(utc_time_of(now + retry_after), "%a, %d %b %Y %H:%M:%S GMT"));
       return answer;
     }
   }
@@ -178,7 +181,9 @@ void WebhookSite::hooks_set(const DynValue& plan) {
     const DynValue& rate = row["rate_limit"];
     hook.rate_limit = {.limit = py_int_or_zero(rate["limit"]),
                        .window_seconds = py_float_or(rate["window"], 60),
-                       .retry_after = py_float_or(rate["retry_after"], 1),
+                       .retry_after = rate.contains("retry_after")
+                                          ? std::optional(py_float_or(rate["retry_after"], 1))
+                                          : std::nullopt,
                        .form = form_of(rate["form"].text())};
     for (const DynValue& fault : row["faults"].items()) {
       hook.faults.push_back({.status = static_cast<int>(py_int_or_zero(fault["status"])),
@@ -250,7 +255,7 @@ HookDelivery WebhookSite::answer(WebhookHook& hook, const HttpCall& call, DynObj
     hook.accepted_at.pop_front();
   }
   if (rate.limit > 0 && static_cast<i64>(hook.accepted_at.size()) >= rate.limit) {
-    return {.answer = too_many_requests(rate, now)};
+    return {.answer = too_many_requests(rate, hook.accepted_at, now)};
   }
   if (refused) return {.answer = refusal(400, *refused)};
   hook.accepted_at.push_back(now);

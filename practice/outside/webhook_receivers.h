@@ -29,7 +29,8 @@ enum class RetryAfterForm { Header, JsonBody, Date };
 struct HookRateLimit {
   i64 limit = 0;  // 0: none
   double window_seconds = 60;
-  double retry_after = 1;
+  // Seconds to come back after; nothing: until the oldest post counted leaves the window.
+  std::optional<double> retry_after;
   RetryAfterForm form = RetryAfterForm::Header;
 };
 

@@ -21,6 +21,7 @@
 #include "services/notifications/schedule_alert.h"
 #include "services/notifications/stored_webhooks.h"
 #include "services/qorv/qorv_game_version.h"
+#include "services/site_keys/stored_site_keys.h"
 
 namespace velmor::app {
 namespace {
@@ -71,7 +72,9 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
       launch_seed(launch_seed_draw()),
       clock(application_clock),
       settings(std::move(loaded_settings)),
-      qorv({.site = service.qorv_site, .key = py_str_or_empty(settings.get("qorv_api_key"))},
+      qorv({.site = service.qorv_site,
+            .key = py_str_or_empty(services::site_key_open(settings.get(services::kQorvKeySetting),
+                                                           services::site_key_sealer()))},
            services::qorv_http_transport(), clock),
       game_data(paths.base_folder, clock),
       presets(seeded_presets_folder(paths.base_folder)),

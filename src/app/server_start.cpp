@@ -14,6 +14,7 @@
 #include "core/value/value.h"
 #include "platform/system.h"
 #include "services/notifications/stored_webhooks.h"
+#include "services/site_keys/stored_site_keys.h"
 #include "web/dashboard_server.h"
 #include "web/routing/route_table.h"
 
@@ -128,6 +129,7 @@ int server_start(Launch& launch) try {
                   launch.model_blobs);
   shipped_rules_check(profile.settings, app.accounts.store);
   services::stored_webhook_urls_seal(app.settings, services::webhook_url_sealer());
+  services::stored_site_keys_seal(app.settings, services::site_key_sealer());
   config_seal_at_start(profile.settings, app.settings);
   old_logs_remove(base / "logs", launch.wall_clock.now());
   return server_run(launch, app);

@@ -27,6 +27,7 @@ struct Tick {
   ScheduleHost& host;
   DynValue config;
   LocalDateTime now;
+  i64 instant = 0;  // of now, in microseconds since 1970 UTC
 
   bool owns_running_loop() const { return loop_owned_and_running(runtime, host); }
   void stop_if_owned() const {
@@ -205,7 +206,7 @@ bool on_break(Tick& tick) {
 
 DynValue schedule_tick(ScheduleRuntime& runtime, bool runtime_flag,
                        std::optional<LocalDateTime> fixed_now, ScheduleHost& host) {
-  Tick tick{runtime, runtime_flag, host, {}, {}};
+  Tick tick{runtime, runtime_flag, host, {}, {}, 0};
   try {
     tick.config = schedule_view(host.store, true);
   } catch (const Error& error) {
@@ -213,7 +214,11 @@ DynValue schedule_tick(ScheduleRuntime& runtime, bool runtime_flag,
     return runtime.snapshot();
   }
   if (py_str(runtime.get("note")).starts_with(kUnreadable)) runtime.set("note", "");
-  tick.now = fixed_now ? *fixed_now : host.environment.local_now();
+  // The instant is read from the clock, as the wall clock shows the hour the clocks go back
+  // over twice.
+  tick.instant =
+      fixed_now ? host.zone.to_utc(*fixed_now) : static_cast<i64>(host.environment.now() * 1e6);
+  tick.now = fixed_now ? *fixed_now : host.zone.from_utc(tick.instant);
   runtime.set("last_tick", iso_local_text(tick.now));
   consume_user_stop(tick);
 
@@ -227,7 +232,7 @@ DynValue schedule_tick(ScheduleRuntime& runtime, bool runtime_flag,
     tick.save();
   }
   if (week_over(tick) || on_break(tick)) return runtime.snapshot();
-  schedule_window_check(runtime, runtime_flag, tick.config, tick.now, host);
+  schedule_window_check(runtime, runtime_flag, tick.config, tick.now, tick.instant, host);
   tick.save();
   return runtime.snapshot();
 }

@@ -165,8 +165,8 @@ void stop_after_career_with_note(ScheduleRuntime& runtime, ScheduleHost& host,
 }
 
 void schedule_window_check(ScheduleRuntime& runtime, bool runtime_flag, const DynValue& config,
-                           const LocalDateTime& now, ScheduleHost& host) {
-  const DynValue state = schedule_window_state(config, now, host.zone);
+                           const LocalDateTime& now, i64 instant, ScheduleHost& host) {
+  const DynValue state = schedule_window_state_at(config, now, instant, host.zone);
   const bool running = host.loop_running();
   if (!state["should_run"].truthy()) return outside_window(runtime, state, running, host);
 
@@ -193,13 +193,12 @@ void schedule_window_check(ScheduleRuntime& runtime, bool runtime_flag, const Dy
   const bool first = runtime.get("window_started_key") != DynValue(text);
   std::string dailies_note;
   if (first && config.is_object() && config["run_dailies_at_window_start"].truthy()) {
-    const LocalDateTime before = host.environment.local_now();
+    const double before = host.environment.now();
     if (const auto skipped = host.scheduled_dailies())
       dailies_note = "Dailies skipped: " + *skipped;
-    const LocalDateTime after = host.environment.local_now();
-    const i64 waited = host.zone.to_utc(after) - host.zone.to_utc(before);
-    const LocalDateTime later = host.zone.from_utc(host.zone.to_utc(now) + waited);
-    const DynValue again = schedule_window_state(config, later, host.zone);
+    const i64 later = instant + static_cast<i64>((host.environment.now() - before) * 1e6);
+    const DynValue again =
+        schedule_window_state_at(config, host.zone.from_utc(later), later, host.zone);
     if (!again["should_run"].truthy() || !again.contains("window") ||
         window_text(again["window"]) != text) {
       runtime.set("window_started_key", text);

@@ -10,9 +10,10 @@
 
 namespace velmor::schedule {
 
-// Throws the value errors of a misshaped configuration or runtime.
+// `now` is the wall clock at `instant` (microseconds since 1970 UTC). Throws the value errors of
+// a misshaped configuration or runtime.
 void schedule_window_check(ScheduleRuntime& runtime, bool runtime_flag, const DynValue& config,
-                           const LocalDateTime& now, ScheduleHost& host);
+                           const LocalDateTime& now, i64 instant, ScheduleHost& host);
 
 // "20:00|23:30|Default": one window.
 std::string window_text(const DynValue& window);

@@ -48,10 +48,6 @@ LocalDateTime at_minutes(const LocalDateTime& date, i64 minutes) {
   return time;
 }
 
-double seconds_between(const LocalZone& zone, const LocalDateTime& from, const LocalDateTime& to) {
-  return static_cast<double>(zone.to_utc(to) - zone.to_utc(from)) / 1e6;
-}
-
 // The preset of the found window, read again from that day's raw windows: the first candidate
 // in their order whose texts match.
 std::string preset_of(const DynValue& config, const LocalDateTime& day, const DayWindow& found) {
@@ -91,26 +87,38 @@ const char* weekday_key(const LocalDateTime& day) { return kWeekdayKeys[weekday(
 
 DynValue schedule_window_state(const DynValue& config, const LocalDateTime& now,
                                const LocalZone& zone) {
+  return schedule_window_state_at(config, now, zone.to_utc(now), zone);
+}
+
+// An occurrence holds by real time, not by the wall clock: in the hour that the clocks go back
+// over, the wall clock shows again times whose windows have already run, and they stay over.
+DynValue schedule_window_state_at(const DynValue& config, const LocalDateTime& now, i64 instant,
+                                  const LocalZone& zone) {
   if (!config.truthy()) return paused_state();
   if (!as_get_container(config)["master"].truthy()) return paused_state();
+  const auto seconds_until = [&](i64 later) {
+    return static_cast<double>(later - instant) / static_cast<double>(kMicro);
+  };
   for (int k = 0; k < kDaysSearched; ++k) {
     const LocalDateTime date = date_plus_days(now, k);
     for (const DayWindow& window : day_windows(config, weekday_key(date))) {
       const LocalDateTime start = at_minutes(date, window.start);
       const LocalDateTime end = at_minutes(date, window.end);
-      if (!local_before(now, start) && local_before(now, end)) {
+      const i64 opens = zone.to_utc(start);
+      const i64 closes = zone.to_utc(end);
+      if (opens <= instant && instant < closes) {
         return DynObject{{"should_run", true},
                          {"mode", "running"},
-                         {"seconds_to", seconds_between(zone, now, end)},
+                         {"seconds_to", seconds_until(closes)},
                          {"ref", iso_local_text(end)},
                          {"window", DynObject{{"s", window.start_value},
                                               {"e", window.end_value},
-                                              {"preset", preset_of(config, now, window)}}}};
+                                              {"preset", preset_of(config, date, window)}}}};
       }
-      if (local_before(now, start)) {
+      if (instant < opens) {
         return DynObject{{"should_run", false},
                          {"mode", "upcoming"},
-                         {"seconds_to", seconds_between(zone, now, start)},
+                         {"seconds_to", seconds_until(opens)},
                          {"ref", iso_local_text(start)},
                          {"window", DynObject{{"s", window.start_value},
                                               {"e", window.end_value},

@@ -10,6 +10,9 @@ namespace velmor::schedule {
 // "upcoming" or "none". Throws the get and iteration errors of a misshaped configuration.
 DynValue schedule_window_state(const DynValue& config, const LocalDateTime& now,
                                const LocalZone& zone);
+// Likewise for `now` as the wall clock shows it at `instant` (microseconds since 1970 UTC).
+DynValue schedule_window_state_at(const DynValue& config, const LocalDateTime& now, i64 instant,
+                                  const LocalZone& zone);
 // The local time `minutes` of real time after `now`. Throws OverflowError far outside the
 // calendar.
 LocalDateTime local_after_minutes(const LocalZone& zone, const LocalDateTime& now, i128 minutes);

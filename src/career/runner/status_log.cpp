@@ -20,7 +20,26 @@ void mark_place(DynObject& status, i64 turn, std::string_view detail) {
   const auto place = rank_named_in(detail);
   DynValue* details = status.find("turn_details");
   DynValue* entry = details ? details->find(std::to_string(turn)) : nullptr;
-  if (place && entry) entry->set("place", *place);
+  if (place && entry && entry->is_object()) entry->set("place", *place);
+}
+
+// The log as the script language appends to it: made when missing, and a value of another kind
+// in its place refuses the row rather than being thrown away.
+DynArray& log_rows(DynObject& status) {
+  DynValue& rows = status.set_default("log", DynArray{});
+  if (!rows.is_array()) throw py_attribute_error(rows, "append");
+  return rows.ensure_array();
+}
+
+void push_row(DynObject& status, std::string_view action, i64 turn, std::string_view detail,
+              std::string_view time_text) {
+  DynArray& rows = log_rows(status);
+  rows.emplace_back(DynObject{{"id", rows.size() + 1},
+                              {"action", action},
+                              {"turn", turn},
+                              {"detail", detail},
+                              {"time", time_text}});
+  if (rows.size() > kMaxLogRows) rows.erase(rows.begin(), rows.end() - kMaxLogRows);
 }
 
 }  // namespace
@@ -28,12 +47,19 @@ void mark_place(DynObject& status, i64 turn, std::string_view detail) {
 void turn_detail_log(CareerRunner& runner, std::string_view action, i64 turn,
                      std::string_view detail) {
   const std::string time_text = runner.clock.time_text();
-  turn_detail_push(runner.run_state.lock()->status, action, turn, detail, time_text);
+  try {
+    turn_detail_push(runner.run_state.lock()->status, action, turn, detail, time_text);
+  } catch (const Error& error) {
+    kRunnerLog.debug("the turn log refused a row: {}", error.message());
+  }
 }
 
 void turn_detail_event(CareerRunner& runner, std::string_view action, const DynValue& turn,
                        const DynValue& detail) {
-  turn_detail_log(runner, action, py_int_or_zero(turn), py_str_or_empty(detail));
+  const std::string time_text = runner.clock.time_text();
+  kRunnerLog.debug("[ui] {} t{}: {}", action, py_str(turn), py_str(detail));
+  const i64 number = py_int_or_zero(turn);
+  push_row(runner.run_state.lock()->status, action, number, py_str_or_empty(detail), time_text);
 }
 
 i64 runner_current_turn(const CareerRunner& runner) { return runner.run_state.count("turn"); }
@@ -42,14 +68,7 @@ void turn_detail_push(DynObject& status, std::string_view action, i64 turn, std:
                       std::string_view time_text) {
   kRunnerLog.debug("[ui] {} t{}: {}", action, turn, detail);
   if (action == "race_end") mark_place(status, turn, detail);
-
-  DynArray& rows = detail_list_slot(status, "log");
-  rows.emplace_back(DynObject{{"id", rows.size() + 1},
-                              {"action", action},
-                              {"turn", turn},
-                              {"detail", detail},
-                              {"time", time_text}});
-  if (rows.size() > kMaxLogRows) rows.erase(rows.begin(), rows.end() - kMaxLogRows);
+  push_row(status, action, turn, detail, time_text);
 }
 
 DynObject& turn_detail_slot(DynObject& status, i64 turn) {

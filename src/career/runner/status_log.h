@@ -11,9 +11,11 @@ namespace velmor::career {
 struct CareerRunner;
 
 // Adds a row to the log. A "race_end" row whose detail names a "Rank " also marks the turn's place.
+// Never fails: a row that the log refuses is only logged.
 void turn_detail_log(CareerRunner& runner, std::string_view action, i64 turn,
                      std::string_view detail);
-// Likewise for values as a reply holds them. Throws when the turn is no integer.
+// Likewise for values as a reply holds them, without the place mark. Throws when the turn is no
+// integer or the log is no list, and then writes nothing.
 void turn_detail_event(CareerRunner& runner, std::string_view action, const DynValue& turn,
                        const DynValue& detail);
 
@@ -22,6 +24,7 @@ i64 runner_current_turn(const CareerRunner& runner);
 
 // The following are for a caller that holds the run state's lock.
 
+// Throws AttributeError, as appending to it would, when "log" holds something other than a list.
 void turn_detail_push(DynObject& status, std::string_view action, i64 turn, std::string_view detail,
                       std::string_view time_text);
 

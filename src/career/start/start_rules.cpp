@@ -20,13 +20,16 @@ constexpr std::string_view kDeckHoldsTrainee =
 constexpr std::string_view kFriendSiriusClash = "Friend support card conflicts with Team Sirius";
 
 struct ProblemKind {
-  std::string_view wording;  // of data::deck_start_check
+  std::string_view wording;  // of data::deck_start_check, at the end of its text
   std::string_view refusal;
+  bool anywhere = false;  // the wording may stand anywhere in the text
 };
 
 // The first that fits counts, so the borrowed card's come before the deck's.
 constexpr ProblemKind kProblemKinds[] = {
-    {" as the borrowed card is the trainee's own character", kFriendIsTrainee},
+    {" as the borrowed card is the trainee's own character - the game does not let a trainee "
+     "train with a support card of herself",
+     kFriendIsTrainee},
     {" is the trainee's own character - the game does not let a trainee train with a support card "
      "of herself",
      kDeckHoldsTrainee},
@@ -36,7 +39,7 @@ constexpr ProblemKind kProblemKinds[] = {
      "Selected deck contains a support card that cannot be used in this scenario"},
     {" is borrowed AND already in the deck - the same card cannot be used twice", kFriendInDeck},
     {" in the deck share a character", "Selected deck contains two cards of the same character"},
-    {" (borrowed) is the same character as ", kFriendIsDeckChara},
+    {" (borrowed) is the same character as ", kFriendIsDeckChara, true},
 };
 
 data::DeckChoice deck_choice_of(const RunCareerRequest& request) {
@@ -50,11 +53,7 @@ std::optional<std::string> refusal_by_characters(const data::SupportCharaTable& 
                                                  const RunCareerRequest& request) {
   const auto problems = data::deck_start_check(deck_choice_of(request), cards);
   if (problems.empty()) return std::nullopt;
-  const std::string& problem = problems.front();
-  for (const auto& [wording, refusal] : kProblemKinds) {
-    if (contains(problem, wording)) return fmt::format("{}: {}", refusal, problem);
-  }
-  return "This selection breaks the game's start rules: " + problem;
+  return start_problem_refusal(problems.front());
 }
 
 // For game data that does not say whose card is which.
@@ -93,6 +92,17 @@ std::string listed_name(const DynValue& listed, const DynValue& entry) {
 }
 
 }  // namespace
+
+std::string start_problem_refusal(std::string_view problem) {
+  std::string_view refusal = "This selection breaks the game's start rules";
+  for (const ProblemKind& kind : kProblemKinds) {
+    if (kind.anywhere ? contains(problem, kind.wording) : problem.ends_with(kind.wording)) {
+      refusal = kind.refusal;
+      break;
+    }
+  }
+  return problem.empty() ? std::string(refusal) : fmt::format("{}: {}", refusal, problem);
+}
 
 std::optional<std::string> deck_rules_check(StartContext& context,
                                             const RunCareerRequest& request) {

@@ -18,6 +18,10 @@ inline constexpr std::string_view kFriendIsTrainee =
 inline constexpr std::string_view kParentIsTrainee =
     "Selected direct parent is same character as trainee";
 
+// The refusal for the first problem that the deck check found: the rule it breaks, then the
+// problem.
+std::string start_problem_refusal(std::string_view problem);
+
 // The first rule that the request breaks. Throws for account data that cannot be read.
 std::optional<std::string> deck_rules_check(StartContext& context, const RunCareerRequest& request);
 

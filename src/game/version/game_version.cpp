@@ -43,10 +43,10 @@ DynValue manual_version_record(std::string_view app_ver, std::string_view res_ve
     throw value_error(fmt::format(
         "{} doesn't look like a game version - use the numbers from the game's title screen, like "
         "1.35.1",
-        app_ver));
+        py_str_repr(app_ver)));
   }
   if (!res_ver.empty() && !py_str_isdigit(res_ver)) {
-    throw value_error(fmt::format("{} doesn't look like a resource version", res_ver));
+    throw value_error(fmt::format("{} doesn't look like a resource version", py_str_repr(res_ver)));
   }
   DynValue record = DynObject{{"app_ver", app_ver}, {"at", now}, {"manual", true}};
   if (!res_ver.empty()) record.set("res_ver", res_ver);

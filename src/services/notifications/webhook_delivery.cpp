@@ -126,6 +126,48 @@ void webhook_report_undelivered(WebhookSender& sender, bool is_career, std::stri
       2, fmt::format("[webhook] the career report was NOT delivered to {} ({}).", label, reason));
 }
 
+// A 429's Retry-After holds every later delivery to that address too, not only this one's retry:
+// otherwise the next message would be posted into the same limit at once. From then on the
+// address is posted to at most once per the latest Retry-After it asked for, so that a burst that
+// the settings' cap allows does not meet its limit again.
+void hold_target(WebhookSender& sender, const NotifyTarget& target, double seconds) {
+  const double until = sender.services().now() + seconds;
+  sender.rate_change([&](WebhookSender::RateWindow& window) {
+    window.held_until[target.url] = until;
+    window.spacing[target.url] = seconds;
+    return 0;
+  });
+}
+
+void space_after_post(WebhookSender& sender, const NotifyTarget& target) {
+  const double now = sender.services().now();
+  sender.rate_change([&](WebhookSender::RateWindow& window) {
+    const auto spacing = window.spacing.find(target.url);
+    if (spacing == window.spacing.end()) return 0;
+    double& held = window.held_until[target.url];
+    held = std::max(held, now + spacing->second);
+    return 0;
+  });
+}
+
+// Waits until the address may be posted to again; false when that is past the budget or the
+// sender stops.
+bool wait_out_hold(WebhookSender& sender, const NotifyTarget& target, double& budget) {
+  const WebhookServices& services = sender.services();
+  const double hold = sender.rate_change([&](WebhookSender::RateWindow& window) {
+    const auto found = window.held_until.find(target.url);
+    if (found == window.held_until.end()) return 0.0;
+    const double left = found->second - services.now();
+    if (left <= 0) window.held_until.erase(found);
+    return std::max(left, 0.0);
+  });
+  if (hold <= 0) return true;
+  if (hold > budget || webhook_stop_requested(sender)) return false;
+  services.wait_or_stop(hold, *sender.current_stop());
+  budget -= hold;
+  return !webhook_stop_requested(sender);
+}
+
 // Tries one target until it takes the message or is given up; spends from the shared budget.
 void deliver_to(WebhookSender& sender, const NotifyTarget& target, const WebhookMessage& message,
                 double& budget) {
@@ -135,8 +177,19 @@ void deliver_to(WebhookSender& sender, const NotifyTarget& target, const Webhook
   const i64 attempts = std::max<i64>(1, settings.retries);
   const std::string label = webhook_target_label(target);
   for (i64 attempt = 1;; ++attempt) {
+    if (!wait_out_hold(sender, target, budget)) {
+      const bool stopping = webhook_stop_requested(sender);
+      services.log(2, stopping ? fmt::format("[webhook] shutting down - giving up on {}", label)
+                               : fmt::format("[webhook] giving up on {}: it asked not to be "
+                                             "posted to for longer than the retry budget",
+                                             label));
+      webhook_report_undelivered(sender, is_career, label,
+                                 stopping ? "Velmor shutting down" : "the retry budget spent");
+      return;
+    }
     const SendOutcome outcome =
         webhook_send_once(services, target, message, settings, sender.chat_hosts());
+    space_after_post(sender, target);
     std::optional<double> retry_after;
     if (outcome.error) {
       const std::string reason = "could not connect (" + *outcome.error + ")";
@@ -174,6 +227,7 @@ void deliver_to(WebhookSender& sender, const NotifyTarget& target, const Webhook
         retry_after
             ? std::min(std::max(*retry_after, 0.0), kLongestRetryAfter)
             : std::min(2.0 * std::pow(4.0, static_cast<double>(attempt - 1)), kLongestBackOff);
+    if (retry_after) hold_target(sender, target, wait);
     if (webhook_stop_requested(sender)) {
       services.log(2, fmt::format("[webhook] shutting down - giving up on {} after {} attempt(s)",
                                   label, attempt));

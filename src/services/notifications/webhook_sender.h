@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -131,9 +132,13 @@ class WebhookSender : public std::enable_shared_from_this<WebhookSender> {
 
   // The rate window of the deliveries: send times of the last minute, oldest first, and the alert
   // deliveries dropped by the cap since the last one that passed it.
+  // Also, per address that answered 429, the moment before which it may not be posted to, and the
+  // latest Retry-After it asked for, which spaces every later post to it.
   struct RateWindow {
     std::deque<double> sent;
     u64 suppressed = 0;
+    std::map<std::string, double, std::less<>> held_until;
+    std::map<std::string, double, std::less<>> spacing;
   };
   template <class Change>
   auto rate_change(Change&& change) {

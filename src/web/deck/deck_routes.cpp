@@ -12,6 +12,7 @@
 #include "roster/decks/deck_forecast.h"
 #include "roster/decks/deck_rank.h"
 #include "services/deck/lender_map.h"
+#include "services/site_keys/stored_site_keys.h"
 #include "web/routing/route_table.h"
 
 namespace velmor::web {
@@ -108,7 +109,8 @@ constexpr std::string_view kLenderIdKeys[] = {"account_id", "viewer_id", "owner_
                                               "trainer_id"};
 
 std::string search_key(const SettingsStore& settings) {
-  const DynValue key = py_dict_get(*settings.snapshot(), "plovana_api_key");
+  const DynValue key = services::site_key_open(
+      py_dict_get(*settings.snapshot(), services::kPlovanaKeySetting), services::site_key_sealer());
   if (!key.truthy()) return {};
   if (!key.is_string()) throw py_attribute_error(key, "strip");
   return std::string(py_strip(key.text()));

@@ -38,6 +38,28 @@ TEST_F(RunStateTest, TheLogKeepsItsLastRowsAndARaceEndMarksThePlace) {
   EXPECT_EQ(status("turn_details"), R"({"24": {"place": 3}})"_json);
 }
 
+TEST_F(RunStateTest, ALogOrTurnEntryOfAnotherKindIsRefusedAndKept) {
+  const auto push = [&](std::string_view action, i64 turn) {
+    turn_detail_push(run_state.lock()->status, action, turn, "Rank 2", "10:00:00");
+  };
+  run_state.lock()->status.set("turn_details", R"({"3": [1], "4": {}})"_json);
+  for (const auto& [log, kind] : std::vector<std::pair<DynValue, std::string>>{
+           {7, "int"}, {nullptr, "NoneType"}, {"rows", "str"}, {DynObject{}, "dict"}}) {
+    run_state.lock()->status.set("log", log);
+    EXPECT_EQ(error_of([&] { push("race_end", 4); }),
+              "AttributeError: '" + kind + "' object has no attribute 'append'");
+    EXPECT_THROW(turn_detail_event(runner, "race_entry", 4, 1001), Error);
+    EXPECT_EQ(status("log"), log);
+  }
+  turn_detail_log(runner, "race_end", 3, "Rank 1");
+  EXPECT_EQ(status("turn_details"), R"({"3": [1], "4": {"place": 2}})"_json);
+
+  run_state.lock()->status.remove("log");
+  turn_detail_event(runner, "race_entry", "12", nullptr);
+  EXPECT_EQ(status("log")[0]["turn"], 12);
+  EXPECT_EQ(status("log")[0]["detail"], "");
+}
+
 TEST_F(RunStateTest, TheStatusShowsTheRequestsAndTheRecordsOfTheLastTrainee) {
   run_state.session()->store.record_run(R"({"card_id": 100101, "score": 9})"_json, 5);
   run_state.update({{"career_summary", DynObject{{"card_id", 100101}}}, {"paused", true}});

@@ -3,6 +3,7 @@
 #include "career/placement/race_plan.h"
 #include "career/start/schedule_preflight.h"
 #include "career/start/setup_selection.h"
+#include "career/start/start_rules.h"
 #include "core/files/files.h"
 #include "data/files/file_names.h"
 #include "data/support/practice_data.h"
@@ -25,6 +26,27 @@ TEST(RunRequest, AMemberThatCannotBeReadTakesItsDefaultButNullIsZero) {
   expected.ensure_object().update(R"({"use_tp": 0, "deck_id": 3, "support_card_ids": [1, 0, 2],
       "dev_mode": true, "is_boost": 1})"_json.members());
   EXPECT_EQ(run_request_to_json(request), expected);
+}
+
+TEST(StartRules, TheFirstProblemNamesTheRuleItBreaks) {
+  const std::string own =
+      " is the trainee's own character - the game does not let a trainee "
+      "train with a support card of herself";
+  const std::pair<std::string, std::string> rows[] = {
+      {"A (1) as the borrowed card" + own, "Friend support card has same character as trainee"},
+      {"B (2) in the deck" + own,
+       "Selected deck contains a support card with the same character as the trainee"},
+      {"C (3) as the borrowed card cannot be used in this scenario",
+       "Friend support card cannot be used in this scenario"},
+      {"cannot be used in this scenario, said D (4) in the deck",
+       "This selection breaks the game's start rules"},
+      {"E (5) (borrowed) is the same character as F (6) in the deck",
+       "Friend support card has same character as selected deck"},
+  };
+  for (const auto& [problem, rule] : rows) {
+    EXPECT_EQ(start_problem_refusal(problem), rule + ": " + problem);
+  }
+  EXPECT_EQ(start_problem_refusal(""), "This selection breaks the game's start rules");
 }
 
 TEST(SetupSelection, TheSecondOwnVeteranBesideABorrowedOneIsTheBackup) {

@@ -1,6 +1,8 @@
 // The community site and the lender search, as the practice game stands in for them.
 #include "core/files/files.h"
 #include "core/json/json.h"
+#include "core/settings/settings_file.h"
+#include "core/text/encoding.h"
 #include "e2e/support/practice_setup.h"
 
 namespace velmor::e2e {
@@ -11,6 +13,24 @@ class OutsideSites : public PracticeTest {
   bool start_with(const DynObject& settings) {
     write_file_atomic(velmor.folder() / "config.json", json_dumps(settings));
     return velmor.start();
+  }
+
+  // No file under the program's home holds the secret in plain, in Base64 or in hex, nor does
+  // config.json once its envelope is opened.
+  void expect_sealed_everywhere(const std::string& secret) const {
+    const std::string forms[] = {secret, base64_encode(secret), hex_encode(secret)};
+    const auto expect_absent = [&](const std::string& bytes, const Path& where) {
+      for (const std::string& form : forms) {
+        EXPECT_EQ(bytes.find(form), std::string::npos) << where << " holds " << form;
+      }
+    };
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(velmor.folder().parent_path())) {
+      if (entry.is_regular_file()) expect_absent(read_file_bytes(entry.path()), entry.path());
+    }
+    const Path config = velmor.folder() / "config.json";
+    expect_absent(json_dumps(settings_file_read(json_loads_value(read_file_bytes(config)))),
+                  config);
   }
 };
 
@@ -42,6 +62,15 @@ TEST_F(OutsideSites, TheSitesAnswerWithThePracticeGamesOwnTrainers) {
   const DynValue deck = velmor.post("/api/qorv/deck", {{"cards", DynArray{card}}}).json;
   EXPECT_EQ(deck["success"], true) << json_dumps(deck);
   EXPECT_TRUE(deck["link"].is_string());
+
+  // The keys that the user wrote in plain were sealed at the start, and still serve.
+  ASSERT_EQ(velmor.stop(), 0);
+  expect_sealed_everywhere(game.says("qorv_key"));
+  expect_sealed_everywhere(game.says("plovana_key"));
+  ASSERT_TRUE(velmor.start());
+  EXPECT_EQ(velmor.get("/api/qorv/status").json["usable"], true);
+  EXPECT_EQ(velmor.post("/api/deck/lenders/find", {{"support_card_id", card}}).json["success"],
+            true);
 }
 
 TEST_F(OutsideSites, ARecommendedDeckIsBuiltAndAppliedForTheSignedInAccount) {

@@ -87,6 +87,18 @@ TEST_F(ChatReceiver, RateLimitsAndPlannedFaultsPerHook) {
   clock.advance(61);
   EXPECT_EQ(answer()->answer->status, 204);
 
+  // Without a planned wait, the 429 says when the oldest post counted leaves the window.
+  site.hooks_set(R"({"hooks": [{"name": "main", "kind": "json",
+      "rate_limit": {"limit": 5, "window": 2, "form": "json"}}]})"_json);
+  const auto json_answer = [&] { return site.exchange(post("{}"), "/outside/json/main"); };
+  for (int index = 0; index < 5; ++index) {
+    EXPECT_EQ(json_answer()->answer->status, 200);
+    clock.advance(0.25);
+  }
+  const auto busy = json_answer()->answer;
+  EXPECT_EQ(busy->status, 429);
+  EXPECT_EQ(json_loads_value(busy->body)["retry_after"], DynValue(0.75));
+
   site.hooks_set(
       R"({"hooks": [{"name": "main", "kind": "chat", "faults": [{"gone": true}]}]})"_json);
   EXPECT_EQ(answer()->answer->status, 404);

@@ -1,5 +1,7 @@
 #include "services/notifications/webhook_delivery.h"
 
+#include <set>
+
 #include "core/json/json.h"
 #include "services/notifications/webhook_fixture.h"
 
@@ -160,6 +162,66 @@ TEST_F(Delivery, TheChatFormGoesAsMultipartWithItsFiles) {
             "filename=\"deck.webp\"\r\nContent-Type: image/webp\r\n\r\nWEBP\r\n"
             "--b0undary--\r\n");
   EXPECT_EQ(sent.timeout, 8.0);
+}
+
+// A receiver that takes 5 posts in any 2 seconds and answers 429 with the seconds, as a float,
+// until the oldest of them leaves its window.
+struct LimitedReceiver {
+  static constexpr size_t kLimit = 5;
+  static constexpr double kWindow = 2;
+  struct Seen {
+    double at;
+    int status;
+    double retry_after;
+    std::string body;
+  };
+
+  PostResult post(double now, const std::string& body) {
+    while (!accepted.empty() && accepted.front() <= now - kWindow) accepted.pop_front();
+    if (accepted.size() >= kLimit) {
+      const double retry_after = accepted.front() + kWindow - now;
+      seen.push_back({now, 429, retry_after, body});
+      return status(429, retry_after);
+    }
+    accepted.push_back(now);
+    seen.push_back({now, 200, 0, body});
+    return status(200);
+  }
+
+  std::deque<double> accepted;
+  std::vector<Seen> seen;
+};
+
+TEST_F(Delivery, AHundredReportsInASecondWaitOutTheReceiversRetryAfter) {
+  for (const i64 rate : {10, 600}) {
+    LimitedReceiver receiver;
+    WebhookServices services = webhook_program_services(clock, {});
+    services.post = [&](const std::string&, const std::string& body, const std::string&, double) {
+      return receiver.post(clock.now(), body);
+    };
+    const auto limited = webhook_sender_new(std::move(services), ChatHosts({"localhost"}));
+    const auto settings = settings_with({{.url = kJson}}, 3, rate);
+    for (int index = 0; index < 100; ++index) {
+      WebhookMessage report = message("career_complete", false, settings);
+      report.report = DynObject{{"event", "career_complete"}, {"career", index}};
+      webhook_deliver(*limited, {std::move(report)});
+    }
+
+    int refusals = 0;
+    std::set<std::string> delivered;
+    for (size_t index = 0; index < receiver.seen.size(); ++index) {
+      const auto& seen = receiver.seen[index];
+      if (seen.status == 200) {
+        EXPECT_TRUE(delivered.insert(seen.body).second) << "twice: " << seen.body;
+        continue;
+      }
+      ++refusals;
+      ASSERT_LT(index + 1, receiver.seen.size());
+      EXPECT_GE(receiver.seen[index + 1].at, seen.at + seen.retry_after) << rate << "/min";
+    }
+    EXPECT_EQ(delivered.size(), 100u) << rate << "/min";
+    EXPECT_LE(refusals, 1) << rate << "/min";
+  }
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ class GameClientRoutes : public testing::Test {
 TEST_F(GameClientRoutes, PinAndClearTheGameVersion) {
   EXPECT_EQ(pin(" 1.35.1 ").json["effective"], "1.35.1");
   EXPECT_EQ(pin("1.35").status, 400);
+  // The refused value is shown quoted, as the script language quotes a text.
+  EXPECT_EQ(pin(" 1.35 ").json["detail"],
+            "'1.35' doesn't look like a game version - use the numbers from the game's title "
+            "screen, like 1.35.1");
+  EXPECT_EQ(pin("12'a").json["detail"].text().substr(0, 7), R"("12'a" )");
+  EXPECT_EQ(client.post("/api/game-version", {{"app_ver", "1.35.1"}, {"res_ver", "10a"}}).json,
+            R"({"success": false, "detail": "'10a' doesn't look like a resource version"})"_json);
   EXPECT_EQ(client.get("/api/game-version").json["source"], "manual");
   EXPECT_EQ(pin(" ").json["effective"], "1.0.0");
 
