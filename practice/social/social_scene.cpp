@@ -80,6 +80,12 @@ void social_edit(GameState& state, Account& account, const DynValue& changes, i6
           {.viewer_id = account.viewer_id, .membership = membership, .joined_at = now});
     }
   }
+  for (const int club_id : changes.contains("club_invites") ? ids_argument(changes, "club_invites")
+                                                            : std::vector<int>{}) {
+    Club* club = find_in(state.clubs.by_id, club_id);
+    if (!club) throw value_error("no such club");
+    if (!contains(club->invited, account.viewer_id)) club->invited.push_back(account.viewer_id);
+  }
   clubs_turn(state, now);
 }
 

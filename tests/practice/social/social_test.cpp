@@ -93,6 +93,18 @@ TEST_F(SocialRules, ARemovedAccountShowsItLeftAndWaitsOutThePenalty) {
   EXPECT_EQ(join(kSecond, kOpenClub).code, kSuccess);
 }
 
+TEST_F(SocialRules, TheSceneInvitesAnAccountOrPutsItInAClub) {
+  social_edit(game.state(), game.account(kSecond), R"({"club_invites": [7003]})"_json, game.now());
+  EXPECT_EQ(ask_as(kSecond, "club_list").data["circle_scout_array"][size_t{0}]["circle_id"],
+            kInviteOnlyClub);
+  EXPECT_EQ(join(kSecond, kInviteOnlyClub).code, kSuccess);
+
+  social_edit(game.state(), account, R"({"club_id": 7001, "membership": 3})"_json, game.now());
+  const DynValue own = ask("club_own").data;
+  EXPECT_EQ(own["circle_user"]["membership"], 3);
+  EXPECT_TRUE(own["is_scout_able"].truthy());
+}
+
 class Donations : public SocialRules {
  protected:
   void SetUp() override {
