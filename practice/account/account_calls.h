@@ -17,7 +17,6 @@ DynValue lock_veterans(Call& call);
 DynValue list_lenders(Call& call);
 DynValue follow_trainer(Call& call);
 DynValue show_profile(Call& call);
-DynValue show_club(Call& call);
 
 DynValue refill_tp_with_item(Call& call);
 DynValue refill_tp_with_carats(Call& call);

@@ -4,6 +4,7 @@
 
 #include "practice/account/lenders.h"
 #include "practice/account/veterans.h"
+#include "practice/social/social_calls.h"
 
 namespace velmor::practice {
 namespace {
@@ -57,13 +58,16 @@ void add_account(GameState& state, const World& world, const std::vector<Lender>
   account.transfer_password = kTransferPassword;
   account.free_carats = 3000;
   account.paid_carats = 500;
-  account.items = {{kSmallDrink, 5},    {kLargeDrink, 10}, {kEventDrink, 2},
-                   {kMoney, 1'000'000}, {kAlarmClock, 30}, {kTrainingShoes, 120}};
+  account.items = {{kSmallDrink, 5},       {kLargeDrink, 10},    {kEventDrink, 2},
+                   {kMoney, 1'000'000},    {kAlarmClock, 30},    {kTrainingShoes, 120},
+                   {kSupportPoints, 3000}, {kTraineeVoucher, 2}, {kSpeedNotes, 6},
+                   {kStaminaNotes, 4},     {kLuckyHorseshoe, 3}};
   add_cards(account, world, dice);
   add_veterans(account, world, dice);
   for (int index = 0; index < kFollowedLenders; ++index) {
     account.followed.push_back(lenders[index].viewer_id);
   }
+  add_founding_followers(account, lenders);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "practice/career/career_view.h"
 #include "practice/independent/idle_rules.h"
 #include "practice/races/races_calls.h"
+#include "practice/social/social_calls.h"
 
 namespace velmor::practice {
 namespace {
@@ -44,8 +45,8 @@ void add_collection(DynValue& home, const World& world, const Account& account) 
     pieces.push_back(pieces_view(id, trainee));
   }
   DynArray supports;
-  for (const auto& [id, limit_break] : account.supports) {
-    supports.push_back(support_view(world, id, limit_break));
+  for (const auto& entry : account.supports) {
+    supports.push_back(owned_support_view(world, account, entry.first));
   }
   DynArray team;
   for (const int id : account.team_veteran_ids) team.push_back(DynObject{{"trained_chara_id", id}});
@@ -90,6 +91,8 @@ DynValue load_home(Call& call) {
                                   {"trained_chara_default_save_num", account.veteran_capacity},
                                   {"idle_single_mode_use_tp", idle_tp_cost(account, call.now)}}},
       {"daily_race_playing_info", daily_race_playing_view(account)}};
+  add_profile(account, *home.find("user_info"));
+  home.set("circle_data", club_home_view(call));
   add_collection(home, call.world, account);
   if (account.career && account.idle) {
     // The game plays an idle career itself; the home shows how far it has come.

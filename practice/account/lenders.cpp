@@ -7,6 +7,8 @@
 #include "core/ranges.h"
 #include "practice/account/account_calls.h"
 #include "practice/account/veterans.h"
+#include "practice/social/social_calls.h"
+#include "practice/social/social_views.h"
 
 namespace velmor::practice {
 namespace {
@@ -16,8 +18,8 @@ constexpr int kLenderCount = 51;
 constexpr int kStrangersShown = 14;
 constexpr int kFirstSsr = 30001;
 constexpr int kSsrCount = 17;
-constexpr int kFirstClub = 7001;
-constexpr std::array kClubNames{"Dawn Gallopers", "The Oat Society"};
+// Every third lender is in no club, but the first four of those make the invitation-only one.
+constexpr int kInviteOnlyLenders = 12;
 constexpr std::array kHandles{"Moss", "Pip", "Wren", "Tuck", "Bex", "Olly", "Nim", "Sable", "Kit"};
 
 int fans_of(const Lender& lender) { return 40 * lender.veteran.fans; }
@@ -28,11 +30,16 @@ DynValue card_view(const World& world, const Lender& lender) {
   return card;
 }
 
+int club_id_of(const Call& call, i64 viewer_id) {
+  const Club* club = club_of(call.state->clubs, viewer_id);
+  return club ? club->circle_id : 0;
+}
+
 DynValue summary_view(const Call& call, const Lender& lender) {
   return DynObject{{"viewer_id", lender.viewer_id},
                    {"name", lender.name},
                    {"fan", fans_of(lender)},
-                   {"circle_id", lender.club_id},
+                   {"circle_id", club_id_of(call, lender.viewer_id)},
                    {"friend_state", contains(call.account.followed, lender.viewer_id) ? 1 : 0},
                    {"support_card_id", lender.support_card_id},
                    {"user_support_card", card_view(call.world, lender)},
@@ -70,7 +77,9 @@ std::vector<Lender> make_lenders(const World& world) {
         .support_card_id = kFirstSsr + (number + 10) % kSsrCount,
         .limit_break = number < 2 * kSsrCount ? kMaxLimitBreak : dice.below(kMaxLimitBreak),
         .veteran = invent_veteran(world, dice),
-        .club_id = number % 3 == 2 ? 0 : kFirstClub + number % 3};
+        .club_id = number % 3 != 2               ? kFirstClubId + number % 3
+                   : number < kInviteOnlyLenders ? kFirstClubId + 2
+                                                 : 0};
     const Veteran first_parent = invent_veteran(world, dice);
     lender.veteran.id = 5001 + number;
     lender.veteran.ancestors = ancestors_of(first_parent, invent_veteran(world, dice));
@@ -113,43 +122,30 @@ DynValue follow_trainer(Call& call) {
   require(std::ssize(call.account.followed) < call.account.follow_cap,
           "the account follows as many trainers as it may", kFollowLimitReached);
   call.account.followed.push_back(viewer_id);
+  call.account.social.followed_at[viewer_id] = call.now;
   const int follows = static_cast<int>(call.account.followed.size());
   call.record(Deed::TrainerFollowed, 0, follows, std::to_string(viewer_id));
-  return DynObject{{"friend_data", DynObject{{"friend_viewer_id", viewer_id}, {"state", 1}}},
-                   {"own_follow_num", follows}};
+  return follow_reply(call, viewer_id);
 }
 
+// Anyone's profile; an account of ours shows what it set on its own.
 DynValue show_profile(Call& call) {
   const i64 viewer_id = long_argument(call.arguments, "friend_viewer_id");
-  if (viewer_id == call.account.viewer_id) {
-    return DynObject{
-        {"summary_user_info",
-         DynObject{{"viewer_id", viewer_id}, {"name", call.account.name}, {"circle_id", 0}}}};
+  if (const Account* account = find_in(call.state->accounts, viewer_id)) {
+    DynValue summary = DynObject{{"viewer_id", viewer_id},
+                                 {"name", account->name},
+                                 {"circle_id", club_id_of(call, viewer_id)}};
+    add_profile(*account, summary);
+    return DynObject{{"summary_user_info", summary},
+                     {"user_info_summary", summary},
+                     {"enable_circle_scout", account->social.enable_circle_scout}};
   }
   const Lender* lender = find_lender(call.lenders, viewer_id);
-  return lender ? DynObject{{"summary_user_info", summary_view(call, *lender)}} : DynObject{};
-}
-
-DynValue show_club(Call& call) {
-  const int club_id = call.number("circle_id");
-  if (club_id < kFirstClub || club_id >= kFirstClub + std::ssize(kClubNames)) return DynObject{};
-  DynArray members;
-  i64 total_fans = 0;
-  for (const Lender& lender : call.lenders) {
-    if (lender.club_id != club_id) continue;
-    members.push_back(DynObject{{"viewer_id", lender.viewer_id},
-                                {"name", lender.name},
-                                {"fan", fans_of(lender)},
-                                {"fans", fans_of(lender)}});
-    total_fans += fans_of(lender);
-  }
-  return DynObject{{"circle_info", DynObject{{"circle_id", club_id},
-                                             {"name", kClubNames[club_id - kFirstClub]},
-                                             {"total_fans", total_fans}}},
-                   {"circle_ranking_this_month",
-                    DynObject{{"rank", club_id - kFirstClub + 1}, {"point", total_fans / 12}}},
-                   {"circle_user_array", members},
-                   {"summary_user_info_array", members}};
+  if (!lender) return DynObject{};
+  const DynValue summary = summary_view(call, *lender);
+  return DynObject{{"summary_user_info", summary},
+                   {"user_info_summary", summary},
+                   {"enable_circle_scout", club_id_of(call, viewer_id) == 0}};
 }
 
 }  // namespace velmor::practice

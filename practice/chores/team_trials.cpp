@@ -68,9 +68,11 @@ DynValue with_rp(Call& call, DynObject data) {
 
 DynValue team_trials_index(Call& call) {
   require_open(call.account);
-  return with_rp(call, {{"race_status", call.account.chores.battle_phase},
-                        {"team_data_array", team_view(team_of(call.account))},
-                        {"battles_run", call.account.chores.battles_run}});
+  return with_rp(call,
+                 {{"race_status", call.account.chores.battle_phase},
+                  {"team_data_array", team_view(team_of(call.account))},
+                  {"team_stadium_user", DynObject{{"team_class", call.account.social.team_class}}},
+                  {"battles_run", call.account.chores.battles_run}});
 }
 
 DynValue team_trials_opponents(Call& call) {

@@ -46,6 +46,8 @@ struct Call {
   int scenario_id = 0;  // of the request's path
   i64 now = 0;
   std::vector<LedgerEntry> deeds;
+  // Every account and the clubs, for the requests that reach beyond the caller's own account.
+  GameState* state = nullptr;
 
   int number(std::string_view key) const { return int_argument(arguments, key); }
   void record(Deed deed, int subject = 0, int amount = 0, std::string note = {});

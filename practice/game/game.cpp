@@ -10,6 +10,8 @@
 #include "practice/chores/chores_calls.h"
 #include "practice/independent/idle_calls.h"
 #include "practice/races/races_calls.h"
+#include "practice/social/social_calls.h"
+#include "practice/social/social_views.h"
 
 namespace velmor::practice {
 namespace {
@@ -35,7 +37,35 @@ constexpr Endpoint kEndpoints[] = {
     {"friend_support_list", list_lenders, Change::Anything},
     {"friend_follow", follow_trainer, Change::Anything},
     {"user_profile", show_profile, Change::Nothing},
-    {"club_detail", show_club, Change::Nothing},
+    {"club_own", own_club_load, Change::Anything},
+    {"club_detail", club_detail, Change::Anything},
+    {"club_list", club_list_load, Change::Anything},
+    {"club_join", club_join, Change::Anything},
+    {"club_invite_accept", club_invite_accept, Change::Anything},
+    {"club_create", club_create, Change::Anything},
+    {"club_edit", club_edit, Change::Anything},
+    {"club_invite", club_invite, Change::Anything},
+    {"club_invite_withdraw", club_invite_withdraw, Change::Anything},
+    {"club_member_remove", club_member_remove, Change::Anything},
+    {"club_officer_set", club_officer_set, Change::Anything},
+    {"club_hand_over", club_hand_over, Change::Anything},
+    {"club_request_prepare", item_request_prepare, Change::Nothing},
+    {"club_request_item", item_request_open, Change::Anything},
+    {"club_donate", club_donate, Change::Anything},
+    {"club_donate_bulk", club_donate_bulk, Change::Anything},
+    {"follow_list", follow_list, Change::Nothing},
+    {"friend_unfollow", unfollow_trainer, Change::Anything},
+    {"follower_remove", follower_remove, Change::Anything},
+    {"profile_leader_set", profile_leader_set, Change::Anything},
+    {"profile_comment_set", profile_comment_set, Change::Anything},
+    {"profile_partner_set", profile_partner_set, Change::Anything},
+    {"profile_support_card_set", profile_support_card_set, Change::Anything},
+    {"card_limit_break", card_limit_break, Change::Anything},
+    {"card_level_up", card_level_up, Change::Anything},
+    {"voucher_list", voucher_list, Change::Nothing},
+    {"voucher_exchange", voucher_exchange, Change::Anything},
+    {"item_sell", item_sell, Change::Anything},
+    {"team_trials_team_set", team_trials_team_set, Change::Anything},
     {"tp_refill_item", refill_tp_with_item, Change::Anything},
     {"tp_refill_carats", refill_tp_with_carats, Change::Anything},
     {"item_show_exchange", show_market, Change::Nothing},
@@ -146,13 +176,19 @@ Game::Game(u64 seed, const Clock& clock)
     : clock_(clock),
       world_(make_world(seed)),
       lenders_(make_lenders(world_)),
-      state_(founding_state(world_, lenders_)) {}
+      state_(founding_state(world_, lenders_)) {
+  state_.clubs = founding_clubs(lenders_, now());
+}
 
 Reply Game::call(i64 viewer_id, std::string_view endpoint, const DynValue& arguments,
                  int scenario_id) {
-  Call call{world_, lenders_, account(viewer_id), arguments, scenario_id, now(), {}};
+  Call call{world_, lenders_, account(viewer_id), arguments, scenario_id, now(), {}, &state_};
   const std::optional<Career> career_before = call.account.career;
   const std::optional<IdleSession> idle_before = call.account.idle;
+  // A social request may change other accounts and the clubs; a refusal puts all of it back.
+  std::optional<GameState> state_before;
+  if (is_social_request(endpoint) || endpoint == "load") clubs_turn(state_, call.now);
+  if (is_social_request(endpoint)) state_before = state_;
   Reply reply;
   try {
     check_idle_career(call, endpoint);
@@ -164,6 +200,11 @@ Reply Game::call(i64 viewer_id, std::string_view endpoint, const DynValue& argum
     }
     settle_idle_career(call, endpoint);
   } catch (const Refusal& refusal) {
+    if (state_before) {
+      // In place, since the call holds its account by reference.
+      state_.clubs = std::move(state_before->clubs);
+      for (auto& [id, saved] : state_before->accounts) state_.accounts.at(id) = std::move(saved);
+    }
     call.account.career = career_before;
     call.account.idle = idle_before;
     call.deeds.clear();

@@ -445,12 +445,13 @@ class MasterBuilder {
 
   void add_items() {
     for (const auto& [id, name] : world_.items) {
+      const int price = sell_price_of(id);
       insert("item_data", {{"id", id},
                            {"item_category", item_category(id)},
                            {"group_id", 0},
                            {"sort", id},
-                           {"sell_item_id", 0},
-                           {"sell_price", 0},
+                           {"sell_item_id", price > 0 ? kMoney : 0},
+                           {"sell_price", price},
                            {"limit_num", 99'999'999}});
       add_text(Text::Item, id, name);
     }
@@ -462,7 +463,11 @@ class MasterBuilder {
                              {"pay_item_id", 0},
                              {"pay_item_num", kAlarmClockCarats},
                              {"change_item_num", 1},
-                             {"change_item_limit_num", 0}});
+                             {"change_item_limit_num", 0},
+                             {"additional_piece_num", 0},
+                             {"start_date", kOpeningDay},
+                             {"end_date", kFarFutureDay}});
+    add_voucher_exchanges();
     for (int level = 2; level <= kMaxTalentLevel; ++level) {
       append("card_talent_upgrade", {{"talent_group_id", 1},
                                      {"talent_level", level},
@@ -472,10 +477,31 @@ class MasterBuilder {
     }
   }
 
+  void add_voucher_exchanges() {
+    int order = 0;
+    for (const int card_id : voucher_card_ids(world_)) {
+      insert("item_exchange", {{"id", kFirstVoucherExchange + order},
+                               {"disp_order", order + 1},
+                               {"change_item_category", kTraineeCategory},
+                               {"change_item_id", card_id},
+                               {"pay_item_category", kVoucherCategory},
+                               {"pay_item_id", kTraineeVoucher},
+                               {"pay_item_num", 1},
+                               {"change_item_num", 1},
+                               {"change_item_limit_num", 0},
+                               {"additional_piece_num", kVoucherPieces},
+                               {"start_date", kOpeningDay},
+                               {"end_date", kFarFutureDay}});
+      ++order;
+    }
+  }
+
   static constexpr int kParfaitCategory = 150;
+  static constexpr int kTraineeCategory = 50;
 
   static int item_category(int item_id) {
     if (item_id == kTrainingShoes) return 11;  // plain items, which pay for Potential Levels
+    if (item_id == kTraineeVoucher) return kVoucherCategory;
     if (item_id == kPleasingParfait || item_id == kGrandParfait) return kParfaitCategory;
     return item_id == kMoney ? 91 : 20;
   }

@@ -9,6 +9,7 @@
 #include "practice/game/call.h"
 #include "practice/independent/idle_calls.h"
 #include "practice/races/races_calls.h"
+#include "practice/social/social_calls.h"
 
 namespace velmor::practice {
 namespace {
@@ -61,6 +62,7 @@ DynValue edit_account(Game& game, const DynValue& changes) {
   }
   chores_edit(*account, changes, game.now());
   races_edit(*account, changes, game.now());
+  social_edit(game.state(), *account, changes, game.now());
   return game.call(account->viewer_id, "load", DynObject{}).data;
 }
 

@@ -11,6 +11,7 @@
 #include "practice/state/daily_claims.h"
 #include "practice/state/idle_state.h"
 #include "practice/state/racing_state.h"
+#include "practice/state/social_state.h"
 
 namespace velmor::practice {
 
@@ -70,13 +71,14 @@ struct Account {
   LegendState legend;
   std::optional<IdleSession> idle;  // the career is an idle one
   IdleRules idle_rules;
+  AccountSocial social;
 
   auto fields() {
     return std::tie(viewer_id, name, blank, transfer_password, tp, tp_counted_at, free_carats,
                     paid_carats, items, trainees, supports, decks, veterans, last_veteran_id,
                     veteran_capacity, team_veteran_ids, followed, follow_cap, withheld_lenders,
                     lender_lists_shown, rental_day, rentals_that_day, careers_started, career,
-                    claims, chores, racing, legend, idle, idle_rules);
+                    claims, chores, racing, legend, idle, idle_rules, social);
   }
 };
 
@@ -96,8 +98,11 @@ struct GameState {
   std::map<std::string, Device> devices;         // by udid
   std::vector<std::string> spent_tickets;
   Dice dice;  // for keys and session ids
+  Clubs clubs;
 
-  auto fields() { return std::tie(accounts, unopened_accounts, devices, spent_tickets, dice); }
+  auto fields() {
+    return std::tie(accounts, unopened_accounts, devices, spent_tickets, dice, clubs);
+  }
 };
 
 }  // namespace velmor::practice

@@ -56,8 +56,25 @@ std::string_view deed_name(Deed deed) {
                                                 "legend_race_abandoned",
                                                 "idle_started",
                                                 "idle_ended",
-                                                "idle_banked"};
-  static_assert(std::size(kNames) == static_cast<size_t>(Deed::IdleBanked) + 1);
+                                                "idle_banked",
+                                                "club_joined",
+                                                "club_founded",
+                                                "club_edited",
+                                                "club_invited",
+                                                "club_invite_withdrawn",
+                                                "club_member_removed",
+                                                "club_role_set",
+                                                "item_requested",
+                                                "item_donated",
+                                                "trainer_unfollowed",
+                                                "follower_removed",
+                                                "profile_set",
+                                                "card_limit_broken",
+                                                "card_levelled_up",
+                                                "voucher_exchanged",
+                                                "item_sold",
+                                                "team_changed"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Deed::TeamChanged) + 1);
   return kNames[static_cast<size_t>(deed)];
 }
 

@@ -62,7 +62,24 @@ enum class Deed {
   LegendRaceAbandoned,  // legend race
   IdleStarted,          // card borrowed, TP cost
   IdleEnded,            // trainee card
-  IdleBanked            // new veteran
+  IdleBanked,           // new veteran
+  ClubJoined,           // club, membership (1 joined, 0 asked to join)
+  ClubFounded,          // club
+  ClubEdited,           // club
+  ClubInvited,          // club; the note is the trainer's viewer id
+  ClubInviteWithdrawn,  // club; likewise
+  ClubMemberRemoved,    // club; likewise
+  ClubRoleSet,          // club, membership after it; likewise
+  ItemRequested,        // item, request
+  ItemDonated,          // item, count; the note is the request id
+  TrainerUnfollowed,    // -, follows after it; the note is the trainer's viewer id
+  FollowerRemoved,      // -, followers after it; likewise
+  ProfileSet,           // -, -; the note is the field
+  CardLimitBroken,      // card, new limit break
+  CardLevelledUp,       // card, exp gained
+  VoucherExchanged,     // trainee card, vouchers spent
+  ItemSold,             // item, count
+  TeamChanged           // -, evaluation
 };
 // "skill_bought"
 std::string_view deed_name(Deed deed);

@@ -107,20 +107,27 @@ World make_world(std::uint64_t seed) {
   add_stories(world);
   add_lessons(world);
   add_relations(world);
-  world.items = {{kSmallDrink, "Barley Sip"},
-                 {kLargeDrink, "Barley Flask"},
-                 {kEventDrink, "Festival Flask"},
-                 {kMoney, "Stable Coins"},
-                 {kAlarmClock, "Alarm Clock"},
-                 {kTrainingShoes, "Practice Shoes"},
-                 {kShopToken, "Shop Token"},
-                 {kRacePass, "Sprint Pass"},
-                 {kPleasingParfait, "Pleasing Parfait"},
+  world.items = {{kSmallDrink, "Barley Sip"},          {kLargeDrink, "Barley Flask"},
+                 {kEventDrink, "Festival Flask"},      {kMoney, "Stable Coins"},
+                 {kAlarmClock, "Alarm Clock"},         {kTrainingShoes, "Practice Shoes"},
+                 {kSupportPoints, "Support Points"},   {kTraineeVoucher, "Trainee Voucher"},
+                 {kSpeedNotes, "Pace Notes"},          {kStaminaNotes, "Stamina Notes"},
+                 {kLuckyHorseshoe, "Lucky Horseshoe"}, {kShopToken, "Shop Token"},
+                 {kRacePass, "Sprint Pass"},           {kPleasingParfait, "Pleasing Parfait"},
                  {kGrandParfait, "Grand Parfait"}};
   return world;
 }
 
 std::span<const int> rank_floors() { return kRankFloors; }
+
+std::vector<int> voucher_card_ids(const World& world) {
+  std::vector<int> ids;
+  for (const auto& [card_id, card] : world.trainees) {
+    if (std::ssize(ids) == kVoucherOptions) break;
+    ids.push_back(card_id);
+  }
+  return ids;
+}
 
 int rank_of_score(int score) {
   return static_cast<int>(std::ranges::upper_bound(kRankFloors, score) - kRankFloors.begin());

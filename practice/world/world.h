@@ -254,8 +254,34 @@ constexpr int kAlarmClock = 95;
 constexpr int kRacePass = 96;          // runs one Daily Race of a multi race
 constexpr int kPleasingParfait = 116;  // a parfait: mood to Great before a race
 constexpr int kGrandParfait = 117;
-constexpr int kTrainingShoes = 110;
+constexpr int kTrainingShoes = 112;  // pays for Potential Levels
+constexpr int kSupportPoints = 110;  // with Monies, pays for support card levels
+constexpr int kTraineeVoucher = 170;
+// Items that club members may ask each other for.
+constexpr int kSpeedNotes = 1;
+constexpr int kStaminaNotes = 4;
+constexpr int kLuckyHorseshoe = 80;
+constexpr int kVoucherCategory = 41;
 constexpr int kShopToken = 60;  // the Daily Shop's own currency
+
+// What a voucher buys: a trainee card with extra pieces, from the first trainees of the world.
+constexpr int kFirstVoucherExchange = 9101;
+constexpr int kVoucherOptions = 3;
+constexpr int kVoucherPieces = 10;
+
+// The items that sell for Monies, and at what price each.
+struct ItemPrice {
+  int item_id = 0;
+  int price = 0;
+};
+constexpr ItemPrice kSellPrices[] = {{kSmallDrink, 30}, {kLargeDrink, 80}, {kEventDrink, 80}};
+// 0 for an item that does not sell.
+constexpr int sell_price_of(int item_id) {
+  for (const ItemPrice& entry : kSellPrices) {
+    if (entry.item_id == item_id) return entry.price;
+  }
+  return 0;
+}
 
 // The market's one offer: an alarm clock for carats.
 constexpr int kAlarmClockExchange = 9001;
@@ -311,6 +337,9 @@ constexpr int inherited_stat_points(int stars) { return stars * (stars + 4); }
 
 // The lowest score of each evaluation rank, from G upwards.
 std::span<const int> rank_floors();
+
+// The trainee cards that a voucher's exchanges offer, in the order of their exchange ids.
+std::vector<int> voucher_card_ids(const World& world);
 // The rank, counted from 1, that a score earns.
 int rank_of_score(int score);
 

@@ -1,6 +1,7 @@
 #include "app/dailies_services.h"
 
 #include "activities/dailies/racing_chores.h"
+#include "activities/social/card_queue_run.h"
 #include "app/application.h"
 #include "game/client/live_api.h"
 #include "roster/upgrades/upgrade_runs.h"
@@ -38,32 +39,39 @@ activities::AccountSink dailies_account_sink(Application& app) {
 }
 
 activities::DailiesRunnerServices dailies_runner_services(Application& app) {
-  return {
-      .clock = app.clock,
-      .settings = app.settings,
-      .item_names = app.item_names,
-      .game = [&app]() -> std::shared_ptr<game::GameApi> {
-        return std::make_shared<game::LiveAccountApi>(app.game.client, game::PacingArea::Dailies);
-      },
-      .master_mdb_path = [&app] { return master_mdb_of(app); },
-      .accounts = dailies_account_sink(app),
-      .notifier = app.bot.notifier,
-      .pause =
-          [&app] {
-            const game::PacingConfig config = app.game.pacer.pacing_config();
-            return activities::DailiesPause{
-                .scale = config.scale,
-                .floor = config.min_floor_sec,
-                .off = app.game.pacer.delays_off(game::PacingArea::Dailies)};
+  return {.clock = app.clock,
+          .settings = app.settings,
+          .item_names = app.item_names,
+          .game = [&app]() -> std::shared_ptr<game::GameApi> {
+            return std::make_shared<game::LiveAccountApi>(app.game.client,
+                                                          game::PacingArea::Dailies);
           },
-      .chores_run = activities::chores_run_of(activities::racing_chores_parts()),
-      .queued_upgrades =
-          [&app](const activities::ClaimLog& log) {
-            game::LiveAccountApi api(app.game.client, game::PacingArea::Dailies);
-            roster::queued_upgrades_run(app.accounts.states, app.accounts.store.active_slug_read(),
-                                        api, app.clock.now(), "the dailies started",
-                                        [&log](std::string_view line) { log(line, "info"); });
-          }};
+          .master_mdb_path = [&app] { return master_mdb_of(app); },
+          .accounts = dailies_account_sink(app),
+          .notifier = app.bot.notifier,
+          .pause =
+              [&app] {
+                const game::PacingConfig config = app.game.pacer.pacing_config();
+                return activities::DailiesPause{
+                    .scale = config.scale,
+                    .floor = config.min_floor_sec,
+                    .off = app.game.pacer.delays_off(game::PacingArea::Dailies)};
+              },
+          .chores_run = activities::chores_run_of(activities::racing_chores_parts()),
+          .queued_upgrades =
+              [&app](const activities::ClaimLog& log) {
+                game::LiveAccountApi api(app.game.client, game::PacingArea::Dailies);
+                const std::string slug = app.accounts.store.active_slug_read();
+                const LineSink line = [&log](std::string_view text) { log(text, "info"); };
+                roster::queued_upgrades_run(app.accounts.states, slug, api, app.clock.now(),
+                                            "the dailies started", line);
+                activities::queued_card_actions_run({.states = app.accounts.states,
+                                                     .slug = slug,
+                                                     .api = api,
+                                                     .base_folder = app.paths.base_folder,
+                                                     .clock = app.clock,
+                                                     .log = line});
+              }};
 }
 
 }  // namespace velmor::app

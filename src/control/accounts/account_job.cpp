@@ -9,6 +9,7 @@
 #include "accounts/signin/active_account.h"
 #include "accounts/store/data_link_state.h"
 #include "accounts/store/game_account_store.h"
+#include "activities/social/card_queue_run.h"
 #include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/settings/account_overlay.h"
@@ -16,6 +17,7 @@
 #include "core/time/clock.h"
 #include "core/time/date_time.h"
 #include "core/value/value.h"
+#include "data/snapshot/game_data_snapshot.h"
 #include "game/api/game_error.h"
 #include "game/client/live_api.h"
 #include "game/signin/guarded_request.h"
@@ -409,6 +411,13 @@ void Job::upgrade_batches_run(game::GameClient& client, std::string_view slug,
                                                                     .api = api,
                                                                     .log = line});
   for (const std::string& summary : roster::batch_outcome_lines(outcome)) line(summary);
+  activities::queued_card_actions_run({.states = accounts_.states,
+                                       .slug = std::string(slug),
+                                       .api = api,
+                                       .base_folder = accounts_.game_data.current()->base_folder,
+                                       .clock = accounts_.clock,
+                                       .log = line,
+                                       .home = home_reply});
 }
 
 void Job::visit_one(VisitState& visit, const GameAccount& listed, size_t position,

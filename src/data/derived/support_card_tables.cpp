@@ -105,6 +105,31 @@ DynObject support_card_chara_build(const MasterTables& master) {
   return cards;
 }
 
+DynObject support_card_effects_build(const MasterTables& master) {
+  constexpr int kLevelStep = 5;
+  constexpr int kHighestLevel = 50;
+  const GroupedRows effects = rows_grouped_by_id(master, "support_card_effect_table");
+  std::map<i64, DynObject> cards;
+  for (const SqliteRow row : master_rows(master, "support_card_data")) {
+    const i64 id = sqlite_row_int(row, "id");
+    if (id == 0) continue;
+    const i64 table_id = sqlite_row_int(row, "effect_table_id");
+    DynObject by_effect;
+    for (const SqliteRow effect : value_or(effects, table_id != 0 ? table_id : id)) {
+      // The values at level 1, 5, 10, 15 and so on, as far as the table goes.
+      DynArray values{DynValue(sqlite_row_try_int(effect, "init"))};
+      for (int level = kLevelStep; level <= kHighestLevel; level += kLevelStep) {
+        const std::string column = fmt::format("limit_lv{}", level);
+        if (!sqlite_row_has(effect, column)) break;
+        values.emplace_back(sqlite_row_try_int(effect, column));
+      }
+      by_effect.set(std::to_string(sqlite_row_int(effect, "type")), std::move(values));
+    }
+    if (!by_effect.empty()) cards[id] = DynObject{{"effects", std::move(by_effect)}};
+  }
+  return int_map_to_object(std::move(cards));
+}
+
 DynObject support_card_growth_build(const MasterTables& master) {
   std::map<i64, std::map<i64, i64>> level_exp;
   for (const SqliteRow row : master_rows(master, "support_card_level")) {

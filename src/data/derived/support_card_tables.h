@@ -22,6 +22,8 @@ DynObject support_card_chara_build(const MasterTables& master);
 
 // {"level_exp", "caps", "type"}. Empty without the level or the limit table.
 DynObject support_card_growth_build(const MasterTables& master);
+// Card id -> {"effects": effect type -> its values at the levels 1, 5, 10, 15 and so on}.
+DynObject support_card_effects_build(const MasterTables& master);
 
 // Card id -> the distinct names of the skills that it hints.
 DynObject hint_skills_build(const MasterTables& master);

@@ -47,6 +47,8 @@ inline constexpr Name kSupportCardChara = "support_card_chara.json";
 inline constexpr Name kItemCatalog = "item_catalog.json";
 // {"level_exp", "caps", "type"} of support cards.
 inline constexpr Name kSupportCardGrowth = "support_card_growth.json";
+// Support card id -> {"effects": effect id -> its values at levels 1, 5, 10, 15, ...}.
+inline constexpr Name kSupportCardEffects = "support_card_effects.json";
 // Voucher item id -> the trainees that it buys.
 inline constexpr Name kTraineeVouchers = "trainee_vouchers.json";
 // Trainee card id -> outfit title.

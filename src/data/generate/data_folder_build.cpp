@@ -83,6 +83,7 @@ void write_account_tables(DataBuildReport& report, const MasterTables& master) {
       {file::kSupportCardChara, support_card_chara_build},
       {file::kItemCatalog, item_catalog_build},
       {file::kSupportCardGrowth, support_card_growth_build},
+      {file::kSupportCardEffects, support_card_effects_build},
       {file::kTraineeVouchers, trainee_vouchers_build},
       {file::kCardTitles, card_titles_build},
       {file::kCardTalentUpgrade, card_talent_upgrade_build},

@@ -38,6 +38,36 @@ inline constexpr Endpoint kFriendSupportList{.key = "friend_support_list", .repe
 inline constexpr Endpoint kFriendFollow{"friend_follow"};
 inline constexpr Endpoint kUserProfile{.key = "user_profile", .repeatable = true};
 inline constexpr Endpoint kClubDetail{.key = "club_detail", .repeatable = true};
+// The social side: the club, follows, the profile, cards, vouchers and sales.
+inline constexpr Endpoint kClubOwn{.key = "club_own", .repeatable = true};
+inline constexpr Endpoint kClubList{.key = "club_list", .repeatable = true};
+inline constexpr Endpoint kClubJoin{"club_join"};
+inline constexpr Endpoint kClubInviteAccept{"club_invite_accept"};
+inline constexpr Endpoint kClubCreate{"club_create"};
+inline constexpr Endpoint kClubEdit{.key = "club_edit", .repeatable = true};
+inline constexpr Endpoint kClubInvite{"club_invite"};
+inline constexpr Endpoint kClubInviteWithdraw{"club_invite_withdraw"};
+inline constexpr Endpoint kClubMemberRemove{"club_member_remove"};
+inline constexpr Endpoint kClubOfficerSet{"club_officer_set"};
+inline constexpr Endpoint kClubHandOver{"club_hand_over"};
+inline constexpr Endpoint kClubRequestPrepare{.key = "club_request_prepare", .repeatable = true};
+inline constexpr Endpoint kClubRequestItem{"club_request_item"};
+inline constexpr Endpoint kClubDonate{"club_donate"};
+inline constexpr Endpoint kClubDonateBulk{"club_donate_bulk"};
+inline constexpr Endpoint kFollowList{.key = "follow_list", .repeatable = true};
+inline constexpr Endpoint kFriendUnfollow{"friend_unfollow"};
+inline constexpr Endpoint kFollowerRemove{"follower_remove"};
+inline constexpr Endpoint kProfileLeaderSet{.key = "profile_leader_set", .repeatable = true};
+inline constexpr Endpoint kProfileCommentSet{.key = "profile_comment_set", .repeatable = true};
+inline constexpr Endpoint kProfilePartnerSet{.key = "profile_partner_set", .repeatable = true};
+inline constexpr Endpoint kProfileSupportCardSet{.key = "profile_support_card_set",
+                                                 .repeatable = true};
+inline constexpr Endpoint kCardLimitBreak{"card_limit_break"};
+inline constexpr Endpoint kCardLevelUp{"card_level_up"};
+inline constexpr Endpoint kVoucherList{.key = "voucher_list", .repeatable = true};
+inline constexpr Endpoint kVoucherExchange{"voucher_exchange"};
+inline constexpr Endpoint kItemSell{"item_sell"};
+inline constexpr Endpoint kTeamTrialsTeamSet{.key = "team_trials_team_set", .repeatable = true};
 inline constexpr Endpoint kTpRefillItem{"tp_refill_item"};
 inline constexpr Endpoint kTpRefillCarats{"tp_refill_carats"};
 inline constexpr Endpoint kItemShowExchange{.key = "item_show_exchange", .repeatable = true};

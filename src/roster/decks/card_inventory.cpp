@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "core/files/files.h"
 #include "core/value/lookups.h"
 #include "core/value/value.h"
+#include "data/files/file_names.h"
 
 namespace velmor::roster {
 namespace {
@@ -44,6 +46,16 @@ std::string type_word(i64 type) {
 }
 
 }  // namespace
+
+CardCatalogue card_catalogue_load(const Path& base_folder) {
+  const auto read = [&](data::file::Name name) {
+    const Path file = data::data_file_path(base_folder, name);
+    return attempt([&] { return read_json_file(file).value_or(DynObject{}); })
+        .value_or(DynObject{});
+  };
+  return {.growth = read(data::file::kSupportCardGrowth),
+          .charas = read(data::file::kSupportCardChara)};
+}
 
 i64 card_rarity(i64 card_id) { return std::clamp<i64>(card_id / kIdsPerRarity, 1, 3); }
 

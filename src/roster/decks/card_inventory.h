@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/value/dyn_value.h"
+#include "platform/files.h"
 
 namespace velmor::roster {
 
@@ -13,6 +14,9 @@ struct CardCatalogue {
   DynValue growth = DynObject{};
   DynValue charas = DynObject{};
 };
+
+// From the data folder; a file that cannot be read is an empty document.
+CardCatalogue card_catalogue_load(const Path& base_folder);
 
 // 1 (R) to 3 (SSR).
 i64 card_rarity(i64 card_id);

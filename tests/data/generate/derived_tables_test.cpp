@@ -188,6 +188,11 @@ TEST(SupportCards, CarryEffectsForwardAndNameTheirHints) {
     "30001": {"chara": 1002, "name": "[Bright] Moon", "group": [], "banned_in": [3]},
     "10001": {"chara": 1003, "name": "", "group": [1004, 1009], "banned_in": []}})");
   EXPECT_TRUE(support_card_growth_build(master).empty());
+  // A card without effect rows has no entry; the values stay as the table gives them.
+  const DynValue effects = support_card_effects_build(master);
+  EXPECT_JSON(keys(effects), R"(["30001"])");
+  EXPECT_JSON(keys(effects["30001"]["effects"]), R"(["1", "40"])");
+  EXPECT_JSON(effects["30001"]["effects"]["1"], "[5, -1, 10]");
 }
 
 TEST(TextTables, KeepTheirOrders) {

@@ -6,6 +6,7 @@
 #include "practice/account/founders.h"
 #include "practice/server/listener.h"
 #include "practice/server/service.h"
+#include "practice/social/social_calls.h"
 #include "practice/steam/steam_stand_in.h"
 
 namespace velmor::game {
@@ -120,6 +121,39 @@ TEST_F(PracticeGame, ARequestWhoseReplyIsLostIsNotSentAgain) {
   inject({.endpoint = "friend_follow", .kind = FaultKind::LoseReply});
   EXPECT_THAT(error_of([&] { LiveAccountApi(system->client).follow_user(1); }),
               StartsWith("TransportRejected: Network error"));
+}
+
+TEST_F(PracticeGame, TheSocialRequestsReachTheGameAndALostOneIsNotSentAgain) {
+  ASSERT_EQ(steam_login({"practice", kPassword}), "no error");
+  game_sign_in();
+  practice::Game& game = service.backstage()->game;
+  LiveAccountApi api(system->client);
+  EXPECT_GE(api.club_list_load()["data"]["circle_info_array"].size(), 3U);
+
+  inject({.endpoint = "club_join", .kind = FaultKind::LoseReply});
+  EXPECT_THAT(error_of([&] { api.request_club_join(practice::kFirstClubId); }),
+              StartsWith("TransportRejected"));
+  inject({.endpoint = "club_own", .code = 208});
+  const DynValue club = api.own_club_load()["data"];
+  EXPECT_EQ(club["circle_user"]["membership"], 1);
+  EXPECT_EQ(game.ledger().count(practice::Deed::ClubJoined), 1);
+  EXPECT_EQ(
+      api.open_item_request(practice::kSpeedNotes)["data"]["item_request_end_time"].text().size(),
+      19U);
+  EXPECT_THAT(error_of([&] { api.open_item_request(practice::kSpeedNotes); }), HasSubstr("3101"));
+
+  const i64 vouchers = api.item_count(practice::kTraineeVoucher);
+  const DynValue list = api.voucher_list_request()["data"];
+  const i64 exchange = py_int(list["exchange_info_array"][size_t{0}]["exchange_id"]);
+  api.voucher_exchange_request(exchange, 1, vouchers, "2026/12/29 03:00:00");
+  EXPECT_EQ(api.item_count(practice::kTraineeVoucher), vouchers - 1);
+
+  EXPECT_THAT(error_of([&] { api.set_team_trials_team(DynArray{}, 1, false); }),
+              HasSubstr("race left empty"));
+  EXPECT_THAT(error_of([&] { api.accept_join_request(1); }),
+              HasSubstr("needs a real-client capture first"));
+  EXPECT_EQ(api.load_team_trials()["data"]["team_stadium_user"]["team_class"], 1);
+  EXPECT_TRUE(game.ledger().refusals().size() == 1);
 }
 
 TEST_F(PracticeGame, ANewcomersBlankSeatTakesASavedAccount) {
