@@ -50,6 +50,7 @@
 #include "web/signin/sign_in_routes.h"
 #include "web/skills/skill_routes.h"
 #include "web/training/training_routes.h"
+#include "web/update/version_routes.h"
 #include "web/veterans/veteran_routes.h"
 #include "web/webhooks/webhook_routes.h"
 
@@ -223,6 +224,16 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                   },
               .wall_clock = &app.wall_clock});
   web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});
+  web::add_version_routes(
+      table,
+      {.version = app.update.program.current_version,
+       .started_at = app.update.started_at,
+       .running_build = app.update.running_build,
+       .program = app.update.program,
+       .update = app.update.state,
+       .source_make = [&app] { return app.update.check_source_make(app.update.feed.repository); },
+       .log_line = [](std::string_view line) { log_print(line); },
+       .wall_clock = app.wall_clock});
   web::add_play_settings_routes(table,
                                 {app.settings, [&app] { return app.game_data.master_mdb_path(); }});
   web::add_game_client_routes(table, {app.settings, app.game.version, app.game.pacer, app.clock});

@@ -73,7 +73,25 @@ void schedule_gates_fill(control::ScheduleGates& gates, const web::RouteTable& r
   };
 }
 
+// The recheck of the release feed, while "update_check_periodic" is on.
+Thread update_recheck_start(Application& app) {
+  return Thread("update-recheck", [&app] {
+    services::update_recheck_run({.state = app.update.state,
+                                  .settings = app.settings,
+                                  .source_make =
+                                      [&app](std::string_view repository) {
+                                        return app.update.check_source_make(repository);
+                                      },
+                                  .log_line = [](std::string_view line) { log_print(line); },
+                                  .clock = app.clock,
+                                  .wall_clock = app.wall_clock,
+                                  .stop = app.stopping});
+  });
+}
+
 void serve(Launch& launch, Application& app, web::DashboardServer& server) {
+  // Ends after the stop below was asked for, so that its wait ends at once.
+  Thread update_recheck;
   const ScopeExit shut_down([&] {
     app.request_stop();
     server.stop();
@@ -86,6 +104,7 @@ void serve(Launch& launch, Application& app, web::DashboardServer& server) {
   app.start();
   server.start();
   app.scheduler_begin();
+  update_recheck = update_recheck_start(app);
 
   const std::string address = fmt::format("http://127.0.0.1:{}", server.port());
   log_print("Access the Web UI at: {}", address);
