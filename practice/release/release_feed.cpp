@@ -8,6 +8,7 @@
 #include "core/ranges.h"
 #include "core/text/text.h"
 #include "core/version.h"
+#include "platform/program_version.h"
 
 namespace velmor::practice {
 namespace {
@@ -64,10 +65,10 @@ std::string chosen(const DynValue& plan, std::string_view key,
   return name;
 }
 
-// A made-up build, unless the test names a program file.
+// A made-up build, unless the test names a program file, which is stamped with the version.
 std::string program_bytes(const DynValue& plan, std::string_view version) {
   const std::string path = text_of(plan, "program", "");
-  if (!path.empty()) return read_file_bytes(Path(path));
+  if (!path.empty()) return platform::program_version_stamp(read_file_bytes(Path(path)), version);
   return fmt::format(
       "\x7f"
       "ELF practice build of Velmor {}\n",

@@ -5,9 +5,17 @@
 #include "core/files/runtime_root.h"
 #include "core/time/clock.h"
 #include "core/version.h"
+#include "platform/program_version.h"
 #include "platform/system.h"
 
 namespace velmor::app {
+
+// The version this program file says it is, which an install of it reads before it replaces the
+// running build.
+[[gnu::used, gnu::retain,
+  gnu::section(".velmor.version")]] constinit const std::array<char, platform::kVersionNoteSize>
+    kVersionNote = platform::version_note(kProgramVersion);
+
 namespace {
 
 constexpr double kCheckFeedSeconds = 6;
