@@ -127,6 +127,7 @@ struct ReleaseFeed::Staged {
   std::string manifest;
   std::optional<std::string> extra_asset;  // a text file the manifest may name
   std::string source_archive;              // what the code-hosting service packs of the tag
+  std::optional<std::string> program;      // a zip's program, attached beside it
 };
 
 ReleaseFeed::ReleaseFeed(u64 seed)
@@ -153,6 +154,7 @@ DynValue ReleaseFeed::stage(const DynValue& plan) {
   } else if (shape == "zip") {
     staged->asset_name = fmt::format("Velmor-{}.zip", version);
     staged->asset_bytes = release_zip(fault, program);
+    staged->program = program;
   } else {
     staged->asset_name = fmt::format("Velmor-{}-source.zip", version);
     staged->asset_bytes = source_zip(plan["files"], staged->tag);
@@ -219,6 +221,7 @@ FeedAnswer ReleaseFeed::answer(const Staged& staged, std::string_view path,
                                  {"browser_download_url", files + std::string(name)}});
     };
     attach(staged.asset_name, staged.published_size);
+    if (staged.program) attach(kProgramName, static_cast<i64>(staged.program->size()));
     if (staged.fault != "no_manifest") {
       attach(kManifestName, static_cast<i64>(staged.manifest.size()));
     }
@@ -246,6 +249,7 @@ FeedAnswer ReleaseFeed::answer(const Staged& staged, std::string_view path,
   if (name == kManifestName && staged.fault != "no_manifest") return json(staged.manifest);
   if (name == "notes.txt" && staged.extra_asset) return file(*staged.extra_asset);
   if (name == kSourceArchiveName) return file(staged.source_archive);
+  if (name == kProgramName && staged.program) return file(*staged.program);
   if (name != staged.asset_name) {
     return {.answer = {.status = 404, .reason = "Not Found", .body = "Not Found"}};
   }

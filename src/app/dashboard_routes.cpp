@@ -50,6 +50,7 @@
 #include "web/signin/sign_in_routes.h"
 #include "web/skills/skill_routes.h"
 #include "web/training/training_routes.h"
+#include "web/update/update_routes.h"
 #include "web/update/version_routes.h"
 #include "web/veterans/veteran_routes.h"
 #include "web/webhooks/webhook_routes.h"
@@ -200,6 +201,42 @@ web::DailiesRoutesContext dailies_routes_context(Application& app) {
           }};
 }
 
+// The install, with the settings as they stand when it begins.
+web::UpdateRoutesContext update_routes_context(Application& app) {
+  return {
+      .flags = app.update.flags,
+      .work_running =
+          [&app] {
+            using enum control::WorkKind;
+            for (const auto kind : {CareerLoop, IndependentTraining, Collect, Dailies}) {
+              if (app.work.is_registered(kind)) return true;
+            }
+            return app.work.career_is_starting() || app.bot.run_active();
+          },
+      .install_run =
+          [&app](services::RestartMode mode) {
+            static constexpr Logger kUpdateLog("velmor.update");
+            const services::InstallRunFacts facts{.context = app.update.program,
+                                                  .release_key = app.update.trust.release_key,
+                                                  .settings = *app.settings.snapshot()};
+            return services::update_install_run(
+                facts, mode,
+                {.source_make = [&app] { return app.update.install_source_make(); },
+                 .install = {.exe_check =
+                                 [&app](const Path& program) {
+                                   return app.update.signature_check(program);
+                                 },
+                             .progress = [](std::string_view text) { kUpdateLog.info("{}", text); },
+                             .error_log =
+                                 [](std::string_view text) { kUpdateLog.error("{}", text); }},
+                 .restart =
+                     [] {
+                       return std::variant<DynValue, std::string>(
+                           std::string("this build of Velmor cannot restart itself"));
+                     }});
+          }};
+}
+
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts) {
   web::add_operations_routes(
       table, {.version = std::string(kProgramVersion),
@@ -234,6 +271,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
        .source_make = [&app] { return app.update.check_source_make(app.update.feed.repository); },
        .log_line = [](std::string_view line) { log_print(line); },
        .wall_clock = app.wall_clock});
+  web::add_update_routes(table, update_routes_context(app));
   web::add_play_settings_routes(table,
                                 {app.settings, [&app] { return app.game_data.master_mdb_path(); }});
   web::add_game_client_routes(table, {app.settings, app.game.version, app.game.pacer, app.clock});

@@ -7,6 +7,8 @@
 #include "core/version.h"
 #include "platform/program_version.h"
 #include "platform/system.h"
+#include "services/update/download_check.h"
+#include "services/update/executable_signature.h"
 
 namespace velmor::app {
 
@@ -19,6 +21,7 @@ namespace velmor::app {
 namespace {
 
 constexpr double kCheckFeedSeconds = 6;
+constexpr double kInstallFeedSeconds = 15;
 constexpr double kDownloadSeconds = 600;
 
 DynValue service_beside(const Path& program_folder) {
@@ -72,6 +75,21 @@ std::unique_ptr<services::ReleaseSource> UpdateServices::check_source_make(
     std::string_view repository) const {
   return std::make_unique<services::ReleaseFeedClient>(feed, repository, kCheckFeedSeconds,
                                                        kDownloadSeconds, kept_feeds);
+}
+
+}  // namespace velmor::app
+
+namespace velmor::app {
+
+std::unique_ptr<services::ReleaseSource> UpdateServices::install_source_make() const {
+  return std::make_unique<services::ReleaseFeedClient>(feed, feed.repository, kInstallFeedSeconds,
+                                                       kDownloadSeconds, kept_feeds);
+}
+
+std::optional<std::string> UpdateServices::signature_check(const Path& program_file) const {
+  if (!program.packaged) return "A source checkout does not update this way.";
+  return services::update_signature_verdict(
+      services::authenticode_verify(program_file, trust.signer_thumbprint));
 }
 
 }  // namespace velmor::app

@@ -11,6 +11,7 @@
 #include "services/update/update_check.h"
 #include "services/update/update_context.h"
 #include "services/update/update_trust.h"
+#include "web/update/update_routes.h"
 
 namespace velmor {
 class Clock;
@@ -25,6 +26,10 @@ class UpdateServices {
 
   // A client for the update check (6 s for the feed, 10 minutes for a download).
   std::unique_ptr<services::ReleaseSource> check_source_make(std::string_view repository) const;
+  // The client of an install (15 s for the feed, 10 minutes for a download).
+  std::unique_ptr<services::ReleaseSource> install_source_make() const;
+  // Nothing when the program file carries a signature that may be trusted, else the refusal.
+  std::optional<std::string> signature_check(const Path& program) const;
 
   const services::ReleaseFeedSettings feed;
   const services::UpdateTrust trust;
@@ -34,6 +39,8 @@ class UpdateServices {
   const std::string running_build;
   const double started_at;
   services::UpdateState state;
+  const std::shared_ptr<web::VersionChangeFlags> flags =
+      std::make_shared<web::VersionChangeFlags>();
 
  private:
   UpdateServices(const DynValue& service, const Clock& wall_clock);

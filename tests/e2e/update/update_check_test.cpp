@@ -1,38 +1,18 @@
 // The dashboard's update check against the practice game's release feed, from a signed copy of the
 // release program named and placed as the packaged one is.
-#include "core/files/files.h"
-#include "core/json/json.h"
 #include "core/ranges.h"
-#include "core/signing/release_signing.h"
-#include "e2e/support/practice_setup.h"
+#include "e2e/update/update_fixture.h"
 
 namespace velmor::e2e {
 namespace {
 
-constexpr int kSeed = 1;
-
-// The practice feed's keys come from its seed.
-SigningKeys practice_keys() {
-  return signing_keys_from_seed(fmt::format("practice-release-{}", kSeed));
-}
-
-class UpdateCheck : public testing::Test {
+class UpdateCheck : public UpdateTest {
  protected:
-  UpdateCheck() : game(kSeed) {
-    write_file_atomic(velmor.file(), build_sign(read_file_bytes(velmor.file()), practice_keys()));
-    std::filesystem::permissions(velmor.file(), std::filesystem::perms::owner_all);
-    game.install_into(velmor);
-  }
-
   DynValue check() const { return velmor.get("/api/version?check_update=1").json; }
-  DynValue stage(const DynObject& plan) const { return game.control("release", plan); }
-
-  PracticeGameProgram game;
-  VelmorProgram velmor{"Velmor.exe"};
 };
 
 TEST_F(UpdateCheck, OffersTheStagedNewerSignedRelease) {
-  ASSERT_TRUE(velmor.start());
+  ASSERT_TRUE(start());
   const DynValue before = velmor.get("/api/version").json;
   EXPECT_EQ(before["current"].text(), "5.7.3");
   EXPECT_TRUE(before["update_check_last"].is_null());
@@ -51,15 +31,13 @@ TEST_F(UpdateCheck, OffersTheStagedNewerSignedRelease) {
   EXPECT_EQ(status["repo"].text(), "velmor-practice/velmor-release");
   EXPECT_FALSE(status.contains("not_verified"));
   // The check reads the manifest and leaves the program itself alone.
-  DynArray paths;
-  const DynValue ledger = game.control("release_ledger");
-  for (const DynValue& entry : ledger.items()) paths.push_back(entry["path"]);
-  EXPECT_EQ(json_dumps(paths), R"(["/update/latest.json","/files/v5.7.4/Velmor.manifest.json"])");
+  EXPECT_EQ(fetched(), (std::vector<std::string>{"/update/latest.json",
+                                                 "/files/v5.7.4/Velmor.manifest.json"}));
   EXPECT_TRUE(velmor.get("/api/version").json["update_check_last"]["checked_at"].is_number());
 }
 
 TEST_F(UpdateCheck, EachManifestFaultIsNotVerifiedWithItsReason) {
-  ASSERT_TRUE(velmor.start());
+  ASSERT_TRUE(start());
   const std::string not_signed =
       "This release is NOT signed by Velmor's release key. It will not be installed. Download "
       "Velmor only from the official release page.";
@@ -94,7 +72,7 @@ TEST_F(UpdateCheck, EachManifestFaultIsNotVerifiedWithItsReason) {
 }
 
 TEST_F(UpdateCheck, AFeedFaultLeavesNoReleaseAndLogsThePrimaryFeedsError) {
-  ASSERT_TRUE(velmor.start());
+  ASSERT_TRUE(start());
   struct Row {
     const char* fault;
     std::string error;
