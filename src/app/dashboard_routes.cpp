@@ -50,6 +50,7 @@
 #include "web/signin/sign_in_routes.h"
 #include "web/skills/skill_routes.h"
 #include "web/training/training_routes.h"
+#include "web/update/restart_routes.h"
 #include "web/update/update_routes.h"
 #include "web/update/version_routes.h"
 #include "web/veterans/veteran_routes.h"
@@ -202,7 +203,8 @@ web::DailiesRoutesContext dailies_routes_context(Application& app) {
 }
 
 // The install, with the settings as they stand when it begins.
-web::UpdateRoutesContext update_routes_context(Application& app) {
+web::UpdateRoutesContext update_routes_context(Application& app,
+                                               services::ProgramRestart* restart) {
   return {
       .flags = app.update.flags,
       .work_running =
@@ -214,7 +216,7 @@ web::UpdateRoutesContext update_routes_context(Application& app) {
             return app.work.career_is_starting() || app.bot.run_active();
           },
       .install_run =
-          [&app](services::RestartMode mode) {
+          [&app, restart](services::RestartMode mode) {
             static constexpr Logger kUpdateLog("velmor.update");
             const services::InstallRunFacts facts{.context = app.update.program,
                                                   .release_key = app.update.trust.release_key,
@@ -229,11 +231,10 @@ web::UpdateRoutesContext update_routes_context(Application& app) {
                              .progress = [](std::string_view text) { kUpdateLog.info("{}", text); },
                              .error_log =
                                  [](std::string_view text) { kUpdateLog.error("{}", text); }},
-                 .restart =
-                     [] {
-                       return std::variant<DynValue, std::string>(
-                           std::string("this build of Velmor cannot restart itself"));
-                     }});
+                 .restart = [restart]() -> std::variant<DynValue, std::string> {
+                   if (!restart) return std::string("Velmor is shutting down");
+                   return restart->restart(false);
+                 }});
           }};
 }
 
@@ -271,7 +272,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
        .source_make = [&app] { return app.update.check_source_make(app.update.feed.repository); },
        .log_line = [](std::string_view line) { log_print(line); },
        .wall_clock = app.wall_clock});
-  web::add_update_routes(table, update_routes_context(app));
+  web::add_update_routes(table, update_routes_context(app, facts.restart));
+  if (facts.restart) web::add_restart_routes(table, *facts.restart);
   web::add_play_settings_routes(table,
                                 {app.settings, [&app] { return app.game_data.master_mdb_path(); }});
   web::add_game_client_routes(table, {app.settings, app.game.version, app.game.pacer, app.clock});

@@ -4,6 +4,7 @@
 #include "app/dashboard_routes.h"
 #include "app/desktop_tasks.h"
 #include "app/it_services.h"
+#include "app/program_restart_host.h"
 #include "app/startup/clean_up.h"
 #include "app/startup/console_step.h"
 #include "app/startup/dashboard_port.h"
@@ -90,14 +91,16 @@ Thread update_recheck_start(Application& app) {
 }
 
 void serve(Launch& launch, Application& app, web::DashboardServer& server) {
-  // Ends after the stop below was asked for, so that its wait ends at once.
+  // Both end after the stop below was asked for, so that their waits end at once.
   Thread update_recheck;
+  ProgramRestartHost restart_host(app, launch, server.port());
   const ScopeExit shut_down([&] {
     app.request_stop();
     server.stop();
     if (!app.join()) kLog.error("an app thread ended with a panic");
   });
-  core_routes(server.routes(), app, {server.port(), launch.log.debug_log_path()});
+  core_routes(server.routes(), app,
+              {server.port(), launch.log.debug_log_path(), &restart_host.restart()});
   models_page_routes(server.strategy_tester_routes(), app);
   schedule_gates_fill(*app.schedule_gates, server.routes(), app);
   it_auto_resume_plug(app, server.routes());
