@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "roster/decks/friend_supports.h"
 #include "services/notifications/stored_webhooks.h"
+#include "services/update/update_rollback.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
 #include "web/dailies/dailies_routes.h"
@@ -235,6 +236,19 @@ web::UpdateRoutesContext update_routes_context(Application& app,
                    if (!restart) return std::string("Velmor is shutting down");
                    return restart->restart(false);
                  }});
+          },
+      .rollback_run =
+          [&app, restart] {
+            static constexpr Logger kSystemLog("velmor.system");
+            return services::update_rollback_run(
+                app.update.program, *app.settings.snapshot(),
+                {.signature_check =
+                     [&app](const Path& program) { return app.update.signature_check(program); },
+                 .restart = [restart]() -> std::variant<DynValue, std::string> {
+                   if (!restart) return std::string("Velmor is shutting down");
+                   return restart->restart(false);
+                 },
+                 .info_log = [](std::string_view text) { kSystemLog.info("{}", text); }});
           }};
 }
 

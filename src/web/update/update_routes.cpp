@@ -19,9 +19,11 @@ services::RestartMode restart_mode_of(const RouteCall& call) {
   return asked.truthy() ? services::RestartMode::Now : services::RestartMode::Never;
 }
 
-DynObject apply_update(const UpdateRoutesContext& context, const RouteCall& call) {
-  const services::RestartMode mode = restart_mode_of(call);
-  if (context.work_running()) return refusal("Stop the bot before updating.");
+// One version change at a time, none over a build that waits, and a reply that leaves one
+// waiting marks it so.
+DynObject version_change(const UpdateRoutesContext& context, std::string_view busy_text,
+                         const std::function<DynValue()>& run) {
+  if (context.work_running()) return refusal(busy_text);
   VersionChangeFlags& flags = *context.flags;
   if (flags.build_waits_for_restart) {
     return refusal(
@@ -30,9 +32,19 @@ DynObject apply_update(const UpdateRoutesContext& context, const RouteCall& call
   }
   if (flags.update_busy.exchange(true)) return refusal("An update is already in progress.");
   const ScopeExit done([&flags] { flags.update_busy = false; });
-  DynValue reply = context.install_run(mode);
+  DynValue reply = run();
   if (services::reply_needs_restart(reply)) flags.build_waits_for_restart = true;
   return std::move(*reply.as_object());
+}
+
+DynObject apply_update(const UpdateRoutesContext& context, const RouteCall& call) {
+  const services::RestartMode mode = restart_mode_of(call);
+  return version_change(context, "Stop the bot before updating.",
+                        [&] { return context.install_run(mode); });
+}
+
+DynObject rollback_update(const UpdateRoutesContext& context, const RouteCall&) {
+  return version_change(context, "Stop the bot before switching versions.", context.rollback_run);
 }
 
 }  // namespace
@@ -41,6 +53,7 @@ void add_update_routes(RouteTable& table, UpdateRoutesContext context) {
   table.add(Dialect::Core, std::move(context),
             {
                 ROUTE(POST, "/api/update/apply", apply_update),
+                ROUTE(POST, "/api/update/rollback", rollback_update),
             });
 }
 

@@ -1,5 +1,6 @@
-// POST /api/update/apply: installs the newest signed release, refused while work runs or while a
-// build installed before waits for a restart.
+// POST /api/update/apply installs the newest signed release, POST /api/update/rollback switches to
+// the kept previous build and back; both are refused while work runs or while a build put in
+// place before waits for a restart.
 #pragma once
 
 #include <atomic>
@@ -26,6 +27,7 @@ struct UpdateRoutesContext {
   // Whether a career, Independent Training, the dailies or a collection runs or is starting.
   std::function<bool()> work_running;
   std::function<DynValue(services::RestartMode mode)> install_run;
+  std::function<DynValue()> rollback_run;
 };
 
 void add_update_routes(RouteTable& table, UpdateRoutesContext context);

@@ -3,6 +3,7 @@
 
 #include "e2e/update/update_fixture.h"
 #include "platform/ports.h"
+#include "platform/program_version.h"
 #include "platform/system.h"
 
 namespace velmor::e2e {
@@ -55,6 +56,21 @@ TEST_F(UpdateRestart, InstallsAndComesBackOnTheSamePortWithTheSameSettings) {
   const DynValue settings = velmor.get("/api/settings/app").json;
   EXPECT_FALSE(settings["open_browser"].truthy());
   EXPECT_FALSE(settings["update_check_periodic"].truthy());
+
+  // Back to the build before, and forward again.
+  const std::string installed = (*report)["running_build"].text();
+  const DynValue back = velmor.post("/api/update/rollback").json;
+  EXPECT_EQ(back["rolled_back_to"].text(), "5.7.3") << json_dumps(back);
+  EXPECT_TRUE(back["restarting"].truthy()) << json_dumps(back);
+  const auto rolled_back = restarted(installed);
+  ASSERT_TRUE(rolled_back);
+  EXPECT_EQ(read_file_bytes(velmor.folder() / "Velmor.exe.old.version"), "5.7.3");
+  const DynValue forward = velmor.post("/api/update/rollback").json;
+  EXPECT_TRUE(forward["restarting"].truthy()) << json_dumps(forward);
+  const auto forward_again = restarted((*rolled_back)["running_build"].text());
+  ASSERT_TRUE(forward_again);
+  EXPECT_TRUE(platform::program_file_version(velmor.file()));
+  EXPECT_EQ(platform::program_file_version(velmor.file())->build, 4);
 }
 
 TEST_F(UpdateRestart, ARestartThatCannotLaunchLeavesThisCopyServing) {
