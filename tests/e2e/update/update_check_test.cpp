@@ -97,3 +97,30 @@ TEST_F(UpdateCheck, AFeedFaultLeavesNoReleaseAndLogsThePrimaryFeedsError) {
 
 }  // namespace
 }  // namespace velmor::e2e
+
+namespace velmor::e2e {
+namespace {
+
+TEST_F(UpdateCheck, ThePeriodicRecheckAnnouncesAVerifiedReleaseOnce) {
+  stage({{"tag", "v5.7.4"}});
+  velmor.environment.emplace_back("VELMOR_LOG_LEVEL", "INFO");
+  ASSERT_TRUE(velmor.start());
+  const std::string announcement =
+      "Velmor 5.7.4 is available (Signed by Velmor's release key.). Install it from Settings > "
+      "Updates.";
+  ASSERT_TRUE(eventually([&] { return contains(velmor.output(), announcement); }, 30));
+  // Later rounds, sped up with the clock, see the same release and stay quiet.
+  const auto rounds = [&] {
+    const DynValue ledger = game.control("release_ledger");
+    size_t count = 0;
+    for (const DynValue& entry : ledger.items())
+      count += entry["path"].text() == "/update/latest.json";
+    return count;
+  };
+  ASSERT_TRUE(eventually([&] { return rounds() >= 3; }, 60));
+  const std::string output = velmor.output();
+  EXPECT_EQ(output.find(announcement), output.rfind(announcement));
+}
+
+}  // namespace
+}  // namespace velmor::e2e
