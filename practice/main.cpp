@@ -8,6 +8,7 @@
 #include "practice/master/master_database.h"
 #include "practice/outside/image_site.h"
 #include "practice/outside/outside_sites.h"
+#include "practice/release/feed_listener.h"
 #include "practice/server/control.h"
 #include "practice/server/listener.h"
 #include "practice/steam/steam_stand_in.h"
@@ -87,8 +88,16 @@ void write_tables(const Options& options) {
   }
 }
 
+// Where Velmor finds the release feed, and the keys it trusts the feed's releases by.
+struct FeedFacts {
+  std::string host;  // "127.0.0.1:<port>"
+  std::string release_key;
+  std::string signer_thumbprint;
+  Path ca_file;
+};
+
 // The shipped service.json, pointed at this server.
-Path write_service_file(const Path& home, std::string_view origin) {
+Path write_service_file(const Path& home, std::string_view origin, const FeedFacts& feed) {
   DynValue service = shipped_service_document();
   service.set("base_url", fmt::format("{}{}", origin, url_parse(service["base_url"].text())->path));
   service.set("image_base_url", fmt::format("{}{}/", origin, kImageSitePath));
@@ -97,6 +106,12 @@ Path write_service_file(const Path& home, std::string_view origin) {
   outside.set("plovana", fmt::format("{}{}", origin, kPlovanaSitePath));
   // So that a webhook on localhost takes the chat form, and one on 127.0.0.1 the JSON form.
   outside.set("chat_hosts", DynArray{"localhost"});
+  outside.set("release_api_host", feed.host);
+  outside.set("release_feed_host", feed.host);
+  outside.set("release_repository", std::string(kPracticeRepository));
+  outside.set("release_key", feed.release_key);
+  outside.set("signer_thumbprint", feed.signer_thumbprint);
+  outside.set("ca_file", feed.ca_file.string());
   service.set("outside", std::move(outside));
   write_json_file(home / "service.json", service, {.indent = 2});
   return home / "service.json";
@@ -118,11 +133,24 @@ void serve(const Options& options) {
 
   const Listener listener(service, options.port, options.rate);
   const std::string origin = fmt::format("http://127.0.0.1:{}", listener.port());
+  const FeedIdentity identity = feed_identity_make(fmt::format("practice-{}", options.seed));
+  const FeedListener feed_listener(
+      identity, [&](const HttpCall& call) { return service.release_exchange(call); });
+  const Path ca_file = options.home / "release-feed" / "ca.pem";
+  write_file_atomic(ca_file, identity.certificate_pem);
+  const FeedFacts feed = [&] {
+    const auto backstage = service.backstage();
+    return FeedFacts{.host = fmt::format("127.0.0.1:{}", feed_listener.port()),
+                     .release_key = release_key_hex(backstage->releases.keys()),
+                     .signer_thumbprint = build_thumbprint(backstage->releases.keys()),
+                     .ca_file = ca_file};
+  }();
   announce("address " + origin);
   announce(fmt::format("control {}{}", origin, kControlPath));
   announce("steam_folder " + steam.string());
   announce("master_mdb " + database.string());
-  announce("service_json " + write_service_file(options.home, origin).string());
+  announce("service_json " + write_service_file(options.home, origin, feed).string());
+  announce(fmt::format("release_feed https://{}", feed.host));
   announce("node_modules " + node_modules.string());
   announce(fmt::format("chat_hooks http://localhost:{}{}", listener.port(), kChatHooksPath));
   announce(fmt::format("json_hooks {}{}", origin, kJsonHooksPath));

@@ -26,6 +26,7 @@ import { settings } from '/ui2-asset/pages/settings.js';
 import { signIn } from '/ui2-asset/pages/sign-in.js';
 import { independentTraining } from '/ui2-asset/pages/independent-training.js';
 import { traineeProfile } from '/ui2-asset/pages/trainee-profile.js';
+import { updates } from '/ui2-asset/pages/updates.js';
 import { looping } from '/ui2-asset/pages/ui2-looping.js';
 import { loopingPool } from '/ui2-asset/pages/ui2-looping-pool.js';
 import { veterans } from '/ui2-asset/pages/veterans.js';
@@ -36,7 +37,7 @@ const COMPONENTS = {
   accountImport, accounts, catalogue, community, dailies, dashboard, deckAdvice, eventPicks, eventPriorities, help,
   history, independentTraining, logs, looping, loopingPool, masterData, models, presets, raceCalendar,
   rerollerImport, schedule, settings, signIn, skillLists, statTargets, stopRules, tpRefill, traineeProfile,
-  veterans, webhooks,
+  updates, veterans, webhooks,
 };
 
 await inlineViews(document);

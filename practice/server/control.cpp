@@ -83,6 +83,8 @@ std::optional<DynValue> run(Backstage& backstage, std::string_view command, cons
   if (command == "versions") return set_versions(backstage.config, body);
   if (command == "lenders") return lender_table(backstage.game);
   if (command == "webhook_ledger") return backstage.webhooks.ledger();
+  if (command == "release") return backstage.releases.stage(body);
+  if (command == "release_ledger") return backstage.releases.ledger();
   if (command == "webhooks") {
     backstage.webhooks.hooks_set(body);
     return DynObject{};

@@ -41,7 +41,8 @@ Backstage::Backstage(u64 seed, const Clock& clock)
       game(seed, clock),
       gate(game, config),
       faults(seed),
-      webhooks(clock) {}
+      webhooks(clock),
+      releases(seed) {}
 
 Service::Service(u64 seed, const Clock& clock, const std::optional<Path>& save_folder)
     : backstage_(seed, clock), base_path_(url_parse(backstage_.config.base_url).value().path) {
@@ -78,6 +79,13 @@ Delivery Service::exchange(const HttpCall& call) {
                .wire = std::move(*wire),
                .app_version = header_of(call, config.app_ver_header),
                .data_version = header_of(call, config.res_ver_header)});
+}
+
+FeedAnswer Service::release_exchange(const HttpCall& call) {
+  const Url url = url_parse(call.url).value_or(Url{});
+  const std::string origin = fmt::format("{}://{}:{}", url.scheme, url.host, url.port);
+  const std::scoped_lock lock(mutex_);
+  return backstage_.releases.exchange(call, url.path, origin);
 }
 
 Delivery Service::play(const Request& request) {

@@ -7,6 +7,7 @@
 #include "core/net/http_client.h"
 #include "core/sync/guarded.h"
 #include "practice/outside/webhook_receivers.h"
+#include "practice/release/release_feed.h"
 #include "practice/server/faults.h"
 #include "practice/server/gate.h"
 #include "practice/state/saved_game.h"
@@ -32,6 +33,7 @@ struct Backstage {
   Gate gate;
   Faults faults;
   WebhookSite webhooks;
+  ReleaseFeed releases;
 };
 
 class Service {
@@ -42,6 +44,8 @@ class Service {
   // Only the path of the call's address is looked at. Paths below /control/ are those of
   // "practice/server/control.h".
   Delivery exchange(const HttpCall& call);
+  // A call on the release feed's own port.
+  FeedAnswer release_exchange(const HttpCall& call);
 
   // Holds the service's lock while it lives: `service.backstage()->faults.add(...)`.
   Guarded<Backstage>::Access<Backstage> backstage() { return {mutex_, backstage_}; }

@@ -8,6 +8,7 @@
 #include "app/entry.h"
 #include "app/loaded_game_data.h"
 #include "app/startup_paths.h"
+#include "app/update_services.h"
 #include "career/looping/account_looping.h"
 #include "control/accounts/account_job.h"
 #include "control/bot_control.h"
@@ -61,6 +62,7 @@ class Application {
   Clock& clock;
   // The machine's own time; `clock` runs faster against the practice game.
   SystemClock wall_clock;
+  UpdateServices update{paths.base_folder, wall_clock};
   StopSignal stopping;
   SettingsStore settings;
   services::QorvClient qorv;

@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "roster/decks/friend_supports.h"
 #include "services/notifications/stored_webhooks.h"
+#include "services/update/update_rollback.h"
 #include "web/accounts/accounts_routes.h"
 #include "web/career/career_routes.h"
 #include "web/dailies/dailies_routes.h"
@@ -50,6 +51,9 @@
 #include "web/signin/sign_in_routes.h"
 #include "web/skills/skill_routes.h"
 #include "web/training/training_routes.h"
+#include "web/update/restart_routes.h"
+#include "web/update/update_routes.h"
+#include "web/update/version_routes.h"
 #include "web/veterans/veteran_routes.h"
 #include "web/webhooks/webhook_routes.h"
 
@@ -199,6 +203,55 @@ web::DailiesRoutesContext dailies_routes_context(Application& app) {
           }};
 }
 
+// The install, with the settings as they stand when it begins.
+web::UpdateRoutesContext update_routes_context(Application& app,
+                                               services::ProgramRestart* restart) {
+  return {
+      .flags = app.update.flags,
+      .work_running =
+          [&app] {
+            using enum control::WorkKind;
+            for (const auto kind : {CareerLoop, IndependentTraining, Collect, Dailies}) {
+              if (app.work.is_registered(kind)) return true;
+            }
+            return app.work.career_is_starting() || app.bot.run_active();
+          },
+      .install_run =
+          [&app, restart](services::RestartMode mode) {
+            static constexpr Logger kUpdateLog("velmor.update");
+            const services::InstallRunFacts facts{.context = app.update.program,
+                                                  .release_key = app.update.trust.release_key,
+                                                  .settings = *app.settings.snapshot()};
+            return services::update_install_run(
+                facts, mode,
+                {.source_make = [&app] { return app.update.install_source_make(); },
+                 .install = {.exe_check =
+                                 [&app](const Path& program) {
+                                   return app.update.signature_check(program);
+                                 },
+                             .progress = [](std::string_view text) { kUpdateLog.info("{}", text); },
+                             .error_log =
+                                 [](std::string_view text) { kUpdateLog.error("{}", text); }},
+                 .restart = [restart]() -> std::variant<DynValue, std::string> {
+                   if (!restart) return std::string("Velmor is shutting down");
+                   return restart->restart(false);
+                 }});
+          },
+      .rollback_run =
+          [&app, restart] {
+            static constexpr Logger kSystemLog("velmor.system");
+            return services::update_rollback_run(
+                app.update.program, *app.settings.snapshot(),
+                {.signature_check =
+                     [&app](const Path& program) { return app.update.signature_check(program); },
+                 .restart = [restart]() -> std::variant<DynValue, std::string> {
+                   if (!restart) return std::string("Velmor is shutting down");
+                   return restart->restart(false);
+                 },
+                 .info_log = [](std::string_view text) { kSystemLog.info("{}", text); }});
+          }};
+}
+
 void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts) {
   web::add_operations_routes(
       table, {.version = std::string(kProgramVersion),
@@ -223,6 +276,18 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                   },
               .wall_clock = &app.wall_clock});
   web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});
+  web::add_version_routes(
+      table,
+      {.version = app.update.program.current_version,
+       .started_at = app.update.started_at,
+       .running_build = app.update.running_build,
+       .program = app.update.program,
+       .update = app.update.state,
+       .source_make = [&app] { return app.update.check_source_make(app.update.feed.repository); },
+       .log_line = [](std::string_view line) { log_print(line); },
+       .wall_clock = app.wall_clock});
+  web::add_update_routes(table, update_routes_context(app, facts.restart));
+  if (facts.restart) web::add_restart_routes(table, *facts.restart);
   web::add_play_settings_routes(table,
                                 {app.settings, [&app] { return app.game_data.master_mdb_path(); }});
   web::add_game_client_routes(table, {app.settings, app.game.version, app.game.pacer, app.clock});

@@ -1,6 +1,8 @@
 // Joins the dashboard's route groups to the services that they use.
 #pragma once
 
+#include "services/update/program_restart.h"
+
 #include <optional>
 
 #include "platform/files.h"
@@ -19,6 +21,8 @@ class Application;
 struct RunFacts {
   int dashboard_port = 0;
   std::optional<Path> debug_log;
+  // Absent where nothing can restart the program.
+  services::ProgramRestart* restart = nullptr;
 };
 
 // What the dailies routes, and the start-up's direct dailies start, act on.

@@ -78,6 +78,7 @@ int program_run(const std::vector<std::string>& args, std::string_view payload_b
                 .wall_clock = wall_clock,
                 .engine_data = engine_data_blob,
                 .model_blobs = model_blobs};
+  launch.arguments.assign(args.begin() + std::min<size_t>(args.size(), 1), args.end());
   try {
     launch.payload = payload_table_unveil(payload_blob);
     launch.unpacked = payload_extract(launch.payload, payload_dir_pick(), platform::process_id());

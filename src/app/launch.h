@@ -29,8 +29,10 @@ struct Launch {
   BuiltinModelBlobs model_blobs;
   PayloadDescriptor payload;
   UnpackedPayload unpacked;
-  // Raised by Ctrl+C.
+  // Raised by Ctrl+C, and by a restart once the new copy runs.
   StopSignal stop;
+  // What the program was started with after its own path, for a restart.
+  std::vector<std::string> arguments = {};
 
   Path program_folder() const { return program_file.parent_path(); }
 };

@@ -4,6 +4,7 @@
 #include "app/dashboard_routes.h"
 #include "app/desktop_tasks.h"
 #include "app/it_services.h"
+#include "app/program_restart_host.h"
 #include "app/startup/clean_up.h"
 #include "app/startup/console_step.h"
 #include "app/startup/dashboard_port.h"
@@ -74,19 +75,40 @@ void schedule_gates_fill(control::ScheduleGates& gates, const web::RouteTable& r
   };
 }
 
+// The recheck of the release feed, while "update_check_periodic" is on.
+Thread update_recheck_start(Application& app) {
+  return Thread("update-recheck", [&app] {
+    services::update_recheck_run({.state = app.update.state,
+                                  .settings = app.settings,
+                                  .source_make =
+                                      [&app](std::string_view repository) {
+                                        return app.update.check_source_make(repository);
+                                      },
+                                  .log_line = [](std::string_view line) { log_print(line); },
+                                  .clock = app.clock,
+                                  .wall_clock = app.wall_clock,
+                                  .stop = app.stopping});
+  });
+}
+
 void serve(Launch& launch, Application& app, web::DashboardServer& server) {
+  // Both end after the stop below was asked for, so that their waits end at once.
+  Thread update_recheck;
+  ProgramRestartHost restart_host(app, launch, server.port());
   const ScopeExit shut_down([&] {
     app.request_stop();
     server.stop();
     if (!app.join()) kLog.error("an app thread ended with a panic");
   });
-  core_routes(server.routes(), app, {server.port(), launch.log.debug_log_path()});
+  core_routes(server.routes(), app,
+              {server.port(), launch.log.debug_log_path(), &restart_host.restart()});
   models_page_routes(server.strategy_tester_routes(), app);
   schedule_gates_fill(*app.schedule_gates, server.routes(), app);
   it_auto_resume_plug(app, server.routes());
   app.start();
   server.start();
   app.scheduler_begin();
+  update_recheck = update_recheck_start(app);
 
   const std::string address = fmt::format("http://127.0.0.1:{}", server.port());
   log_print("Access the Web UI at: {}", address);

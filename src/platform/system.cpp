@@ -78,6 +78,8 @@ Path program_file() {
   return std::filesystem::read_symlink("/proc/self/exe", failure);
 }
 
+bool process_is_elevated() { return ::geteuid() == 0; }
+
 int process_id() { return ::getpid(); }
 
 std::string system_description() {

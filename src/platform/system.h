@@ -20,6 +20,8 @@ Path temporary_folder();
 Path current_folder();
 // The file of the running program.
 Path program_file();
+// Whether the program runs with the rights of the administrator (here: as root).
+bool process_is_elevated();
 
 int process_id();
 // For example "Linux 6.1.0 (x86_64)".

@@ -274,6 +274,25 @@ test('a webhook target set on the Settings card answers the test', async () => {
   await answers.getByText('Test sent to 1 endpoint - 127.0.0.1 (JSON): sent.', { exact: true }).waitFor();
 });
 
+test('the Updates card finds the signed release on the feed, and says why this copy cannot install it', async () => {
+  const staged = await fetch(`${program.game}/control/release`, {
+    method: 'POST',
+    body: JSON.stringify({ tag: 'v5.7.4', notes: 'Faster careers.' }),
+  });
+  assert.equal(staged.status, 200);
+  await visit('Settings');
+  const card = page.getByRole('group', { name: 'Updates' });
+  await card.getByText('This is Velmor 5.7.3.').waitFor();
+  assert.ok(await card.getByRole('button', { name: 'Install' }).isDisabled());
+  await card.getByRole('button', { name: 'Check for updates' }).click();
+  await card.getByText('signed by Velmor and ready to install.').waitFor();
+  await card.getByText('Faster careers.').waitFor();
+  // scripts/run's program is not named as the packaged one is, so it cannot replace itself.
+  await card.getByRole('button', { name: 'Install' }).click();
+  await page.getByText('Could not work out which file to replace.').waitFor();
+  assert.ok(await card.getByRole('button', { name: 'Roll back' }).isDisabled());
+});
+
 test('every page is usable, wide and light as well as narrow and dark', async () => {
   const found = [];
   const check = async (place) => found.push(...(await usabilityFaults(page)).map((fault) => `${place}: ${fault}`));

@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "platform/ports.h"
 #include "platform/system.h"
+#include "services/update/update_context.h"
 
 namespace velmor::app {
 namespace {
@@ -35,9 +36,12 @@ PortHolder port_holder_find(u16 port) {
   const auto listener = platform::port_listener(port);
   if (!listener) return {};
   if (!listener->program) return {.text = fmt::format("PID {}", listener->id)};
+  // After an install the build it replaced still serves, from the name it is kept under.
+  const Path program = platform::program_file();
+  const std::string holder = platform::path_key(*listener->program);
   return {.text = fmt::format("{} (PID {})", listener->program->filename().string(), listener->id),
-          .same_install = platform::path_key(*listener->program) ==
-                          platform::path_key(platform::program_file())};
+          .same_install = holder == platform::path_key(program) ||
+                          holder == platform::path_key(services::kept_version_paths(program).kept)};
 }
 
 bool port_free_check(u16 port) {

@@ -11,7 +11,8 @@ namespace velmor::services {
 namespace {
 
 constexpr size_t kVersionChars = 40;
-constexpr size_t kMagicBytes = 2;
+// Enough for either magic: "MZ", or the four bytes of an ELF image.
+constexpr size_t kMagicBytes = 4;
 constexpr std::string_view kNotUsable = "The kept previous version is not a usable program.";
 
 std::string unreadable(std::string_view error) {

@@ -12,11 +12,6 @@
 namespace velmor::services {
 namespace {
 
-DynArray assets_of(const DynValue& release) {
-  const DynValue& assets = py_dict_get(release, "assets");
-  return assets.truthy() ? py_list(assets) : DynArray();
-}
-
 std::string unwrapped(std::string_view text) {
   text = py_strip(text);
   if (text.starts_with('<') && text.ends_with('>') && text.size() >= 2) {
@@ -36,6 +31,11 @@ std::optional<DynValue> manifest_read(const std::string& bytes) {
 }
 
 }  // namespace
+
+DynArray assets_of(const DynValue& release) {
+  const DynValue& assets = py_dict_get(release, "assets");
+  return assets.truthy() ? py_list(assets) : DynArray();
+}
 
 std::variant<std::string, std::string> url_unwrap_check(const DynValue& value) {
   std::string url = unwrapped(py_str(value));

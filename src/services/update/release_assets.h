@@ -11,6 +11,10 @@
 
 namespace velmor::services {
 
+// The release's "assets" as a list, empty when falsy; throws the dynamic-value error of a wrong
+// shape.
+DynArray assets_of(const DynValue& release);
+
 // The manifest asset ("Velmor.manifest.json" in any letter case, the first one) fetched and read.
 // Nothing when it is missing, its address is refused, or it cannot be fetched or read; throws the
 // dynamic-value error of a release or asset list of the wrong shape.

@@ -20,7 +20,8 @@ int free_port() { return web::HttpServer(0).port(); }
 
 }  // namespace
 
-VelmorProgram::VelmorProgram() : port_(free_port()) {
+VelmorProgram::VelmorProgram(std::string file_name)
+    : file_name_(std::move(file_name)), port_(free_port()) {
   platform::create_folders(folder());
   std::filesystem::copy_file(built_program("velmor"), file());
 }

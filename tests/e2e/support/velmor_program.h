@@ -12,13 +12,14 @@ namespace velmor::e2e {
 
 class VelmorProgram {
  public:
-  VelmorProgram();
+  // The program file takes this name in its folder: the packaged one is "Velmor.exe".
+  explicit VelmorProgram(std::string file_name = "velmor");
   // Shows the program's output when the test has failed.
   ~VelmorProgram();
 
   // The folder that holds the program, and with it config.json, data/ and public/.
   Path folder() const { return home_ / "program"; }
-  Path file() const { return folder() / "velmor"; }
+  Path file() const { return folder() / file_name_; }
 
   // Waits until the dashboard is up; false when the program ends instead.
   bool start();
@@ -49,6 +50,7 @@ class VelmorProgram {
   std::optional<int> announced_port() const;
 
   TempFolder home_;
+  std::string file_name_;
   int port_;
   std::optional<platform::ChildProcess> process_;
 };

@@ -1,0 +1,133 @@
+#include "services/update/update_install_run.h"
+
+#include <fmt/core.h>
+
+#include "core/text/text.h"
+#include "core/value/value.h"
+#include "platform/files.h"
+#include "services/update/release_assets.h"
+#include "services/update/version_key.h"
+
+namespace velmor::services {
+namespace {
+
+constexpr std::string_view kOnefilePrefix = "velmor-onefile-";
+
+DynValue failed(const Error& error) {
+  return update_refusal(fmt::format("Update failed: {}", error.message()));
+}
+
+bool carries_program(const DynValue& release) {
+  for (const DynValue& asset : assets_of(release)) {
+    if (to_lower(py_strip(py_str_or_empty(py_dict_get(asset, "name")))) == "velmor.exe") {
+      return true;
+    }
+  }
+  return false;
+}
+
+DynValue onefile_install(const InstallRunFacts& facts, const DynValue& release,
+                         const ReleaseSource& source, const InstallRunHooks& hooks) {
+  if (!facts.context.packaged) {
+    return update_refusal(
+        "A source checkout cannot install a packaged release. Run the exe, or update with git.");
+  }
+  if (!path_is_exe(facts.context.program_path)) {
+    return update_refusal("Could not work out which file to replace.");
+  }
+  const std::optional<DynValue> manifest = release_manifest_try(release, source);
+  auto chosen = signed_asset_choose(release, manifest ? &*manifest : nullptr, facts.release_key);
+  if (const auto* refusal = std::get_if<std::string>(&chosen)) {
+    hooks.install.error_log("Update refused: " + *refusal);
+    return update_refusal(*refusal);
+  }
+  Path scratch;
+  try {
+    scratch = scratch_dir_create(facts.context.scratch_base, kOnefilePrefix);
+  } catch (const Error& error) {
+    return failed(error);
+  }
+  DynValue result;
+  try {
+    result = update_install(std::get<SignedAsset>(chosen), facts.release_key, facts.context,
+                            scratch, source, hooks.install);
+  } catch (const Error& error) {
+    result =
+        update_refusal(fmt::format("The update could not be installed ({}).", error.message()));
+  }
+  attempt([&] {
+    platform::remove_tree(scratch);
+    return true;
+  });
+  return result;
+}
+
+DynValue install_steps(const InstallRunFacts& facts, const InstallRunHooks& hooks) {
+  const std::unique_ptr<ReleaseSource> source = hooks.source_make();
+  DynValue release;
+  try {
+    release = source->release_feed_fetch();
+    const DynValue& tag = py_dict_get(release, "tag_name");
+    const std::string tag_text = tag.truthy() ? py_str(tag) : "latest";
+    const bool has_digit = tag_text.find_first_of("0123456789") != std::string::npos;
+    if (has_digit && version_key_compare(version_key(tag_version(tag_text)),
+                                         version_key(facts.context.current_version)) < 0) {
+      return update_refusal("The release on offer is older than this Velmor. Nothing was changed.");
+    }
+    if (!carries_program(release)) {
+      return update_refusal(
+          "This release updates a program folder from its source archive, which this build of "
+          "Velmor does not install. Download it from the release page.");
+    }
+  } catch (const Error& error) {
+    return failed(error);
+  }
+  return onefile_install(facts, release, *source, hooks);
+}
+
+}  // namespace
+
+DynValue update_install_run(const InstallRunFacts& facts, RestartMode mode,
+                            const InstallRunHooks& hooks) {
+  return update_restart(install_steps(facts, hooks), mode, facts.settings, hooks.restart);
+}
+
+DynValue update_restart(DynValue result, RestartMode mode, const DynValue& settings,
+                        const RestartHandOver& restart) {
+  if (!result.is_object() || !result["success"].truthy() || mode == RestartMode::Never) {
+    return result;
+  }
+  if (mode == RestartMode::BySetting &&
+      !(settings.is_object() && settings["update_auto_restart"].truthy())) {
+    return result;
+  }
+  auto handed = restart();
+  const DynValue reply =
+      std::holds_alternative<DynValue>(handed)
+          ? std::get<DynValue>(handed)
+          : DynValue(DynObject{
+                {"success", false},
+                {"detail", fmt::format("Could not restart ({}).", std::get<std::string>(handed))}});
+  if (reply["success"].truthy()) {
+    result.set("restarting", true);
+    result.set("restart_required", false);
+    result.set(
+        "detail",
+        "Update installed. Velmor is restarting on its own - this page reconnects once it is "
+        "back.");
+  } else {
+    result.set("restarting", false);
+    result.set("restart_required", true);
+    result.set("restart_detail",
+               reply["detail"].truthy() ? reply["detail"] : DynValue("The restart was refused."));
+  }
+  return result;
+}
+
+bool reply_needs_restart(const DynValue& reply) {
+  if (!reply.is_object() || !reply["success"].truthy()) return false;
+  if (reply["restart_required"].truthy()) return true;
+  return reply["restarting"].truthy();
+}
+
+}  // namespace velmor::services

@@ -1,0 +1,110 @@
+// An install that restarts into the new build, and the restart routes.
+#include <signal.h>
+
+#include "e2e/update/update_fixture.h"
+#include "platform/ports.h"
+#include "platform/program_version.h"
+#include "platform/system.h"
+
+namespace velmor::e2e {
+namespace {
+
+class UpdateRestart : public UpdateTest {
+ protected:
+  ~UpdateRestart() override {
+    // The copy that a restart started runs on its own: end it by its id.
+    if (const auto listener = platform::port_listener(static_cast<u16>(velmor.port()))) {
+      if (listener->id != velmor.process().id()) ::kill(listener->id, SIGTERM);
+    }
+  }
+
+  // The new copy's version report once it answers on the same port.
+  std::optional<DynValue> restarted(const std::string& before) const {
+    std::optional<DynValue> report;
+    eventually(
+        [&] {
+          const auto answer = attempt([&] { return velmor.get("/api/version"); });
+          if (!answer || answer->status != 200 || answer->json["running_build"].text() == before) {
+            return false;
+          }
+          report = answer->json;
+          return true;
+        },
+        60);
+    return report;
+  }
+};
+
+TEST_F(UpdateRestart, InstallsAndComesBackOnTheSamePortWithTheSameSettings) {
+  ASSERT_TRUE(start());
+  ASSERT_EQ(velmor.post("/api/settings/app", {{"open_browser", false}}).status, 200);
+  stage({{"tag", "v5.7.4"}, {"program", built_program("velmor").string()}});
+  const std::string before = velmor.get("/api/version").json["running_build"].text();
+
+  const DynValue reply = velmor.post("/api/update/apply", {{"auto_restart", true}}).json;
+  EXPECT_TRUE(reply["restarting"].truthy()) << json_dumps(reply);
+  EXPECT_EQ(reply["detail"].text(),
+            "Update installed. Velmor is restarting on its own - this page reconnects once it is "
+            "back.");
+  EXPECT_EQ(velmor.process().wait_for(30), 0);
+
+  const auto report = restarted(before);
+  ASSERT_TRUE(report);
+  EXPECT_EQ((*report)["running_build"], (*report)["disk_build"]);
+  EXPECT_EQ(json_dumps((*report)["previous"]),
+            R"({"available":true,"version":"5.7.3","reason":null})");
+  const DynValue settings = velmor.get("/api/settings/app").json;
+  EXPECT_FALSE(settings["open_browser"].truthy());
+  EXPECT_FALSE(settings["update_check_periodic"].truthy());
+
+  // Back to the build before, and forward again.
+  const std::string installed = (*report)["running_build"].text();
+  const DynValue back = velmor.post("/api/update/rollback").json;
+  EXPECT_EQ(back["rolled_back_to"].text(), "5.7.3") << json_dumps(back);
+  EXPECT_TRUE(back["restarting"].truthy()) << json_dumps(back);
+  const auto rolled_back = restarted(installed);
+  ASSERT_TRUE(rolled_back);
+  EXPECT_EQ(read_file_bytes(velmor.folder() / "Velmor.exe.old.version"), "5.7.3");
+  const DynValue forward = velmor.post("/api/update/rollback").json;
+  EXPECT_TRUE(forward["restarting"].truthy()) << json_dumps(forward);
+  const auto forward_again = restarted((*rolled_back)["running_build"].text());
+  ASSERT_TRUE(forward_again);
+  EXPECT_TRUE(platform::program_file_version(velmor.file()));
+  EXPECT_EQ(platform::program_file_version(velmor.file())->build, 4);
+}
+
+TEST_F(UpdateRestart, ARestartThatCannotLaunchLeavesThisCopyServing) {
+  ASSERT_TRUE(start());
+  std::filesystem::permissions(velmor.file(), std::filesystem::perms::owner_read);
+  const DynValue reply = velmor.post("/api/restart").json;
+  EXPECT_FALSE(reply["success"].truthy());
+  EXPECT_TRUE(reply["detail"].text().starts_with("Could not start a new Velmor: "))
+      << reply["detail"].text();
+  EXPECT_TRUE(
+      reply["detail"].text().ends_with(". Nothing was stopped, so this one is still running."));
+  EXPECT_EQ(velmor.get("/api/version").status, 200);
+  // The flag of the failed restart is clear: the next one tries again.
+  std::filesystem::permissions(velmor.file(), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(velmor.post("/api/restart").json["success"].truthy());
+  EXPECT_EQ(velmor.process().wait_for(30), 0);
+  EXPECT_TRUE(eventually([&] {
+    const auto answer = attempt([&] { return velmor.get("/api/version"); });
+    return answer && answer->status == 200;
+  }));
+}
+
+TEST_F(UpdateRestart, TheElevatedRestartSaysWhyItCannotAsk) {
+  ASSERT_TRUE(start());
+  const DynValue reply = velmor.post("/api/restart-elevated").json;
+  EXPECT_FALSE(reply["success"].truthy());
+  if (platform::process_is_elevated()) {
+    EXPECT_EQ(reply["detail"].text(), "Velmor is already running as administrator.");
+    return;
+  }
+  EXPECT_TRUE(
+      reply["detail"].text().starts_with("Could not ask Windows for administrator rights ("))
+      << reply["detail"].text();
+}
+
+}  // namespace
+}  // namespace velmor::e2e
