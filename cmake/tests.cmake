@@ -27,6 +27,11 @@ function(velmor_test folder)
   else()
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   endif()
+  # Its programs restart themselves and must come back on their port within a time: alone, a
+  # loaded machine cannot hold them up.
+  if(name STREQUAL "test_e2e_update")
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
   if(folder MATCHES "^tests/e2e" AND TARGET velmor AND TARGET velmor-practice)
     add_dependencies(${name} velmor velmor-practice)
   endif()
