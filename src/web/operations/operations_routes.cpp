@@ -48,8 +48,10 @@ struct Operations : OperationsRoutesContext {
             .generated_iso = iso_local_text(local_time_of(moment)),
             .python = std::string(kRuntimeDescription),
             .platform = platform::system_description(),
-            .ai_datasets = DynObject{{"available", false},
-                                     {"error", "No module named 'stablehand.ai_dataset'"}}};
+            .ai_datasets = learned_models ? learned_models()
+                                          : DynValue(DynObject{
+                                                {"available", false},
+                                                {"error", "the learned engines are not set up"}})};
   }
 
   KnownIdentities identities() const {
