@@ -289,7 +289,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                     return web::KnownIdentities{std::move(known.viewer_ids),
                                                 std::move(known.steam_logins)};
                   },
-              .learned_models =
+              .ai_dataset_status =
                   [models = models_state_make(app)] { return web::models_inventory(*models); },
               .wall_clock = &app.wall_clock});
   web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});

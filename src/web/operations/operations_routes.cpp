@@ -44,13 +44,14 @@ struct Operations : OperationsRoutesContext {
 
   services::DiagnosticsInventory inventory() const {
     const double moment = now();
-    return {.generated_at = moment,
-            .generated_iso = iso_local_text(local_time_of(moment)),
-            .python = std::string(kRuntimeDescription),
-            .platform = platform::system_description(),
-            .ai_datasets = learned_models ? learned_models()
-                                          : DynValue(DynObject{
-                                                {"available", false},
+    return {
+        .generated_at = moment,
+        .generated_iso = iso_local_text(local_time_of(moment)),
+        .python = std::string(kRuntimeDescription),
+        .platform = platform::system_description(),
+        .ai_datasets = ai_dataset_status
+                           ? ai_dataset_status()
+                           : DynValue(DynObject{{"available", false},
                                                 {"error", "the learned engines are not set up"}})};
   }
 

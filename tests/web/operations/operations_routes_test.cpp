@@ -137,7 +137,7 @@ class Diagnostics : public testing::Test {
              [] {
                return KnownIdentities{{"987654321"}, {"SteamAnn"}};
              },
-         .learned_models = [this] { return models; }});
+         .ai_dataset_status = [this] { return models; }});
   }
 
   TempFolder program;
