@@ -183,6 +183,21 @@ web::LoopingPreviewSources looping_preview_sources(Application& app) {
           }};
 }
 
+std::shared_ptr<web::ModelsState> models_state_make(Application& app) {
+  auto state = std::make_shared<web::ModelsState>();
+  state->data_folder = app.paths.runtime_folder;
+  state->runtime = app.engine_runtime;
+  state->engine_data_locate = [&app] {
+    return engines::gl_engine_data_sources(app.engine_runtime, platform::env_lookup,
+                                           app.paths.base_folder, app.paths.runtime_folder);
+  };
+  state->run_active = [&app] {
+    return app.work.is_registered(control::WorkKind::CareerLoop) ||
+           app.work.is_registered(control::WorkKind::IndependentTraining);
+  };
+  return state;
+}
+
 }  // namespace
 
 web::DailiesRoutesContext dailies_routes_context(Application& app) {
@@ -274,6 +289,8 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
                     return web::KnownIdentities{std::move(known.viewer_ids),
                                                 std::move(known.steam_logins)};
                   },
+              .ai_dataset_status =
+                  [models = models_state_make(app)] { return web::models_inventory(*models); },
               .wall_clock = &app.wall_clock});
   web::add_app_settings_routes(table, {app.settings, facts.dashboard_port});
   web::add_version_routes(
@@ -400,18 +417,7 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
 }
 
 void models_page_routes(web::RouteTable& table, Application& app) {
-  auto state = std::make_shared<web::ModelsState>();
-  state->data_folder = app.paths.runtime_folder;
-  state->runtime = app.engine_runtime;
-  state->engine_data_locate = [&app] {
-    return engines::gl_engine_data_sources(app.engine_runtime, platform::env_lookup,
-                                           app.paths.base_folder, app.paths.runtime_folder);
-  };
-  state->run_active = [&app] {
-    return app.work.is_registered(control::WorkKind::CareerLoop) ||
-           app.work.is_registered(control::WorkKind::IndependentTraining);
-  };
-  web::models_routes(table, std::move(state));
+  web::models_routes(table, models_state_make(app));
 }
 
 }  // namespace velmor::app

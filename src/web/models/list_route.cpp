@@ -5,7 +5,9 @@
 #include "core/crypto/crypto.h"
 #include "core/log/log.h"
 #include "core/text/encoding.h"
+#include "core/text/unicode.h"
 #include "engines/choice/engine_choice_store.h"
+#include "engines/models/model_names.h"
 #include "engines/status/engine_status.h"
 #include "platform/files.h"
 #include "web/models/model_routes_parts.h"
@@ -73,7 +75,39 @@ DynValue models_list_poll(ModelsState& state) {
                    {"advanced_rules", context.advanced_rules}};
 }
 
+DynObject file_entry(const Path& path) {
+  const auto info = platform::file_info(path);
+  const bool exists = info && info->kind == platform::FileKind::File;
+  return {{"exists", exists}, {"size_bytes", exists ? info->size : 0}};
+}
+
 }  // namespace
+
+DynValue models_inventory(ModelsState& state) {
+  try {
+    const DynValue listed = models_list_poll(state);
+    const Path folder = state.models_folder();
+    DynObject files;
+    for (const DynValue& scenario : listed["scenarios"].items()) {
+      const std::string key = scenario["id"].text();
+      for (const DynValue& pack : scenario["packs"].items()) {
+        const auto path = engines::model_file_path(folder, key, pack["id"].text());
+        if (!path) continue;
+        DynObject entry = file_entry(*path);
+        entry.set("record_count", static_cast<u64>(pack["setups"].size()));
+        files.set(key + "/" + utf8_lossy(path->filename().string()), std::move(entry));
+      }
+      for (const DynValue& bad : scenario["bad"].items()) {
+        const std::string name = bad["file"].text();
+        files.set(key + "/" + name, file_entry(folder / key / name));
+      }
+    }
+    return DynObject{{"available", true}, {"files", std::move(files)}};
+  } catch (const std::exception& crash) {
+    return DynObject{{"available", false},
+                     {"error", fmt::format("the models could not be listed: {}", crash.what())}};
+  }
+}
 
 Reply list_models(ModelsState& state) {
   try {

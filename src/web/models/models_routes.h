@@ -41,6 +41,12 @@ struct ModelsState {
 
 void models_routes(RouteTable& table, std::shared_ptr<ModelsState> state);
 
+// The tuned model files that the models list shows, for the diagnostics:
+// {"available": true, "files": {"<scenario>/<file>": {"exists", "size_bytes"[, "record_count"]}}},
+// with the setups a readable file carries as its records; or {"available": false, "error": why}
+// when the models cannot be listed.
+DynValue models_inventory(ModelsState& state);
+
 // The models route of a request below the prefix, or 404 {"detail": "Not Found"} for anything
 // else there; nothing for a request outside it.
 std::optional<Reply> strategy_tester_answer(const RouteTable& table, const Request& request);

@@ -44,12 +44,15 @@ struct Operations : OperationsRoutesContext {
 
   services::DiagnosticsInventory inventory() const {
     const double moment = now();
-    return {.generated_at = moment,
-            .generated_iso = iso_local_text(local_time_of(moment)),
-            .python = std::string(kRuntimeDescription),
-            .platform = platform::system_description(),
-            .ai_datasets = DynObject{{"available", false},
-                                     {"error", "No module named 'stablehand.ai_dataset'"}}};
+    return {
+        .generated_at = moment,
+        .generated_iso = iso_local_text(local_time_of(moment)),
+        .python = std::string(kRuntimeDescription),
+        .platform = platform::system_description(),
+        .ai_datasets = ai_dataset_status
+                           ? ai_dataset_status()
+                           : DynValue(DynObject{{"available", false},
+                                                {"error", "the learned engines are not set up"}})};
   }
 
   KnownIdentities identities() const {

@@ -39,6 +39,9 @@ struct OperationsRoutesContext {
   std::function<DynValue()> run_status = {};
   std::function<DynValue()> settings = {};
   std::function<KnownIdentities()> known_identities = {};
+  // The learned engines' model files as their models list sees them: {"available": true,
+  // "files": {...}} or {"available": false, "error": why}.
+  std::function<DynValue()> ai_dataset_status = {};
   // The machine's own time; the system's when not given.
   const Clock* wall_clock = nullptr;
 };

@@ -1,5 +1,6 @@
 // The models page's routes, reached with curl alone below "/strategy-tester" of a Velmor that
 // scripts/run started against the practice game.
+#include "core/archive/zip.h"
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/value/value.h"
@@ -130,6 +131,30 @@ TEST_F(ModelsFlow, SelectsRollsBackAndDeletesTunedModelsInTheirOwnWords) {
     }
   }
 })"));
+}
+
+TEST_F(ModelsFlow, TheDiagnosticsReportTheModelFilesTheListShows) {
+  write_file_atomic(
+      models() / "grand-live/alpha.velmormodel",
+      engines::version_one_file(engines::manifest_of("alpha"), engines::small_pack(3)));
+  write_file_atomic(models() / "grand-live/broken.velmormodel", "VELMORMODEL1\nshort");
+  ASSERT_EQ(list()["scenarios"][0]["packs"].size(), 1U);
+
+  const DynValue summary = curl_call(*port_, "/api/diagnostics/summary").json;
+  const DynValue& datasets = summary["data"]["ai_datasets"];
+  EXPECT_EQ(datasets["available"], true);
+  EXPECT_EQ(json_dumps(datasets["files"]),
+            fmt::format(R"({{"grand-live/alpha.velmormodel":{{"exists":true,"size_bytes":{},)"
+                        R"("record_count":1}},"grand-live/broken.velmormodel":{{"exists":true,)"
+                        R"("size_bytes":18}}}})",
+                        std::filesystem::file_size(models() / "grand-live/alpha.velmormodel")));
+  EXPECT_THAT(summary["summary"].text(), HasSubstr("grand-live/alpha.velmormodel: 1 rows, "));
+
+  const CurlAnswer bundle = curl_post(*port_, "/api/diagnostics/bundle", "");
+  ASSERT_EQ(bundle.status, 200);
+  const auto entries = zip_read(bundle.body);
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_THAT(entries->at("summary.txt"), HasSubstr("grand-live/broken.velmormodel: 0 rows, "));
 }
 
 TEST_F(ModelsFlow, AnEnginesFileThatCannotBeReadIsNeverWrittenOver) {

@@ -85,6 +85,35 @@ TEST_F(ModelsRoutes, AListWhoseWorkerCrashesIsLoggedAndAnswered500) {
   EXPECT_TRUE(log.contains("the route's worker failed: the look-up broke")) << log.text();
 }
 
+TEST_F(ModelsRoutes, TheDiagnosticsSeeTheFilesTheListShows) {
+  EXPECT_EQ(models_inventory(*state), R"({"available": true, "files": {}})"_json);
+
+  write_file_atomic(
+      folder / "models/grand-live/tune-a.velmormodel",
+      engines::version_one_file(engines::manifest_of("tune-a"), engines::small_pack(2)));
+  write_file_atomic(folder / "models/grand-live/broken.velmormodel", "not a model");
+  const DynValue inventory = models_inventory(*state);
+  const DynValue list = json_loads_value(send("GET", "/strategy-tester/api/models").body);
+  ASSERT_EQ(list["scenarios"][0]["packs"].size(), 1);
+  ASSERT_EQ(list["scenarios"][0]["bad"].size(), 1);
+  EXPECT_EQ(inventory["available"], true);
+  EXPECT_EQ(inventory["files"].size(), 2);
+  EXPECT_EQ(inventory["files"]["grand-live/tune-a.velmormodel"],
+            (DynObject{{"exists", true},
+                       {"size_bytes", std::filesystem::file_size(
+                                          folder / "models/grand-live/tune-a.velmormodel")},
+                       {"record_count", 1}}));
+  EXPECT_EQ(inventory["files"]["grand-live/broken.velmormodel"],
+            (DynObject{{"exists", true}, {"size_bytes", 11}}));
+
+  state->engine_data_locate = []() -> std::optional<engines::EngineSources> {
+    throw std::logic_error("the look-up broke");
+  };
+  EXPECT_EQ(models_inventory(*state),
+            (DynObject{{"available", false},
+                       {"error", "the models could not be listed: the look-up broke"}}));
+}
+
 TEST_F(ModelsRoutes, SelectAndRollBackAnswerInTheirOwnWords) {
   EXPECT_EQ(error_of("select", ""),
             "the body is not JSON: EOF while parsing a value at line 1 column 0");

@@ -136,12 +136,15 @@ class Diagnostics : public testing::Test {
          .known_identities =
              [] {
                return KnownIdentities{{"987654321"}, {"SteamAnn"}};
-             }});
+             },
+         .ai_dataset_status = [this] { return models; }});
   }
 
   TempFolder program;
   TempFolder runtime;
   DynValue status = DynObject{{"running", false}};
+  DynValue models = R"({"available": true, "files": {"grand-live/a.velmormodel":
+                        {"exists": true, "size_bytes": 2048, "record_count": 1}}})"_json;
   RouteClient client;
 };
 
@@ -150,7 +153,9 @@ TEST_F(Diagnostics, TheSummaryCarriesTheLastErrorsAndTheProfile) {
   EXPECT_EQ(summary.json["success"], true);
   EXPECT_EQ(summary.json["data"]["extra"],
             R"({"last_error": null, "observability_error": null, "profile": "main"})"_json);
-  EXPECT_EQ(summary.json["data"]["ai_datasets"]["available"], false);
+  EXPECT_EQ(summary.json["data"]["ai_datasets"], models);
+  EXPECT_THAT(summary.json["summary"].text(),
+              testing::HasSubstr("grand-live/a.velmormodel: 1 rows, 2.0 KB"));
   EXPECT_EQ(summary.json["data"]["logs"]["files"], 1);
   EXPECT_THAT(summary.json["summary"].text(), testing::HasSubstr("\nprofile: main"));
 
@@ -181,6 +186,15 @@ TEST_F(Diagnostics, TheBundleIsAZipWithoutSecrets) {
       EXPECT_THAT(text, testing::Not(testing::HasSubstr(secret))) << name;
     }
   }
+}
+
+TEST_F(Diagnostics, TheLearnedEnginesSayWhyTheirModelsCannotBeSeen) {
+  models = R"({"available": false, "error": "the models could not be listed: broke"})"_json;
+  EXPECT_EQ(client.get("/api/diagnostics/summary").json["data"]["ai_datasets"], models);
+  const auto entries = zip_read(client.post("/api/diagnostics/bundle").body);
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_THAT(entries->at("summary.txt"),
+              testing::HasSubstr("ai_dataset unavailable: the models could not be listed: broke"));
 }
 
 TEST_F(Diagnostics, TheBundleHonoursARange) {
