@@ -42,6 +42,11 @@ const DynArray& list_argument(const DynValue& arguments, std::string_view key) {
   return arguments[key].items();
 }
 
+const DynObject& object_argument(const DynValue& arguments, std::string_view key) {
+  if (!arguments[key].is_object()) refuse_argument(key, "an object");
+  return arguments[key].members();
+}
+
 std::vector<int> ids_argument(const DynValue& arguments, std::string_view key) {
   std::vector<int> ids;
   for (const DynValue& id : list_argument(arguments, key)) ids.push_back(small_integer(id, key));

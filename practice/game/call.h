@@ -30,6 +30,7 @@ void require(bool holds, std::string_view reason, ResultCode code = kIllegalRequ
 i64 long_argument(const DynValue& arguments, std::string_view key);
 int int_argument(const DynValue& arguments, std::string_view key);
 const DynArray& list_argument(const DynValue& arguments, std::string_view key);
+const DynObject& object_argument(const DynValue& arguments, std::string_view key);
 std::vector<int> ids_argument(const DynValue& arguments, std::string_view key);
 // A member that is missing or null counts as 0.
 int optional_argument(const DynValue& arguments, std::string_view key);

@@ -30,8 +30,11 @@ DynValue set_versions(game::ServiceConfig& config, const DynValue& versions) {
 
 // Sets what `changes` names, and answers the account's home screen.
 DynValue edit_account(Game& game, const DynValue& changes) {
-  Account* account =
-      find_in(game.state().accounts, changes["viewer_id"].as_int().value_or(kPracticeViewerId));
+  // Anything else would set nothing and still answer the home, as if it had.
+  if (!changes.is_object()) throw value_error("the changes must be an object");
+  Account* account = find_in(game.state().accounts, changes.contains("viewer_id")
+                                                        ? long_argument(changes, "viewer_id")
+                                                        : kPracticeViewerId);
   if (!account) throw value_error("no such account");
   if (changes.contains("tp")) set_tp(*account, int_argument(changes, "tp"), game.now());
   for (const auto& [key, field] : {std::pair{"free_carats", &Account::free_carats},
@@ -57,8 +60,10 @@ DynValue edit_account(Game& game, const DynValue& changes) {
     std::erase_if(account->veterans,
                   [&](const Veteran& veteran) { return !contains(kept, veteran.id); });
   }
-  for (const auto& [id, count] : changes["items"].members()) {
-    account->items[static_cast<int>(py_int_parse(id))] = int_argument(changes["items"], id);
+  if (changes.contains("items")) {
+    for (const auto& [id, count] : object_argument(changes, "items")) {
+      account->items[static_cast<int>(py_int_parse(id))] = int_argument(changes["items"], id);
+    }
   }
   chores_edit(*account, changes, game.now());
   races_edit(*account, changes, game.now());

@@ -110,11 +110,18 @@ DynValue voucher_exchange(Call& call) {
   if (fresh) trainee->second.rarity = call.world.trainees.at(card_id).rarity;
   trainee->second.pieces += kVoucherPieces;
   call.record(Deed::VoucherExchanged, card_id, 1);
+  // What the exchange gave: the trainee only when it is new, the shards every time.
+  DynArray added_cards;
+  if (fresh)
+    added_cards.push_back(DynObject{{"card_id", card_id}, {"rarity", trainee->second.rarity}});
+  const DynArray added_pieces{DynObject{{"piece_id", card_id}, {"piece_num", kVoucherPieces}}};
   return DynObject{
       {"use_item_info", DynObject{{"item_id", kTraineeVoucher},
                                   {"number", items_held(call.account, kTraineeVoucher)}}},
       {"card_data", DynObject{{"card_id", card_id}, {"rarity", trainee->second.rarity}}},
-      {"piece_data", DynObject{{"piece_id", card_id}, {"piece_num", trainee->second.pieces}}}};
+      {"piece_data", DynObject{{"piece_id", card_id}, {"piece_num", trainee->second.pieces}}},
+      {"reward_summary_info",
+       DynObject{{"add_card_list", std::move(added_cards)}, {"add_piece_list", added_pieces}}}};
 }
 
 DynValue item_sell(Call& call) {

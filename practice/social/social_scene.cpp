@@ -28,7 +28,8 @@ constexpr std::string_view kSocialRequests[] = {"club_own",
 
 std::map<int, int> numbers_by_id(const DynValue& changes, std::string_view key) {
   std::map<int, int> numbers;
-  for (const auto& [id, count] : changes[key].members()) {
+  if (!changes.contains(key)) return numbers;
+  for (const auto& [id, count] : object_argument(changes, key)) {
     numbers[static_cast<int>(py_int_parse(id))] = int_argument(changes[key], id);
   }
   return numbers;

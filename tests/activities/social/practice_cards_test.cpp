@@ -87,5 +87,31 @@ TEST_F(PracticeCards, TheQueuedCardAndVoucherActionsSpendWhatTheirResultsSay) {
   EXPECT_EQ(game.ledger().count(Deed::VoucherExchanged), 1);
 }
 
+// The game's reward summary tells a trainee who is new from one who is owned, and so do the texts.
+TEST_F(PracticeCards, AVoucherSaysWhetherItsTraineeJoinedOrWasOwned) {
+  const DynValue vouchers = api.forward("voucher_list");
+  const DynValue option = vouchers["exchange_info_array"][0];
+  const int trainee = option["card_id"].as_int().value_or(0);
+  account.trainees.erase(trainee);
+  const auto redeem = [&](std::string_view id) {
+    return DynObject{{"id", id},
+                     {"kind", "voucher_redeem"},
+                     {"args", DynObject{{"exchange_id", option["exchange_id"]}}}};
+  };
+  states.account_state_write("main",
+                             DynObject{{"social_queue", DynArray{redeem("new"), redeem("owned")}}});
+  run();
+
+  const DynArray texts = messages();
+  ASSERT_EQ(texts.size(), 2u);
+  const std::string joined = py_str(texts[0]);
+  const std::string label = joined.substr(0, joined.find(" joined the account"));
+  EXPECT_EQ(joined, label + " joined the account (+10 shards)");
+  EXPECT_EQ(py_str(texts[1]), "exchanged for " + label + " - already owned, so 10 shards");
+  EXPECT_TRUE(account.trainees.contains(trainee));
+  EXPECT_EQ(game.ledger().count(Deed::VoucherExchanged), 2);
+  EXPECT_EQ(game.ledger().count(Deed::Refused), 0);
+}
+
 }  // namespace
 }  // namespace velmor::activities

@@ -21,7 +21,7 @@ TEST_F(DailiesBetween, TheDueChoresRunAfterAFinishedCareerAndTheNextCareerStarts
   ASSERT_EQ(velmor.post("/api/ui2/dailies", {{"daily_races", true}, {"daily_shop", true}})
                 .json["success"],
             true);
-  game.control("account", {{"items", DynObject{{"60", 10}}}});
+  game.control("account", DynObject{{"items", DynObject{{"60", 10}}}});
 
   const DynValue answer =
       velmor.post("/api/career/run", run_request({{"dev_mode", true}, {"dev_run_limit", 2}})).json;

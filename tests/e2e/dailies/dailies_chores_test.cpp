@@ -29,7 +29,7 @@ class DailiesChores : public PracticeTest {
 TEST_F(DailiesChores, EachChoreIsDoneOnceAGameDay) {
   ASSERT_TRUE(start_signed_in());
   ASSERT_EQ(game_day(), kFirstDay);
-  game.control("account", {{"items", DynObject{{"60", 10}}}});
+  game.control("account", DynObject{{"items", DynObject{{"60", 10}}}});
 
   run_dailies();
   EXPECT_EQ(count("free_pull_drawn"), 3u);

@@ -51,7 +51,7 @@ class DailiesTwoDays : public PracticeTest {
   // the roulette when its plan rests, wait for a later run; then a run does nothing at all.
   void day_played(std::string_view day) {
     ASSERT_EQ(game_day(), day);
-    game.control("account", {{"items", DynObject{{"60", 10}}}});
+    game.control("account", DynObject{{"items", DynObject{{"60", 10}}}});
     const std::map<std::string, size_t> before = tally();
     const DynValue first = run_dailies();
     EXPECT_EQ(first["claim"]["total_claimed"], 10) << json_dumps(first);

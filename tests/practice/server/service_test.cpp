@@ -3,7 +3,9 @@
 #include <fmt/core.h>
 
 #include "core/crypto/crypto.h"
+#include "core/json/json.h"
 #include "core/text/encoding.h"
+#include "practice/server/control.h"
 #include "practice/server/listener.h"
 #include "practice/state/archive.h"
 #include "practice/steam/steam_stand_in.h"
@@ -76,6 +78,29 @@ class PracticeService : public testing::Test {
   Service service{1, clock, folder.path()};
   Client client{service};
 };
+
+// A scene that sets nothing is refused rather than answered with the home as if it had.
+TEST(PracticeControl, TheSceneSetsWhatItNamesOrIsRefused) {
+  ManualClock clock;
+  Backstage backstage{1, clock};
+  const auto edit = [&](std::string_view body) { return control(backstage, "account", body); };
+  const auto stock_of = [](const HttpAnswer& answer, int card_id) {
+    const DynValue home = json_loads_value(answer.body);
+    for (const DynValue& card : home["support_card_list"].items()) {
+      if (card["support_card_id"] == card_id) return card["stock"];
+    }
+    return DynValue();
+  };
+  const HttpAnswer set = edit(R"({"card_stock": {"10001": 1}, "items": {"60": 7}})");
+  ASSERT_EQ(set.status, 200) << set.body;
+  EXPECT_EQ(stock_of(set, 10001), 1);
+  EXPECT_EQ(stock_of(edit("{}"), 10001), 1);  // and it stays
+  for (const std::string body : {R"(["card_stock", {"10001": 2}])", R"({"card_stock": [10001, 2]})",
+                                 R"({"items": ["60", 7]})", R"({"viewer_id": "1", "tp": 0})"}) {
+    EXPECT_EQ(edit(body).status, 400) << body;
+  }
+  EXPECT_EQ(stock_of(edit("{}"), 10001), 1);
+}
 
 TEST_F(PracticeService, OnlyTheFirstSignupOpensTheAccountAndADataLinkBringsItBack) {
   client.sign_in();
