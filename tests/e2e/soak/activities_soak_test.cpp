@@ -1,0 +1,250 @@
+// The dailies over several game days and Independent Training to its banking, with the program
+// killed at random moments of each. By the practice game's ledger: every chore once per game day,
+// nothing drawn, claimed or exchanged twice, no carats or TP spent that the settings keep, and
+// every banked session recorded once.
+//
+// The size comes from the environment, so that scripts/soak can run the long version of this:
+//   VELMOR_SOAK_SEED            the seed of the whole run, and of the practice game (1)
+//   VELMOR_SOAK_DAYS            game days of dailies (2)
+//   VELMOR_SOAK_SESSIONS        Independent Training sessions to bank (2)
+//   VELMOR_SOAK_ACTIVITY_KILLS  kills at random moments of each day, and of the sessions (1)
+#include <map>
+#include <random>
+#include <set>
+
+#include "core/json/json.h"
+#include "core/text/numbers.h"
+#include "e2e/support/practice_setup.h"
+#include "platform/system.h"
+
+namespace velmor::e2e {
+namespace {
+
+using testing::IsEmpty;
+
+// Noon US Eastern (summer time) on 2026-03-17; each later day starts the game at its own noon.
+constexpr double kFirstNoon = 1773763200;
+constexpr double kDay = 86400;
+// The 11:00 ET reset, an hour before each noon.
+constexpr double kFirstReset = kFirstNoon - 3600;
+// Slow enough that a day's runs and restarts all fall before the next reset.
+constexpr int kDailiesClockRate = 500;
+constexpr i64 kBannerOff = 30003;
+// In milliseconds of real time.
+constexpr int kLongestWaitBeforeKill = 3000;
+// In seconds of real time.
+constexpr double kRunSeconds = 120;
+constexpr double kResumeSeconds = 20;
+constexpr int kRunsToSettle = 6;
+// A session short beside a kill's restart on the sped-up clock, long beside a turn.
+constexpr i64 kSessionSeconds = 8000;
+
+// What one game day of the practice account holds: the claims, two banners of three (one is off),
+// battles for its RP, the ticket cap, three limited Legend Races and the permanent one.
+const std::map<std::string, size_t> kChoresADay = {{"mission_claimed", 3},
+                                                   {"free_pull_drawn", 2},
+                                                   {"battle_run", 5},
+                                                   {"daily_race_run", 3},
+                                                   {"legend_race_run", 4}};
+// Every deed of a chore, to tell a run that did something from one that did nothing.
+constexpr std::string_view kChoreDeeds[] = {
+    "present_received",   "mission_claimed", "free_pull_drawn",     "battle_run",
+    "daily_race_entered", "daily_race_run",  "legend_race_entered", "legend_race_run",
+    "roulette_spun",      "episode_read",    "goods_exchanged",     "item_spent"};
+// Chores whose subject is done at most once a game day. Presents come a pressful at a time and
+// goods up to their limit, which the game itself refuses beyond.
+constexpr std::string_view kOnceASubject[] = {"mission_claimed", "free_pull_drawn"};
+
+i64 from_environment(std::string_view name, i64 fallback) {
+  const auto text = platform::env_lookup(name);
+  return text ? py_int_parse(*text) : fallback;
+}
+
+u64 soak_seed() { return static_cast<u64>(from_environment("VELMOR_SOAK_SEED", 1)); }
+
+class ActivitiesSoak : public PracticeTest {
+ protected:
+  explicit ActivitiesSoak(int rate = kClockRate)
+      : PracticeTest(static_cast<int>(soak_seed()), kFirstNoon, rate), dice_(soak_seed()) {}
+
+  void kill_at_random_moment() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(dice_() % kLongestWaitBeforeKill));
+    velmor.process().kill();
+    velmor.stop(20);
+    ++kills_;
+  }
+
+  testing::AssertionResult restarted() {
+    if (!velmor.start()) return testing::AssertionFailure() << "no restart";
+    const auto signed_in = [&] {
+      return velmor.get("/api/session").json["success"].truthy() || sign_in()["success"].truthy();
+    };
+    if (!eventually(signed_in, kRunSeconds)) return testing::AssertionFailure() << "no session";
+    for (const std::string_view route : {"/api/settings/app", "/api/accounts", "/api/presets"}) {
+      const web::Answer answer = velmor.get(route);
+      if (answer.status != 200) return testing::AssertionFailure() << route << ": " << answer.body;
+    }
+    return testing::AssertionSuccess();
+  }
+
+  std::mt19937_64 dice_;
+  int kills_ = 0;
+};
+
+class DailiesSoak : public ActivitiesSoak {
+ protected:
+  DailiesSoak() : ActivitiesSoak(kDailiesClockRate) {}
+
+  void press_run() const {
+    const DynValue answer = velmor
+                                .post("/api/dailies/run", {{"team_trials", true},
+                                                           {"daily_races", true},
+                                                           {"legend_races", true},
+                                                           {"daily_shop", true}})
+                                .json;
+    EXPECT_EQ(answer["success"], true) << json_dumps(answer);
+  }
+  bool idle() const { return !velmor.get("/api/dailies/status").json["running"].truthy(); }
+  size_t done_so_far() const {
+    size_t done = 0;
+    for (const std::string_view deed : kChoreDeeds) done += game.deeds(deed).size();
+    return done;
+  }
+
+  // A run killed part way, then runs until one does nothing more.
+  void day_played() {
+    game.control("account", {{"items", DynObject{{"60", 10}}}});
+    for (int kill = 0; kill < from_environment("VELMOR_SOAK_ACTIVITY_KILLS", 1); ++kill) {
+      press_run();
+      kill_at_random_moment();
+      ASSERT_TRUE(restarted());
+    }
+    size_t before = 0;
+    for (int run = 0; run < kRunsToSettle; ++run) {
+      before = done_so_far();
+      press_run();
+      ASSERT_TRUE(eventually([&] { return idle(); }, kRunSeconds));
+      if (done_so_far() == before) return;
+    }
+    FAIL() << "every run still did something: "
+           << json_dumps(velmor.get("/api/dailies/status").json);
+  }
+};
+
+i64 game_day_of(const DynValue& entry) {
+  return static_cast<i64>((py_int(entry["at"]) - kFirstReset) / kDay);
+}
+
+TEST_F(DailiesSoak, EachChoreOnceAGameDayAcrossKills) {
+  const i64 days = from_environment("VELMOR_SOAK_DAYS", 2);
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.post("/api/dailies/free_pulls", {{"free_pulls_off", DynArray{kBannerOff}}})
+                .json["success"],
+            true);
+  for (i64 day = 0; day < days; ++day) {
+    if (day > 0) {
+      ASSERT_TRUE(velmor.stop().has_value());
+      game.restart(kFirstNoon + static_cast<double>(day) * kDay);
+      game.clock_into(velmor);
+      ASSERT_TRUE(start_signed_in());
+    }
+    ASSERT_NO_FATAL_FAILURE(day_played()) << "seed " << soak_seed() << " day " << day;
+  }
+
+  std::map<std::pair<std::string, i64>, size_t> a_day;
+  std::set<std::tuple<std::string, i64, i64>> subjects;
+  std::vector<std::string> twice;
+  const DynValue ledger = game.control("ledger");
+  for (const DynValue& entry : ledger.items()) {
+    const std::string deed = entry["deed"].text();
+    const i64 day = game_day_of(entry);
+    ++a_day[{deed, day}];
+    if (std::ranges::find(kOnceASubject, deed) != std::end(kOnceASubject) &&
+        !subjects.emplace(deed, day, py_int(entry["subject"])).second) {
+      twice.push_back(json_dumps(entry));
+    }
+  }
+  EXPECT_THAT(twice, IsEmpty()) << "done twice in one game day";
+  for (i64 day = 0; day < days; ++day) {
+    for (const auto& [deed, count] : kChoresADay) {
+      EXPECT_EQ((a_day[{deed, day}]), count) << deed << " on game day " << day;
+    }
+  }
+  EXPECT_THAT(game.deeds("carats_spent"), IsEmpty());
+  EXPECT_THAT(game.deeds("tp_spent"), IsEmpty());
+  // A second claim, draw, buy or refill would be refused by the game. Only reads ever are (the
+  // story episode that the game never opens, the Legend Race list once its play is used), and a
+  // Daily Race step after a kill, when what the program knew of that race died with it: an entry
+  // once the plays are spent, or items for a race that no longer waits. The game takes nothing
+  // for either.
+  int probes_after_kill = 0;
+  for (const DynValue& deed : game.deeds("refused")) {
+    const std::string note = py_str(deed["note"]);
+    if (note.starts_with("daily_race_entry: today's daily race plays are spent") ||
+        note.starts_with("item_effect: no daily race waits for items")) {
+      ++probes_after_kill;
+      continue;
+    }
+    EXPECT_TRUE(note.starts_with("episode_read:") || note.starts_with("daily_legend_race_list:"))
+        << note;
+  }
+  EXPECT_LE(probes_after_kill, kills_) << "a daily race step refused without a kill";
+  for (const DynValue& pull : game.deeds("free_pull_drawn")) {
+    EXPECT_NE(pull["subject"], kBannerOff) << json_dumps(pull);
+  }
+  std::cout << fmt::format(
+      "soak dailies seed {} days {} kills {} daily race steps refused after a kill {}\n",
+      soak_seed(), days, kills_, probes_after_kill);
+}
+
+class TrainingSoak : public ActivitiesSoak {
+ protected:
+  DynValue it_status() const {
+    return velmor.get("/api/independent-training/status").json["status"];
+  }
+  bool running() const { return it_status()["running"].truthy(); }
+  i64 banked() const { return std::ssize(game.deeds("idle_banked")); }
+  void start_run(i64 sessions) const {
+    const DynValue started =
+        velmor.post("/api/independent-training/run", {{"max_sessions", sessions}}).json;
+    ASSERT_EQ(started["success"], true) << json_dumps(started);
+    ASSERT_TRUE(eventually([&] { return running(); }, kRunSeconds));
+  }
+};
+
+TEST_F(TrainingSoak, EverySessionBankedAndRecordedOnceAcrossKills) {
+  const i64 sessions = from_environment("VELMOR_SOAK_SESSIONS", 2);
+  const i64 kills = from_environment("VELMOR_SOAK_ACTIVITY_KILLS", 1);
+  ASSERT_TRUE(start_signed_in());
+  game.control("idle", DynObject{{"session_seconds", kSessionSeconds}});
+  ASSERT_EQ(
+      velmor.post("/api/selection", {{"selection", training_tab_selection()}}).json["success"],
+      true);
+  ASSERT_NO_FATAL_FAILURE(start_run(sessions));
+  for (i64 kill = 0; kill < kills && banked() < sessions; ++kill) {
+    kill_at_random_moment();
+    ASSERT_TRUE(restarted());
+    // A launch resumes the run it left; one killed between sessions is pressed again by the user.
+    if (!eventually([&] { return running(); }, kResumeSeconds) && banked() < sessions) {
+      ASSERT_NO_FATAL_FAILURE(start_run(sessions - banked()));
+    }
+  }
+  ASSERT_TRUE(eventually([&] { return !running() && banked() >= sessions; }, 300))
+      << json_dumps(it_status());
+
+  EXPECT_EQ(banked(), sessions);
+  EXPECT_EQ(std::ssize(game.deeds("idle_started")), sessions) << "a session started twice";
+  std::set<std::string> recorded;
+  const DynValue history = velmor.get("/api/run-history").json;
+  for (const DynValue& run : history["runs"].items()) {
+    if (run["mode"] != "independent") continue;
+    EXPECT_TRUE(recorded.insert(json_dumps(run)).second) << "recorded twice: " << json_dumps(run);
+  }
+  EXPECT_EQ(std::ssize(recorded), sessions) << "every banked session recorded once";
+  EXPECT_THAT(game.deeds("carats_spent"), IsEmpty());
+  std::cout << fmt::format("soak training seed {} sessions {} kills {}\n", soak_seed(), sessions,
+                           kills_);
+}
+
+}  // namespace
+}  // namespace velmor::e2e
