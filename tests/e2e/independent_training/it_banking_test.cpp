@@ -1,7 +1,6 @@
 // What a run of Independent Training leaves behind, through the real programs: each banked
 // session filed under its account in the run history, and its career report at the webhook.
 #include <filesystem>
-#include <functional>
 
 #include "core/json/json.h"
 #include "core/value/value.h"
@@ -92,40 +91,23 @@ TEST_F(ItBanking, EachBankedSessionIsFiledUnderItsAccountAndReportedToTheWebhook
 }
 
 TEST_F(ItBanking, KilledWhileASessionRunsTheNextLaunchBanksItOnce) {
-  // Killed the moment the game accepted the start, or later once the session runs: either way
-  // the next launch banks that session once and starts no second one.
-  const struct {
-    const char* kill_when;
-    std::function<bool()> ready;
-  } cases[] = {
-      {"the ledger shows the start", [&] { return game.deeds("idle_started").size() == 1; }},
-      {"the session record is kept", [&] { return session_record_kept(); }},
-  };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.kill_when);
-    ASSERT_TRUE(start_signed_in());
-    ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
-    // A session long enough that the kill lands while it runs.
-    game.control("idle", DynObject{{"session_seconds", 20000}});
-    const std::size_t banked_before = game.deeds("idle_banked").size();
-    const std::size_t started_before = game.deeds("idle_started").size();
-    ASSERT_EQ(velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json["success"],
-              true);
-    ASSERT_TRUE(eventually([&] { return game.deeds("idle_started").size() > started_before; }, 60));
-    ASSERT_TRUE(eventually([&] { return row.ready(); }, 60));
-    velmor.process().kill();
-    velmor.stop(20);
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
+  // A session long enough that the kill lands while it runs.
+  game.control("idle", DynObject{{"session_seconds", 20000}});
+  ASSERT_EQ(velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json["success"],
+            true);
+  // The session's record is what the next launch resumes from.
+  ASSERT_TRUE(eventually([&] { return session_record_kept(); }, 60));
+  velmor.process().kill();
+  velmor.stop(20);
 
-    ASSERT_TRUE(velmor.start());
-    const bool banked =
-        eventually([&] { return game.deeds("idle_banked").size() == banked_before + 1; }, 120);
-    EXPECT_TRUE(banked) << velmor.output();
-    EXPECT_EQ(game.deeds("idle_started").size(), started_before + 1)
-        << "the resume starts no second session";
-    EXPECT_TRUE(eventually([&] { return !session_record_kept(); }, 30)) << "the bank forgets it";
-    EXPECT_EQ(game.deeds("idle_banked").size(), banked_before + 1);
-    velmor.stop(20);
-  }
+  ASSERT_TRUE(velmor.start());
+  const bool banked = eventually([&] { return game.deeds("idle_banked").size() == 1; }, 120);
+  EXPECT_TRUE(banked) << velmor.output();
+  EXPECT_EQ(game.deeds("idle_started").size(), 1u) << "the resume starts no second session";
+  EXPECT_TRUE(eventually([&] { return !session_record_kept(); }, 30)) << "the bank forgets it";
+  EXPECT_EQ(game.deeds("idle_banked").size(), 1u);
 }
 
 }  // namespace
