@@ -113,7 +113,7 @@ class DailiesSoak : public ActivitiesSoak {
 
   // A run killed part way, then runs until one does nothing more.
   void day_played() {
-    game.control("account", {{"items", DynObject{{"60", 10}}}});
+    game.control("account", DynObject{{"items", DynObject{{"60", 10}}}});
     for (int kill = 0; kill < from_environment("VELMOR_SOAK_ACTIVITY_KILLS", 1); ++kill) {
       press_run();
       kill_at_random_moment();
