@@ -21,6 +21,9 @@ struct ClubRecordInputs {
 // malformed value; the record may then hold some members, and the caller drops it.
 void club_members_manage(const ClubRecordInputs& inputs, DynObject& record);
 
+// Leaders first, then officers, then everyone else; within a role by the lower-cased name.
+bool club_member_order(const DynValue& a, const DynValue& b);
+
 // The role text of a membership number: "member", "officer", "leader", "left", "free", else "".
 std::string_view club_role_text(i64 membership);
 
