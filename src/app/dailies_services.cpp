@@ -1,7 +1,7 @@
 #include "app/dailies_services.h"
 
 #include "activities/dailies/racing_chores.h"
-#include "activities/social/card_queue_run.h"
+#include "activities/social/cards/card_queue_run.h"
 #include "app/application.h"
 #include "game/client/live_api.h"
 #include "roster/upgrades/upgrade_runs.h"

@@ -9,7 +9,7 @@
 #include "accounts/signin/active_account.h"
 #include "accounts/store/data_link_state.h"
 #include "accounts/store/game_account_store.h"
-#include "activities/social/card_queue_run.h"
+#include "activities/social/cards/card_queue_run.h"
 #include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/settings/account_overlay.h"

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "activities/social/card_queue_run.h"
+#include "activities/social/cards/card_queue_run.h"
 #include "core/json/json.h"
 #include "core/value/value.h"
 #include "game/support/fake_game_api.h"

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "activities/social/card_queue_run.h"
+#include "activities/social/cards/card_queue_run.h"
 #include "core/value/value.h"
 #include "data/support/practice_data.h"
 #include "practice/game/game.h"

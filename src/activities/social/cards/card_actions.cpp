@@ -1,6 +1,10 @@
-#include "activities/social/card_actions.h"
+#include "activities/social/cards/card_actions.h"
 
-#include "activities/social/card_list.h"
+#include "activities/social/common/action_args.h"
+#include "activities/social/common/social_errors.h"
+#include "activities/social/common/social_result.h"
+
+#include "activities/social/cards/card_list.h"
 #include "core/value/value.h"
 
 namespace velmor::activities {
@@ -8,7 +12,7 @@ namespace {
 
 roster::CardLevelPlan plan_with_holdings(SocialActionContext& context, const DynValue& card,
                                          std::optional<i64> limit_break_count = std::nullopt) {
-  return roster::card_level_plan(context.catalogue, card,
+  return roster::card_level_plan(context.catalog.cards, card,
                                  context.api.item_count(kSupportPointsItem),
                                  context.api.item_count(kMoniesItem), limit_break_count);
 }
@@ -39,7 +43,7 @@ std::optional<DynValue> card_held_or_report(SocialActionContext& context, const 
                                             const DynValue& card_id) {
   const i64 id = py_int(card_id);
   if (auto card = card_find(context, id)) return card;
-  const auto summary = roster::card_summary_of_value(context.catalogue, card_id);
+  const auto summary = roster::card_summary_of_value(context.catalog.cards, card_id);
   const std::string name = summary && !summary->name.empty() ? summary->name : py_str(card_id);
   social_action_result(context, action, false, fmt::format("{} is not on this account", name));
   return std::nullopt;
@@ -55,11 +59,11 @@ std::string card_level_up(SocialActionContext& context, const DynValue& card) {
   const i64 points = context.api.item_count(kSupportPointsItem);
   const i64 money = context.api.item_count(kMoniesItem);
   const roster::CardLevelPlan plan =
-      roster::card_level_plan(context.catalogue, card, points, money);
+      roster::card_level_plan(context.catalog.cards, card, points, money);
   if (plan.target <= plan.level) return "";
   const i64 card_id = card_id_of(card);
   const DynValue reply =
-      context.api.card_level_up_request(card_id, plan.use_points, points, plan.use_money, money);
+      context.upgrades.level_up(card_id, plan.use_points, points, plan.use_money, money);
   card_list_apply_reply(context, reply);
   context.account_changed = true;
   context.cards_changed = true;
@@ -80,7 +84,7 @@ std::string card_limit_break(SocialActionContext& context, const DynValue& card)
   if (context.limit_break_singly) {
     card_limit_break_singly(context, card_id, count);
   } else {
-    card_list_apply_reply(context, context.api.card_limit_break_request(card_id, count));
+    card_list_apply_reply(context, context.upgrades.limit_break(card_id, count));
   }
   context.cards_changed = true;
   social_pause(context);
@@ -93,7 +97,7 @@ DynValue card_limit_break_singly(SocialActionContext& context, i64 card_id, i64 
   DynValue reply;
   for (i64 copy = 0; copy < count; ++copy) {
     if (copy > 0) social_pause(context);
-    reply = context.api.card_limit_break_request(card_id, 1);
+    reply = context.upgrades.limit_break(card_id, 1);
     card_list_apply_reply(context, reply);
     context.cards_changed = true;
   }
@@ -106,7 +110,7 @@ void card_limit_break_action(SocialActionContext& context, const DynValue& actio
       card_held_or_report(context, action, dict_get_required(args, "support_card_id"));
   if (!card) return;
   const std::string text = card_limit_break(context, *card);
-  const std::string name = card_display_name(context.catalogue, (*card)["support_card_id"]);
+  const std::string name = card_display_name(context.catalog.cards, (*card)["support_card_id"]);
   if (!text.empty()) return social_action_result(context, action, true, name + ": " + text);
   const bool room_left = py_int(py_getitem(*card, "limit_break_count")) < kMostLimitBreaks;
   social_action_result(
@@ -121,7 +125,7 @@ void card_level_action(SocialActionContext& context, const DynValue& action, con
   if (!card) return;
   const std::string reason = card_level_reason(context, *card);
   const std::string text = card_level_up(context, *card);
-  const std::string name = card_display_name(context.catalogue, (*card)["support_card_id"]);
+  const std::string name = card_display_name(context.catalog.cards, (*card)["support_card_id"]);
   social_action_result(context, action, !text.empty(),
                        name + ": " + (text.empty() ? reason : text));
 }
@@ -135,7 +139,7 @@ void card_upgrade_action(SocialActionContext& context, const DynValue& action,
   const DynValue fresh = card_found_again(context, card_id_of(*card));
   const std::string reason = card_level_reason(context, fresh);
   const std::string levelled = card_level_up(context, fresh);
-  const std::string name = card_display_name(context.catalogue, (*card)["support_card_id"]);
+  const std::string name = card_display_name(context.catalog.cards, (*card)["support_card_id"]);
   const std::string done = joined_texts({broken, levelled});
   social_action_result(context, action, !done.empty(),
                        name + ": " + (done.empty() ? "nothing to do - " + reason : done));

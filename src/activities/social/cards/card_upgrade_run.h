@@ -3,7 +3,7 @@
 // request; a stop or a refusal ends the sending, and the result lists what was not sent.
 #pragma once
 
-#include "activities/social/upgrade_report.h"
+#include "activities/social/cards/upgrade_report.h"
 
 namespace velmor::activities {
 

@@ -1,6 +1,9 @@
-#include "activities/social/card_queue_run.h"
+#include "activities/social/cards/card_queue_run.h"
 
-#include "activities/social/cards.h"
+#include "activities/social/cards/cards.h"
+#include "activities/social/common/social_errors.h"
+#include "activities/social/common/social_result.h"
+#include "activities/social/queue/social_records.h"
 #include "core/files/files.h"
 #include "core/value/value.h"
 #include "data/files/file_names.h"
@@ -21,11 +24,6 @@ std::vector<DynValue> queued_card_actions(const DynValue& state) {
     if (entry.is_object() && is_card_action_kind(py_str(entry["kind"]))) actions.push_back(entry);
   }
   return actions;
-}
-
-DynValue vouchers_load(const Path& base_folder) {
-  const Path file = data::data_file_path(base_folder, data::file::kTraineeVouchers);
-  return attempt([&] { return read_json_file(file).value_or(DynObject{}); }).value_or(DynObject{});
 }
 
 struct ActionEnd {
@@ -52,7 +50,7 @@ void action_end_write(DynValue& state, const DynValue& action, const ActionEnd& 
 }
 
 ActionEnd action_run(SocialActionContext& context, const DynValue& action) {
-  const size_t recorded = context.results.size();
+  const size_t recorded = context.new_log_entries.size();
   ActionEnd end;
   try {
     card_action_run(context, action);
@@ -61,8 +59,8 @@ ActionEnd action_run(SocialActionContext& context, const DynValue& action) {
     end.keep = is_busy_error(error) && !leaves_after_busy(kind) && !action["busy_retry"].truthy();
     if (!end.keep) social_action_result(context, action, false, error.message());
   }
-  end.results.assign(context.results.begin() + static_cast<std::ptrdiff_t>(recorded),
-                     context.results.end());
+  end.results.assign(context.new_log_entries.begin() + static_cast<std::ptrdiff_t>(recorded),
+                     context.new_log_entries.end());
   return end;
 }
 
@@ -82,18 +80,13 @@ void queued_card_actions_run(CardQueueRun run) {
     }
   }
   ChaChaRandom random(static_cast<u64>(run.clock.now() * 1000));
-  SocialActionContext context{
-      .api = run.api,
-      .home = *run.home,
-      .catalogue = roster::card_catalogue_load(run.base_folder),
-      .vouchers = vouchers_load(run.base_folder),
-      .states = &run.states,
-      .slug = run.slug,
-      .clock = run.clock,
-      .random = random,
-      .pause_min = kCardPauseMin,
-      .pause_max = kCardPauseMax,
-      .log = [&](std::string_view, std::string_view line) { run.log(line); }};
+  const GameCatalog catalog = game_catalog_load(run.base_folder);
+  SocialActionContext context(run.api, false, run.states, catalog, run.clock, random);
+  context.home = *run.home;
+  context.slug = run.slug;
+  context.pacing.pause_min = kCardPauseMin;
+  context.pacing.pause_max = kCardPauseMax;
+  context.log = [&](std::string_view, std::string_view line) { run.log(line); };
   for (const DynValue& action : actions) {
     const ActionEnd end = action_run(context, action);
     try {

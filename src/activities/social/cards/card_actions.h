@@ -3,7 +3,7 @@
 // refusal, and a failed request is thrown to the runner, which keeps a busy (208) one queued.
 #pragma once
 
-#include "activities/social/social_action_context.h"
+#include "activities/social/queue/social_visit_context.h"
 
 namespace velmor::activities {
 

@@ -1,10 +1,14 @@
-#include "activities/social/cards.h"
+#include "activities/social/cards/cards.h"
+
+#include "activities/social/common/action_args.h"
+#include "activities/social/common/social_errors.h"
+#include "activities/social/common/social_result.h"
 
 #include <algorithm>
 
-#include "activities/social/card_actions.h"
-#include "activities/social/card_upgrade_run.h"
-#include "activities/social/vouchers.h"
+#include "activities/social/cards/card_actions.h"
+#include "activities/social/cards/card_upgrade_run.h"
+#include "activities/social/cards/vouchers.h"
 #include "core/value/value.h"
 
 namespace velmor::activities {

@@ -1,11 +1,15 @@
-#include "activities/social/card_upgrade_run.h"
+#include "activities/social/cards/card_upgrade_run.h"
+
+#include "activities/social/common/action_args.h"
+#include "activities/social/common/social_errors.h"
+#include "activities/social/common/social_result.h"
 
 #include <algorithm>
 #include <tuple>
 
-#include "activities/social/card_actions.h"
-#include "activities/social/card_list.h"
-#include "activities/social/upgrade_report.h"
+#include "activities/social/cards/card_actions.h"
+#include "activities/social/cards/card_list.h"
+#include "activities/social/cards/upgrade_report.h"
 #include "core/text/numbers.h"
 #include "core/value/value.h"
 
@@ -43,7 +47,7 @@ std::vector<UpgradeCandidate> upgrade_candidates(SocialActionContext& context) {
          .exp = exp,
          .limit_break = std::clamp<i64>(member_int(card, "limit_break_count"), 0, kMostLimitBreaks),
          .limit_breaks_to_do = roster::card_breaks_available(card),
-         .level = roster::card_level_of_exp(context.catalogue, card_id, exp)});
+         .level = roster::card_level_of_exp(context.catalog.cards, card_id, exp)});
   }
   return candidates;
 }
@@ -72,7 +76,7 @@ UpgradePlan upgrade_plan(SocialActionContext& context,
   UpgradePlan plan;
   for (const UpgradeCandidate& candidate : candidates) {
     const i64 after_breaks = candidate.limit_break + candidate.limit_breaks_to_do;
-    const i64 cap = roster::card_level_plan(context.catalogue, candidate.card, kUnlimited,
+    const i64 cap = roster::card_level_plan(context.catalog.cards, candidate.card, kUnlimited,
                                             kUnlimited, after_breaks)
                         .cap;
     UpgradeWorkItem item{.card_id = candidate.card_id,
@@ -85,7 +89,7 @@ UpgradePlan upgrade_plan(SocialActionContext& context,
     if (candidate.level < cap) {
       if (!exhausted) {
         const roster::CardLevelPlan levels = roster::card_level_plan(
-            context.catalogue, candidate.card, points_left, money_left, after_breaks);
+            context.catalog.cards, candidate.card, points_left, money_left, after_breaks);
         if (levels.target > levels.level) {
           item.planned_level = levels.target;
           item.planned_points = levels.use_points;
@@ -118,7 +122,7 @@ class UpgradeRunner {
  private:
   void work_item_run(const UpgradeWorkItem& item) {
     if (!halted_ && context_.stop_requested()) halted_ = true;
-    const std::string name = card_display_name(context_.catalogue, item.card_id);
+    const std::string name = card_display_name(context_.catalog.cards, item.card_id);
     if (halted_) return not_sent(name, item, item.limit_break);
     if (item.limit_breaks_to_do > 0 && !limit_break_run(name, item)) return;
     if (item.level < item.planned_level && !summary_.levelling_stopped_at) level_up_run(name, item);
@@ -141,8 +145,7 @@ class UpgradeRunner {
     }
     const std::string step = fmt::format("limit break {} -> {}", before, after);
     try {
-      const DynValue reply =
-          context_.api.card_limit_break_request(item.card_id, item.limit_breaks_to_do);
+      const DynValue reply = context_.upgrades.limit_break(item.card_id, item.limit_breaks_to_do);
       card_list_apply_reply(context_, reply);
     } catch (const Error& failure) {
       refusal_take(item.card_id, step, failure, fmt::format("{} {}", name, step));
@@ -162,7 +165,7 @@ class UpgradeRunner {
     const i64 points = context_.api.item_count(kSupportPointsItem);
     const i64 money = context_.api.item_count(kMoniesItem);
     const roster::CardLevelPlan plan = roster::card_level_plan(
-        context_.catalogue, *card, points, money, item.limit_break + item.limit_breaks_to_do);
+        context_.catalog.cards, *card, points, money, item.limit_break + item.limit_breaks_to_do);
     if (plan.target <= plan.level) {
       if (plan.level < plan.cap) {
         summary_.levelling_stopped_at = fmt::format("{} (Lv{}/{})", name, plan.level, plan.cap);
@@ -170,8 +173,8 @@ class UpgradeRunner {
       return;
     }
     try {
-      const DynValue reply = context_.api.card_level_up_request(item.card_id, plan.use_points,
-                                                                points, plan.use_money, money);
+      const DynValue reply =
+          context_.upgrades.level_up(item.card_id, plan.use_points, points, plan.use_money, money);
       card_list_apply_reply(context_, reply);
     } catch (const Error& failure) {
       refusal_take(item.card_id, "level up", failure, name + " level up");
@@ -229,7 +232,7 @@ i64 cards_below_cap(SocialActionContext& context) {
   i64 count = 0;
   for (const auto& [id, card] : card_list_get(context)) {
     const roster::CardLevelPlan plan =
-        roster::card_level_plan(context.catalogue, card, kUnlimited, kUnlimited);
+        roster::card_level_plan(context.catalog.cards, card, kUnlimited, kUnlimited);
     if (plan.level < plan.cap) ++count;
   }
   return count;

@@ -1,4 +1,8 @@
-#include "activities/social/card_list.h"
+#include "activities/social/cards/card_list.h"
+
+#include "activities/social/common/action_args.h"
+#include "activities/social/common/social_errors.h"
+#include "activities/social/common/social_result.h"
 
 #include "core/value/value.h"
 

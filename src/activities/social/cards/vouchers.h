@@ -4,7 +4,7 @@
 // visit cut off after the exchange never spends a second voucher.
 #pragma once
 
-#include "activities/social/social_action_context.h"
+#include "activities/social/queue/social_visit_context.h"
 
 namespace velmor::activities {
 

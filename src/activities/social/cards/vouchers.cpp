@@ -1,4 +1,8 @@
-#include "activities/social/vouchers.h"
+#include "activities/social/cards/vouchers.h"
+
+#include "activities/social/common/action_args.h"
+#include "activities/social/common/social_errors.h"
+#include "activities/social/common/social_result.h"
 
 #include <cmath>
 
@@ -95,14 +99,15 @@ void sell_target_edit(DynValue& state, const DynValue& id, i64 target) {
 
 void queued_sell_target_set(SocialActionContext& context, const DynValue& action, i64 target) {
   const DynValue id = action.is_object() ? action["id"] : DynValue();
-  if (id.is_null() || !context.states) return;
-  context.states->account_state_update(
-      context.slug, [&](DynValue& state) { sell_target_edit(state, id, target); });
+  if (id.is_null() || context.slug.empty()) return;
+  context.states.update(context.slug,
+                        [&](DynValue& state) { sell_target_edit(state, id, target); });
 }
 
 void voucher_exchange(SocialActionContext& context, const DynValue& action, const DynValue& args) {
   context.account_changed = true;
-  const auto option = voucher_option_find(context.vouchers, dict_get_required(args, "exchange_id"));
+  const auto option =
+      voucher_option_find(context.catalog.trainee_vouchers, dict_get_required(args, "exchange_id"));
   if (!option) {
     return social_action_result(context, action, false,
                                 "that trainee is not on a voucher's list in this version");
@@ -124,7 +129,7 @@ void voucher_exchange(SocialActionContext& context, const DynValue& action, cons
   }
 
   const DynValue listed = context.api.voucher_list_request();
-  const std::string list_time = list_time_text(context.clock.now());
+  const std::string list_time = list_time_text(context.host.now());
   const i64 exchange_id = py_int(dict_get_required(*option, "exchange_id"));
   const DynValue& data = listed["data"];
   for (const DynValue& disabled : list_or_empty(reply_member(data, "disabled_id_array"))) {

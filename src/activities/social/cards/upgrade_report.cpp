@@ -1,4 +1,4 @@
-#include "activities/social/upgrade_report.h"
+#include "activities/social/cards/upgrade_report.h"
 
 #include "core/text/numbers.h"
 #include "core/value/value.h"

@@ -3,7 +3,7 @@
 // home reply and then patched from every card reply.
 #pragma once
 
-#include "activities/social/social_action_context.h"
+#include "activities/social/queue/social_visit_context.h"
 
 namespace velmor::activities {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/social/social_action_context.h"
+#include "activities/social/queue/social_visit_context.h"
 
 namespace velmor::activities {
 

@@ -25,9 +25,6 @@ struct CardQueueRun {
   std::optional<DynValue> home;
 };
 
-// The results kept in "social_log".
-inline constexpr size_t kSocialLogKept = 60;
-
 // Nothing happens, and nothing is sent, when no such action is queued. It never fails.
 void queued_card_actions_run(CardQueueRun run);
 

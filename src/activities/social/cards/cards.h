@@ -2,7 +2,7 @@
 // "card_level", "card_upgrade", "card_upgrade_all" and "voucher_redeem".
 #pragma once
 
-#include "activities/social/social_action_context.h"
+#include "activities/social/queue/social_visit_context.h"
 
 namespace velmor::activities {
 
