@@ -15,6 +15,6 @@ enum class ActionOutcome {
 
 // A failed game call or a malformed argument or answer throws, unrecorded, for the runner's rules.
 ActionOutcome social_action_exec(SocialVisitContext& context, const DynValue& action,
-                                 const DynObject& args);
+                                 const DynValue& args);
 
 }  // namespace velmor::activities

@@ -7,6 +7,9 @@
 // for one more try only when sending it twice cannot spend anything twice.
 #pragma once
 
+#include <string>
+
+#include "core/error.h"
 #include "core/value/dyn_value.h"
 
 namespace velmor::activities {
@@ -23,5 +26,14 @@ void social_action_run(SocialVisitContext& context, const DynArray& actions);
 // Seconds until the next club item request after one ended: between 900 and 9360 with the shipped
 // pacing, never below its lower bound.
 double request_delay_draw(SocialVisitContext& context, const SocialPacing& pacing);
+
+// What dict() of a truthy value that is no object would raise for it, as the social code's plain
+// failure: an action's args that are neither an object nor empty.
+Error dict_conversion_error(const DynValue& value);
+
+// A chore that failed for another reason than a busy game: paused until the game day changes, with
+// the warning line and a result "<text> - paused until the daily reset".
+void chore_pause(SocialVisitContext& context, std::string_view key, std::string_view label,
+                 const std::string& text, const std::string& today);
 
 }  // namespace velmor::activities

@@ -3,6 +3,7 @@
 #include "activities/social/common/action_args.h"
 #include "activities/social/common/social_errors.h"
 #include "activities/social/common/social_result.h"
+#include "activities/social/common/social_values.h"
 
 #include <cmath>
 
@@ -88,10 +89,10 @@ std::optional<DynValue> voucher_option_find(const DynValue& vouchers, const DynV
 }
 
 void sell_target_edit(DynValue& state, const DynValue& id, i64 target) {
-  DynValue& queue = state.slot("social_queue");
-  if (!queue.is_array() || id.is_null()) return;
-  for (DynValue& entry : *queue.as_array()) {
-    if (entry.is_object() && entry.as_object()->contains("id") && entry["id"] == id) {
+  DynValue* queue = state.find("social_queue");
+  if (!queue || !queue->is_array() || id.is_null()) return;
+  for (DynValue& entry : *queue->as_array()) {
+    if (entry.is_object() && entry.as_object()->contains("id") && json_value_eq(entry["id"], id)) {
       entry.set("sell_target", target);
     }
   }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "activities/social/common/action_kinds.h"
+#include "activities/social/common/social_values.h"
 #include "core/value/value.h"
 
 namespace velmor::activities {
@@ -11,24 +13,6 @@ DynObject object_copy(const DynValue& value) {
   if (const DynObject* members = value.as_object()) return *members;
   return {};
 }
-
-constexpr std::array<std::string_view, 17> kPolicyLabels = {"Casual",
-                                                            "Free play",
-                                                            "Hardcore",
-                                                            "Beginners welcome",
-                                                            "Chatty",
-                                                            "Rank top 2000",
-                                                            "Rank top 1000",
-                                                            "Rank top 500",
-                                                            "Rank top 250",
-                                                            "Rank top 100",
-                                                            "Rank top 20",
-                                                            "Daily login",
-                                                            "Login every other day",
-                                                            "Active in morning",
-                                                            "Active at noon",
-                                                            "Active at night",
-                                                            "Active late night"};
 
 constexpr std::array<std::string_view, 3> kJoinStyleLabels = {"open", "approval", "invite only"};
 
@@ -52,6 +36,13 @@ ClubBlock club_data_read(const DynValue& answer) {
   return {object_copy(info), object_copy(user)};
 }
 
+i64 club_membership(const DynValue& stored) {
+  const ClubBlock block = club_data_read(stored);
+  const DynValue& membership = block.circle_user["membership"];
+  if (!block.circle_info["circle_id"].truthy() || !membership.truthy()) return 0;
+  return value_to_i64(membership);
+}
+
 void club_data_store(DynValue& stored, std::optional<DynValue> club,
                      std::optional<DynObject> membership) {
   DynValue& payload = reply_payload_object(stored);
@@ -73,10 +64,7 @@ i64 club_ranking_figure(const DynValue& first, const DynValue& second, std::stri
   return figure.truthy() ? py_int(figure) : 0;
 }
 
-std::string_view club_policy_label(i64 policy) {
-  return policy >= 1 && policy <= static_cast<i64>(kPolicyLabels.size()) ? kPolicyLabels[policy - 1]
-                                                                         : "";
-}
+std::string_view club_policy_label(i64 policy) { return club_policy_name(policy).value_or(""); }
 
 std::string_view club_join_style_label(i64 join_style) {
   return join_style >= 1 && join_style <= static_cast<i64>(kJoinStyleLabels.size())
