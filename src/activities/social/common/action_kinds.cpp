@@ -5,6 +5,28 @@
 #include "core/value/value.h"
 
 namespace velmor::activities {
+namespace {
+
+constexpr std::string_view kClubPolicies[] = {"Casual",
+                                              "Free play",
+                                              "Hardcore",
+                                              "Beginners welcome",
+                                              "Chatty",
+                                              "Rank top 2000",
+                                              "Rank top 1000",
+                                              "Rank top 500",
+                                              "Rank top 250",
+                                              "Rank top 100",
+                                              "Rank top 20",
+                                              "Daily login",
+                                              "Login every other day",
+                                              "Active in morning",
+                                              "Active at noon",
+                                              "Active at night",
+                                              "Active late night"};
+
+}  // namespace
+
 const ActionKind* action_kind_find(std::string_view kind) {
   const auto* found = std::ranges::find(kActionKinds, kind, &ActionKind::kind);
   return found == kActionKinds.end() ? nullptr : found;
@@ -40,6 +62,11 @@ bool club_item_requestable(i64 item_id) {
   if (std::ranges::find(kSingles, item_id) != std::end(kSingles)) return true;
   return (item_id >= 69 && item_id <= 92) || (item_id >= 101 && item_id <= 106) ||
          (item_id >= 175 && item_id <= 177);
+}
+
+std::optional<std::string_view> club_policy_name(i64 policy) {
+  if (policy < 1 || policy > static_cast<i64>(std::size(kClubPolicies))) return std::nullopt;
+  return kClubPolicies[policy - 1];
 }
 
 }  // namespace velmor::activities

@@ -77,4 +77,7 @@ bool action_kind_resent(const DynValue& kind);
 // The items a club member may ask the club for.
 bool club_item_requestable(i64 item_id);
 
+// A club's playstyle, by policy number 1 to 17; nothing for any other number.
+std::optional<std::string_view> club_policy_name(i64 policy);
+
 }  // namespace velmor::activities
