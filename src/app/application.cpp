@@ -175,7 +175,7 @@ void Application::social_make() {
                                               activities::game_catalog_load(paths.base_folder));
   club_team_step = std::make_unique<control::ClubTeamStep>(game.client, *social);
   bot.context.hooks.club_team_step = [this](std::string_view label) {
-    club_team_step->run(
+    club_team_step->club_team_step_between_careers(
         label, [this] { return bot.careers.context.slot.stop_raised(); },
         [this] { return work.account_action_busy(); },
         [](std::string_view line, std::string_view level) {
