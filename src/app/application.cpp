@@ -28,6 +28,7 @@ namespace {
 
 constexpr Logger kScheduleLog("schedule");
 constexpr Logger kDailiesLog("dailies");
+constexpr Logger kSocialLog("social");
 
 Path seeded_presets_folder(const Path& base) {
   const Path folder = data::data_folder(base) / data::file::kPresetsFolder;
@@ -103,6 +104,7 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
       schedule_store{paths.runtime_folder / "schedule", clock, {}},
       schedule_host(schedule_store, schedule::system_local_zone()) {
   notifier_make();
+  social_make();
   dailies_make();
   it_service_build(*this);
   connect_services();
@@ -164,8 +166,28 @@ void Application::notifier_make() {
   };
 }
 
+void Application::social_make() {
+  social =
+      std::make_unique<control::SocialVisits>(control::SocialVisitsDeps{.states = accounts.states,
+                                                                        .accounts = accounts.store,
+                                                                        .settings = settings,
+                                                                        .clock = clock},
+                                              activities::game_catalog_load(paths.base_folder));
+  club_team_step = std::make_unique<control::ClubTeamStep>(game.client, *social);
+  bot.context.hooks.club_team_step = [this](std::string_view label) {
+    club_team_step->run(
+        label, [this] { return bot.careers.context.slot.stop_raised(); },
+        [this] { return work.account_action_busy(); },
+        [](std::string_view line, std::string_view level) {
+          kSocialLog.log(level == "warning" ? LogLevel::Warning : LogLevel::Info, line);
+        });
+  };
+}
+
 void Application::dailies_make() {
   dailies = std::make_unique<control::DailiesControl>(work, dailies_runner_services(*this));
+  visit_chores = std::make_unique<control::DailiesVisitChores>(*dailies, *social);
+  account_jobs.chores = visit_chores.get();
   // The races' day files live in the profile's data folder.
   dailies->env().base_folder = paths.base_folder;
   bot.context.hooks.dailies_between_careers = [this](std::string_view label) {

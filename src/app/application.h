@@ -17,6 +17,8 @@
 #include "control/independent_training/it_control.h"
 #include "control/schedule/schedule_ports.h"
 #include "control/signin/sign_in_host.h"
+#include "control/social/club_team_step.h"
+#include "control/social/social_visits.h"
 #include "core/settings/settings_store.h"
 #include "core/sync/stop_signal.h"
 #include "core/sync/thread.h"
@@ -99,6 +101,10 @@ class Application {
     if (path.empty()) return std::nullopt;
     return path;
   }};
+  // The social upkeep of every visit, with the recent feed and the game catalog read at start-up;
+  // made before the dailies, whose runs carry an account's social queue out.
+  std::unique_ptr<control::SocialVisits> social;
+  std::unique_ptr<control::ClubTeamStep> club_team_step;
   // Made once the notifier is; its runs end before anything they use goes.
   std::unique_ptr<control::DailiesControl> dailies;
   std::unique_ptr<control::DailiesVisitChores> visit_chores;
@@ -117,6 +123,7 @@ class Application {
  private:
   void connect_services();
   void notifier_make();
+  void social_make();
   void dailies_make();
   void schedule_connect();
 

@@ -90,7 +90,12 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
   };
   hooks.banked_daily_races = [&app] {
     if (!app.bot.run_active()) app.bot.careers.veteran_lock_queue_after(kBankedOccasion);
-    return std::vector<std::string>{};
+    std::vector<std::string> lines;
+    app.club_team_step->run(
+        kBankedOccasion, [&app] { return app.it_runner->handle.stop_requested(); },
+        [&app] { return app.work.account_action_busy(); },
+        [&lines](std::string_view line, std::string_view) { lines.emplace_back(line); });
+    return lines;
   };
   hooks.dailies_between = [&app] {
     std::vector<std::string> lines;
