@@ -47,6 +47,7 @@ SocialVisitContext& SocialPractice::visit(std::optional<DynArray> actions) {
   context.emplace(api, false, states, catalog, clock, random);
   context->slug = "main";
   context->plan = plan;
+  context->accounts = accounts;
   context->viewer_id = practice::kPracticeViewerId;
   context->today = social_day_text(clock.now());
   context->home = api.load();

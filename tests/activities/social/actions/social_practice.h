@@ -67,6 +67,7 @@ class SocialPractice : public testing::Test {
   GameCatalog catalog;
   ChaChaRandom random{7};
   AccountVisitPlan plan;
+  DynArray accounts;  // the saved accounts, as the queue runner reduces them
   std::vector<std::string> log;
   std::function<bool()> stop = [] { return false; };
   std::optional<SocialVisitContext> context;
