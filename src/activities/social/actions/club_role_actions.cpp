@@ -1,6 +1,7 @@
 #include "activities/social/actions/club_role_actions.h"
 
 #include "activities/social/club/club_data.h"
+#include "activities/social/club/club_state_read.h"
 #include "activities/social/common/action_args.h"
 #include "activities/social/common/social_errors.h"
 #include "activities/social/common/social_result.h"
@@ -54,21 +55,12 @@ i64 invites_waiting(SocialVisitContext& context) {
   return waiting;
 }
 
-// The club-detail answer of the stored club, read once a visit.
-void club_members_load(SocialVisitContext& context) {
-  if (context.club_detail_page) return;
-  const DynValue circle_id = club_data_read(context.home).circle_info["circle_id"];
-  if (!circle_id.truthy()) return;
-  context.club_detail_page =
-      career::reply_data_or_empty(context.api.club_detail_load(circle_id, false));
-}
-
 }  // namespace
 
 std::optional<i64> club_role_target(SocialVisitContext& context, const DynValue& action,
                                     const DynValue& args) {
   context.club_changed = true;
-  if (club_membership(context.home) != kLeader) {
+  if (club_membership_read(context.home) != kLeader) {
     social_action_result(context, action, false, "only the club's leader can do this");
     return std::nullopt;
   }
@@ -91,11 +83,19 @@ std::string target_label(const DynValue& args) {
   return py_str(dict_get_required(args, "viewer_id"));
 }
 
+void club_members_load(SocialVisitContext& context) {
+  if (context.club_detail_page) return;
+  const DynValue circle_id = club_data_read(context.home).circle_info["circle_id"];
+  if (!circle_id.truthy()) return;
+  context.club_detail_page =
+      career::reply_data_or_empty(context.api.club_detail_load(circle_id, false));
+}
+
 void club_kicked_stamp(DynValue& state, double at) { state.set("club_kicked_at", at); }
 
 void club_kick(SocialVisitContext& context, const DynValue& action, const DynValue& args) {
   context.club_changed = true;
-  if (club_membership(context.home) != kLeader) {
+  if (club_membership_read(context.home) != kLeader) {
     social_action_result(context, action, false, "only the club's leader account removes members");
     return;
   }
@@ -119,7 +119,7 @@ void club_kick(SocialVisitContext& context, const DynValue& action, const DynVal
 
 void club_invite(SocialVisitContext& context, const DynValue& action, const DynValue& args) {
   context.club_changed = true;
-  if (!may_manage_invites(club_membership(context.home))) {
+  if (!may_manage_invites(club_membership_read(context.home))) {
     social_action_result(context, action, false, "only the club's leader or an officer can invite");
     return;
   }
@@ -155,7 +155,7 @@ void club_invite(SocialVisitContext& context, const DynValue& action, const DynV
 
 void club_cancel_invite(SocialVisitContext& context, const DynValue& action, const DynValue& args) {
   context.club_changed = true;
-  if (!may_manage_invites(club_membership(context.home))) {
+  if (!may_manage_invites(club_membership_read(context.home))) {
     social_action_result(context, action, false,
                          "only the club's leader or an officer can withdraw an invite");
     return;
@@ -200,7 +200,7 @@ void club_demote(SocialVisitContext& context, const DynValue& action, const DynV
 
 void club_refresh(SocialVisitContext& context, const DynValue& action, const DynValue&) {
   context.club_changed = true;
-  if (club_membership(context.home) == 0) {
+  if (club_membership_read(context.home) == 0) {
     const i64 waiting = invites_waiting(context);
     social_action_result(context, action, true,
                          fmt::format("not in a club - {} invite(s) waiting", waiting));

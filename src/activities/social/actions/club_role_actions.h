@@ -30,6 +30,9 @@ std::string target_label_by_name(const DynValue& args, i64 viewer_id);
 // The args' truthy "name", else their "viewer_id" as it stands; KeyError without one.
 std::string target_label(const DynValue& args);
 
+// The club-detail answer of the stored club as `club_detail_page`, read once a visit.
+void club_members_load(SocialVisitContext& context);
+
 // Stamps "club_kicked_at" on a saved account's state: the time, or null when it is not finite.
 void club_kicked_stamp(DynValue& state, double at);
 

@@ -4,7 +4,9 @@
 #include <array>
 
 #include "activities/social/actions/club_role_actions.h"
+#include "activities/social/actions/follow_actions.h"
 #include "activities/social/actions/item_actions.h"
+#include "activities/social/actions/join_requests.h"
 #include "activities/social/actions/profile_actions.h"
 #include "activities/social/cards/cards.h"
 #include "activities/social/club/club_membership_actions.h"
@@ -29,7 +31,7 @@ void card_kind(SocialVisitContext& context, const DynValue& action, const DynVal
   card_action_run(context, action);
 }
 
-constexpr std::array<KindHandler, 25> kHandlers{{
+constexpr std::array<KindHandler, 33> kHandlers{{
     {"club_refresh", club_refresh},
     {"club_invite", club_invite},
     {"club_cancel_invite", club_cancel_invite},
@@ -37,6 +39,9 @@ constexpr std::array<KindHandler, 25> kHandlers{{
     {"club_promote", club_promote},
     {"club_make_leader", club_make_leader},
     {"club_demote", club_demote},
+    {"club_requests_check", club_join_request_action},
+    {"club_request_accept", club_join_request_action},
+    {"club_request_deny", club_join_request_action},
     {"club_join", club_join},
     {"club_accept_invite", club_accept_invite},
     {"club_create", club_create},
@@ -46,6 +51,11 @@ constexpr std::array<KindHandler, 25> kHandlers{{
      [](SocialVisitContext& context, const DynValue& action, const DynValue& args) {
        club_request_open(context, action, args, false);
      }},
+    {"friend_follow", friend_follow},
+    {"friend_remove_follower", friend_remove_follower},
+    {"friend_refresh", friend_refresh},
+    {"friend_unfollow", friend_unfollow},
+    {"friend_cleanup", follow_cleanup},
     {"profile_set", profile_set},
     {"profile_refresh", [](SocialVisitContext& context, const DynValue& action,
                            const DynValue&) { profile_refresh(context, action); }},

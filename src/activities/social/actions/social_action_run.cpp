@@ -4,7 +4,9 @@
 
 #include "activities/social/actions/social_action_exec.h"
 #include "activities/social/club/club_data.h"
+#include "activities/social/club/club_readers.h"
 #include "activities/social/club/club_requests.h"
+#include "activities/social/club/club_state_read.h"
 #include "activities/social/club/donations.h"
 #include "activities/social/common/action_kinds.h"
 #include "activities/social/common/social_errors.h"
@@ -125,21 +127,12 @@ void team_chore(SocialVisitContext& context, const DynValue& state, const std::s
   }
 }
 
-// The stored "at" of the next request when the schedule belongs to this end time, else 0.
-double club_request_schedule_read(const DynValue& state, double end) {
-  const DynValue& schedule = value_get(state, "club_request_next");
-  const DynValue& after = value_get(schedule, "after");
-  if ((after.truthy() ? value_to_f64(after) : -1.0) != end) return 0;
-  const DynValue& at = value_get(schedule, "at");
-  return at.truthy() ? value_to_f64(at) : 0;
-}
-
 void request_chore(SocialVisitContext& context, const DynValue& state, double now,
                    const std::string& today, const std::vector<std::string>& paused) {
   const ClubBlock club = club_data_read(context.home);
   const double end = game_time_seconds(club.circle_user["item_request_end_time"]);
   if (now < end) return;
-  double at = end > 0 ? club_request_schedule_read(state, end) : now;
+  double at = end > 0 ? club_request_next_at(state, end) : now;
   if (at == 0) {
     const double delay = request_delay_draw(context, context.pacing);
     context.club_request_next = DynObject{{"after", end}, {"at", end + delay}};
@@ -159,7 +152,7 @@ void chores_run(SocialVisitContext& context) {
   const std::string today = social_day_text(now);
   const std::vector<std::string> paused = paused_today(state, today);
   if (context.plan.team_auto) team_chore(context, state, today, paused);
-  if (club_membership(context.home) == 0) return;
+  if (club_membership_read(context.home) == 0) return;
   if (context.plan.request_item != 0) request_chore(context, state, now, today, paused);
   if (context.plan.auto_donate) club_auto_donate(context, paused, today);
 }

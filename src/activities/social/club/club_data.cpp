@@ -3,7 +3,6 @@
 #include <array>
 
 #include "activities/social/common/action_kinds.h"
-#include "activities/social/common/social_values.h"
 #include "core/value/value.h"
 
 namespace velmor::activities {
@@ -34,13 +33,6 @@ ClubBlock club_data_read(const DynValue& answer) {
   const DynValue& info = block.get("circle_info");
   const DynValue& user = block.get("circle_user");
   return {object_copy(info), object_copy(user)};
-}
-
-i64 club_membership(const DynValue& stored) {
-  const ClubBlock block = club_data_read(stored);
-  const DynValue& membership = block.circle_user["membership"];
-  if (!block.circle_info["circle_id"].truthy() || !membership.truthy()) return 0;
-  return value_to_i64(membership);
 }
 
 void club_data_store(DynValue& stored, std::optional<DynValue> club,

@@ -23,9 +23,7 @@ struct ClubBlock {
 // Throws AttributeError for a truthy level on the way that is no object.
 ClubBlock club_data_read(const DynValue& answer);
 
-// The account's membership number: circle_user's when it and circle_info's circle_id are both
-// truthy, else 0. 1 member, 2 officer, 3 leader, 4 left, 5 free.
-i64 club_membership(const DynValue& stored);
+// Whether a membership number is one of a member, an officer or the leader.
 inline bool club_membership_in(i64 membership) { return membership >= 1 && membership <= 3; }
 
 // Replaces circle_info whole when a club is given; merges the membership fields key by key into

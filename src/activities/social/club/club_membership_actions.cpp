@@ -1,6 +1,7 @@
 #include "activities/social/club/club_membership_actions.h"
 
 #include "activities/social/club/club_data.h"
+#include "activities/social/club/club_state_read.h"
 #include "activities/social/common/action_args.h"
 #include "activities/social/common/social_result.h"
 #include "activities/social/common/social_values.h"
@@ -19,7 +20,7 @@ DynObject map_of(const DynValue& value) {
 // Whether the account may go into a club: it is in none now.
 bool outside_any_club(SocialVisitContext& context, const DynValue& action) {
   context.club_changed = true;
-  if (club_membership(context.home) == 0) return true;
+  if (club_membership_read(context.home) == 0) return true;
   social_action_result(context, action, false, "this account is already in a club");
   return false;
 }
@@ -95,7 +96,7 @@ void club_create(SocialVisitContext& context, const DynValue& action, const DynV
 void club_edit(SocialVisitContext& context, const DynValue& action, const DynValue& args) {
   context.club_changed = true;
   constexpr i64 kLeader = 3;
-  if (club_membership(context.home) != kLeader) {
+  if (club_membership_read(context.home) != kLeader) {
     social_action_result(context, action, false,
                          "only the club's leader account can edit the club");
     return;

@@ -6,6 +6,7 @@
 
 #include "activities/social/actions/social_action_run.h"
 #include "activities/social/club/club_data.h"
+#include "activities/social/club/club_state_read.h"
 #include "activities/social/common/action_args.h"
 #include "activities/social/common/social_errors.h"
 #include "activities/social/common/social_result.h"
@@ -31,7 +32,7 @@ i64 whole_minutes_until(double end, double now) {
 void club_request_open(SocialVisitContext& context, const DynValue& action, const DynValue& args,
                        bool chore) {
   context.club_changed = true;
-  if (club_membership(context.home) == 0) {
+  if (club_membership_read(context.home) == 0) {
     social_action_result(context, action, false, "this account is not in a club");
     return;
   }

@@ -51,8 +51,11 @@ void own_club_page_update(SocialVisitContext& context, const DynValue& data,
   page.set("circle_item_donate_array", std::move(kept));
 }
 
-// A refusal leaves the requests to the one-by-one gifts; a lost answer may have given already.
+// A refusal leaves the requests to the one-by-one gifts. A lost answer may have given already,
+// and so may a busy one: the game can answer 208 after it acted, and a gift sent again would be
+// a second one.
 bool answer_was_lost(const GameApiError& error) {
+  if (is_busy_error(error)) return true;
   return error.type() == GameApiError::Type::TransportRejected &&
          !error.message().starts_with("API error ");
 }

@@ -4,6 +4,7 @@
 
 #include "activities/social/actions/social_action_run.h"
 #include "activities/social/club/club_data.h"
+#include "activities/social/club/club_state_read.h"
 #include "activities/social/club/donation_send.h"
 #include "activities/social/common/action_args.h"
 #include "activities/social/common/social_errors.h"
@@ -110,7 +111,7 @@ void club_auto_donate(SocialVisitContext& context, const std::vector<std::string
 
 void club_donate(SocialVisitContext& context, const DynValue& action, const DynValue& args) {
   context.club_changed = true;
-  if (club_membership(context.home) == 0) {
+  if (club_membership_read(context.home) == 0) {
     social_action_result(context, action, false, "this account is not in a club");
     return;
   }

@@ -76,6 +76,17 @@ TEST_F(DailyUpkeep, GiftsStayWithinTheLimitsAndOneItemStaysRequested) {
   EXPECT_THAT(game.ledger().refusals(), testing::IsEmpty());
 }
 
+// A busy answer can come after the game gave: the requests are not sent again one by one.
+TEST_F(DailyUpkeep, ABulkGiftThatFoundTheGameBusyIsNotSentAgain) {
+  requests_open();
+  api.fault("club_donate_bulk", Fault::BusyApplied);
+  visit();
+  EXPECT_EQ(game.ledger().count(Deed::ItemDonated), 5);
+  EXPECT_TRUE(api.sent("club_donate").empty());
+  EXPECT_EQ(state()["club_donate_tried"]["ids"].size(), 5u);
+  EXPECT_THAT(game.ledger().refusals(), testing::IsEmpty());
+}
+
 TEST_F(DailyUpkeep, TheBestTeamIsSetOnceAGameDayWithARunnerInEveryRace) {
   std::set<std::string> days;
   for (int day = 0; day < 3; ++day) {

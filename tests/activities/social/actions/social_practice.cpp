@@ -11,10 +11,14 @@ namespace velmor::activities {
 DynValue PracticeSocialApi::request(game::Endpoint endpoint, DynValue arguments) {
   const std::string key(endpoint.key);
   calls.push_back({key, arguments});
+  call_days.push_back(social_day_text(static_cast<double>(game_.now())));
   std::optional<Fault> fault;
   if (auto found = faults_.find(key); found != faults_.end() && !found->second.empty()) {
     fault = found->second.front();
     found->second.pop_front();
+  }
+  if (!fault && fault_random_ && key != "load" && fault_random_->unit() < fault_share_) {
+    fault = static_cast<Fault>(fault_random_->next_u32() % 3);
   }
   if (auto found = answers_.find(key); found != answers_.end() && !found->second.empty()) {
     DynValue whole = DynObject{{"data", std::move(found->second.front())}};
@@ -38,11 +42,12 @@ SocialPractice::SocialPractice() {
   api.load();
 }
 
-SocialVisitContext& SocialPractice::visit() {
+SocialVisitContext& SocialPractice::visit(std::optional<DynArray> actions) {
   const DynValue saved = state();
   context.emplace(api, false, states, catalog, clock, random);
   context->slug = "main";
   context->plan = plan;
+  context->accounts = accounts;
   context->viewer_id = practice::kPracticeViewerId;
   context->today = social_day_text(clock.now());
   context->home = api.load();
@@ -53,9 +58,9 @@ SocialVisitContext& SocialPractice::visit() {
   if (json_value_eq(tried["day"], DynValue(context->today))) {
     for (const DynValue& id : tried["ids"].items()) context->tried_ids.insert(py_int(id));
   }
-  DynArray actions;
-  for (const DynValue& action : saved["social_queue"].items()) actions.push_back(action);
-  social_action_run(*context, actions);
+  context->stop_requested = [this] { return stop(); };
+  if (!actions) actions = saved["social_queue"].items();
+  social_action_run(*context, *actions);
 
   SocialVisitContext& ran = *context;
   states.account_state_update("main", [&](DynValue& stored) {

@@ -25,6 +25,14 @@ class PracticeSocialApi : public game::FakeAccountApi {
 
   // The next request with that key meets the fault.
   void fault(const std::string& key, Fault fault) { faults_[key].push_back(fault); }
+  // The game day of each of `calls`.
+  std::vector<std::string> call_days;
+
+  // From now on this share of all requests meets a fault, drawn from the seed.
+  void faults_at_random(double share, u64 seed) {
+    fault_share_ = share;
+    fault_random_.emplace(seed);
+  }
   // The next request with that key is answered with this data instead, unsent.
   void answer(const std::string& key, DynValue data) { answers_[key].push_back(std::move(data)); }
 
@@ -32,14 +40,17 @@ class PracticeSocialApi : public game::FakeAccountApi {
   practice::Game& game_;
   std::map<std::string, std::deque<Fault>, std::less<>> faults_;
   std::map<std::string, std::deque<DynValue>, std::less<>> answers_;
+  double fault_share_ = 0;
+  std::optional<ChaChaRandom> fault_random_;
 };
 
 class SocialPractice : public testing::Test {
  protected:
   SocialPractice();
 
-  // One visit: the queue as saved, then what the visit did stored back, as the closing step does.
-  SocialVisitContext& visit();
+  // One visit of the queue as saved (or of these actions), then what the visit did stored back,
+  // as the closing step does.
+  SocialVisitContext& visit(std::optional<DynArray> actions = std::nullopt);
   void queue(DynArray actions);
   DynValue state() const { return states.account_state_read("main"); }
   // The messages of the saved results, in order.
@@ -56,7 +67,9 @@ class SocialPractice : public testing::Test {
   GameCatalog catalog;
   ChaChaRandom random{7};
   AccountVisitPlan plan;
+  DynArray accounts;  // the saved accounts, as the queue runner reduces them
   std::vector<std::string> log;
+  std::function<bool()> stop = [] { return false; };
   std::optional<SocialVisitContext> context;
 };
 
