@@ -37,7 +37,10 @@ activities::SocialRunResult SocialVisits::run(game::AccountApi& api, const DynVa
                                               const std::function<bool()>& stop_requested) {
   const std::lock_guard running(running_);
   const activities::SocialVisitEnv env{
-      .log = [&log](std::string_view level, std::string_view line) { log(line, level); },
+      .log =
+          [&log](std::string_view level, std::string_view line) {
+            if (log) log(line, level);
+          },
       .stop_requested = stop_requested ? stop_requested : [] { return false; },
       .random = &random_};
   UnpacedClock unpaced(deps_.clock);
