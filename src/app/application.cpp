@@ -167,15 +167,17 @@ void Application::notifier_make() {
 }
 
 void Application::social_make() {
-  social =
-      std::make_unique<control::SocialVisits>(control::SocialVisitsDeps{.states = accounts.states,
-                                                                        .accounts = accounts.store,
-                                                                        .settings = settings,
-                                                                        .clock = clock},
-                                              activities::game_catalog_load(paths.base_folder));
+  const control::SocialVisitsDeps deps{
+      .states = accounts.states,
+      .accounts = accounts.store,
+      .settings = settings,
+      .clock = clock,
+      .unpaced = [this] { return game.pacer.delays_off(game::PacingArea::Social); }};
+  social = std::make_unique<control::SocialVisits>(
+      deps, activities::game_catalog_load(paths.base_folder));
   club_team_step = std::make_unique<control::ClubTeamStep>(game.client, *social);
   bot.context.hooks.club_team_step = [this](std::string_view label) {
-    club_team_step->run(
+    club_team_step->club_team_step_between_careers(
         label, [this] { return bot.careers.context.slot.stop_raised(); },
         [this] { return work.account_action_busy(); },
         [](std::string_view line, std::string_view level) {

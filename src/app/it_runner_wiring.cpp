@@ -91,7 +91,7 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
   hooks.banked_daily_races = [&app] {
     if (!app.bot.run_active()) app.bot.careers.veteran_lock_queue_after(kBankedOccasion);
     std::vector<std::string> lines;
-    app.club_team_step->run(
+    app.club_team_step->club_team_step_between_careers(
         kBankedOccasion, [&app] { return app.it_runner->handle.stop_requested(); },
         [&app] { return app.work.account_action_busy(); },
         [&lines](std::string_view line, std::string_view) { lines.emplace_back(line); });

@@ -37,8 +37,10 @@ void ClubTeamStep::steps(std::string_view label, const std::function<bool()>& st
   }
 }
 
-void ClubTeamStep::run(std::string_view label, const std::function<bool()>& stop_requested,
-                       const std::function<bool()>& busy, const SocialLog& log) {
+void ClubTeamStep::club_team_step_between_careers(std::string_view label,
+                                                  const std::function<bool()>& stop_requested,
+                                                  const std::function<bool()>& busy,
+                                                  const SocialLog& log) {
   if (!client_.session_is_signed_in()) return;
   {
     game::LiveAccountApi api(client_, game::PacingArea::Social);

@@ -27,8 +27,9 @@ class ClubTeamStep {
 
   // `label` names what the step follows ("a finished career"). `busy` tells that other work holds
   // the game session.
-  void run(std::string_view label, const std::function<bool()>& stop_requested,
-           const std::function<bool()>& busy, const SocialLog& log);
+  void club_team_step_between_careers(std::string_view label,
+                                      const std::function<bool()>& stop_requested,
+                                      const std::function<bool()>& busy, const SocialLog& log);
 
  private:
   // Whether the account's step may start now; if so, counts it as started.

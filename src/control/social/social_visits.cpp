@@ -12,12 +12,12 @@ SocialVisits::SocialVisits(SocialVisitsDeps deps, activities::GameCatalog catalo
       catalog_(std::move(catalog)),
       random_(static_cast<u64>(deps.clock.now() * 1000.0)) {}
 
-activities::SocialVisitServices SocialVisits::services() const {
+activities::SocialVisitServices SocialVisits::services(Clock& clock) const {
   return {.states = deps_.states,
           .accounts = deps_.accounts,
           .live_settings = *deps_.settings.snapshot(),
           .catalog = catalog_,
-          .clock = deps_.clock,
+          .clock = clock,
           .pacing = {},
           .feed = &feed_};
 }
@@ -27,7 +27,7 @@ activities::AccountVisitPlan SocialVisits::plan_of(std::string_view slug) const 
 }
 
 bool SocialVisits::due(std::string_view slug, const activities::AccountVisitPlan& plan) const {
-  return activities::social_visit_due(services(), slug, plan);
+  return activities::social_visit_due(services(deps_.clock), slug, plan);
 }
 
 activities::SocialRunResult SocialVisits::run(game::AccountApi& api, const DynValue& home,
@@ -37,10 +37,15 @@ activities::SocialRunResult SocialVisits::run(game::AccountApi& api, const DynVa
                                               const std::function<bool()>& stop_requested) {
   const std::lock_guard running(running_);
   const activities::SocialVisitEnv env{
-      .log = [&log](std::string_view level, std::string_view line) { log(line, level); },
+      .log =
+          [&log](std::string_view level, std::string_view line) {
+            if (log) log(line, level);
+          },
       .stop_requested = stop_requested ? stop_requested : [] { return false; },
       .random = &random_};
-  return activities::social_queue_run(services(), api, home, slug, std::move(plan), env);
+  UnpacedClock unpaced(deps_.clock);
+  Clock& clock = deps_.unpaced() ? unpaced : deps_.clock;
+  return activities::social_queue_run(services(clock), api, home, slug, std::move(plan), env);
 }
 
 std::optional<std::string> social_counts_line(const activities::SocialRunResult& result) {

@@ -26,6 +26,23 @@ struct SocialVisitsDeps {
   accounts::GameAccountStore& accounts;
   SettingsStore& settings;
   Clock& clock;
+  // Whether the user switched the pauses of social requests off.
+  std::function<bool()> unpaced = [] { return false; };
+};
+
+// A visit's clock without pauses: the time as it is, and every wait over at once.
+class UnpacedClock final : public Clock {
+ public:
+  explicit UnpacedClock(Clock& clock) : clock_(clock) {}
+  double now() const override { return clock_.now(); }
+  double monotonic() const override { return clock_.monotonic(); }
+  bool wait_until(std::condition_variable&, std::unique_lock<std::mutex>&, double,
+                  const std::function<bool()>& done) override {
+    return done();
+  }
+
+ private:
+  Clock& clock_;
 };
 
 // "info" or "warning", and the line.
@@ -53,7 +70,7 @@ class SocialVisits {
   Clock& clock() { return deps_.clock; }
 
  private:
-  activities::SocialVisitServices services() const;
+  activities::SocialVisitServices services(Clock& clock) const;
 
   SocialVisitsDeps deps_;
   const activities::GameCatalog catalog_;

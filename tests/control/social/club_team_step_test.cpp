@@ -20,7 +20,7 @@ class ClubTeamStepRun : public career::PracticeAccount {
 
   std::vector<std::string> step(bool busy = false) {
     std::vector<std::string> lines;
-    club_step.run(
+    club_step.club_team_step_between_careers(
         "a finished career", [] { return false; }, [busy] { return busy; },
         [&](std::string_view line, std::string_view level) {
           lines.push_back(fmt::format("{} {}", level, line));

@@ -8,6 +8,7 @@
 
 #include "activities/social/cards/card_actions.h"
 #include "activities/social/cards/card_upgrade_run.h"
+#include "activities/social/cards/deck_editing.h"
 #include "activities/social/cards/vouchers.h"
 #include "core/value/value.h"
 
@@ -28,6 +29,8 @@ constexpr CardActionKind kCardActionKinds[] = {
     {"card_upgrade_all", [](SocialActionContext& context, const DynValue& action,
                             const DynValue&) { card_upgrade_run(context, action); }},
     {"voucher_redeem", voucher_exchange},
+    {"deck_save", deck_save_action},
+    {"deck_auto", deck_set},
 };
 
 const CardActionKind* card_action_kind(std::string_view kind) {

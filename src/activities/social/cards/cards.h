@@ -1,5 +1,5 @@
-// The social actions on the account's cards and vouchers, by kind: "card_limit_break",
-// "card_level", "card_upgrade", "card_upgrade_all" and "voucher_redeem".
+// The social actions on the account's cards, decks and vouchers, by kind: "card_limit_break",
+// "card_level", "card_upgrade", "card_upgrade_all", "deck_save", "deck_auto" and "voucher_redeem".
 #pragma once
 
 #include "activities/social/queue/social_visit_context.h"

@@ -104,8 +104,8 @@ std::optional<DynValue> join_requests_view(SocialVisitContext& context) {
 
 void owned_counts_note(SocialVisitContext& context, DynValue& club) {
   DynObject owned;
-  for (const DynValue& request : club["requests"].items()) {
-    const DynValue& item = request.is_object() ? request["item_id"] : DynValue::null();
+  for (const DynValue* request : value_object_elements(club["requests"])) {
+    const DynValue& item = (*request)["item_id"];
     const i64 id = item.is_int() ? item.as_int().value_or(0) : 0;
     owned.set(py_str(item), context.api.item_count(id));
   }

@@ -46,6 +46,14 @@ std::string value_str_or_empty(const DynValue& value) {
   return value.truthy() ? py_str(value) : std::string();
 }
 
+std::vector<const DynValue*> value_object_elements(const DynValue& value) {
+  std::vector<const DynValue*> objects;
+  for (const DynValue& element : value.items()) {
+    if (element.is_object()) objects.push_back(&element);
+  }
+  return objects;
+}
+
 bool json_value_eq(const DynValue& a, const DynValue& b) {
   if (a.kind() != b.kind()) return false;
   if (a.is_array()) {

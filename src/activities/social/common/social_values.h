@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/value/dyn_value.h"
 
@@ -23,6 +24,8 @@ double value_to_f64(const DynValue& value);
 double float_or_zero(const DynValue& value);
 // str(value) if value else ""
 std::string value_str_or_empty(const DynValue& value);
+// The elements of a list that are objects, in order; none for any other value.
+std::vector<const DynValue*> value_object_elements(const DynValue& value);
 // Equality of two values of the same kind: a text never equals a number, an integer never a float.
 bool json_value_eq(const DynValue& a, const DynValue& b);
 
