@@ -1,7 +1,7 @@
-// The daily club and team upkeep through the real programs: an account visit of an account with the
-// upkeep switched on gives to its club's item requests within the game's limits, asks for its own
-// item and sets its best Team Trials team, and a second visit on the same game day does none of it
-// again.
+// The daily club and team upkeep through the real programs, over two practice game days with both
+// programs started again in between: an account visit of an account with the upkeep switched on
+// gives to its club's item requests within the game's limits, asks for its own item and sets its
+// best Team Trials team, and a second visit on the same game day does none of it again.
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/value/value.h"
@@ -15,9 +15,21 @@ constexpr i64 kMembers[] = {410000000002, 410000000003, 410000000004, 4100000000
 constexpr i64 kOpenClub = 7001;
 constexpr int kSpeedNotes = 1;
 constexpr int kStaminaNotes = 4;
+// Noon US Eastern (summer time) on 2026-03-17 and on the day after.
+constexpr double kFirstNoon = 1773763200;
+constexpr double kSecondNoon = kFirstNoon + 86400;
 
 class DailyUpkeep : public PracticeTest {
  protected:
+  DailyUpkeep() : PracticeTest(1, kFirstNoon) {}
+
+  void members_ask() const {
+    for (const i64 member : kMembers) {
+      game.control(
+          "account",
+          DynObject{{"viewer_id", member}, {"club_id", kOpenClub}, {"item_request", kSpeedNotes}});
+    }
+  }
   // Switches the upkeep on in the saved account's social settings.
   void upkeep_switch_on() const {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
@@ -50,11 +62,7 @@ TEST_F(DailyUpkeep, AVisitGivesAsksAndSetsTheTeamOnceAGameDay) {
   game.control("account", DynObject{{"viewer_id", kOwnId},
                                     {"club_id", kOpenClub},
                                     {"items", DynObject{{std::to_string(kSpeedNotes), 20}}}});
-  for (const i64 member : kMembers) {
-    game.control(
-        "account",
-        DynObject{{"viewer_id", member}, {"club_id", kOpenClub}, {"item_request", kSpeedNotes}});
-  }
+  members_ask();
   upkeep_switch_on();
 
   visit();
@@ -67,12 +75,25 @@ TEST_F(DailyUpkeep, AVisitGivesAsksAndSetsTheTeamOnceAGameDay) {
     messages += entry["message"].text() + "\n";
   EXPECT_NE(messages.find("donated to 4 request(s) (4/10 today)"), std::string::npos) << messages;
   EXPECT_NE(messages.find("requested item 4 (automatic)"), std::string::npos) << messages;
-  EXPECT_EQ(state["team"]["day"].text().size(), 10u) << json_dumps(state["team"]);
+  EXPECT_EQ(state["team"]["day"], "2026-03-17") << json_dumps(state["team"]);
 
   visit();
   EXPECT_EQ(own_deeds("item_donated"), 4u);
   EXPECT_EQ(own_deeds("item_requested"), 1u);
   EXPECT_EQ(own_deeds("team_changed"), 1u);
+
+  // The next game day: the members ask again, the account's own request has long ended.
+  ASSERT_TRUE(velmor.stop().has_value());
+  game.restart(kSecondNoon);
+  game.clock_into(velmor);
+  ASSERT_TRUE(start_signed_in());
+  members_ask();
+  visit();
+  visit();
+  EXPECT_EQ(own_deeds("item_donated"), 8u);
+  EXPECT_EQ(own_deeds("item_requested"), 2u);
+  EXPECT_LE(own_deeds("team_changed"), 2u);
+  EXPECT_EQ(velmor.account_state()["team"]["day"], "2026-03-18");
   EXPECT_TRUE(game.deeds("refused").empty()) << json_dumps(game.deeds("refused"));
 }
 
