@@ -4,6 +4,7 @@
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/value/value.h"
+#include "e2e/social/queued_actions.h"
 #include "e2e/support/practice_setup.h"
 
 namespace velmor::e2e {
@@ -13,15 +14,10 @@ class ClubTeamStepBetweenCareers : public PracticeTest {};
 
 TEST_F(ClubTeamStepBetweenCareers, TheQueueRunsAfterAFinishedCareerOnce) {
   ASSERT_TRUE(start_signed_in());
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
-    if (entry.path().parent_path().filename() != "account_state") continue;
-    DynValue state = read_json_file(entry.path()).value_or(DynObject{});
-    state.set(
-        "social_queue",
-        DynArray{DynObject{
-            {"id", "inv-1"}, {"kind", "inventory_refresh"}, {"args", DynObject{}}, {"at", 1.0}}});
-    write_file_atomic(entry.path(), json_dumps(state));
-  }
+  social_queue_write(
+      velmor,
+      DynArray{DynObject{
+          {"id", "inv-1"}, {"kind", "inventory_refresh"}, {"args", DynObject{}}, {"at", 1.0}}});
   const DynValue answer =
       velmor.post("/api/career/run", run_request({{"dev_mode", true}, {"dev_run_limit", 3}})).json;
   ASSERT_EQ(answer["success"], true) << json_dumps(answer);

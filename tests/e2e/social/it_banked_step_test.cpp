@@ -3,6 +3,7 @@
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/value/value.h"
+#include "e2e/social/queued_actions.h"
 #include "e2e/support/practice_setup.h"
 
 namespace velmor::e2e {
@@ -12,36 +13,16 @@ constexpr double kRunSeconds = 240;
 
 class BankedSessionStep : public PracticeTest {
  protected:
-  void select_on_training_tab() {
-    const DynObject request = run_request();
-    DynArray cards;
-    for (const DynValue& id : request["support_card_ids"].items()) {
-      cards.push_back(DynObject{{"id", id}});
-    }
-    const DynValue selection =
-        DynObject{{"trainee", DynObject{{"id", request["card_id"]}}},
-                  {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
-                  {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
-                                        DynObject{{"instance_id", request["parent_id_2"]}}}},
-                  {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
-                                       {"support_card_id", request["friend_card_id"]}}}};
-    ASSERT_EQ(velmor.post("/api/selection", DynObject{{"selection", selection}}).status, 200);
-  }
   DynValue status() const { return velmor.get("/api/independent-training/status").json["status"]; }
 };
 
 TEST_F(BankedSessionStep, TheQueuedActionRunsAfterTheSessionIsBanked) {
   ASSERT_TRUE(start_signed_in());
-  select_on_training_tab();
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
-    if (entry.path().parent_path().filename() != "account_state") continue;
-    DynValue state = read_json_file(entry.path()).value_or(DynObject{});
-    state.set(
-        "social_queue",
-        DynArray{DynObject{
-            {"id", "inv-1"}, {"kind", "inventory_refresh"}, {"args", DynObject{}}, {"at", 1.0}}});
-    write_file_atomic(entry.path(), json_dumps(state));
-  }
+  ASSERT_EQ(velmor.post("/api/selection", {{"selection", training_tab_selection()}}).status, 200);
+  social_queue_write(
+      velmor,
+      DynArray{DynObject{
+          {"id", "inv-1"}, {"kind", "inventory_refresh"}, {"args", DynObject{}}, {"at", 1.0}}});
   const DynValue started =
       velmor.post("/api/independent-training/run", DynObject{{"max_sessions", 2}}).json;
   ASSERT_EQ(started["success"], true) << json_dumps(started);
