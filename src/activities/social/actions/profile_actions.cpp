@@ -75,7 +75,8 @@ struct RefreshNotes {
   std::exception_ptr busy;  // The busy answer that stopped the steps.
 };
 
-bool note(RefreshNotes& notes, std::string_view label, const std::function<void()>& call) {
+bool field_outcome_note(RefreshNotes& notes, std::string_view label,
+                        const std::function<void()>& call) {
   try {
     call();
   } catch (const game::CallStopped&) {
@@ -155,8 +156,9 @@ void honor_titles(SocialVisitContext& context, RefreshNotes& notes,
         if (nickname != veteran.nickname_id) choices.push_back(nickname);
       }
       refresh_step(context, notes, choices, false, [&](i64 nickname) {
-        if (note(notes, "parent's epithet",
-                 [&] { context.api.set_veteran_epithet(veteran.trained_chara_id, nickname); })) {
+        if (field_outcome_note(notes, "parent's epithet", [&] {
+              context.api.set_veteran_epithet(veteran.trained_chara_id, nickname);
+            })) {
           notes.changed.set("partner_nickname_id", nickname);
         }
       });
@@ -299,24 +301,27 @@ void profile_refresh(SocialVisitContext& context, const DynValue& action) {
 
   RefreshNotes notes;
   refresh_step(context, notes, leaders, false, [&](const Leader& leader) {
-    if (note(notes, "main voz",
-             [&] { context.api.profile_leader_set(leader.chara_id, leader.dress_id); })) {
+    if (field_outcome_note(notes, "main voz", [&] {
+          context.api.profile_leader_set(leader.chara_id, leader.dress_id);
+        })) {
       notes.changed.set("leader_chara_id", leader.chara_id);
       notes.changed.set("leader_chara_dress_id", leader.dress_id);
     }
   });
   refresh_step(context, notes, comments, true, [&](const std::string& comment) {
-    if (note(notes, "bio", [&] { context.api.profile_comment_set(comment); })) {
+    if (field_outcome_note(notes, "bio", [&] { context.api.profile_comment_set(comment); })) {
       notes.changed.set("comment", comment);
     }
   });
   refresh_step(context, notes, veterans, true, [&](const Veteran& veteran) {
-    if (note(notes, "parent", [&] { context.api.profile_partner_set(veteran.trained_chara_id); })) {
+    if (field_outcome_note(notes, "parent",
+                           [&] { context.api.profile_partner_set(veteran.trained_chara_id); })) {
       notes.partner = veteran.trained_chara_id;
     }
   });
   refresh_step(context, notes, cards, true, [&](i64 card) {
-    if (note(notes, "support card", [&] { context.api.profile_support_card_set(card); })) {
+    if (field_outcome_note(notes, "support card",
+                           [&] { context.api.profile_support_card_set(card); })) {
       notes.changed.set("support_card_id", card);
     }
   });

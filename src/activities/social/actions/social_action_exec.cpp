@@ -81,8 +81,6 @@ ActionOutcome social_action_exec(SocialVisitContext& context, const DynValue& ac
   const std::string text = kind.is_string() ? kind.text() : py_str(kind);
   const auto* handler = std::ranges::find(kHandlers, text, &KindHandler::kind);
   if (handler == kHandlers.end()) return ActionOutcome::UnknownKind;
-  // The deck kinds wait for the card code to know them.
-  if (handler->run == card_kind && !is_card_action_kind(text)) return ActionOutcome::UnknownKind;
   handler->run(context, action, args);
   return ActionOutcome::Done;
 }

@@ -78,6 +78,8 @@ void action_run(SocialVisitContext& context, const DynValue& action) {
       social_action_result(context, action, false, std::string(kUnknownAction));
     }
   } catch (const game::CallStopped&) {
+    // A stop cut the pacing wait short: the request was not sent, so the action stays queued.
+    forget(context.finished_actions, id);
     throw;
   } catch (const Error& error) {
     if (is_busy_error(error)) {
@@ -164,12 +166,16 @@ double unit_draw(SocialVisitContext& context) {
 }  // namespace
 
 void social_action_run(SocialVisitContext& context, const DynArray& actions) {
-  for (const DynValue& action : actions) {
-    if (context.stop_requested()) return;
-    action_run(context, action);
+  try {
+    for (const DynValue& action : actions) {
+      if (context.stop_requested()) return;
+      action_run(context, action);
+    }
+    if (!context.pacing.due_check || context.stop_requested()) return;
+    chores_run(context);
+  } catch (const game::CallStopped&) {
+    // The user stopped the visit; what ran so far stands.
   }
-  if (!context.pacing.due_check || context.stop_requested()) return;
-  chores_run(context);
 }
 
 double request_delay_draw(SocialVisitContext& context, const SocialPacing& pacing) {

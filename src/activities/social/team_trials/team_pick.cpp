@@ -16,8 +16,6 @@
 namespace velmor::activities {
 namespace {
 
-constexpr std::string_view kChoreSkipped = "Auto-select the Team Trials team: skipped - ";
-
 i64 saturated(i128 points) {
   if (points > std::numeric_limits<i64>::max()) return std::numeric_limits<i64>::max();
   if (points < std::numeric_limits<i64>::min()) return std::numeric_limits<i64>::min();
@@ -124,9 +122,9 @@ void no_battle(SocialVisitContext& context, const DynValue& action, const DynVal
   Roster roster = roster_pick(context, data);
   if (!roster.pick.complete) {
     if (chore) {
-      context.log("debug", std::string(kChoreSkipped) +
-                               "this account doesn't have a different character for each of the 5 "
-                               "races yet.");
+      context.log("debug",
+                  "Auto-select the Team Trials team: skipped - this account doesn't have a "
+                  "different character for each of the 5 races yet.");
       team_chore_pause(context);
     } else {
       social_action_result(context, action, false,
@@ -179,7 +177,8 @@ void team_trials_team_pick(SocialVisitContext& context, const DynValue& action, 
   } else if (chore) {
     team_data_array_read(context.home, data);
     context.log("debug",
-                std::string(kChoreSkipped) + "a Team Trials battle is held on this account.");
+                "Auto-select the Team Trials team: skipped - a Team Trials battle is held on this "
+                "account.");
     team_chore_pause(context);
   } else {
     battle_held(context, action, data);

@@ -86,6 +86,15 @@ TEST_F(ActionRunner, ACancelledActionIsSkippedAndAStopEndsTheVisit) {
   EXPECT_EQ(messages().back(), kKept);
   EXPECT_EQ(state()["social_queue"].size(), 2u);
   EXPECT_TRUE(api.sent("team_trials_index").empty());
+
+  // A stop inside the request's pacing wait sent nothing: the action stays as it was.
+  stop = [] { return false; };
+  api.fault("club_member_remove", Fault::Stopped);
+  const size_t results = messages().size();
+  visit(DynArray{action("kick", "club_kick", kick())});
+  EXPECT_EQ(messages().size(), results);
+  EXPECT_EQ(state()["social_queue"].size(), 2u);
+  EXPECT_TRUE(api.sent("team_trials_index").empty());
 }
 
 }  // namespace

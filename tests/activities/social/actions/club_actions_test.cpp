@@ -88,5 +88,22 @@ TEST_F(ClubActions, AMemberIsRefusedWhatItsRoleDoesNotAllow) {
   EXPECT_TRUE(api.sent("club_invite").empty());
 }
 
+TEST_F(ClubActions, JoinRequestsAreCountedButNeverAnsweredFromHere) {
+  run({action("club_create", DynObject{{"club_name", "Oats"}, {"join_style", 2}, {"policy", 1}})});
+  const i64 club = py_int(game.call(practice::kPracticeViewerId, "club_own", DynObject{})
+                              .data["circle_info"]["circle_id"]);
+  ASSERT_EQ(game.call(kSecond, "club_join", DynObject{{"circle_id", club}}).code,
+            practice::kSuccess);
+  run({action("club_requests_check", DynObject{}),
+       action("club_request_accept", DynObject{{"viewer_id", kSecond}}),
+       action("club_request_deny", DynObject{{"viewer_id", 5}, {"name", "Hana"}})});
+  const std::vector<std::string> texts = messages();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[1], "1 join request waiting");
+  EXPECT_THAT(texts[2], testing::StartsWith("not sent - answering join requests from here needs"));
+  EXPECT_EQ(texts[3], "Hana no longer asks to join (withdrawn, or already answered in the game)");
+  EXPECT_EQ(api.sent("club_detail").size(), 1u);
+}
+
 }  // namespace
 }  // namespace velmor::activities

@@ -26,6 +26,7 @@ DynValue PracticeSocialApi::request(game::Endpoint endpoint, DynValue arguments)
     return whole;
   }
   if (fault == Fault::BusyUnsent) throw game::api_error(208, key);
+  if (fault == Fault::Stopped) throw game::CallStopped();
   practice::Reply reply = game_.call(practice::kPracticeViewerId, key, arguments);
   if (fault == Fault::BusyApplied) throw game::api_error(208, key);
   if (fault == Fault::LostApplied) {

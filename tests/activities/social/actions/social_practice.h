@@ -14,7 +14,8 @@
 
 namespace velmor::activities {
 
-enum class Fault { BusyUnsent, BusyApplied, LostApplied };
+// Stopped: the user's stop cut the pacing wait short, before the request went out.
+enum class Fault { BusyUnsent, BusyApplied, LostApplied, Stopped };
 
 // Every request goes to the practice founder's account, unless a test scripts another answer.
 class PracticeSocialApi : public game::FakeAccountApi {
