@@ -1,0 +1,109 @@
+// One queue of the kinds that the practice founder can carry out, run by a visit of the real
+// program: each leaves a result, the ledger shows the changes those results claim, and the game
+// refuses nothing.
+#include "core/files/files.h"
+#include "core/json/json.h"
+#include "core/value/value.h"
+#include "e2e/social/queued_actions.h"
+#include "e2e/support/practice_setup.h"
+
+namespace velmor::e2e {
+namespace {
+
+constexpr i64 kOpenClub = 7001;
+constexpr int kSmallDrink = 11;
+constexpr int kRequested = 80;
+constexpr int kTraineeVoucher = 170;
+constexpr int kFirstExchange = 9101;
+constexpr i64 kCard = 30001;
+
+class EveryKind : public PracticeTest {
+ protected:
+  std::string own_slug() const {
+    const DynValue listing = velmor.get("/api/accounts").json;
+    return listing["active_slug"].text();
+  }
+  void visit() const {
+    ASSERT_EQ(velmor.post("/api/accounts/visit", {{"slug", own_slug()}}).json["success"], true);
+    ASSERT_TRUE(eventually(
+        [&] { return !velmor.get("/api/accounts/status").json["op"]["running"].truthy(); }, 120));
+  }
+  static DynValue action(std::string_view kind, DynObject args = {}) {
+    return DynObject{
+        {"id", fmt::format("{}-1", kind)}, {"kind", kind}, {"args", std::move(args)}, {"at", 1.0}};
+  }
+  // A trainer whom the account follows only, and one who only follows it.
+  std::pair<i64, i64> follows() const {
+    const DynValue lists = velmor.account_state()["follow_list"];
+    i64 following = 0;
+    i64 follower = 0;
+    for (const DynValue& entry : lists["following"].items()) {
+      if (!entry["mutual"].truthy()) following = py_int(entry["viewer_id"]);
+    }
+    for (const DynValue& entry : lists["followers"].items()) {
+      if (!entry["mutual"].truthy()) follower = py_int(entry["viewer_id"]);
+    }
+    return {following, follower};
+  }
+};
+
+TEST_F(EveryKind, AQueueOfEachKindRunsAndTheLedgerShowsWhatItsResultsSay) {
+  ASSERT_TRUE(start_signed_in());
+  game.control("account", DynObject{{"items", DynObject{{std::to_string(kSmallDrink), 5},
+                                                        {std::to_string(kTraineeVoucher), 1},
+                                                        {"110", 5000},
+                                                        {"59", 100000}}},
+                                    {"card_stock", DynObject{{std::to_string(kCard), 1}}},
+                                    {"card_exp", DynObject{{std::to_string(kCard), 0}}}});
+  social_queue_write(velmor, {action("friend_refresh")});
+  visit();
+  const auto [following, follower] = follows();
+  ASSERT_NE(following, 0);
+  ASSERT_NE(follower, 0);
+
+  const DynArray queue{
+      action("club_join", {{"circle_id", kOpenClub}}),
+      action("club_refresh"),
+      action("club_request_item", {{"item_id", kRequested}}),
+      action("friend_unfollow", {{"viewer_id", following}}),
+      action("friend_follow", {{"viewer_id", follower}}),
+      action("profile_set", {{"field", "bio"}, {"comment", "Practice makes perfect"}}),
+      action("profile_refresh"),
+      action("item_sell", {{"item_id", kSmallDrink}, {"count", 2}}),
+      action("inventory_refresh"),
+      action("card_limit_break", {{"support_card_id", kCard}}),
+      action("card_level", {{"support_card_id", kCard}}),
+      action("team_autoselect"),
+      action("deck_auto", {{"deck_id", 2}}),
+      action("voucher_redeem", {{"exchange_id", kFirstExchange}})};
+  social_queue_write(velmor, queue);
+  visit();
+
+  const DynValue state = velmor.account_state();
+  EXPECT_EQ(state["social_queue"], DynArray{}) << json_dumps(state["social_queue"]);
+  std::map<std::string, std::vector<std::string>> results;
+  for (const DynValue& entry : state["social_log"].items()) {
+    results[py_str(entry["kind"])].push_back(py_str(entry["message"]));
+  }
+  for (const DynValue& queued : queue) {
+    EXPECT_TRUE(results.contains(py_str(queued["kind"])))
+        << "no result of " << py_str(queued["kind"]);
+  }
+  EXPECT_TRUE(game.deeds("refused").empty()) << json_dumps(game.deeds("refused"));
+  EXPECT_EQ(game.deeds("club_joined").size(), 1u);
+  EXPECT_EQ(game.deeds("item_requested").size(), 1u);
+  EXPECT_EQ(game.deeds("trainer_unfollowed").size(), 1u);
+  EXPECT_EQ(game.deeds("trainer_followed").size(), 1u);
+  EXPECT_EQ(game.deeds("item_sold").size(), 1u);
+  EXPECT_EQ(game.deeds("card_limit_broken").size(), 1u);
+  EXPECT_EQ(game.deeds("card_levelled_up").size(), 1u);
+  EXPECT_EQ(game.deeds("voucher_exchanged").size(), 1u);
+  EXPECT_GE(game.deeds("profile_set").size(), 1u);
+  EXPECT_EQ(state["club"]["in_club"], true);
+  EXPECT_EQ(state["circle"]["id"], kOpenClub);
+  EXPECT_THAT(results["item_sell"], testing::ElementsAre(testing::StartsWith("sold 2 x ")));
+  EXPECT_THAT(results["club_join"], testing::ElementsAre("joined club 7001"));
+}
+
+}  // namespace
+}  // namespace velmor::e2e
