@@ -1,6 +1,8 @@
 // One queue of the kinds that the practice founder can carry out, run by a visit of the real
 // program: each leaves a result, the ledger shows the changes those results claim, and the game
 // refuses nothing.
+#include <set>
+
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/value/value.h"
@@ -103,6 +105,71 @@ TEST_F(EveryKind, AQueueOfEachKindRunsAndTheLedgerShowsWhatItsResultsSay) {
   EXPECT_EQ(state["circle"]["id"], kOpenClub);
   EXPECT_THAT(results["item_sell"], testing::ElementsAre(testing::StartsWith("sold 2 x ")));
   EXPECT_THAT(results["club_join"], testing::ElementsAre("joined club 7001"));
+}
+
+// The kinds that need the club's leader, and the remaining follow, card and deck kinds.
+TEST_F(EveryKind, ALeadersQueueRunsEachKindWithoutARefusal) {
+  ASSERT_TRUE(start_signed_in());
+  const i64 own = py_int(velmor.get("/api/session").json["account"]["viewer_id"]);
+  game.control("account", DynObject{{"club_id", kOpenClub},
+                                    {"membership", 3},
+                                    {"card_stock", DynObject{{std::to_string(kCard), 1}}},
+                                    {"items", DynObject{{"110", 5000}, {"59", 100000}}}});
+  social_queue_write(velmor, {action("club_refresh"), action("friend_refresh")});
+  visit();
+  const DynValue club = velmor.account_state()["club"];
+  std::vector<i64> members;
+  for (const DynValue& member : club["members"].items()) {
+    if (py_int(member["viewer_id"]) != own && member["role"] == "member") {
+      members.push_back(py_int(member["viewer_id"]));
+    }
+  }
+  ASSERT_GE(members.size(), 2u) << json_dumps(club);
+  const auto [following, follower] = follows();
+  ASSERT_NE(follower, 0);
+  // A trainer in no club who takes invitations.
+  constexpr i64 kFreeTrainer = 410000000009;
+  game.control("account", DynObject{{"viewer_id", kFreeTrainer}, {"enable_circle_scout", true}});
+
+  const DynArray queue{
+      action("club_edit",
+             {{"club_name", "Velmor"}, {"intro", "hi"}, {"join_style", 1}, {"policy", 2}}),
+      action("club_invite", {{"viewer_id", kFreeTrainer}}),
+      action("club_cancel_invite", {{"viewer_id", kFreeTrainer}}),
+      action("club_promote", {{"viewer_id", members[0]}}),
+      action("club_demote", {{"viewer_id", members[0]}}),
+      action("club_kick", {{"viewer_id", members[1]}}),
+      action("club_make_leader", {{"viewer_id", members[0]}}),
+      action("friend_remove_follower", {{"viewer_id", follower}}),
+      action("friend_cleanup", {{"mode", "following"},
+                                {"days", 0},
+                                {"skip_mutual", true},
+                                {"only_not_following_back", false},
+                                {"limit", 1},
+                                {"keep", DynArray{}}}),
+      action("card_upgrade", {{"support_card_id", kCard}}),
+      action("card_upgrade_all"),
+      action("deck_save",
+             {{"deck_id", 0}, {"cards", DynArray{30001, 30002, 30003, 30004, 30005}}})};
+  social_queue_write(velmor, queue);
+  visit();
+
+  const DynValue state = velmor.account_state();
+  EXPECT_EQ(state["social_queue"], DynArray{}) << json_dumps(state["social_queue"]);
+  std::set<std::string> kinds;
+  for (const DynValue& entry : state["social_log"].items()) kinds.insert(py_str(entry["kind"]));
+  for (const DynValue& queued : queue) {
+    EXPECT_TRUE(kinds.contains(py_str(queued["kind"]))) << py_str(queued["kind"]);
+  }
+  EXPECT_TRUE(game.deeds("refused").empty())
+      << json_dumps(game.deeds("refused")) << json_dumps(state["social_log"]);
+  EXPECT_EQ(game.deeds("club_edited").size(), 1u);
+  EXPECT_EQ(game.deeds("club_invited").size(), 1u);
+  EXPECT_EQ(game.deeds("club_invite_withdrawn").size(), 1u);
+  EXPECT_EQ(game.deeds("club_member_removed").size(), 1u);
+  EXPECT_EQ(game.deeds("club_role_set").size(), 3u);
+  EXPECT_EQ(game.deeds("follower_removed").size(), 1u);
+  EXPECT_EQ(state["circle"]["role"], "officer") << "the leadership was handed over";
 }
 
 }  // namespace
