@@ -172,5 +172,45 @@ TEST_F(EveryKind, ALeadersQueueRunsEachKindWithoutARefusal) {
   EXPECT_EQ(state["circle"]["role"], "officer") << "the leadership was handed over";
 }
 
+// The kinds of an account in no club: found one; or accept an invitation and give to a member's
+// item request.
+TEST_F(EveryKind, AnAccountInNoClubFoundsOneOrJoinsByInvitationAndGives) {
+  ASSERT_TRUE(start_signed_in());
+  constexpr i64 kInviteOnlyClub = 7003;
+  constexpr i64 kOtherAccount = 410000000009;
+  constexpr int kGift = 1;
+  game.control("account", DynObject{{"viewer_id", kOtherAccount},
+                                    {"club_id", kInviteOnlyClub},
+                                    {"item_request", kGift}});
+  game.control("account", DynObject{{"club_invites", DynArray{kInviteOnlyClub}},
+                                    {"items", DynObject{{std::to_string(kGift), 5}}}});
+  social_queue_write(velmor, {action("club_accept_invite", {{"circle_id", kInviteOnlyClub}})});
+  visit();
+  const DynValue club = velmor.account_state()["club"];
+  ASSERT_EQ(club["in_club"], true) << json_dumps(club);
+  i64 request_id = 0;
+  for (const DynValue& request : club["requests"].items()) {
+    if (py_int(request["viewer_id"]) == kOtherAccount) request_id = py_int(request["request_id"]);
+  }
+  ASSERT_NE(request_id, 0) << json_dumps(club["requests"]);
+  social_queue_write(velmor, {action("club_donate", {{"request_id", request_id}, {"num", 1}})});
+  visit();
+  EXPECT_EQ(game.deeds("club_joined").size(), 1u);
+  EXPECT_EQ(game.deeds("item_donated").size(), 1u)
+      << json_dumps(velmor.account_state()["social_log"]);
+
+  // Moved out of the club by the game, the account founds its own.
+  game.control("account", DynObject{{"club_id", 0}});
+  social_queue_write(
+      velmor, {action("club_create",
+                      {{"club_name", "Velmor"}, {"intro", ""}, {"join_style", 1}, {"policy", 1}})});
+  visit();
+  EXPECT_EQ(game.deeds("club_founded").size(), 1u)
+      << json_dumps(velmor.account_state()["social_log"]);
+  EXPECT_EQ(velmor.account_state()["circle"]["role"], "leader");
+  EXPECT_EQ(velmor.account_state()["social_log"].size(), 3u);
+  EXPECT_TRUE(game.deeds("refused").empty()) << json_dumps(game.deeds("refused"));
+}
+
 }  // namespace
 }  // namespace velmor::e2e
