@@ -44,6 +44,7 @@ struct SetupCardTables {
   std::array<std::pair<i64, i64>, 6> special_pairs{};
   std::vector<DeckCardHints> hints;  // empty without the world's skill data
   std::shared_ptr<const SimDeckTable> trainee_tables;
+  std::array<i64, 6> chain_events{};  // the chain events of each slot's card for this trainee
   i64 race_bonus_total = 0;
 };
 
