@@ -205,14 +205,6 @@ void read_running_effects(const DynValue& venus, GmTurnView& view) {
   }
 }
 
-void set_command_ids(GmTurnView& view) {
-  const bool camp = gm_is_summer_camp(view.turn);
-  for (size_t action = 0; action < kGmCommandActions; ++action) {
-    view.command_ids[action] =
-        camp ? kActions[action].camp_command_id : kActions[action].command_id;
-  }
-}
-
 // Rest has two ids; an offered one is never hidden by one that is not.
 void read_offered(const DynArray& commands, GmTurnView& view) {
   view.enabled = {};
@@ -284,6 +276,15 @@ std::optional<size_t> gm_action_of_command(i64 command_id) {
 
 bool gm_is_summer_camp(i64 turn) { return std::ranges::count(kSummerCampTurns, turn) > 0; }
 
+std::array<u64, kGmCommandActions> gm_turn_command_ids(i64 turn) {
+  const bool camp = gm_is_summer_camp(turn);
+  std::array<u64, kGmCommandActions> ids{};
+  for (size_t action = 0; action < kGmCommandActions; ++action) {
+    ids[action] = camp ? kActions[action].camp_command_id : kActions[action].command_id;
+  }
+  return ids;
+}
+
 std::optional<GmSpirit> gm_spirit_decode(i64 spirit_id) {
   if (spirit_id >= 1 && spirit_id <= 3 * kFragmentsPerColour &&
       (spirit_id - 1) % kFragmentsPerColour < kStatFragments) {
@@ -310,7 +311,7 @@ Outcome<GmTurnView> gm_legal_actions(const DynValue& reply) {
   read_trainings(reply, view);
   const DynValue& venus = reply["venus_data_set"];
   read_goddesses(venus, view);
-  set_command_ids(view);
+  view.command_ids = gm_turn_command_ids(view.turn);
   read_previews(venus, view);
   read_running_effects(venus, view);
 

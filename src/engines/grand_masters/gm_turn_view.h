@@ -34,6 +34,8 @@ std::string_view gm_action_label(size_t action);
 // The action that a command id performs, by the same table in both directions.
 std::optional<size_t> gm_action_of_command(i64 command_id);
 bool gm_is_summer_camp(i64 turn);
+// The command id that performs each action 0 to 9 on a turn (the summer camp has its own).
+std::array<u64, kGmCommandActions> gm_turn_command_ids(i64 turn);
 
 // A spirit id: 1-24 are coloured fragments (eight to a colour, six of them stats), 9040-9042 the
 // goddesses. Anything else is no spirit.

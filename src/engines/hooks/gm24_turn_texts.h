@@ -1,6 +1,6 @@
 // The words of GM-24's turn hook: the names of its 32 actions as the lines print them, which of
-// them a game command offers, and the fixed lines of the fan goal, the stamina guard and the
-// decision summary. The hook decides; these only map and word.
+// them a game command offers, and the fixed lines (numbers grouped by `with_thousands`) of the fan
+// goal, the stamina guard and the decision summary. The hook decides; these only map and word.
 #pragma once
 
 #include <array>
@@ -55,11 +55,9 @@ struct Gm24StaminaGuard {
 std::vector<u64> gm24_actions_of_command(i64 command_id, const std::array<i64, 8>& command_ids);
 // "race <id>" or "a race" for a race slot; "?" past the last action.
 std::string gm24_action_text(u64 action, const Gm24RaceSlots& slots);
-std::string grouped_number(i64 number);
 std::string gm24_fan_goal_text(const Gm24FanGoal& goal, i64 turn);
 // Empty unless a fan goal applies and the chosen action is no race.
-std::string gm24_fan_goal_note(const Gm24TurnOptions& options, i64 turn,
-                               const Gm24RaceSlots& slots);
+std::string gm24_fan_goal_note(const Gm24TurnOptions& options, i64 turn);
 std::string gm24_stamina_guard_text(const Gm24StaminaGuard& guard, const Gm24RaceSlots& slots);
 std::string gm24_decision_summary(std::string_view label, const Gm24TurnOptions& options,
                                   std::string_view reason, const Gm24RaceSlots& slots);
