@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engines/gm_world/deck_card_hints.h"
 #include "engines/grand_masters_world/gm_card_tables.h"
 
 namespace velmor::engines {
@@ -21,14 +20,7 @@ i64 gm_card_level(const GmCardTables& cards, i64 card_id, i64 exp) {
 namespace gm_obs {
 
 i64 card_effect_value(const GmCardInfo& card, i64 effect_type, i64 level) {
-  // Type 0 is the bonus of the card's own stat: effect types 3 to 7 follow the card classes.
-  const i64 type = effect_type != 0                               ? effect_type
-                   : card.card_class >= 0 && card.card_class <= 4 ? 3 + card.card_class
-                                                                  : 0;
-  i64 value = 0;
-  if (const auto row = card.effects.find(type); row != card.effects.end())
-    value = card_effect_at_level(std::vector<i64>(row->second.begin(), row->second.end()), level);
-  return value + unique_effect_sum(card, type, level);
+  return gm_card_effect_value(card, static_cast<u64>(effect_type), level);
 }
 
 bool unique_unlocked(const GmCardInfo& card, i64 level) {

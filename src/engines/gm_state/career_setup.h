@@ -43,6 +43,11 @@ struct SetupCardTables {
   std::array<i64, 6> bonds{};
   std::array<std::pair<i64, i64>, 6> special_pairs{};
   std::vector<DeckCardHints> hints;  // empty without the world's skill data
+  // Per card-table row: the unique effects that unlocked cards add (columns 9 and 10 of the
+  // table's unique effects), and the second value of a type-113 unique effect.
+  std::vector<double> unique_sum_a;
+  std::vector<double> unique_sum_b;
+  std::vector<double> type_113_values;
   std::shared_ptr<const SimDeckTable> trainee_tables;
   std::array<i64, 6> chain_events{};  // the chain events of each slot's card for this trainee
   i64 race_bonus_total = 0;
