@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "engines/gm_encoder/gm_observation.h"
+#include "engines/gm_state/gm_state.h"
+#include "engines/grand_masters_model/gm_loaded_model.h"
 #include "engines/grand_masters_model/gm_masked_pick.h"
+#include "engines/grand_masters_model/gm_sim_command_mask.h"
 
 namespace velmor::engines {
 namespace {
@@ -13,6 +17,14 @@ constexpr u64 kFirstRaceAction = 8;
 constexpr u64 kRaceSlots = 5;
 // A fan goal due within this many turns is worth reporting.
 constexpr i64 kFanGoalReach = 7;
+constexpr u64 kFirstEventAction = 23;
+constexpr u64 kFirstSkillAction = 19;
+constexpr u64 kKeepGoddess = 17;
+constexpr u64 kObtainWisdom = 18;
+constexpr u64 kFirstStyleAction = 28;
+constexpr u64 kCommandActions = 17;
+// The layout's event actions cover the first five options.
+constexpr i64 kEventOptions = 5;
 
 bool any_set(const GmActionMask& mask) {
   return std::any_of(mask.begin(), mask.end(), [](bool b) { return b; });
@@ -65,13 +77,57 @@ std::optional<GmRuleAnswer> accepted_rule(const GmRuleOptions& options, const Gm
   };
   if (const GmRuleAnswer answer = gm_rule_pick(options, inputs); accepted(answer)) return answer;
   GmRuleOptions without_rush = options;
-  without_rush.fan_goal_rush = 0;
+  without_rush[kFanGoalRushByte] = 0;
   if (const GmRuleAnswer answer = gm_rule_pick(without_rush, inputs); accepted(answer))
     return answer;
   return std::nullopt;
 }
 
 }  // namespace
+
+GmScreen gm_screen_of(const GmState& state) {
+  GmScreen screen;
+  screen.phase = state.phase;
+  GmActionMask& mask = screen.mask;
+  switch (state.phase) {
+    case GmPhase::Event:
+      if (state.event && state.event->event.event_id != -1) {
+        const i64 options = std::min(state.event->event.choice_count, kEventOptions);
+        for (i64 i = 0; i < options; ++i)
+          mask[kFirstEventAction + u64(i)] = state.event->event.available[std::size_t(i)] != 0;
+      }
+      break;
+    case GmPhase::Skill:
+      for (u64 i = 0; i < 4; ++i) mask[kFirstSkillAction + i] = state.skills.option_open[i] != 0;
+      break;
+    case GmPhase::Wisdom: mask[kKeepGoddess] = mask[kObtainWisdom] = state.wisdom_open != 0; break;
+    case GmPhase::Command:
+      for (u64 i = 0; i < kCommandActions; ++i) mask[i] = state.command_open[i] != 0;
+      break;
+    case GmPhase::Style:
+      for (u64 i = 0; i < 4; ++i)
+        mask[kFirstStyleAction + i] = state.style.style_one_hot[i] != 0;
+      break;
+    case GmPhase::Done: break;
+  }
+  screen.objective_race = state.objective_race != 0;
+  for (std::size_t k = 0; k < kRaceSlots; ++k) {
+    const RaceSlotEntry& slot = state.race_slots.slots[k];
+    if (slot.state != kRaceSlotEmpty) screen.race_slots[k] = slot.option.program_id;
+  }
+  return screen;
+}
+
+Outcome<Gm24Decision> gm_decide_step(const GmLoadedModel& model, const SimState& sim,
+                                     const GmState& state, std::span<const u64> excluded,
+                                     const GmRuleOptions& options, const GmRaceFlags& flags) {
+  const GmObservation encoded = encode_gm_observation(state, *model.world->card_tables);
+  const std::vector<float> observation(encoded.begin(), encoded.end());
+  const GmNetworkView network{model.package.network, model.package.manifest.phases};
+  return gm_decide_screen(network, model.sim.race_tables(), sim,
+                          gm_sim_command_mask(model.sim, sim), gm_screen_of(state), observation,
+                          excluded, options, flags);
+}
 
 std::optional<GmFanGoal> gm_fan_goal_in_reach(const SimState& sim) {
   if (gm_objective_race_turn(sim)) return std::nullopt;
@@ -110,7 +166,7 @@ Outcome<Gm24Decision> gm_decide_screen(const GmNetworkView& model, const RaceTab
     const GmRuleInputs inputs{sim, nullptr, GmPhase::Command, sim_command_mask};
     rule = accepted_rule(options, inputs, mask);
     if (rule && rule->kind == GmRuleKind::StaminaRule)
-      decision.stamina_plan = gm_stamina_rule(inputs, options.stamina_rule);
+      decision.stamina_plan = gm_stamina_rule(inputs, options[kStaminaRuleByte]);
   }
 
   if (rule) {

@@ -76,6 +76,18 @@ Outcome<Gm24Decision> gm_decide_screen(const GmNetworkView& model, const RaceTab
                                        std::span<const u64> excluded, const GmRuleOptions& options,
                                        const GmRaceFlags& flags);
 
+struct GmState;
+struct GmLoadedModel;
+
+// The legal actions of the state's screen in its phase, its objective-race flag and race slots.
+GmScreen gm_screen_of(const GmState& state);
+
+// The decision on the state's screen by the loaded model: its network, phases and rules' world.
+// `sim` is the turn's simulated state; excluded indices of 32 and above are ignored.
+Outcome<Gm24Decision> gm_decide_step(const GmLoadedModel& model, const SimState& sim,
+                                     const GmState& state, std::span<const u64> excluded,
+                                     const GmRuleOptions& options, const GmRaceFlags& flags);
+
 // The fan goal within reach of the Command screen.
 std::optional<GmFanGoal> gm_fan_goal_in_reach(const SimState& sim);
 

@@ -67,11 +67,11 @@ bool gm_objective_race_turn(const SimState& state) {
 
 GmRuleAnswer gm_rule_pick(const GmRuleOptions& options, const GmRuleInputs& inputs) {
   const bool open = inputs.state.finished == 0 && inputs.phase == GmPhase::Command;
-  if (open && options.fan_goal_rush != 0) {
+  if (open && options[kFanGoalRushByte] != 0) {
     if (const auto rush = fan_goal_rush(inputs)) return *rush;
   }
-  if (open && options.stamina_rule != 0) {
-    if (const auto plan = gm_stamina_rule(inputs, options.stamina_rule))
+  if (open && options[kStaminaRuleByte] != 0) {
+    if (const auto plan = gm_stamina_rule(inputs, options[kStaminaRuleByte]))
       return {u64(plan->action), GmRuleKind::StaminaRule};
   }
   return {};

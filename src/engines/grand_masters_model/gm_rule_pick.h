@@ -16,16 +16,11 @@ namespace velmor::engines {
 
 using GmActionMask = std::array<bool, kGm24Actions>;
 
-// The switches a package's rule layer sets: all on, or both rules off ("rule_layer" "off").
-struct GmRuleOptions {
-  u8 fan_goal_rush = 1;
-  u8 fixed_one = 1;
-  u8 fixed_zero = 0;
-  u8 stamina_rule = 2;  // 2 on, 0 off
-
-  static GmRuleOptions off() { return {0, 1, 0, 0}; }
-  bool operator==(const GmRuleOptions&) const = default;
-};
+// A package's rule layer: the fan-goal rush (byte 0), two fixed bytes (1, 0) and the stamina
+// rule (byte 3: 2 on, 0 off). The world load sets them from the package.
+using GmRuleOptions = std::array<u8, 4>;
+inline constexpr std::size_t kFanGoalRushByte = 0;
+inline constexpr std::size_t kStaminaRuleByte = 3;
 
 enum class GmRuleKind : u8 { FanGoalRush = 0, StaminaRule = 2, None = 255 };
 

@@ -6,6 +6,8 @@
 namespace velmor::engines {
 namespace {
 
+constexpr GmRuleOptions kRulesOn{1, 1, 0, 2};
+
 using ::testing::ElementsAre;
 
 constexpr u64 kInputs = 4;
@@ -59,7 +61,7 @@ struct Fixture {
   std::span<const GmPhase> phases = kServed;
 
   Outcome<Gm24Decision> decide(const GmScreen& screen, std::vector<u64> excluded = {},
-                               GmRuleOptions options = {}) {
+                               GmRuleOptions options = kRulesOn) {
     return gm_decide_screen({network, phases}, tables, sim, sim_mask, screen, kObservation,
                             excluded, options, GmRaceFlags{});
   }

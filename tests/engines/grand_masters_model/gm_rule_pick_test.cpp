@@ -6,6 +6,9 @@
 namespace velmor::engines {
 namespace {
 
+constexpr GmRuleOptions kRulesOn{1, 1, 0, 2};
+constexpr GmRuleOptions kRulesOff{0, 1, 0, 0};
+
 constexpr i64 kG1 = 100;
 constexpr i64 kG2 = 200;
 
@@ -43,27 +46,27 @@ TEST(FanGoalRush, RacesTheFirstOfferedSlotWhenAGoalFallsDueWithinSixTurns) {
   state.snapshot.fans = 1000;
   state.race_slots[2].target_flag = 0;
   state.fan_targets = {{26, 5000}};
-  const GmRuleAnswer rush = gm_rule_pick({}, {state, nullptr, GmPhase::Command, all_legal()});
+  const GmRuleAnswer rush = gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Command, all_legal()});
   EXPECT_EQ(rush.kind, GmRuleKind::FanGoalRush);
   EXPECT_EQ(rush.action, 10U);
 
   state.fan_targets = {{27, 5000}};
-  EXPECT_EQ(gm_rule_pick({}, {state, nullptr, GmPhase::Command, all_legal()}).kind,
+  EXPECT_EQ(gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Command, all_legal()}).kind,
             GmRuleKind::None);
   // A goal already met gives way to the next one.
   state.fan_targets = {{21, 900}, {24, 5000}};
-  EXPECT_EQ(gm_rule_pick({}, {state, nullptr, GmPhase::Command, all_legal()}).action, 10U);
+  EXPECT_EQ(gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Command, all_legal()}).action, 10U);
   // Not on an objective race turn, not off the Command screen, not when the slot is illegal.
   state.no_placement_turns = {20, 78};
-  EXPECT_EQ(gm_rule_pick({}, {state, nullptr, GmPhase::Command, all_legal()}).kind,
+  EXPECT_EQ(gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Command, all_legal()}).kind,
             GmRuleKind::None);
   state.no_placement_turns = {78};
-  EXPECT_EQ(gm_rule_pick({}, {state, nullptr, GmPhase::Skill, all_legal()}).kind, GmRuleKind::None);
+  EXPECT_EQ(gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Skill, all_legal()}).kind, GmRuleKind::None);
   GmActionMask mask = all_legal();
   mask[10] = false;
-  EXPECT_EQ(gm_rule_pick({}, {state, nullptr, GmPhase::Command, mask}).kind, GmRuleKind::None);
+  EXPECT_EQ(gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Command, mask}).kind, GmRuleKind::None);
   EXPECT_EQ(
-      gm_rule_pick(GmRuleOptions::off(), {state, nullptr, GmPhase::Command, all_legal()}).kind,
+      gm_rule_pick(kRulesOff, {state, nullptr, GmPhase::Command, all_legal()}).kind,
       GmRuleKind::None);
 }
 
@@ -100,7 +103,7 @@ TEST(StaminaRule, TrainsStaminaWhenTheShortfallOutrunsHalfTheGainsToTheGoalRace)
     if (!plan) continue;
     EXPECT_EQ(*plan, (GmStaminaPlan{1, c.goal_turn, c.distance, *c.required, c.stamina,
                                     c.goal_turn - 30, c.gain, c.failure_rate}));
-    const GmRuleAnswer answer = gm_rule_pick({}, inputs);
+    const GmRuleAnswer answer = gm_rule_pick(kRulesOn, inputs);
     EXPECT_EQ(answer.kind, GmRuleKind::StaminaRule);
     EXPECT_EQ(answer.action, 1U);
   }
