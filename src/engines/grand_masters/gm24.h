@@ -11,6 +11,7 @@
 
 #include "core/value/dyn_value.h"
 #include "engines/common/outcome.h"
+#include "engines/gm_career_record/gm_career_record.h"
 
 namespace velmor::engines {
 
@@ -38,17 +39,16 @@ class Gm24Model {
   // Written at the front of every GM-24 line.
   virtual std::string label() const = 0;
   virtual bool has_skill_book() const = 0;
-  // Called under the hooks' GM-24 lock; it may throw, which counts as "panicked".
+  // Each is called under the hooks' record lock, with the running career's record, which the
+  // state builder reads and keeps its own values in. It may throw, which counts as "panicked".
   virtual Gm24Answer evaluate(Gm24Phase phase, const DynValue& state,
-                              std::span<const i64> excluded_ids) = 0;
+                              std::span<const i64> excluded_ids, GmCareerRecord& record) = 0;
   virtual Outcome<std::vector<PlannedSkill>> plan_turn_skills(
       const DynValue& data, std::span<const i64> blocked,
-      const std::vector<std::vector<i64>>& priorities) = 0;
-  virtual Outcome<std::vector<PlannedSkill>> plan_career_end_skills(
-      const DynValue& data, std::span<const i64> blocked) = 0;
-  // One traced game exchange of the career, for GM-24's run records.
-  virtual void record(std::string_view kind, std::string_view endpoint, const DynValue& data) = 0;
-  virtual size_t record_count() const = 0;
+      const std::vector<std::vector<i64>>& priorities, GmCareerRecord& record) = 0;
+  virtual Outcome<std::vector<PlannedSkill>> plan_career_end_skills(const DynValue& data,
+                                                                    std::span<const i64> blocked,
+                                                                    GmCareerRecord& record) = 0;
 };
 
 // Loads GM-24 from the built-in model package or from a model file in its place.

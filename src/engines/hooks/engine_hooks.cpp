@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "engines/choice/engine_choice_store.h"
+#include "engines/gm_career_record/gm_career_record.h"
 #include "engines/sources/install_paths.h"
 
 namespace velmor::engines {
@@ -72,13 +73,13 @@ bool LearnedEngineHooks::recorder_active() {
 void LearnedEngineHooks::record_exchange(std::string_view kind, std::string_view endpoint,
                                          const DynValue& data) {
   if (!recorder_active()) return;
-  const std::shared_ptr<Gm24Model> model = [&] {
-    const std::scoped_lock lock(gm24_load_lock_);
-    return gm24_load_.model;
-  }();
-  if (!model) return;
   const std::scoped_lock lock(gm24_lock_);
-  attempt([&] { model->record(kind, endpoint, data); });
+  gm_career_recorder(gm_record_, kind, endpoint, data);
+}
+
+GmCareerRecord LearnedEngineHooks::gm_record_copy() {
+  const std::scoped_lock lock(gm24_lock_);
+  return gm_record_;
 }
 
 std::shared_ptr<Gm24Model> LearnedEngineHooks::gm24_model() {
@@ -110,8 +111,12 @@ void LearnedEngineHooks::gm24_career_note(Gm24Model& model) {
   }
   const std::string label = model.label();
   runtime_->decision_source_set(DynObject{{"kind", "model"}, {"label", label}});
+  const auto [start_seen, calls] = [&] {
+    const std::scoped_lock lock(gm24_lock_);
+    return std::pair(gm_record_.career_start_seen, gm_record_.call_count);
+  }();
   kLog.info("Grand Masters: {} plays this career (career start seen: {}, records {})", label,
-            model.record_count() > 0, model.record_count());
+            start_seen, calls);
 }
 
 Gm24Answer LearnedEngineHooks::gm24_evaluate(Gm24Model& model, Gm24Phase phase,
@@ -119,7 +124,7 @@ Gm24Answer LearnedEngineHooks::gm24_evaluate(Gm24Model& model, Gm24Phase phase,
                                              std::span<const i64> excluded_ids) {
   const std::scoped_lock lock(gm24_lock_);
   try {
-    return model.evaluate(phase, state, excluded_ids);
+    return model.evaluate(phase, state, excluded_ids, gm_record_);
   } catch (const std::exception&) {
     return {Gm24Answer::Kind::Error, 0, "panicked"};
   }

@@ -80,6 +80,8 @@ class LearnedEngineHooks {
 
   // GM-24 when it plays this career and has loaded.
   std::shared_ptr<Gm24Model> gm24_model();
+  // A copy of the running career's record, taken under the record lock.
+  GmCareerRecord gm_record_copy();
 
  private:
   friend std::shared_ptr<LearnedEngineHooks> model_registry_build(
@@ -117,7 +119,8 @@ class LearnedEngineHooks {
 
   std::mutex gm24_load_lock_;
   Gm24State gm24_load_;
-  std::mutex gm24_lock_;  // GM-24's evaluations, plans and recording
+  std::mutex gm24_lock_;  // the record lock: GM-24's evaluations, plans and recording
+  GmCareerRecord gm_record_;
   Guarded<SelectionCheck> selection_;
   Guarded<Gm24Notice> gm24_notice_;
   Guarded<SkillGuidance> skill_guidance_;

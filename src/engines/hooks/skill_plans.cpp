@@ -78,7 +78,7 @@ std::optional<Outcome<SkillGroups>> LearnedEngineHooks::turn_skill_plan(const Dy
   const auto plan = [&] {
     const std::scoped_lock lock(gm24_lock_);
     skill_guidance_.lock()->plan_known = true;
-    return model->plan_turn_skills(data, guidance.blocked, guidance.priorities);
+    return model->plan_turn_skills(data, guidance.blocked, guidance.priorities, gm_record_);
   }();
   if (!plan)
     return Outcome<SkillGroups>(Failure{fmt::format("{} (skills): {}", label, plan.error())});
@@ -122,7 +122,7 @@ std::optional<Outcome<std::vector<i64>>> LearnedEngineHooks::career_end_skill_pl
   const std::vector<i64> blocked = skill_guidance_.copy().blocked;
   const auto plan = [&] {
     const std::scoped_lock lock(gm24_lock_);
-    return model->plan_career_end_skills(data, blocked);
+    return model->plan_career_end_skills(data, blocked, gm_record_);
   }();
   if (!plan) return Plan(Failure{fmt::format("{} (career-end skills): {}", label, plan.error())});
   if (plan->empty()) {

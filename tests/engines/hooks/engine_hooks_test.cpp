@@ -12,30 +12,27 @@ namespace {
 struct StandInGm24 final : Gm24Model {
   Gm24Answer turn{Gm24Answer::Kind::Pass, 0, "the turn is passed on"};
   std::vector<PlannedSkill> plan;
-  std::vector<std::string> recorded;
   SkillGroups priorities_seen;
   std::vector<i64> blocked_seen;
 
   std::string label() const override { return "GM-24"; }
   bool has_skill_book() const override { return true; }
-  Gm24Answer evaluate(Gm24Phase phase, const DynValue&, std::span<const i64>) override {
+  Gm24Answer evaluate(Gm24Phase phase, const DynValue&, std::span<const i64>,
+                      GmCareerRecord&) override {
     if (phase == Gm24Phase::Wisdom) throw std::runtime_error("a fault inside");
     return turn;
   }
   Outcome<std::vector<PlannedSkill>> plan_turn_skills(const DynValue&, std::span<const i64> blocked,
-                                                      const SkillGroups& priorities) override {
+                                                      const SkillGroups& priorities,
+                                                      GmCareerRecord&) override {
     blocked_seen.assign(blocked.begin(), blocked.end());
     priorities_seen = priorities;
     return plan;
   }
-  Outcome<std::vector<PlannedSkill>> plan_career_end_skills(const DynValue&,
-                                                            std::span<const i64>) override {
+  Outcome<std::vector<PlannedSkill>> plan_career_end_skills(const DynValue&, std::span<const i64>,
+                                                            GmCareerRecord&) override {
     return std::vector<PlannedSkill>{};
   }
-  void record(std::string_view kind, std::string_view endpoint, const DynValue&) override {
-    recorded.push_back(fmt::format("{} {}", kind, endpoint));
-  }
-  size_t record_count() const override { return recorded.size(); }
 };
 
 struct StandInLoader final : Gm24Loader {
@@ -168,8 +165,13 @@ TEST_F(Hooks, Gm24DecidesFirstAndHandsOnWhatItMayNotSend) {
   EXPECT_EQ(runtime->decision_source()["kind"], "model");
 
   EXPECT_TRUE(masters.recorder_active());
+  masters.record_exchange("REQ", "single_mode/start",
+                          R"({"start_chara": {"running_style": 3}})"_json);
   masters.record_exchange("REQ", "single_mode/command", {});
-  EXPECT_THAT(loader->model->recorded, testing::ElementsAre("REQ single_mode/command"));
+  const GmCareerRecord record = masters.gm_record_copy();
+  EXPECT_TRUE(record.career_start_seen);
+  EXPECT_EQ(record.running_style, 3);
+  EXPECT_EQ(record.call_count, 1U);  // counted from the start request's reset
   EXPECT_FALSE(hooks.grand_live->recorder_active());
 }
 

@@ -25,17 +25,19 @@ class CheapestFirstGm24 final : public Gm24Model {
 
   std::string label() const override { return "GM-24"; }
   bool has_skill_book() const override { return true; }
-  Gm24Answer evaluate(Gm24Phase, const DynValue&, std::span<const i64>) override { return {}; }
+  Gm24Answer evaluate(Gm24Phase, const DynValue&, std::span<const i64>, GmCareerRecord&) override {
+    return {};
+  }
   Outcome<std::vector<PlannedSkill>> plan_turn_skills(const DynValue& data, std::span<const i64>,
-                                                      const SkillGroups&) override {
+                                                      const SkillGroups&,
+                                                      GmCareerRecord&) override {
     return cheapest(data["chara_info"], 1);
   }
   Outcome<std::vector<PlannedSkill>> plan_career_end_skills(const DynValue& data,
-                                                            std::span<const i64>) override {
+                                                            std::span<const i64>,
+                                                            GmCareerRecord&) override {
     return cheapest(data["chara_info"], 2);
   }
-  void record(std::string_view, std::string_view, const DynValue&) override {}
-  size_t record_count() const override { return 0; }
 
  private:
   std::vector<PlannedSkill> cheapest(const DynValue& chara_info, size_t count) const {
