@@ -76,12 +76,9 @@ std::vector<i64> career_setup_key(const SimSnapshot& snapshot, i64 style_word,
 
 // Fails with the deck's refusal ("support card 30010 is in the deck twice (the game does not
 // allow it)" and its kin) or a master.mdb error, leaving the cache as it was.
-Outcome<std::shared_ptr<const CareerSetup>> career_setup_get(CareerSetupCache& cache,
-                                                             const CareerSetupSources& sources,
-                                                             const SimSnapshot& snapshot,
-                                                             i64 style_word,
-                                                             std::span<const DynValue> parents,
-                                                             std::span<const i64> extra_numbers);
+Outcome<std::shared_ptr<const CareerSetup>> career_setup_get(
+    CareerSetupCache& cache, const CareerSetupSources& sources, const SimSnapshot& snapshot,
+    i64 style_word, std::span<const DynValue> parents, std::span<const i64> extra_numbers);
 
 // The parents' six person rows with the affinity the game derives from their relations and
 // shared wins; none when fewer than two parents are given or either has no factor.

@@ -23,10 +23,9 @@ RaceEstimate race_success_estimate(GmFeatureCache& cache, const SimWorld& world,
                                    const SimState& state, const RaceEntrant& entrant, i64 race_id,
                                    RaceKind kind, i64 kind_argument, i64 reruns);
 // The means over the races that give an estimate; (0, 0) when none does.
-RaceEstimate race_success_mean(GmFeatureCache& cache, const SimWorld& world,
-                               const SimState& state, const RaceEntrant& entrant,
-                               const std::vector<i64>& race_ids, RaceKind kind,
-                               i64 kind_argument, i64 reruns);
+RaceEstimate race_success_mean(GmFeatureCache& cache, const SimWorld& world, const SimState& state,
+                               const RaceEntrant& entrant, const std::vector<i64>& race_ids,
+                               RaceKind kind, i64 kind_argument, i64 reruns);
 
 // By turn, then by id; stable.
 std::vector<const RouteTarget*> sort_targets_by_turn(const std::vector<RouteTarget>& targets);

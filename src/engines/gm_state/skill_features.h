@@ -28,11 +28,11 @@ struct SkillPointSummary {
 };
 
 struct GmSkillFeatures {
-  std::vector<i64> owned_skill_ids;              // ascending
+  std::vector<i64> owned_skill_ids;             // ascending
   std::vector<std::pair<i64, u8>> hint_levels;  // (slot, level), nonzero levels in slot order
-  std::optional<GmSkillPlan> plan_top;           // "Skill: buy speed"
-  std::optional<GmSkillPlan> plan_ratio;         // "Skill: buy race"
-  std::optional<GmSkillPlan> plan_bundle;        // "Skill: buy frozen"
+  std::optional<GmSkillPlan> plan_top;          // "Skill: buy speed"
+  std::optional<GmSkillPlan> plan_ratio;        // "Skill: buy race"
+  std::optional<GmSkillPlan> plan_bundle;       // "Skill: buy frozen"
   i64 skill_points = 0;
   i64 value_bound = 0;
   i64 cheapest_cost = 0;

@@ -67,7 +67,7 @@ TargetFeatures target_features(const SimWorld& world, const SimState& state,
 StyleRaceFeatures style_race_features(const SimWorld& world, const SimState& state,
                                       const RaceEntrant& entrant, i64 running_style,
                                       GmFeatureCache& cache);
-RaceCountFeatures race_count_features(const SimWorld& world, const SimState& state,
-                                      i64 consecutive, i64 remaining, i64 count_w);
+RaceCountFeatures race_count_features(const SimWorld& world, const SimState& state, i64 consecutive,
+                                      i64 remaining, i64 count_w);
 
 }  // namespace velmor::engines

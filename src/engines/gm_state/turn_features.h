@@ -91,8 +91,7 @@ struct CastSummaryFeatures {
 };
 
 // The elements of the reply's command lists, in order; a second list follows the first.
-std::vector<CommandEntry> command_entries(const DynValue& commands,
-                                          const DynValue* more = nullptr);
+std::vector<CommandEntry> command_entries(const DynValue& commands, const DynValue* more = nullptr);
 
 TurnClock turn_clock_features(i64 turn, const std::vector<RouteTarget>& targets,
                               const std::vector<i64>& race_turns, i64 chara_id);
