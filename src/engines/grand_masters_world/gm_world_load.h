@@ -27,6 +27,8 @@ inline constexpr GmRuleOptions kGmRuleLayerOn{1, 1, 0, 2};
 inline constexpr GmRuleOptions kGmRuleLayerOff{0, 1, 0, 0};
 
 struct GmWorld {
+  explicit GmWorld(MasterDb db) : master_db(std::move(db)) {}
+
   std::string source;  // "built-in", or the model file's path
   std::shared_ptr<const GmWorldModel> world;
   std::string master_key;   // 16 lower-case hexadecimal digits, or empty
