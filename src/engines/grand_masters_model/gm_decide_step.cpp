@@ -105,8 +105,7 @@ GmScreen gm_screen_of(const GmState& state) {
       for (u64 i = 0; i < kCommandActions; ++i) mask[i] = state.command_open[i] != 0;
       break;
     case GmPhase::Style:
-      for (u64 i = 0; i < 4; ++i)
-        mask[kFirstStyleAction + i] = state.style.style_one_hot[i] != 0;
+      for (u64 i = 0; i < 4; ++i) mask[kFirstStyleAction + i] = state.style.style_one_hot[i] != 0;
       break;
     case GmPhase::Done: break;
   }
@@ -121,7 +120,8 @@ GmScreen gm_screen_of(const GmState& state) {
 Outcome<Gm24Decision> gm_decide_step(const GmLoadedModel& model, const SimState& sim,
                                      const GmState& state, std::span<const u64> excluded,
                                      const GmRuleOptions& options, const GmRaceFlags& flags) {
-  const GmObservation encoded = encode_gm_observation(state, *model.world->card_tables);
+  const GmObservation encoded =
+      encode_gm_observation(state, *model.world->card_tables, model.sim.pal_outings);
   const std::vector<float> observation(encoded.begin(), encoded.end());
   const GmNetworkView network{model.package.network, model.package.manifest.phases};
   return gm_decide_screen(network, model.sim.race_tables(), sim,

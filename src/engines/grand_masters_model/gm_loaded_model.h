@@ -23,7 +23,7 @@ struct GmLoadedModel {
   GmPackage package;
   std::unique_ptr<GmWorld> world;
   SimWorld sim;
-  CareerSetupCache setup_cache;
+  mutable CareerSetupCache setup_cache;
   GmRaceFlags race_flags;
 
   const GmWorldModel& world_model() const { return *world->world; }

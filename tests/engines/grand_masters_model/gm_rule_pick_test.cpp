@@ -61,13 +61,14 @@ TEST(FanGoalRush, RacesTheFirstOfferedSlotWhenAGoalFallsDueWithinSixTurns) {
   EXPECT_EQ(gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Command, all_legal()}).kind,
             GmRuleKind::None);
   state.no_placement_turns = {78};
-  EXPECT_EQ(gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Skill, all_legal()}).kind, GmRuleKind::None);
+  EXPECT_EQ(gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Skill, all_legal()}).kind,
+            GmRuleKind::None);
   GmActionMask mask = all_legal();
   mask[10] = false;
-  EXPECT_EQ(gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Command, mask}).kind, GmRuleKind::None);
-  EXPECT_EQ(
-      gm_rule_pick(kRulesOff, {state, nullptr, GmPhase::Command, all_legal()}).kind,
-      GmRuleKind::None);
+  EXPECT_EQ(gm_rule_pick(kRulesOn, {state, nullptr, GmPhase::Command, mask}).kind,
+            GmRuleKind::None);
+  EXPECT_EQ(gm_rule_pick(kRulesOff, {state, nullptr, GmPhase::Command, all_legal()}).kind,
+            GmRuleKind::None);
 }
 
 struct StaminaCase {
