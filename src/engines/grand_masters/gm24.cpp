@@ -13,7 +13,7 @@ class BuiltinGm24 final : public Gm24Loader {
  public:
   explicit BuiltinGm24(std::function<std::string_view()> package) : package_(std::move(package)) {}
 
-  Outcome<std::shared_ptr<Gm24Model>> load() override {
+  Outcome<std::shared_ptr<Gm24Model>> load(const Gm24Sources&) override {
     const auto package = gm_package_parse(package_());
     if (!package) return package.failure();
     return Failure{fmt::format(

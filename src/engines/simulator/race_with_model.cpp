@@ -11,6 +11,7 @@
 #include "engines/simulator/special_races.h"
 #include "engines/simulator/stat_gains.h"
 #include "engines/simulator/step_phases.h"
+#include "engines/simulator/target_program.h"
 
 namespace velmor::engines {
 namespace {
