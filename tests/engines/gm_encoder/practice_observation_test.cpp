@@ -1,5 +1,6 @@
 // GM-24's view of every home turn of a practice Grand Masters career, through the state builder
 // the engine hooks use, on a world loaded from the practice game's own master.mdb.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "engines/gm_encoder/gm_observation.h"
 #include "engines/grand_masters_model/gm_loaded_model.h"
 #include "engines/grand_masters_model/gm_state_build.h"
+#include "engines/simulator/skill_options.h"
 #include "practice/master/master_database.h"
 #include "practice/support/player.h"
 #include "practice/tables/engine_tables.h"
@@ -59,7 +61,7 @@ TEST(GmPracticeObservation, EveryHomeTurnOfACareerEncodesToFiniteBoundedNumbers)
   practice::Player player(game);
   player.start(practice::kGrandMasters);
   GmCareerRecord record;
-  int turns = 0, with_races = 0, with_targets = 0;
+  int turns = 0, with_races = 0, with_targets = 0, with_partners = 0, with_skill_offers = 0;
   while (true) {
     player.play_until(at_home_turn);
     if (player.career().outcome != practice::Outcome::Running) break;
@@ -73,6 +75,18 @@ TEST(GmPracticeObservation, EveryHomeTurnOfACareerEncodesToFiniteBoundedNumbers)
       ASSERT_LE(std::fabs(obs[k]), 64.0F) << "turn " << player.career().turn << " at " << k;
     }
     EXPECT_EQ(state->trainee.card_id, player.career().card_id);
+    // The Skill phase's mask is the simulator's own: the model never picks an option that the
+    // simulator it is trained in would not play.
+    const u32 options = skill_option_mask(model.sim, state->sim);
+    for (int option = 0; option <= 3; ++option) {
+      EXPECT_EQ(state->skills.option_open[static_cast<std::size_t>(option)] != 0,
+                skill_option_legal(options, option))
+          << "turn " << player.career().turn << " option " << option;
+    }
+    for (const TilePartner& tile : state->tile_partners.trainings)
+      with_partners += std::count(tile.partners.begin(), tile.partners.end(), 1) > 0 ? 1 : 0;
+    with_skill_offers +=
+        state->skills.option_open[1] | state->skills.option_open[2] | state->skills.option_open[3];
     ++turns;
     with_races += state->race_slots.slots[0].state != kRaceSlotEmpty ? 1 : 0;
     with_targets += state->targets.targets[0].present;
@@ -81,8 +95,10 @@ TEST(GmPracticeObservation, EveryHomeTurnOfACareerEncodesToFiniteBoundedNumbers)
   }
   EXPECT_GE(turns, 40);
   EXPECT_GT(with_targets, 0);
+  EXPECT_GT(with_partners, turns);  // most trainings of most turns have a partner
   RecordProperty("turns", turns);
   RecordProperty("race_turns", with_races);
+  RecordProperty("skill_offer_turns", with_skill_offers);
 }
 
 }  // namespace
