@@ -81,6 +81,14 @@ TEST(GmObservation, TheTimeBaseFollowsTheTurnAndItsYear) {
   }
 }
 
+TEST(GmObservation, ATurnThatOffersOnlyARaceIsMarked) {
+  Fixture f;
+  f.state.command_open[12] = 1;
+  EXPECT_EQ(f.encode().at("time", 19), 1.0F);
+  f.state.command_open[7] = 1;  // the infirmary is open too
+  EXPECT_EQ(f.encode().at("time", 19), 0.0F);
+}
+
 TEST(GmObservation, MotivationOutsideOneToFiveAndNoFansWriteNothing) {
   for (i64 motivation : {0, 6}) {
     Fixture f;

@@ -66,8 +66,12 @@ TEST(GmPracticeObservation, EveryHomeTurnOfACareerEncodesToFiniteBoundedNumbers)
     player.play_until(at_home_turn);
     if (player.career().outcome != practice::Outcome::Running) break;
     const DynValue reply = player.send("load_career");
+    auto wisdom = build_gm_state(model, record, reply, GmPhase::Wisdom);
+    ASSERT_TRUE(wisdom.ok()) << "turn " << player.career().turn << ": " << wisdom.error();
     auto state = build_gm_state(model, record, reply, GmPhase::Command);
     ASSERT_TRUE(state.ok()) << "turn " << player.career().turn << ": " << state.error();
+    EXPECT_EQ(encode_gm_observation(*wisdom, *model.world->card_tables, model.sim.pal_outings)[2],
+              1.0F);
     const GmObservation obs =
         encode_gm_observation(*state, *model.world->card_tables, model.sim.pal_outings);
     for (std::size_t k = 0; k < obs.size(); ++k) {
