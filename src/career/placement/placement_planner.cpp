@@ -275,6 +275,8 @@ ReachableRaces races_reachable(std::span<const DynValue> objectives,
     if (reachable.shortfalls.empty()) break;
   }
   reachable.races = win_race_picks(plan(1).entries);
+  // By turn and then program id, whatever order the plan selected them in.
+  std::ranges::sort(reachable.races);
   return reachable;
 }
 

@@ -33,7 +33,8 @@ Outcome<DynValue> planner_json(const Path& path) {
   }
 }
 
-Outcome<PlannerData> planner_data_load() {
+// The one-time initialiser of the run's planner data.
+Outcome<PlannerData> planner_data_dir() {
   const char* named = std::getenv(kVariable);
   if (named == nullptr) {
     return Failure{
@@ -60,7 +61,7 @@ Outcome<PlannerData> planner_data_read(const Path& named_folder) {
 }
 
 const Outcome<PlannerData>& planner_data() {
-  static const Outcome<PlannerData> data = planner_data_load();
+  static const Outcome<PlannerData> data = planner_data_dir();
   return data;
 }
 

@@ -65,7 +65,7 @@ class Gm24Loader {
   virtual Outcome<std::shared_ptr<Gm24Model>> load(const Gm24Sources& sources) = 0;
 };
 
-// The loader of this build, which reads the built-in package from `package`.
+// The loader of this build: the package read from `package`, on the installed master.mdb.
 std::shared_ptr<Gm24Loader> gm24_loader_builtin(std::function<std::string_view()> package);
 
 }  // namespace velmor::engines

@@ -259,6 +259,21 @@ class Gm24Player final : public Gm24Model {
   std::vector<std::string> warnings_;
 };
 
+// GM-24 from the package sealed into the program, on the world of the installed master.mdb.
+class BuiltinGm24 final : public Gm24Loader {
+ public:
+  explicit BuiltinGm24(std::function<std::string_view()> package) : package_(std::move(package)) {}
+
+  Outcome<std::shared_ptr<Gm24Model>> load(const Gm24Sources& sources) override {
+    auto loaded = gm_loaded_model_open(package_(), sources);
+    if (!loaded) return loaded.failure();
+    return gm24_player_make(std::move(loaded->model), std::move(loaded->warnings));
+  }
+
+ private:
+  std::function<std::string_view()> package_;
+};
+
 }  // namespace
 
 std::vector<u64> gm24_excluded_actions(std::span<const i64> excluded_ids,
@@ -281,6 +296,10 @@ std::vector<u64> gm24_excluded_actions(std::span<const i64> excluded_ids,
 std::shared_ptr<Gm24Model> gm24_player_make(std::shared_ptr<GmLoadedModel> model,
                                             std::vector<std::string> warnings) {
   return std::make_shared<Gm24Player>(std::move(model), std::move(warnings));
+}
+
+std::shared_ptr<Gm24Loader> gm24_loader_builtin(std::function<std::string_view()> package) {
+  return std::make_shared<BuiltinGm24>(std::move(package));
 }
 
 }  // namespace velmor::engines

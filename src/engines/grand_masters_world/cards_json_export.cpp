@@ -50,14 +50,19 @@ std::optional<std::string> current_text(const Path& path) {
 
 }  // namespace
 
-std::optional<DynValue> cards_json_entry(const IntRow& row) {
-  if (row.size() < 4) return std::nullopt;
-  const auto type = card_type_word(row[2], row[3]);
-  if (!type) return std::nullopt;
-  return DynValue(DynObject{{"id", std::to_string(row[0])},
-                            {"type", *type},
-                            {"rarity", rarity_word(row[1])},
-                            {"effects", DynArray{}}});
+std::optional<DynValue> cards_json_entry_next(std::span<const IntRow>& rows) {
+  while (!rows.empty()) {
+    const IntRow& row = rows.front();
+    rows = rows.subspan(1);
+    if (row.size() < 4) continue;
+    const auto type = card_type_word(row[2], row[3]);
+    if (!type) continue;
+    return DynValue(DynObject{{"id", std::to_string(row[0])},
+                              {"type", *type},
+                              {"rarity", rarity_word(row[1])},
+                              {"effects", DynArray{}}});
+  }
+  return std::nullopt;
 }
 
 Outcome<std::string> support_card_list_text(const MasterDb& db) {
@@ -65,9 +70,8 @@ Outcome<std::string> support_card_list_text(const MasterDb& db) {
       db, "SELECT id, rarity, support_card_type, command_id FROM support_card_data ORDER BY id");
   if (!rows) return rows.failure();
   DynArray cards;
-  for (const IntRow& row : *rows) {
-    if (auto entry = cards_json_entry(row)) cards.push_back(std::move(*entry));
-  }
+  std::span<const IntRow> left = *rows;
+  while (auto entry = cards_json_entry_next(left)) cards.push_back(std::move(*entry));
   if (cards.empty()) return Failure{"support_card_data: no cards"};
   return json_dumps(DynValue(std::move(cards)), kJsonCompact);
 }

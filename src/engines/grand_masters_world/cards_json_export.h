@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,10 @@
 
 namespace velmor::engines {
 
-// One entry of the list from a row of (id, rarity, support_card_type, command_id); nothing for a
-// card the list leaves out (a short row, a card of command 104 or of an unknown kind).
-std::optional<DynValue> cards_json_entry(const IntRow& row);
+// The next entry of the list from rows of (id, rarity, support_card_type, command_id), taking the
+// rows it reads off the front; the rows of cards the list leaves out (a short row, a card of
+// command 104 or of an unknown kind) are skipped. Nothing once the rows are used up.
+std::optional<DynValue> cards_json_entry_next(std::span<const IntRow>& rows);
 
 // The list as written: compact JSON, ascending id, no final line break.
 Outcome<std::string> support_card_list_text(const MasterDb& db);

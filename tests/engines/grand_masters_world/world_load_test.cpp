@@ -253,9 +253,11 @@ TEST_F(CardTables, ExportTheUsableCardsInIdOrder) {
                    R"({"id":"30002","type":"speed","rarity":"SR","effects":[]},)"
                    R"({"id":"30004","type":"friend","rarity":"R","effects":[]},)"
                    R"({"id":"30005","type":"group","rarity":"SSR","effects":[]}])");
-  EXPECT_EQ(cards_json_entry({-5, 1, 1, 103})->members()["id"], "-5");
-  EXPECT_FALSE(cards_json_entry({5, 1, 1}));
-  EXPECT_FALSE(cards_json_entry({5, 1, 4, 101}));
+  const std::vector<IntRow> rows = {{5, 1, 1}, {5, 1, 4, 101}, {-5, 1, 1, 103}};
+  std::span<const IntRow> left = rows;
+  EXPECT_EQ(cards_json_entry_next(left)->members()["id"], "-5");
+  EXPECT_TRUE(left.empty());
+  EXPECT_FALSE(cards_json_entry_next(left));
 }
 
 }  // namespace
