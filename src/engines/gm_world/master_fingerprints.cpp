@@ -1,12 +1,15 @@
 #include "engines/gm_world/master_fingerprints.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <fstream>
 #include <set>
 
 #include <fmt/ranges.h>
+
 #include "core/crypto/crypto.h"
+#include "engines/common/hex16.h"
 #include "engines/policy_tables/master_db.h"
 
 namespace velmor::engines {
@@ -63,12 +66,11 @@ constexpr std::string_view kKeyTables[] = {"available_skill_set",
 constexpr std::size_t kFingerprintOctets = 8;
 constexpr std::size_t kReadSize = 1 << 20;
 
+// The first eight octets of a digest in lower-case hexadecimal.
 std::string short_hex(const std::string& digest) {
-  std::string out;
-  for (std::size_t i = 0; i < kFingerprintOctets && i < digest.size(); ++i) {
-    out += fmt::format("{:02x}", static_cast<unsigned char>(digest[i]));
-  }
-  return out;
+  std::array<unsigned char, kFingerprintOctets> head{};
+  std::copy_n(digest.begin(), std::min(digest.size(), head.size()), head.begin());
+  return hex16_of_bytes(head);
 }
 
 std::string cell_form(const SqlCell& cell) {

@@ -2,6 +2,7 @@
 #include "engines/gm_career_record/gm_career_memory.h"
 #include "engines/gm_career_record/gm_career_record.h"
 #include "engines/gm_career_record/trained_chara_summary.h"
+#include "game/wire/service_config.h"
 #include "support/support.h"
 
 namespace velmor::engines {
@@ -210,6 +211,28 @@ TEST(CareerMemory, ReadsTheRecordAsItStoodBeforeTheTurn) {
   EXPECT_EQ(empty.builder_code, 3);
   record.venus_race_program_by_turn.clear();
   EXPECT_EQ(gm_career_memory(record, 40).year_goddess_races, (std::array<i64, 3>{5001, 6000, 0}));
+}
+
+TEST(CareerRecorder, KnowsTheShippedGrandMastersEndpointsByTheirLastSegment) {
+  const game::ServiceConfig service =
+      game::ServiceConfig::load(source_folder() / "assets/service.json");
+  constexpr i64 kGrandMasters = 5;
+  for (const auto& [key, name] : {std::pair{"career_start", "start"},
+                                  {"exec_command", "exec_command"},
+                                  {"check_event", "check_event"},
+                                  {"race_entry", "race_entry"},
+                                  {"race_start", "race_start"},
+                                  {"race_end", "race_end"},
+                                  {"spirit_use", "spirit_use"},
+                                  {"venus_race_start", "venus_race_start"},
+                                  {"venus_race_end", "venus_race_end"}}) {
+    const std::string path = service.path(key, kGrandMasters);
+    EXPECT_TRUE(path.ends_with(fmt::format("/{}", name))) << key << " " << path;
+  }
+  GmCareerRecord record;
+  gm_career_recorder(record, "REQ", service.path("career_start", kGrandMasters),
+                     R"({"start_chara": {"running_style": 4}})"_json);
+  EXPECT_EQ(record.running_style, 4);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // hand-made tables.
 #include <cstdlib>
 
+#include "core/crypto/crypto.h"
 #include "core/files/files.h"
 #include "data/sqlite/database.h"
 #include "engines/common/hex16.h"
@@ -193,6 +194,102 @@ TEST(MasterCheck, IsVouchedForByTheKeyOrByTheBuiltInBook) {
   EXPECT_EQ(gm_master_check("dddddddddddddddd", "bbbbbbbbbbbbbbbb", "", header),
             "model trained on master.mdb dddddddddddddddd, this game's GM tables are "
             "bbbbbbbbbbbbbbbb (file )");
+}
+
+// The listed tables in the order they enter the key.
+constexpr std::array<std::string_view, 47> kKeyedTables{"available_skill_set",
+                                                        "card_data",
+                                                        "card_rarity_data",
+                                                        "chara_data",
+                                                        "race",
+                                                        "race_course_set",
+                                                        "race_instance",
+                                                        "single_mode_chara_effect",
+                                                        "single_mode_chara_program",
+                                                        "single_mode_fan_count",
+                                                        "single_mode_hint_gain",
+                                                        "single_mode_live_live_data",
+                                                        "single_mode_live_master_bonus",
+                                                        "single_mode_live_song_list",
+                                                        "single_mode_live_square",
+                                                        "single_mode_program",
+                                                        "single_mode_race_group",
+                                                        "single_mode_race_restrict_turn",
+                                                        "single_mode_rival",
+                                                        "single_mode_route",
+                                                        "single_mode_route_race",
+                                                        "single_mode_scenario",
+                                                        "single_mode_skill_need_point",
+                                                        "single_mode_story_data",
+                                                        "single_mode_training",
+                                                        "single_mode_training_effect",
+                                                        "single_mode_turn",
+                                                        "single_mode_venus_crystal_group",
+                                                        "single_mode_venus_spirit_effect",
+                                                        "single_mode_venus_spirit_group",
+                                                        "single_mode_venus_sprace_data",
+                                                        "single_mode_wins_saddle",
+                                                        "skill_data",
+                                                        "skill_set",
+                                                        "skill_upgrade_condition",
+                                                        "skill_upgrade_description",
+                                                        "succession_factor",
+                                                        "succession_factor_effect",
+                                                        "succession_relation",
+                                                        "succession_relation_member",
+                                                        "support_card_data",
+                                                        "support_card_effect_table",
+                                                        "support_card_group",
+                                                        "support_card_level",
+                                                        "support_card_limit",
+                                                        "support_card_unique_effect",
+                                                        "text_data"};
+
+TEST(MasterFingerprints, KeyTheListedTablesContentAndNotTheFile) {
+  TempFolder folder;
+  const auto made = [&](std::string_view name, const std::string& sql) {
+    const Path path = folder.path() / name;
+    data::Database(path, data::Database::Mode::Create).execute(sql);
+    return path;
+  };
+  const Path one =
+      made("one.mdb",
+           "CREATE TABLE card_data (a, b, c, d); INSERT INTO card_data VALUES (1, 0.5, "
+           "'ab', NULL), (-2, 1.0, 'z', x'00');");
+  std::string stream;
+  for (const std::string_view table : kKeyedTables) {
+    stream += table == "card_data" ? fmt::format("T {}\nC a,b,c,d\n", table)
+                                   : fmt::format("M {}\n", table);
+    if (table == "card_data") {
+      stream +=
+          "i-2\x1fr3ff0000000000000\x1ft1:z\x1f"
+          "b1:" +
+          std::string(1, '\0') + "\n";
+      stream += "i1\x1fr3fe0000000000000\x1ft2:ab\x1fn\n";
+    }
+  }
+  EXPECT_EQ(gm_master_key(one), sha256_hex(stream).substr(0, 16));
+  EXPECT_EQ(gm_file_sha256(one), sha256_hex(read_file_bytes(one)).substr(0, 16));
+
+  // Row order and tables outside the list leave the key; column order and names do not.
+  const Path reordered = made("reordered.mdb",
+                              "CREATE TABLE card_data (a, b, c, d); CREATE TABLE other (x); "
+                              "INSERT INTO card_data VALUES (-2, 1.0, 'z', x'00'), (1, 0.5, 'ab', "
+                              "NULL);");
+  EXPECT_EQ(gm_master_key(reordered), gm_master_key(one));
+  EXPECT_NE(gm_file_sha256(reordered), gm_file_sha256(one));
+  const Path swapped = made("swapped.mdb",
+                            "CREATE TABLE card_data (b, a, c, d); INSERT INTO card_data VALUES "
+                            "(0.5, 1, 'ab', NULL), (1.0, -2, 'z', x'00');");
+  EXPECT_NE(gm_master_key(swapped), gm_master_key(one));
+  const Path zero =
+      made("zero.mdb", "CREATE TABLE card_data (a); INSERT INTO card_data VALUES (0.0);");
+  const Path minus_zero =
+      made("minus_zero.mdb", "CREATE TABLE card_data (a); INSERT INTO card_data VALUES (-0.0);");
+  EXPECT_NE(gm_master_key(zero), gm_master_key(minus_zero));
+
+  EXPECT_EQ(gm_master_key(folder.path() / "none.mdb"), "");
+  EXPECT_EQ(gm_file_sha256(folder.path() / "none.mdb"), "");
 }
 
 // A master.mdb with only the support-card tables.
