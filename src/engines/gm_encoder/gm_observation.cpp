@@ -4,6 +4,7 @@
 
 #include "engines/gm_encoder/card_values.h"
 #include "engines/gm_encoder/obs_writer.h"
+#include "engines/grand_masters/gm_classic_decide.h"
 #include "engines/network/dense_layers.h"
 
 namespace velmor::engines {
@@ -223,14 +224,16 @@ i64 distance_band(i64 metres) {
 }
 
 void fragment_slot(ObsWriter& w, const GmFragmentEntry& entry) {
-  if (entry.state == kGmNoEntry) {
-    w.skip(11);
-    return;
+  // The first-generation model reads a command's fragment in the same eleven numbers.
+  std::optional<GmSpiritPreview> preview;
+  if (entry.state != kGmNoEntry) {
+    preview = GmSpiritPreview{.colour = static_cast<u64>(entry.colour),
+                              .stat = static_cast<u64>(entry.level),
+                              .boosted = (entry.state & 1) != 0};
   }
-  w.put(1.0);
-  w.one_hot(entry.colour, 0, 2);
-  w.one_hot(entry.level, 1, 6);
-  w.flag((entry.state & 1) != 0);
+  std::vector<float> numbers;
+  push_spirit_preview(numbers, preview);
+  for (float v : numbers) w.put(v);
 }
 
 }  // namespace gm_obs

@@ -3,6 +3,7 @@
 
 #include "engines/gm_encoder/card_values.h"
 #include "engines/gm_encoder/obs_writer.h"
+#include "engines/grand_masters/gm_classic_decide.h"
 #include "engines/sim_data/race_tables.h"
 #include "engines/skill_book/skill_book.h"
 
@@ -39,18 +40,15 @@ struct Fragment {
   std::optional<i64> grade;
 };
 std::optional<Fragment> fragment_of(i64 id) {
-  if (id >= 1 && id <= 24 && (id - 1) % 8 < 6) return Fragment{(id - 1) / 8, (id - 1) % 8};
-  if (id >= 9040 && id <= 9042) return Fragment{id - 9040, std::nullopt};
-  return std::nullopt;
+  const auto spirit = gm_spirit_decode(id);
+  if (!spirit) return std::nullopt;
+  Fragment f{.colour = static_cast<i64>(spirit->colour)};
+  if (spirit->stat_index) f.grade = static_cast<i64>(*spirit->stat_index);
+  return f;
 }
 
 i64 ring_colour_count(const GmTurnView& view, i64 colour) {
-  i64 count = 0;
-  for (std::size_t k = 1; k <= 8; ++k) {
-    const auto f = fragment_of(view.spirits[k]);
-    count += f && f->colour == colour ? 1 : 0;
-  }
-  return count;
+  return static_cast<i64>(gauge_color_count(view, static_cast<u64>(colour)));
 }
 
 const GmTurnView& goddess_view(const GmState& s) { return s.goddess; }

@@ -159,21 +159,13 @@ bool checks_still_hold(const EvolutionChecks& checks, const EvolutionTest& ready
   });
 }
 
+// The cached plans and figures; the two lists are this state's own.
 void copy_figures(GmSkillFeatures& out, const GmSkillFeatures& cached) {
-  out.plan_top = cached.plan_top;
-  out.plan_ratio = cached.plan_ratio;
-  out.plan_bundle = cached.plan_bundle;
-  out.value_bound = cached.value_bound;
-  out.cheapest_cost = cached.cheapest_cost;
-  out.offer_count = cached.offer_count;
-  out.affordable_count = cached.affordable_count;
-  out.ranking_cost = cached.ranking_cost;
-  out.bundle_cost = cached.bundle_cost;
-  out.bundle_value = cached.bundle_value;
-  out.unique_level = cached.unique_level;
-  out.ready_evolutions = cached.ready_evolutions;
-  out.evolution_readiness = cached.evolution_readiness;
-  out.rating = cached.rating;
+  std::vector<i64> owned = std::move(out.owned_skill_ids);
+  std::vector<std::pair<i64, u8>> hints = std::move(out.hint_levels);
+  out = cached;
+  out.owned_skill_ids = std::move(owned);
+  out.hint_levels = std::move(hints);
 }
 
 void compute(GmSkillFeatures& out, const SimWorld& world, const SimState& state,

@@ -8,6 +8,7 @@
 #include "engines/simulator/race_outcomes.h"
 #include "engines/simulator/race_slots.h"
 #include "engines/simulator/special_races.h"
+#include "engines/simulator/target_program.h"
 
 namespace velmor::engines {
 namespace {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "engines/sim_data/race_tables.h"
@@ -17,9 +16,6 @@ bool chara_may_run(const RaceTables& tables, i64 chara_id, i64 turn, i64 program
 std::vector<i64> open_races_at(const RaceTables& tables, const SimState& state, i64 turn);
 double race_win_chance(const RaceTables& tables, i64 stat_sum, i64 turn, i64 distance_aptitude,
                        i64 ground_aptitude, i64 style_aptitude, i64 grade, i64 motivation);
-// Whether the target's race is held for the trainee at its turn, and which programme it is.
-std::optional<i64> turn_program_scheduled(const RaceTables& tables, const RouteTarget& target,
-                                          i64 chara, const std::vector<ScheduledPair>& drawn);
 // The open races scored and sorted, best first.
 std::vector<RaceSlot> race_candidates(const RaceTables& tables, const SimState& state);
 std::array<RaceSlot, 5> race_slots_compute(const RaceTables& tables, const SimState& state);

@@ -81,6 +81,14 @@ TEST(GmObservation, TheTimeBaseFollowsTheTurnAndItsYear) {
   }
 }
 
+TEST(GmObservation, ATurnThatOffersOnlyARaceIsMarked) {
+  Fixture f;
+  f.state.command_open[12] = 1;
+  EXPECT_EQ(f.encode().at("time", 19), 1.0F);
+  f.state.command_open[7] = 1;  // the infirmary is open too
+  EXPECT_EQ(f.encode().at("time", 19), 0.0F);
+}
+
 TEST(GmObservation, MotivationOutsideOneToFiveAndNoFansWriteNothing) {
   for (i64 motivation : {0, 6}) {
     Fixture f;
@@ -207,6 +215,34 @@ TEST(GmObservation, FacilityFiguresAreTheirProgressWithinALevel) {
   EXPECT_FLOAT_EQ(e.at("goddess", 8), 5.0F / 30);
   EXPECT_FLOAT_EQ(e.at("goddess", 9), 29.0F / 30);
   EXPECT_FLOAT_EQ(e.at("goddess", 11), 29.0F / 30);
+}
+
+TEST(GmObservation, TheBracketReadsFragmentsRingAndHeldGoddess) {
+  Fixture f;
+  GmTurnView& v = f.state.goddess;
+  v.spirits[1] = 1;    // colour 0, grade 0
+  v.spirits[2] = 9;    // colour 1, grade 0
+  v.spirits[3] = 7;    // (7 - 1) mod 8 is 6: no fragment, yet an id
+  v.spirits[13] = 2;   // colour 0
+  v.spirits[14] = 10;  // colour 1
+  Encoded e = f.encode();
+  EXPECT_EQ(e.at("bracket", 10), 1.0F);
+  EXPECT_EQ(e.at("bracket", 11), 1.0F);                                       // colour 0
+  EXPECT_EQ(e.at("bracket", 14), 1.0F);                                       // grade 0
+  EXPECT_EQ(e.at("bracket", 30), 1.0F);                                       // id 7 is present ...
+  for (std::size_t k = 31; k < 40; ++k) EXPECT_EQ(e.at("bracket", k), 0.0F);  // ... and nothing
+  EXPECT_FLOAT_EQ(e.at("bracket", 150), 3.0F / 8);
+  EXPECT_FLOAT_EQ(e.at("bracket", 151), 1.0F / 8);
+  EXPECT_EQ(e.at("bracket", 157), 1.0F);  // equal rings of the two last fragments' colours
+  EXPECT_EQ(e.at("goddess", 6), 0.0F);    // no goddess held
+
+  v.spirits[kGmWisdomSlot] = 9041;
+  e = f.encode();
+  EXPECT_EQ(e.at("bracket", 155), 1.0F);  // the held goddess is colour 1
+  EXPECT_EQ(e.at("bracket", 157), 0.0F);
+  EXPECT_EQ(e.at("goddess", 6), 1.0F);
+  v.effect_411_active = true;
+  EXPECT_EQ(f.encode().at("goddess", 6), 0.0F);
 }
 
 TEST(GmObservation, AnEventIsWrittenOnlyWhenTheStateHoldsOne) {
