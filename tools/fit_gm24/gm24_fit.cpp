@@ -112,7 +112,7 @@ engines::PackArrays network_arrays(const engines::NetworkLayers& network) {
 }
 
 DynValue trained_of(const Gm24FitRun& run) {
-  const engines::GmRuleLayer layer{.fan_saver = true, .stamina = true};
+  const engines::GmRuleLayer layer{.fan_saver = run.rule_layer, .stamina = run.rule_layer};
   return DynObject{
       {"game", "the practice game"},
       {"trained_on_live_game", false},
@@ -153,6 +153,7 @@ Gm24FitRun gm24_short_fit_run() {
 
 std::string gm24_fit_run(const Gm24FitRun& run, const Gm24FitLog& log) {
   const auto model = gm24_practice_model(run.world_seed, run.work_folder);
+  if (!run.rule_layer) model->world->rule_options = engines::kGmRuleLayerOff;
   const u64 held_first = run.seed + run.careers;
   const Played taught =
       careers_play(*model, run, run.seed, run.careers, Gm24Mover::Teacher, nullptr);

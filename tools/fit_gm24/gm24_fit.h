@@ -27,6 +27,9 @@ struct Gm24FitRun {
   u64 held_out = 12;
   u64 taught_careers = 16;
   int threads = 3;  // changes the time alone
+  // The rules that may take a Command decision from the model: the fan-goal rush and the stamina
+  // rule, or none.
+  bool rule_layer = true;
   GmSchedule schedule{.hidden = 96, .value_hidden = 48, .epochs = 40, .value_epochs = 30};
 };
 

@@ -269,7 +269,7 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
     const DynValue raw = player.send("load_career");
     const DynValue reply = model_reply(raw);
     Built command = build(model, record, reply, GmPhase::Command);
-    career.state_build_ms_max = std::max(career.state_build_ms_max, command.ms);
+    career.state_build_ms.push_back(command.ms);
     if (command.state.objective_race) {
       if (!race_send(player, raw, std::nullopt))
         throw runtime_error("an objective race turn offers no race");
@@ -283,7 +283,10 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
     }
     ++career.turns;
     std::optional<Built> wisdom;
-    if (wisdom_open) wisdom = build(model, record, reply, GmPhase::Wisdom);
+    if (wisdom_open) {
+      wisdom = build(model, record, reply, GmPhase::Wisdom);
+      career.state_build_ms.push_back(wisdom->ms);
+    }
 
     std::optional<Candidate> label;
     if (mover == Gm24Mover::Teacher || mover == Gm24Mover::Taught) {

@@ -31,9 +31,9 @@ struct Gm24Career {
   std::vector<Gm24Sample> samples;
   double rank_score = 0;
   bool goals_met = false;
-  u64 turns = 0;    // home turns with a choice
-  u64 decided = 0;  // of those, turns whose command the model or its rules chose
-  double state_build_ms_max = 0;
+  u64 turns = 0;                       // home turns with a choice
+  u64 decided = 0;                     // of those, turns whose command the model or its rules chose
+  std::vector<double> state_build_ms;  // every state built, in milliseconds
 };
 
 // The world of the practice game's master.mdb with GM-24's tables, for states alone: a network of

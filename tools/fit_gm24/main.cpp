@@ -3,7 +3,7 @@
 // gives the same bytes whatever the number of threads.
 //
 // usage: velmor-fit-gm24 OUTPUT [--seed N] [--careers N] [--held-out N] [--threads N] [--world N]
-//                        [--schedule short]
+//                        [--schedule short] [--rule-layer on|off]
 
 #include <fmt/core.h>
 
@@ -20,7 +20,7 @@ using namespace velmor;
 
 constexpr std::string_view kUsage =
     "usage: velmor-fit-gm24 OUTPUT [--seed N] [--careers N] [--held-out N] [--threads N] "
-    "[--world N] [--schedule short]";
+    "[--world N] [--schedule short] [--rule-layer on|off]";
 
 fit::Gm24FitRun options_read(int count, char** arguments) {
   if (count < 2 || count % 2 != 0) throw value_error(std::string(kUsage));
@@ -36,6 +36,12 @@ fit::Gm24FitRun options_read(int count, char** arguments) {
       run = fit::gm24_short_fit_run();
       run.output = output;
       run.threads = threads;
+      continue;
+    }
+    if (name == "--rule-layer") {
+      const std::string_view layer = arguments[k + 1];
+      if (layer != "on" && layer != "off") throw value_error("--rule-layer: on or off");
+      run.rule_layer = layer == "on";
       continue;
     }
     const auto number = parse_plain_int(arguments[k + 1]);
