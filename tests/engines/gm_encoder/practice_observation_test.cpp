@@ -2,7 +2,6 @@
 // the engine hooks use, on a world loaded from the practice game's own master.mdb.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engines/gm_career_record/gm_career_record.h"
 #include "engines/gm_encoder/gm_observation.h"
@@ -20,20 +19,9 @@ namespace {
 // The world the shipped tables were made from.
 constexpr u64 kPracticeWorld = 1;
 
-struct ScopedVariable {
-  ScopedVariable(const char* name, const std::string& value) : name(name) {
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() { ::unsetenv(name); }
-  const char* name;
-};
-
-// The shipped residuals hold no fitted career yet; these let the world run its races.
+// The world that ships with the program, on the practice game's master.mdb.
 struct PracticeModel {
   TempFolder folder;
-  const Path residuals = folder.write(
-      "residuals.json", R"({"modelled": ["races"], "native_global": true, "rows": [["T", 5, 3]]})");
-  const ScopedVariable residual_file{"VELMOR_GM_RESID_GLOBAL", residuals.string()};
   GmLoadedModel model;
 
   PracticeModel() {
