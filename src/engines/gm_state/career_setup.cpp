@@ -249,6 +249,12 @@ Outcome<std::shared_ptr<const SetupCardTables>> card_tables_build(const CareerSe
       c.chain_events[k] = static_cast<i64>(lists[k].chain.size());
   }
   c.trainee_tables = deck_tables_for_simulator(src.world, c, s.card_id);
+  auto cards = std::make_shared<SimCardTable>();
+  cards->training = c.numeric;
+  cards->row_of_card = c.numeric.card_index;
+  cards->card_types = c.numeric.ctype;
+  cards->unique_unlock_levels = c.numeric.uq_lv;
+  c.simulator_cards = std::move(cards);
   return std::shared_ptr<const SetupCardTables>(std::make_shared<SetupCardTables>(std::move(c)));
 }
 
