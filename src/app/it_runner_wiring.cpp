@@ -12,6 +12,7 @@
 #include "activities/independent_training/runner/it_start_plug.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
 #include "activities/independent_training/sessions/session_progress.h"
+#include "activities/independent_training/sessions/start_drive.h"
 #include "app/application.h"
 #include "control/dailies/dailies_between.h"
 #include "control/run/borrow_answers.h"
@@ -245,6 +246,9 @@ control::ItRunPrepare it_run_prepare(Application& app) {
         runner.session_start = *session_start;
         runner.skill_catalog = skills.get();
         runner.code_explainer = [codes](i64 code) { return codes->explain(code); };
+        runner.card_label = [&app](i64 card_id) {
+          return activities::it_card_label(*app.game_data.holder().current(), card_id);
+        };
         runner.fallback_setup = spec.setup.value_or(DynValue());
         // The dailies' own boundary reads the account's switch, and runs a queued event anyway.
         runner.dailies_between = true;

@@ -94,7 +94,8 @@ u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_h
           "independent training completion hook failed: the banked career's report could not be "
           "built");
     }
-    runner.record_store->delete_session_record();
+    // A career banked while a start goes out is an older one: the record names the new start.
+    if (!runner.start_intent_kept) runner.record_store->delete_session_record();
     if (run_after_bank_hooks && !served) {
       if (runner.hooks.banked_daily_races) log_lines(runner, runner.hooks.banked_daily_races());
       if (runner.dailies_between && runner.hooks.dailies_between) {

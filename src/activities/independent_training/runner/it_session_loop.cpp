@@ -134,6 +134,7 @@ ItCycleNext started(ItRunner& runner, ItRunPlan& plan, const ItStartResult& resu
     runner.record_store->save_session_record(
         it_session_record(plan.viewer_key, ends_at, scenario_id, runner.session_began));
   }
+  runner.start_intent_kept = false;
   return ItNextStatus{"running", result.seconds_left};
 }
 
@@ -424,7 +425,8 @@ std::optional<DynValue> borrow_limit_settle(ItRunner& runner, DynValue setup) {
 }
 
 // The pinned borrowed card, unless the game refused every start with it for this trainee and
-// scenario: then the start borrows another, and the user hears so once a run.
+// scenario: then the start borrows another, and the user hears so once a run. The start reads
+// what this settles: the card it pins (none while it is set aside) and the set-aside card.
 DynValue pinned_card_settle(ItRunner& runner, DynValue setup) {
   ItSessionStartState& start = *runner.start_state;
   start.card_set_aside.reset();
@@ -446,7 +448,8 @@ DynValue pinned_card_settle(ItRunner& runner, DynValue setup) {
             "with it for this trainee and scenario, so Velmor borrows a different SSR at max limit "
             "break instead. Pin another borrowed card in the account's Training settings; the mark "
             "clears after the next game update.",
-            fmt::format("card {}", pinned.card_id)));
+            runner.card_label ? runner.card_label(pinned.card_id)
+                              : fmt::format("card {}", pinned.card_id)));
         it_status_log(runner.handle, text);
         it_status_set_message(runner.handle, text);
         runner.handle.run_info->lock()->borrow_note = text;

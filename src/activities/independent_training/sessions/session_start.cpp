@@ -120,7 +120,6 @@ class SessionStart {
                        u32 flags) {
     const ItSessionLog log = runner_.session_log();
     state_.step_outcome = ItStepOutcome::None;
-    settle_pinned_card(setup);
     const DynValue start_selection = selection_for_start(selection, preset);
     if (!runner_.handle.stop_requested() && runner_.hooks.auto_delete_on_full &&
         runner_.hooks.auto_delete_on_full()) {
@@ -160,11 +159,17 @@ class SessionStart {
       api.excluded_friend_card = card;
     };
     env_.drive.card_refusal_hook = [this](const DynValue& refusal) { set_aside(refusal); };
+    api.before_start = [this, scenario = quiet_or_zero(setup["start_chara"]["scenario_id"])] {
+      it_start_intent_save(runner_, state_.account_key, scenario);
+    };
     const ItStartResult result =
         it_start_after_bank(env_.drive, api, setup, start_selection, options);
     env_.drive.exclude_borrowed_card = nullptr;
     env_.drive.card_refusal_hook = nullptr;
-    if (!result.started) note_refused_pin();
+    if (!result.started) {
+      it_start_intent_settle(runner_, api.start_unanswered());
+      note_refused_pin();
+    }
 
     count_drinks(api, drink_limit, log);
     it_plan_update(runner_.handle, {.skill_source = "velmor"});
@@ -195,20 +200,6 @@ class SessionStart {
   }
 
  private:
-  // The borrowed card the account pins, and whether the game refused every start with it for this
-  // trainee and scenario before.
-  void settle_pinned_card(const DynValue& setup) {
-    if (runner_.hooks.friend_card) state_.pinned_friend = runner_.hooks.friend_card();
-    state_.card_set_aside.reset();
-    if (state_.pinned_friend.card_id == 0 || !env_.marks) return;
-    const DynValue& chara = setup["start_chara"];
-    const auto mark =
-        it_set_aside_lookup(*env_.marks, state_.account_key, state_.pinned_friend.card_id,
-                            quiet_or_zero(chara["card_id"]), quiet_or_zero(chara["scenario_id"]),
-                            env_.data_signature ? env_.data_signature() : std::nullopt);
-    if (mark) state_.card_set_aside = mark->card;
-  }
-
   // The selection the drive reads: the pinned card (none while it is set aside), whether a
   // blocking career may be deleted, and the plan's succession-point hint.
   DynValue selection_for_start(const DynValue& selection, const DynValue& preset) const {

@@ -210,3 +210,46 @@ TEST_F(PracticeRunner, AFullBoxWithoutAutoDeleteWaitsAndSaysHowToFreeASlot) {
 
 }  // namespace
 }  // namespace velmor::activities
+
+namespace velmor::activities {
+namespace {
+
+// The session record is written before the start goes out, so that a start applied by the game
+// but never answered is found again; a start the game refused leaves none behind.
+TEST_F(PracticeRunner, AStartLeavesItsSessionRecordUnlessTheGameRefusedIt) {
+  const struct {
+    practice::FaultKind kind;
+    int code;
+    bool record_after_the_start;
+    int banked;
+  } cases[] = {{practice::FaultKind::LoseReply, 0, true, 1},
+               {practice::FaultKind::Refuse, 2509, false, 0}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(static_cast<int>(row.kind));
+    const size_t banked_before = deeds(practice::Deed::IdleBanked);
+    runner.session_start =
+        it_session_start_plug({.game_data = [this] { return data.service.holder().current(); }});
+    inject({.endpoint = "it_start", .kind = row.kind, .code = row.code, .times = -1});
+    std::optional<std::optional<DynValue>> record_at_wait;
+    clock.on_wait = [&](double) {
+      if (record_at_wait || handle.run_info->lock()->phase != "retrying") return;
+      record_at_wait = runner.record_store->load_session_record();
+      server.backstage()->faults.clear();
+      if (!row.record_after_the_start) it_stop_request(handle);
+    };
+    run(1);
+    ASSERT_TRUE(record_at_wait.has_value()) << message();
+    EXPECT_EQ(record_at_wait->has_value(), row.record_after_the_start);
+    if (row.record_after_the_start) {
+      EXPECT_EQ((**record_at_wait)["viewer_id"], DynValue(std::to_string(account().viewer_id)));
+      EXPECT_TRUE((**record_at_wait)["ends_at"].is_null()) << "the start had no answer";
+    }
+    EXPECT_EQ(deeds(practice::Deed::IdleBanked) - banked_before, static_cast<size_t>(row.banked));
+    EXPECT_FALSE(runner.record_store->load_session_record()) << "banked or never started";
+    it_runner_reset_for_run(runner);
+  }
+  EXPECT_EQ(deeds(practice::Deed::IdleStarted), 1) << "the lost reply was never resent";
+}
+
+}  // namespace
+}  // namespace velmor::activities
