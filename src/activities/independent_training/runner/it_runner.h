@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "activities/independent_training/runner/it_game_data.h"
 #include "activities/independent_training/runner/it_hooks.h"
 #include "activities/independent_training/runner/it_status.h"
 #include "activities/independent_training/sessions/record_store.h"
@@ -165,10 +166,7 @@ struct ItRunner {
   bool search_interrupted = false;
   // The game's own words for a result code; empty when it has none.
   std::function<std::string(i64 code)> code_explainer;
-  // "Name (id)" of a support card when the game data know it.
-  std::function<std::string(i64 card_id)> card_label;
-  // The game data the marks were made under, if it can be told.
-  std::function<std::optional<std::pair<std::string, std::string>>()> data_signature;
+  ItGameData game_data;
 
   Clock& clock() const { return *handle.clock; }
   ItSessionLog session_log() const;

@@ -219,7 +219,7 @@ namespace {
 TEST_F(SessionStartTest, APinnedCardSetAsideForTheSetupIsNotPinnedForTheStart) {
   // The session step settles the pinned card once; the start it hands over to reads the result.
   runner->start_state = std::shared_ptr<ItSessionStartState>(&state, [](ItSessionStartState*) {});
-  runner->data_signature = [] {
+  runner->game_data.signature = [] {
     return std::optional<ItDataSignature>(ItDataSignature{"sig", "1.0"});
   };
   const ItMarksStore step_marks(runner->marks_file());
@@ -245,7 +245,7 @@ TEST_F(SessionStartTest, APinnedCardSetAsideForTheSetupIsNotPinnedForTheStart) {
             DynValue(0));
 
   // Once the game data changes the mark is stale, and the card is pinned again.
-  runner->data_signature = [] {
+  runner->game_data.signature = [] {
     return std::optional<ItDataSignature>(ItDataSignature{"sig-2", "1.0"});
   };
   game.answer("start", DynObject{});
