@@ -301,30 +301,33 @@ control::ItRunPrepare it_run_prepare(Application& app) {
       }));
   auto skills = std::make_shared<activities::ItSkillBuyerCatalog>(
       [&app] { return app.skill_data.current(); }, app.clock);
-  return
-      [&app, live, session_start, skills, codes](
-          activities::ItRunner& runner,
-          const activities::ItRunSpec& spec) -> std::variant<std::string, activities::ItRunStart> {
-        activities::it_runner_reset_for_run(runner);
-        runner.hooks = app_hooks(app, spec, live);
-        runner.session_start = *session_start;
-        runner.skill_catalog = skills.get();
-        runner.code_explainer = [codes](i64 code) { return codes->explain(code); };
-        runner.game_data = it_game_data(app);
-        runner.fallback_setup = spec.setup.value_or(DynValue());
-        // The dailies' own boundary reads the account's switch, and runs a queued event anyway.
-        runner.dailies_between = true;
-        return activities::ItRunStart{.game = *live,
-                                      .options = spec.settings,
-                                      .run_request = spec.settings,
-                                      .sessions = spec.max_sessions,
-                                      .cycle_step = activities::it_cycle_step,
-                                      .career_running = [&app] { return app.bot.run_active(); },
-                                      .veteran_locks_settle =
-                                          [&app](std::string_view occasion) {
-                                            app.bot.careers.veteran_lock_queue_after(occasion);
-                                          }};
-      };
+  return [&app, live, session_start, skills, codes](activities::ItRunner& runner,
+                                                    const activities::ItRunSpec& spec)
+             -> std::variant<std::string, activities::ItRunStart> {
+    activities::it_runner_reset_for_run(runner);
+    runner.hooks = app_hooks(app, spec, live);
+    runner.session_start = *session_start;
+    runner.skill_catalog = skills.get();
+    runner.code_explainer = [codes](i64 code) { return codes->explain(code); };
+    runner.game_data = it_game_data(app);
+    runner.skill_settings_source = [&app, name = spec.preset_name]() -> std::optional<DynValue> {
+      if (name.empty()) return std::nullopt;
+      return app.presets.get_cached(name);
+    };
+    runner.fallback_setup = spec.setup.value_or(DynValue());
+    // The dailies' own boundary reads the account's switch, and runs a queued event anyway.
+    runner.dailies_between = true;
+    return activities::ItRunStart{.game = *live,
+                                  .options = spec.settings,
+                                  .run_request = spec.settings,
+                                  .sessions = spec.max_sessions,
+                                  .cycle_step = activities::it_cycle_step,
+                                  .career_running = [&app] { return app.bot.run_active(); },
+                                  .veteran_locks_settle =
+                                      [&app](std::string_view occasion) {
+                                        app.bot.careers.veteran_lock_queue_after(occasion);
+                                      }};
+  };
 }
 
 }  // namespace velmor::app

@@ -122,6 +122,7 @@ ItEndContext it_end_context(ItRunner& runner) {
                       .facts = runner.session_facts,
                       .clock_offset = runner.clock_offset,
                       .clock_offset_learned = runner.clock_offset_learned,
+                      .skill_settings_source = runner.skill_settings_source,
                       .skill_catalog = runner.skill_catalog,
                       .factors = runner.factors,
                       .banked_hook =

@@ -167,6 +167,9 @@ struct ItRunner {
   // The game's own words for a result code; empty when it has none.
   std::function<std::string(i64 code)> code_explainer;
   ItGameData game_data;
+  // The skill settings that the start's priority skills and the end's purchase go by: the run's
+  // preset as it stands now, so that a change made meanwhile counts.
+  std::function<std::optional<DynValue>()> skill_settings_source;
 
   Clock& clock() const { return *handle.clock; }
   ItSessionLog session_log() const;

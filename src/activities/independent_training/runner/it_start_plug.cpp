@@ -118,6 +118,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
                     .log = [handle](const std::string& text) { it_status_log(handle, text); }},
         .info = {.game_data = *game_data,
                  .catalog = &skill_choices,
+                 .skill_settings_source = runner.skill_settings_source,
                  .log = runner.log,
                  .plan_update = [handle](const ItPlanUpdate& update) {
                    it_plan_update(handle, update);

@@ -7,6 +7,7 @@
 #include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
+#include "activities/independent_training/sessions/agenda_build.h"
 #include "activities/independent_training/sessions/session_start.h"
 #include "career/support/practice_account.h"
 #include "practice/independent/idle_calls.h"
@@ -249,6 +250,39 @@ TEST_F(PracticeRunner, AStartLeavesItsSessionRecordUnlessTheGameRefusedIt) {
     it_runner_reset_for_run(runner);
   }
   EXPECT_EQ(deeds(practice::Deed::IdleStarted), 1) << "the lost reply was never resent";
+}
+
+}  // namespace
+}  // namespace velmor::activities
+
+namespace velmor::activities {
+namespace {
+
+// The fan fills of the practice trainee's agenda, over the practice game's own data.
+TEST_F(PracticeRunner, EachFanFillAddsRacesToFreeTurnsAndTheStartRunsThem) {
+  const struct {
+    const char* key;
+    DynValue value;
+    const char* mode;
+    const char* opening;
+  } cases[] = {{"_fill_g1_races", true, "all_g1", "All G1s: adding "},
+               {"_fan_farm", "yes", "fan_farm", "Fan farming: adding "},
+               {"_fan_fill", DynValue(), "fan_support", "Fan support: adding "}};
+  const data::SharedGameData game_data = data.service.holder().current();
+  const DynValue setup = start_request()["single_mode_start_common"];
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.mode);
+    const ItAgenda agenda = it_agenda_build({.game_data = *game_data, .handle = handle},
+                                            DynObject{}, DynObject{{row.key, row.value}}, setup);
+    ASSERT_FALSE(agenda.added_races.empty());
+    EXPECT_EQ(agenda.fill_mode, row.mode);
+    EXPECT_TRUE(agenda.fill_message->starts_with(row.opening)) << *agenda.fill_message;
+    EXPECT_EQ(agenda.start_request["extra_race_list"].items().size(), agenda.added_races.size());
+  }
+  const ItAgenda none = it_agenda_build({.game_data = *game_data, .handle = handle}, DynObject{},
+                                        DynObject{{"_fan_fill", false}}, setup);
+  EXPECT_TRUE(none.added_races.empty());
+  EXPECT_FALSE(none.fill_message);
 }
 
 }  // namespace
