@@ -132,5 +132,34 @@ TEST_F(ItBanking, KilledWhileTheStartsReplyIsOnItsWayTheNextLaunchBanksItOnce) {
   killed_then_relaunched([&] { return !game.deeds("idle_started").empty(); });
 }
 
+TEST_F(ItBanking, AStartTheGameNeverTookLeavesARecordThatTheNextLaunchDrops) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
+  // The start's connection closes before the game reads it: no answer, and no session.
+  game.plan_faults(
+      DynArray{DynObject{{"kind", "drop_request"}, {"endpoint", "it_start"}, {"times", -1}}});
+  ASSERT_EQ(velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json["success"],
+            true);
+  ASSERT_TRUE(
+      eventually([&] { return session_record_kept() && it_status()["phase"] == "retrying"; }, 60))
+      << json_dumps(it_status());
+  velmor.process().kill();
+  velmor.stop(20);
+  game.plan_faults(DynArray{});
+
+  ASSERT_TRUE(velmor.start());
+  EXPECT_TRUE(eventually([&] { return !session_record_kept(); }, 60)) << velmor.output();
+  EXPECT_TRUE(eventually(
+      [&] {
+        return velmor.output().find(
+                   "Not resuming Independent Training: the account reports no "
+                   "session") != std::string::npos;
+      },
+      30))
+      << velmor.output();
+  EXPECT_TRUE(game.deeds("idle_started").empty()) << "nothing is started in its place";
+  EXPECT_FALSE(it_status()["running"].truthy());
+}
+
 }  // namespace
 }  // namespace velmor::e2e
