@@ -96,23 +96,22 @@ u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_h
     }
     // A career banked while a start goes out is an older one: the record names the new start.
     if (!runner.start_intent_kept) runner.record_store->delete_session_record();
-    if (run_after_bank_hooks && !served) {
-      if (runner.hooks.banked_daily_races) log_lines(runner, runner.hooks.banked_daily_races());
-      if (runner.dailies_between && runner.hooks.dailies_between) {
-        log_lines(runner, runner.hooks.dailies_between());
-      }
-    }
+    if (run_after_bank_hooks && !served) it_after_bank_work(runner);
   }
   runner.after_bank_count->store(0);
   return banked.size();
 }
 
-void it_after_bank(ItRunner& runner) {
-  if (runner.busy->load()) return;
+void it_after_bank_work(ItRunner& runner) {
   if (runner.hooks.banked_daily_races) log_lines(runner, runner.hooks.banked_daily_races());
   if (runner.dailies_between && runner.hooks.dailies_between) {
     log_lines(runner, runner.hooks.dailies_between());
   }
+}
+
+void it_after_bank(ItRunner& runner) {
+  if (runner.busy->load()) return;
+  it_after_bank_work(runner);
   runner.after_bank_count->fetch_add(1);
 }
 
@@ -136,7 +135,8 @@ ItEndContext it_end_context(ItRunner& runner) {
                       .status_snapshot = [&runner] { return it_status_json(runner.handle, true); }};
 }
 
-bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings, bool forced) {
+bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings, bool forced,
+                     bool after_bank_work) {
   bool banked = false;
   {
     ItRunnerApi api = it_runner_api(runner, game);
@@ -145,7 +145,7 @@ bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings
     ItEndContext context = it_end_context(runner);
     banked = it_session_end(context, api, settings, forced);
   }
-  it_collect_finished(runner, game, true);
+  it_collect_finished(runner, game, after_bank_work);
   return banked;
 }
 

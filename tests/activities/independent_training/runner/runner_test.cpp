@@ -228,6 +228,8 @@ TEST_F(PracticeRunner, AStartLeavesItsSessionRecordUnlessTheGameRefusedIt) {
   for (const auto& row : cases) {
     SCOPED_TRACE(static_cast<int>(row.kind));
     const size_t banked_before = deeds(practice::Deed::IdleBanked);
+    size_t reports = 0;
+    runner.hooks.completion = [&](const DynValue&) { ++reports; };
     runner.session_start =
         it_session_start_plug({.game_data = [this] { return data.service.holder().current(); }});
     inject({.endpoint = "it_start", .kind = row.kind, .code = row.code, .times = -1});
@@ -246,6 +248,7 @@ TEST_F(PracticeRunner, AStartLeavesItsSessionRecordUnlessTheGameRefusedIt) {
       EXPECT_TRUE((**record_at_wait)["ends_at"].is_null()) << "the start had no answer";
     }
     EXPECT_EQ(deeds(practice::Deed::IdleBanked) - banked_before, static_cast<size_t>(row.banked));
+    EXPECT_EQ(reports, static_cast<size_t>(row.banked)) << "each banked session is reported";
     EXPECT_FALSE(runner.record_store->load_session_record()) << "banked or never started";
     it_runner_reset_for_run(runner);
   }
