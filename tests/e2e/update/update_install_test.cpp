@@ -152,6 +152,10 @@ TEST_F(UpdateInstall, EveryStagedFaultIsRefusedAndChangesNothing) {
                "This update carries no Velmor signature. It has NOT been installed. Download "
                "Velmor only from the official release page."},
            Row{{{"signed", "foreign"}}, altered},
+           Row{{{"shape", "source"}, {"fault", "digest"}},
+               "The download does not match what Velmor signed - it is damaged or has been "
+               "altered in transit. It has NOT been installed."},
+           Row{{{"shape", "source"}, {"fault", "no_manifest"}}, not_signed},
            Row{{{"fault", "cut"}}, "The update could not be installed (", false, true},
            Row{{{"fault", "stall"}, {"stall_seconds", 20}},
                "The update could not be installed (",

@@ -20,6 +20,23 @@ class UpdateRestart : public UpdateTest {
     }
   }
 
+  bool sign_in() const {
+    return velmor
+        .post("/api/steam/login", {{"username", "practice"}, {"password", game.says("password")}})
+        .json["success"]
+        .truthy();
+  }
+  // Signed in from what was saved, as a restarted copy is without being given the password.
+  bool signed_in_again() const {
+    return eventually(
+        [&] {
+          const auto answer = attempt([&] { return velmor.get("/api/session"); });
+          return answer && answer->status == 200 && !answer->json["signing_in"].truthy() &&
+                 answer->json["account"]["viewer_id"].truthy();
+        },
+        60);
+  }
+
   // The new copy's version report once it answers on the same port.
   std::optional<DynValue> restarted(const std::string& before) const {
     std::optional<DynValue> report;
@@ -40,6 +57,8 @@ class UpdateRestart : public UpdateTest {
 TEST_F(UpdateRestart, InstallsAndComesBackOnTheSamePortWithTheSameSettings) {
   ASSERT_TRUE(start());
   ASSERT_EQ(velmor.post("/api/settings/app", {{"open_browser", false}}).status, 200);
+  ASSERT_TRUE(sign_in());
+  const std::string presets = velmor.get("/api/presets").body;
   stage({{"tag", "v5.7.4"}, {"program", built_program("velmor").string()}});
   const std::string before = velmor.get("/api/version").json["running_build"].text();
 
@@ -58,6 +77,8 @@ TEST_F(UpdateRestart, InstallsAndComesBackOnTheSamePortWithTheSameSettings) {
   const DynValue settings = velmor.get("/api/settings/app").json;
   EXPECT_FALSE(settings["open_browser"].truthy());
   EXPECT_FALSE(settings["update_check_periodic"].truthy());
+  EXPECT_EQ(velmor.get("/api/presets").body, presets);
+  EXPECT_TRUE(signed_in_again()) << velmor.get("/api/session").body;
 
   // Back to the build before, and forward again.
   const std::string installed = (*report)["running_build"].text();
@@ -83,11 +104,7 @@ TEST_F(UpdateRestart, AForcedRestartParksTheCareerAndComesBackSignedInWithItsRep
                       {{"enabled", true}, {"targets", DynArray{DynObject{{"url", hook}}}}})
                 .status,
             200);
-  ASSERT_TRUE(
-      velmor
-          .post("/api/steam/login", {{"username", "practice"}, {"password", game.says("password")}})
-          .json["success"]
-          .truthy());
+  ASSERT_TRUE(sign_in());
   const std::string presets = velmor.get("/api/presets").body;
   const DynValue started =
       velmor
@@ -119,14 +136,7 @@ TEST_F(UpdateRestart, AForcedRestartParksTheCareerAndComesBackSignedInWithItsRep
     return entry["hook"].text().ends_with("/main") && entry["payload"]["event"] == "bot_stopped" &&
            entry["status"] == 200;
   })) << json_dumps(ledger);
-  ASSERT_TRUE(eventually(
-      [&] {
-        const auto answer = attempt([&] { return velmor.get("/api/session"); });
-        return answer && answer->status == 200 && !answer->json["signing_in"].truthy() &&
-               answer->json["account"]["viewer_id"].truthy();
-      },
-      60))
-      << velmor.get("/api/session").body;
+  ASSERT_TRUE(signed_in_again()) << velmor.get("/api/session").body;
   EXPECT_EQ(velmor.get("/api/presets").body, presets);
 }
 
