@@ -132,9 +132,12 @@ void take_hint(Play& play, const Partner& partner) {
   if (!skills.empty()) add_hint(play, play.career.dice.pick(skills), play.card_of(partner).rarity);
 }
 
-void train(Play& play, int facility) {
+bool train(Play& play, int facility) {
   Career& career = play.career;
-  if (career.dice.percent(failure_rate(play, facility))) return fail_training(career, facility);
+  if (career.dice.percent(failure_rate(play, facility))) {
+    fail_training(career, facility);
+    return false;
+  }
 
   const Yield common = training_yield(play, facility);
   const Yield bonus = play.scenario->training_bonus(facility, common);
@@ -149,6 +152,7 @@ void train(Play& play, int facility) {
     take_hint(play, partner);
     raise_event(career, kHintStory);
   }
+  return true;
 }
 
 DynValue yield_view(const Yield& yield) {
