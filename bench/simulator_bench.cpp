@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "core/time/clock.h"
+#include "engines/simulator/gm_env.h"
 #include "engines/simulator/sim_state_build.h"
 #include "engines/simulator/sim_step.h"
 #include "fit_gm_sim/career_watch.h"
@@ -64,6 +65,39 @@ void step_time(const SimWorld& world) {
   fmt::print("sim_step_us {:.2f}\n", times[times.size() / 2] * 1e6);
 }
 
+// The same careers driven decision by decision through the engine's environment, each phase's
+// pick drawn over its legal indices by a fixed counter.
+void environment_careers(const SimWorld& world) {
+  constexpr u32 kCareers = 16;
+  const SimState start = sim_state_build(world, {}, trainee());
+  const SystemClock watch;
+  u64 steps = 0, decisions = 0, counter = 0;
+  const double begun = watch.monotonic();
+  for (u32 stream = 0; stream < kCareers; ++stream) {
+    SimState state = clone_sim_state(start);
+    state.rng_stream = stream;
+    GmEnv env;
+    gm_env_reset(env, world, state);
+    while (env.phase != GmPhase::Done) {
+      const std::vector<u64> legal = mask_indices(gm_env_mask(env, world, state));
+      if (legal.empty()) {
+        if (env.phase != GmPhase::Event) break;
+        gm_env_own_choice(env, world, state);
+        continue;
+      }
+      gm_env_act(env, world, state, legal[(counter++ * 7) % legal.size()]);
+    }
+    steps += env.steps_committed;
+    for (const u64 n : env.decisions_by_phase) decisions += n;
+  }
+  const double seconds = watch.monotonic() - begun;
+  fmt::print("sim_env_steps {}\n", steps);
+  fmt::print("sim_env_decisions_per_step {:.2f}\n",
+             static_cast<double>(decisions) / static_cast<double>(std::max<u64>(steps, 1)));
+  fmt::print("sim_env_step_us {:.2f}\n",
+             seconds * 1e6 / static_cast<double>(std::max<u64>(steps, 1)));
+}
+
 void forecasts(const SimWorld& world) {
   const fit::GmSimFitRun committed;
   const auto careers =
@@ -83,6 +117,7 @@ int run() {
   const TempFolder folder;
   const SimWorld world = fit::practice_sim_world(1, folder.path(), fit::shipped_sim_documents());
   step_time(world);
+  environment_careers(world);
   forecasts(world);
   return 0;
 }
