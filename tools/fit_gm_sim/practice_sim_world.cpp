@@ -2,25 +2,15 @@
 
 #include "core/error.h"
 #include "core/files/files.h"
-#include "engines/gm_race/field_model.h"
-#include "engines/gm_race/race_model_file.h"
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/gm_world/residuals_parse.h"
 #include "engines/policy_tables/master_db.h"
-#include "engines/sim_data/embedded_tables.h"
-#include "engines/sim_data/race_tables.h"
-#include "engines/simulator/support_tables.h"
+#include "engines/simulator/sim_world_build.h"
 #include "practice/master/master_database.h"
 #include "practice/tables/engine_tables.h"
 
 namespace velmor::fit {
 namespace {
-
-template <class T>
-std::shared_ptr<const T> parsed(engines::Outcome<T> outcome, std::string_view name) {
-  if (!outcome) throw runtime_error(std::string(name) + ": " + outcome.error());
-  return std::make_shared<const T>(std::move(*outcome));
-}
 
 engines::GmWorldModel world_model(u64 world_seed, const Path& scratch) {
   const practice::World world = practice::make_world(world_seed);
@@ -42,42 +32,21 @@ engines::SimWorld practice_sim_world(u64 world_seed, const Path& scratch,
                                      const SimDocuments& documents) {
   engines::GmWorldModel model = world_model(world_seed, scratch);
   if (!documents.residuals.empty()) {
-    model.residuals = parsed(engines::gm_residuals_parse(documents.residuals, true), "residuals");
+    auto residuals = engines::gm_residuals_parse(documents.residuals, true);
+    if (!residuals) throw runtime_error(residuals.error());
+    model.residuals = std::make_shared<const engines::GmResiduals>(std::move(*residuals));
   }
-  engines::SimWorld world;
-  world.residuals = model.residuals;
-  world.modelled = model.residuals ? model.residuals->modelled : 0;
-  world.sim_mode = model.sim_mode;
-  world.rule_switch = model.rule_switch ? 1 : 0;
-  world.model = std::make_shared<const engines::GmWorldModel>(std::move(model));
-  world.support_source =
-      std::make_shared<engines::SupportTableSource>(engines::sim_card_table_base(*world.model));
-  world.races = std::shared_ptr<const engines::RaceTables>(&engines::race_tables(),
-                                                           [](const engines::RaceTables*) {});
-  if (!documents.race_model.empty()) {
-    world.race_model = parsed(engines::gm_race_model_parse(documents.race_model), "race model");
-  }
-  if (!documents.field_model.empty()) {
-    world.field_model = parsed(engines::gm_field_model_parse(documents.field_model), "field model");
-  }
-  if (!documents.skill_activation.empty()) {
-    world.skill_activation =
-        parsed(engines::skill_act_table_parse(documents.skill_activation), "skill activation");
-  }
-  return world;
+  return engines::sim_world_build(
+      std::make_shared<const engines::GmWorldModel>(std::move(model)),
+      {documents.race_model, documents.field_model, documents.skill_activation});
 }
 
 SimDocuments shipped_sim_documents() {
-  const auto shipped = [](std::string_view name) {
-    for (const engines::EmbeddedTable& table : engines::embedded_tables()) {
-      if (table.name == name) return std::string(table.bytes);
-    }
-    return std::string();
-  };
+  const engines::SimWorldDocuments shipped = engines::shipped_sim_world_documents();
   return {.residuals = {},
-          .race_model = shipped("gm_race_model.json"),
-          .field_model = shipped("gm_field.json"),
-          .skill_activation = shipped("gm_skill_act.json")};
+          .race_model = std::string(shipped.race_model),
+          .field_model = std::string(shipped.field_model),
+          .skill_activation = std::string(shipped.skill_activation)};
 }
 
 }  // namespace velmor::fit
