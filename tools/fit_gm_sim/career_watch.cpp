@@ -179,6 +179,7 @@ class Watcher {
       turn.action = {SimActionKind::race};
       turn.program_id = races[draws_.below(races.size())];
       turn.place = run_race(data, turn.program_id);
+      turn.runners = watched_.races.back().runners;
       return turn;
     }
     const size_t action = pick_command(*view);

@@ -18,6 +18,7 @@ struct WatchedTurn {
   i64 program_id = 0;    // the race entered
   i64 result_state = 0;  // the command's result; 0 for a race
   i64 place = 0;         // the race's first run; 0 without a race
+  i64 runners = 0;       // in that race
   DynValue after;        // the next home turn's reply data; null when the career ended first
 };
 

@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::string_view kTool = "fit_gm_sim";
 constexpr u64 kHeldOutEvery = 5;
+// The fixed rules the fitted residuals leave to the simulator: its races, drawn from the fitted
+// race outcome, field and activation models, which a Grand Masters model's world needs. What the
+// practice game pays for a race beyond the simulator's race rewards is in the residual rows.
+constexpr u32 kModelledRules = engines::rule_bit::races;
 
 DynObject provenance(const GmSimFitRun& run, u64 careers) {
   return DynObject{{"fitted_to", "the practice game"},
@@ -79,7 +83,8 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
   documents.skill_activation = bytes_of(skills);
   documents.field_model = bytes_of(field);
   documents.race_model = bytes_of(races.document);
-  const engines::SimWorld raced = practice_sim_world(run.world_seed, scratch, documents);
+  engines::SimWorld raced = practice_sim_world(run.world_seed, scratch, documents);
+  raced.modelled = kModelledRules;
   documents.residuals = bytes_of(residual_document(raced, careers, origin, run.threads));
 
   GmSimFit fit;

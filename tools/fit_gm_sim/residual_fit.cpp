@@ -47,6 +47,11 @@ std::optional<ResidualRow> residual_row(const engines::SimWorld& world, const Wa
   SimState state = engines::sim_state_build(world, {}, *before);
   state.rng_seed = career.seed * 1000 + static_cast<u64>(before->turn);
   engines::SimStepInput choices = step_input_of(turn);
+  // The race is run as it went: her place of the first run in a field of that size.
+  if (choices.race_entry) {
+    choices.race_entry->place = turn.place;
+    choices.race_entry->runners = turn.runners;
+  }
   if (turn.result_state != 0) {
     choices.training_failure_mode =
         turn.result_state == kFailedCommand ? engines::OutcomeMode::yes : engines::OutcomeMode::no;
