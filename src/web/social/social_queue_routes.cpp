@@ -185,7 +185,8 @@ DynObject api_social_cancel(SocialRoutesContext& context, const RouteCall& call)
     state = std::move(changed);
     dropped = count;
   });
-  const DynValue& stored = context.states.account_state_read(slug)["social_queue"];
+  const DynValue after = context.states.account_state_read(slug);
+  const DynValue& stored = after["social_queue"];
   DynArray queue;
   if (stored.truthy()) queue = attempt([&] { return py_list(stored); }).value_or(DynArray{});
   return social_success({{"dropped", static_cast<i64>(dropped)}, {"queue", std::move(queue)}});

@@ -170,7 +170,8 @@ DynArray saved_logs_collect(const SocialRoutesContext& context,
                             const std::vector<std::string>& slugs) {
   DynArray collected;
   for (const std::string& slug : slugs) {
-    const DynValue& log = context.states.account_state_read(slug)["social_log"];
+    const DynValue state = context.states.account_state_read(slug);
+    const DynValue& log = state["social_log"];
     if (!log.truthy()) continue;
     const DynArray items = attempt([&] { return py_list(log); }).value_or(DynArray{});
     const size_t first = items.size() > kSeedPerAccount ? items.size() - kSeedPerAccount : 0;
