@@ -1,5 +1,8 @@
 // The social page's routes of the real program, over HTTP against the practice game: what each
 // answers, and the queue, batches and feed that the account's visit then carries out.
+#include <map>
+#include <tuple>
+
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/value/value.h"
@@ -7,6 +10,9 @@
 
 namespace velmor::e2e {
 namespace {
+
+constexpr i64 kOutsider = 410000000003;
+constexpr i64 kAsker = 410000000009;
 
 class SocialRoutes : public PracticeTest {
  protected:
@@ -238,5 +244,135 @@ TEST_F(SocialRoutes, TheRecentFeedSeedsOnceFromTheSavedLogs) {
   EXPECT_EQ(again[0]["at"], 12.0);  // The log is read once a run.
 }
 
+TEST_F(SocialRoutes, AQueueOfEveryKindIsPutInAndRunByTheRoutes) {
+  ASSERT_TRUE(start_signed_in());
+  const std::string own = own_slug();
+  game.control("account", DynObject{{"viewer_id", 410000000001},
+                                    {"club_id", 7001},
+                                    {"membership", 3},
+                                    {"card_stock", DynObject{{"10004", 1}, {"10005", 1}}}});
+  // A trainee without a club who takes invitations, and a member who asks the club for an item.
+  game.control("account", DynObject{{"viewer_id", kOutsider}, {"enable_circle_scout", true}});
+  game.control("account", DynObject{{"viewer_id", kAsker}, {"club_id", 7001}, {"item_request", 1}});
+  ASSERT_EQ(velmor
+                .post("/api/social/queue",
+                      {{"slug", own}, {"actions", DynArray{DynObject{{"kind", "club_refresh"}}}}})
+                .json["success"],
+            true);
+  ASSERT_EQ(velmor.post("/api/social/run", {{"slug", own}}).json["started"], true);
+  visit_done();
+  ASSERT_EQ(state_of(own)["club"]["requests"][0]["request_id"], 1);
+  const auto action = [](std::string_view kind, DynObject args = {}) {
+    return DynObject{{"kind", kind}, {"args", std::move(args)}};
+  };
+  const DynArray actions{
+      action("club_refresh"),
+      action("club_edit",
+             {{"club_name", "Dawn Runs"}, {"intro", "Early"}, {"join_style", 1}, {"policy", 2}}),
+      action("club_invite", {{"viewer_id", kOutsider}}),
+      action("club_cancel_invite", {{"viewer_id", kOutsider}}),
+      action("club_kick", {{"viewer_id", 520000000010}}),
+      action("club_promote", {{"viewer_id", 520000000019}}),
+      action("club_demote", {{"viewer_id", 520000000019}}),
+      action("club_make_leader", {{"viewer_id", 520000000028}}),
+      action("club_accept_invite", {{"circle_id", 7003}}),
+      action("club_join", {{"circle_id", 7002}}),
+      action("club_create",
+             {{"club_name", "Night Owls"}, {"intro", ""}, {"join_style", 1}, {"policy", 1}}),
+      action("club_donate", {{"request_id", 1}, {"num", 1}}),
+      action("club_request_item", {{"item_id", 4}}),
+      action("friend_refresh"),
+      action("friend_follow", {{"viewer_id", 520000000008}}),
+      action("friend_unfollow", {{"viewer_id", 520000000001}}),
+      action("friend_remove_follower", {{"viewer_id", 520000000009}}),
+      action("friend_cleanup", {{"mode", "following"}, {"limit", 1}}),
+      action("team_autoselect"),
+      action("item_sell", {{"item_id", 11}, {"count", 1}}),
+      action("inventory_refresh"),
+      action("card_limit_break", {{"support_card_id", 10004}}),
+      action("card_level", {{"support_card_id", 10004}}),
+      action("card_upgrade", {{"support_card_id", 10005}}),
+      action("deck_save", {{"deck_id", 4}, {"cards", DynArray{10001, 10002, 10003, 10004, 10005}}}),
+      action("deck_auto", {{"deck_id", 5}}),
+      action("voucher_redeem", {{"exchange_id", 9101}}),
+      action("profile_refresh"),
+      action("profile_set", {{"field", "bio"}, {"comment", "Practice makes perfect"}}),
+  };
+  const size_t before = game.control("ledger").items().size();
+  const DynValue queued =
+      velmor.post("/api/social/queue", {{"slug", own}, {"actions", actions}}).json;
+  ASSERT_EQ(queued["success"], true) << json_dumps(queued);
+  ASSERT_EQ(queued["queue"].size(), actions.size());
+  ASSERT_EQ(velmor.post("/api/social/run", {{"slug", own}}).json["started"], true);
+  visit_done();
+  const DynValue state = state_of(own);
+  EXPECT_EQ(state["social_queue"], DynArray{});
+
+  // Each action's result, in the order they ran: the profile change first, then the queue.
+  const std::vector<std::tuple<std::string_view, bool, std::string_view>> results{
+      {"profile_set", true, "changed: bio"},
+      {"club_refresh", true, "club read"},
+      {"club_edit", true, "club updated: Dawn Runs, open, Free play"},
+      {"club_invite", true, "invited Trainer guarded"},
+      {"club_cancel_invite", true, "withdrew the invite to 410000000003"},
+      {"club_kick", true, "removed 520000000010 from the club"},
+      {"club_promote", true, "520000000019 is now an officer"},
+      {"club_demote", true, "520000000019 is no longer an officer"},
+      {"club_make_leader", true, "520000000028 is now the club's leader"},
+      {"club_accept_invite", false, "this account is already in a club"},
+      {"club_join", false, "this account is already in a club"},
+      {"club_create", false, "this account is already in a club"},
+      {"club_donate", true, "donated to request 1"},
+      {"club_request_item", true, "requested item 4"},
+      {"friend_refresh", true, "6 follower(s), 6 followed"},
+      {"friend_follow", true, "now following 520000000008"},
+      {"friend_unfollow", true, "unfollowed 520000000001"},
+      {"friend_remove_follower", true, "removed follower 520000000009"},
+      {"friend_cleanup", true, "unfollowed 1 of 1 planned"},
+      {"team_autoselect", true, "team set: 0 -> 45,401 points, team rank 1 -> 2"},
+      {"item_sell", true, "sold 1 x Barley Sip for 30 Monies"},
+      {"inventory_refresh", true, "11 item kinds held"},
+      {"card_limit_break", true, "[Stable Hand] Dapple Harbor: limit break 1 -> 2"},
+      {"card_level", true,
+       "[Stable Hand] Dapple Harbor: Lv25 -> Lv26 (cap 30: not enough Support Points/Monies), "
+       "1,500 Support Points + 3,000 Monies"},
+      {"card_upgrade", true,
+       "[Stable Hand] Ember Tallow: limit break 1 -> 2; Lv25 -> Lv26 (cap 30: not enough Support "
+       "Points/Monies), 1,500 Support Points + 3,000 Monies"},
+      {"deck_save", true,
+       "deck 4: [Stable Hand] Amber Quill, [Stable Hand] Brisk Meridian, [Stable Hand] Cinder "
+       "Waltz, [Stable Hand] Dapple Harbor, [Stable Hand] Ember Tallow"},
+      {"deck_auto", true,
+       "deck 5: [Golden Hour] Clover Semaphore, [Golden Hour] Xanthe Pebble, [Golden Hour] Willow "
+       "Gambit, [Golden Hour] The Paddock Trio, [Golden Hour] Doctor Mirel Oake"},
+      {"voucher_redeem", true,
+       "exchanged for [First Draft] Amber Quill - already owned, so 10 shards"},
+      {"profile_refresh", true, "changed: main voz, bio, parent, support card"},
+  };
+  const DynArray& log = state["social_log"].items();
+  ASSERT_EQ(log.size(), results.size() + 1) << json_dumps(state["social_log"]);
+  for (size_t i = 0; i < results.size(); ++i) {
+    const auto& [kind, ok, message] = results[i];
+    const DynValue& result = log[i + 1];
+    EXPECT_EQ(result["kind"], kind) << i;
+    EXPECT_EQ(result["ok"], ok) << kind;
+    EXPECT_EQ(result["message"], message) << kind;
+  }
+
+  // The ledger holds exactly the changes that the results claim, and no refusal.
+  std::map<std::string, int> deeds;
+  const DynArray ledger = game.control("ledger").items();
+  for (size_t i = before; i < ledger.size(); ++i) ++deeds[ledger[i]["deed"].text()];
+  const std::map<std::string, int> claimed{{"profile_set", 5},         {"club_edited", 1},
+                                           {"club_invited", 1},        {"club_invite_withdrawn", 1},
+                                           {"club_member_removed", 1}, {"club_role_set", 3},
+                                           {"item_donated", 1},        {"item_requested", 1},
+                                           {"trainer_followed", 1},    {"trainer_unfollowed", 2},
+                                           {"follower_removed", 1},    {"team_changed", 1},
+                                           {"item_sold", 1},           {"item_spent", 6},
+                                           {"card_limit_broken", 2},   {"card_levelled_up", 2},
+                                           {"voucher_exchanged", 1}};
+  EXPECT_EQ(deeds, claimed);
+}
 }  // namespace
 }  // namespace velmor::e2e
