@@ -1,8 +1,9 @@
 // Grand Masters careers in the practice world of the shipped tables, each player on a game of its
-// own and the same career numbers of the account: the learned engine as the program ships it
-// (the built-in first-generation model, "Learned: Classic", while GM-24 is not in the build), each
-// rule engine, and random play. The careers of one number share their dice, so the figures are
-// paired by career.
+// own and the same career numbers of the account: GM-24 as the program ships it (the default
+// engine), the first-generation model ("Learned: Classic"), each rule engine, and random play. The
+// careers of one number share their dice, so the figures are paired by career. The time GM-24
+// takes to build the state of a decision is measured in this process, over practice careers
+// seen as the program sees them.
 //
 //   grand_masters_bench        VELMOR_BENCH_SEEDS sets how many careers each player plays (50)
 
@@ -10,8 +11,11 @@
 #include <cstdlib>
 #include <map>
 
+#include "core/files/files.h"
 #include "core/json/json.h"
 #include "e2e/support/practice_setup.h"
+#include "engines/grand_masters_model/gm_package.h"
+#include "fit_gm24/gm24_play.h"
 #include "practice/support/player.h"
 
 namespace velmor::e2e {
@@ -19,8 +23,14 @@ namespace {
 
 constexpr int kGrandMasters = 5;
 constexpr std::string_view kRuleEngines[] = {"v2", "eclipse", "galaxy"};
-// The first-generation model's reasons begin so.
-constexpr std::string_view kModelReason = "Learned GM engine [";
+// The reasons of GM-24's and the first-generation model's own decisions begin so.
+constexpr std::string_view kGm24Reason = "GM-24: ";
+constexpr std::string_view kClassicReason = "Learned GM engine [";
+// The careers over which a state build is timed.
+constexpr u64 kTimedCareers = 4;
+constexpr u64 kTimedFirstCareer = 9101;
+
+enum class Engine { Gm24, Classic, Rules };
 
 struct Played {
   std::vector<double> scores;  // by career
@@ -42,9 +52,15 @@ class Rig : public PracticeTest {
  public:
   void TestBody() override {}
 
-  // Careers 1..careers on one account; the learned engine plays unless `rules` names the engine.
-  Played play(int careers, std::optional<std::string_view> rules) {
-    if (rules) velmor.rules_play_learned_scenarios();
+  // Careers 1..careers on one account; `rules` names the rule engine of the Rules player.
+  Played play(int careers, Engine engine, std::optional<std::string_view> rules = std::nullopt) {
+    if (engine == Engine::Rules) velmor.rules_play_learned_scenarios();
+    if (engine == Engine::Classic) {
+      write_file_atomic(velmor.models_folder() / "engines.json", R"({
+  "grand-masters": {"engine": "builtin", "previous": {"engine": "builtin-v2"}}
+})");
+    }
+    const std::string_view reason = engine == Engine::Classic ? kClassicReason : kGm24Reason;
     if (!start_signed_in()) throw runtime_error("Velmor did not start signed in");
     const std::string preset = fmt::format("Bench {}", rules.value_or("v2"));
     velmor.post(
@@ -68,7 +84,7 @@ class Rig : public PracticeTest {
       for (const DynValue& row : trace["rows"].items()) {
         if (row["action"].text() != "command") continue;
         ++played.command_turns;
-        played.model_turns += row["reason"].text().starts_with(kModelReason) ? 1 : 0;
+        played.model_turns += row["reason"].text().starts_with(reason) ? 1 : 0;
       }
     }
     return played;
@@ -90,6 +106,23 @@ Played play_randomly(int careers) {
   return played;
 }
 
+// The 99th percentile of GM-24's state builds on practice careers played by its package.
+double state_build_p99_ms() {
+  const auto package = engines::gm_package_parse(
+      read_file_bytes(source_folder() / "assets/grand_masters/gm24.refpack"));
+  if (!package) throw runtime_error("GM-24's package: " + package.error());
+  const TempFolder folder;
+  const auto model = fit::gm24_practice_model(1, folder.path());
+  std::vector<double> times;
+  for (u64 k = 0; k < kTimedCareers; ++k) {
+    const fit::Gm24Career career = fit::gm24_career_play(*model, 1, kTimedFirstCareer + k,
+                                                         fit::Gm24Mover::Policy, &package->network);
+    times.insert(times.end(), career.state_build_ms.begin(), career.state_build_ms.end());
+  }
+  std::ranges::sort(times);
+  return times.empty() ? 0 : times[std::min(times.size() - 1, times.size() * 99 / 100)];
+}
+
 void print(std::string_view name, double value, int digits = 2) {
   fmt::print("{} {:.{}f}\n", name, value, digits);
   std::fflush(stdout);
@@ -103,12 +136,15 @@ int main() {
   const char* wanted = std::getenv("VELMOR_BENCH_SEEDS");
   const int careers = wanted ? std::atoi(wanted) : 50;
 
-  const Played classic = Rig().play(careers, std::nullopt);
+  const Played gm24 = Rig().play(careers, Engine::Gm24);
+  print("play_gm24_masters_rank", gm24.mean(), 0);
+  print("play_gm24_masters_goals", gm24.goals());
+  const Played classic = Rig().play(careers, Engine::Classic);
   print("play_classic_masters_rank", classic.mean(), 0);
   print("play_classic_masters_goals", classic.goals());
   std::map<std::string_view, Played> rules;
   for (const std::string_view engine : kRuleEngines) {
-    rules[engine] = Rig().play(careers, engine);
+    rules[engine] = Rig().play(careers, Engine::Rules, engine);
     print(fmt::format("play_{}_masters_rank", engine), rules[engine].mean(), 0);
     print(fmt::format("play_{}_masters_goals", engine), rules[engine].goals());
   }
@@ -118,16 +154,17 @@ int main() {
 
   double margin = 0;
   int wins = 0;
-  for (size_t k = 0; k < classic.scores.size(); ++k) {
+  for (size_t k = 0; k < gm24.scores.size(); ++k) {
     double best_rule = 0;
     for (const auto& [engine, played] : rules) best_rule = std::max(best_rule, played.scores[k]);
-    margin += classic.scores[k] - best_rule;
-    wins += classic.scores[k] > best_rule ? 1 : 0;
+    margin += gm24.scores[k] - best_rule;
+    wins += gm24.scores[k] > best_rule ? 1 : 0;
   }
-  const auto count = static_cast<double>(classic.scores.size());
-  print("gm_classic_vs_rules_rank", margin / count, 1);
-  print("gm_classic_vs_rules_wins", wins / count);
-  print("gm_classic_turns_decided",
-        classic.model_turns / static_cast<double>(std::max(classic.command_turns, 1)));
+  const auto count = static_cast<double>(gm24.scores.size());
+  print("gm24_vs_rules_rank", margin / count, 1);
+  print("gm24_vs_rules_wins", wins / count);
+  print("gm24_turns_decided",
+        gm24.model_turns / static_cast<double>(std::max(gm24.command_turns, 1)));
   print("gm_classic_vs_random_rank", classic.mean() - random.mean(), 0);
+  print("gm_state_build_p99_ms", state_build_p99_ms(), 1);
 }

@@ -213,6 +213,7 @@ Reply Game::call(i64 viewer_id, std::string_view endpoint, const DynValue& argum
     reply.code = refusal.code();
   }
   ledger_.entries.insert(ledger_.entries.end(), call.deeds.begin(), call.deeds.end());
+  if (watcher_) watcher_(endpoint, arguments, reply);
   return reply;
 }
 

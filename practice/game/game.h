@@ -5,6 +5,7 @@
 //   Reply home = game.call(kPracticeViewerId, "load", DynObject{});
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "core/time/clock.h"
@@ -43,12 +44,19 @@ class Game {
   Account& account(i64 viewer_id = kPracticeViewerId) { return state_.accounts.at(viewer_id); }
   Ledger& ledger() { return ledger_; }
 
+  // Sees every request and its reply, as a trace of the client's calls would show them; a fit
+  // that plays in process keeps its records with it.
+  using CallWatcher =
+      std::function<void(std::string_view endpoint, const DynValue& arguments, const Reply&)>;
+  void watch_calls(CallWatcher watcher) { watcher_ = std::move(watcher); }
+
  private:
   const Clock& clock_;
   World world_;
   std::vector<Lender> lenders_;
   GameState state_;
   Ledger ledger_;
+  CallWatcher watcher_;
 };
 
 }  // namespace velmor::practice

@@ -37,10 +37,11 @@ void write_document(const Options& options, std::string_view name, DynObject bod
 // The documents that only played careers can fill, each as it reads before any career.
 void write_career_documents(const Options& options) {
   const DynObject empty;
+  // The Global edition's simulator plays races by its race rules; a Grand Masters model needs it.
   write_document(options, "gm_residuals_global.json",
                  {{"fit_careers", 0},
                   {"native_global", true},
-                  {"modelled", DynArray{}},
+                  {"modelled", DynArray{"races"}},
                   {"mood", empty},
                   {"rows", DynArray{}}});
   write_document(

@@ -12,6 +12,7 @@
 #include "core/value/dyn_value.h"
 #include "engines/common/outcome.h"
 #include "engines/gm_career_record/gm_career_record.h"
+#include "engines/scenario/scenario_engine.h"
 
 namespace velmor::engines {
 
@@ -49,17 +50,22 @@ class Gm24Model {
   virtual Outcome<std::vector<PlannedSkill>> plan_career_end_skills(const DynValue& data,
                                                                     std::span<const i64> blocked,
                                                                     GmCareerRecord& record) = 0;
+  // What the load noticed and the user should read, in the order noticed.
+  virtual std::vector<std::string> load_warnings() const { return {}; }
 };
+
+// The game data sources (master.mdb), found when a load starts.
+using Gm24Sources = std::function<Outcome<EngineSources>()>;
 
 // Loads GM-24 from the built-in model package or from a model file in its place.
 class Gm24Loader {
  public:
   virtual ~Gm24Loader() = default;
 
-  virtual Outcome<std::shared_ptr<Gm24Model>> load() = 0;
+  virtual Outcome<std::shared_ptr<Gm24Model>> load(const Gm24Sources& sources) = 0;
 };
 
-// The loader of this build, which reads the built-in package from `package`.
+// The loader of this build: the package read from `package`, on the installed master.mdb.
 std::shared_ptr<Gm24Loader> gm24_loader_builtin(std::function<std::string_view()> package);
 
 }  // namespace velmor::engines

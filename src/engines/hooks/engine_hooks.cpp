@@ -88,16 +88,19 @@ std::shared_ptr<Gm24Model> LearnedEngineHooks::gm24_model() {
   if (gm24_load_.attempted) return gm24_load_.model;
   gm24_load_.attempted = true;
   const double started = runtime_->clock().monotonic();
-  auto loaded = runtime_->gm24_loader().load();
+  auto loaded = runtime_->gm24_loader().load([this] { return sources(); });
   if (!loaded) {
-    kLog.info(
+    kLog.warn(
         "Grand Masters: GM-24 not used: {}. Today's engine plays (the built-in model when GM-24 "
         "was chosen).",
         loaded.error());
     runtime_->gm24_failed_set(true);
+    runtime_->decision_source_fall_back();
     return nullptr;
   }
   kLog.info("Grand Masters: GM-24 ready in {:.1f}s", runtime_->clock().monotonic() - started);
+  for (const std::string& warning : (*loaded)->load_warnings())
+    kLog.warn("Grand Masters: GM-24: {}", warning);
   runtime_->gm24_failed_set(false);
   gm24_load_.model = std::move(*loaded);
   return gm24_load_.model;

@@ -62,6 +62,13 @@ void EngineRuntime::decision_source_note(DynValue value) {
 
 DynValue EngineRuntime::decision_source() const { return decision_source_.copy(); }
 
+void EngineRuntime::decision_source_fall_back() {
+  auto source = decision_source_.lock();
+  const DynValue& label = (*source)["label"];
+  if ((*source)["kind"] == "learned" && (label == "Learned: GM-24" || label == "Learned: GM-22"))
+    *source = DynObject{{"kind", "learned"}, {"label", "Learned: Classic"}};
+}
+
 PackReadHook EngineRuntime::pack_read_hook() {
   if (!engine_data_) return {};
   return [this](const Path& path) { return engine_data_->engine_pack_read(path); };

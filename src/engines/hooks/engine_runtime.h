@@ -61,6 +61,8 @@ class EngineRuntime {
   // Kept while GM-24 has announced itself ("kind" "model").
   void decision_source_note(DynValue value);
   DynValue decision_source() const;
+  // GM-24 cannot play: a record that names it names the classic learned engine instead.
+  void decision_source_fall_back();
 
   // GM-24 could not be used since it last loaded.
   bool gm24_failed() const { return gm24_failed_.load(); }

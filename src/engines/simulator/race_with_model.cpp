@@ -11,6 +11,7 @@
 #include "engines/simulator/special_races.h"
 #include "engines/simulator/stat_gains.h"
 #include "engines/simulator/step_phases.h"
+#include "engines/simulator/target_program.h"
 
 namespace velmor::engines {
 namespace {
@@ -64,23 +65,6 @@ bool known_result(const StepContext& step) { return known(step) && known(step)->
 
 i64 forced_program(const StepContext& step) {
   return known(step) && known(step)->program_id > 0 ? known(step)->program_id : 0;
-}
-
-// Whether the target's race is held for the trainee at its turn, and which programme it is.
-std::optional<i64> turn_program_scheduled(const RaceTables& tables, const RouteTarget& target,
-                                          i64 chara, const std::vector<ScheduledPair>& drawn) {
-  if (target.condition_kind != 0 || target.turn <= 11) return std::nullopt;
-  for (const ProgramRow* row : programs_at_turn(tables, target.turn)) {
-    if (!chara_may_run(tables, chara, target.turn, row->group)) continue;
-    const bool scheduled = row->random_group == 0 ||
-                           std::any_of(drawn.begin(), drawn.end(), [&](const ScheduledPair& p) {
-                             return p.turn == target.turn && p.program_id == row->id;
-                           });
-    if (!scheduled) continue;
-    const ProgramRow* found = race_table_row(tables, row->id);
-    if (found != nullptr && found->race_group == target.condition_value) return row->id;
-  }
-  return std::nullopt;
 }
 
 // The race this action runs, or the result kind of a turn that runs none.

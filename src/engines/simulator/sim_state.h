@@ -228,6 +228,11 @@ struct SimState {
   i64 skill_bonus_total = 0;
   std::array<i64, 9> hint_counts{};  // see HintCount
   std::array<i64, 12> scenario_counters{};
+  // What the career's seen events tell of the deck's chains and the trainee's stories: the chain
+  // steps done per slot, the character events seen per slot and the story events seen, by bit.
+  std::array<i64, kDeckSlots> chain_progress{};
+  std::array<u64, kDeckSlots> chara_event_bits{};
+  u64 story_event_bits = 0;
   u64 scenario_event_bits = 0;
   std::array<std::array<i64, 8>, 6> event_stats{};
   i64 running_style = 2;

@@ -22,11 +22,6 @@ constexpr u32 kScheduleSite = 0x20;
 constexpr i64 kCharacterRoute = 100;
 constexpr i64 kScenarioRoute = 5;
 
-i64 story_chain_length(i64 card) {
-  if (card == 10074 || card == 30080) return 3;
-  return card == 30081 ? 7 : 5;
-}
-
 void training_levels(SimState& state) {
   for (std::size_t i = 0; i < kStatCount; ++i) {
     i64& level = state.snapshot.training_levels[i];
@@ -86,7 +81,7 @@ void outings(const SimBuildContext& context, SimState& state) {
     const i64 step = at(s.outing_steps, i64{0});
     const bool outing = at(s.eval_is_outing, false);
     const i64 bond = at(s.evaluations, i64{0});
-    const i64 left = story_chain_length(card) - step;
+    const i64 left = pal_chain_length(card) - step;
     state.pal_outings_left[p] = offers ? std::max<i64>(0, left) : 0;
     state.card_unlocked[p] = offers && row && left > 0 && outing ? 1 : 0;
     const i64 threshold = p < context.bond_thresholds.size() ? context.bond_thresholds[p] : 0;
@@ -190,6 +185,11 @@ void race_rules(const SimWorld& world, const SimBuildContext& context, SimState&
 }
 
 }  // namespace
+
+i64 pal_chain_length(i64 card_id) {
+  if (card_id == 10074 || card_id == 30080) return 3;
+  return card_id == 30081 ? 7 : 5;
+}
 
 std::vector<RouteTarget> chara_route_targets(const RaceTables& tables, i64 chara_id) {
   const RouteRow* route = nullptr;

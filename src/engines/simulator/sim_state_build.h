@@ -25,6 +25,8 @@ struct SimBuildContext {
 
 SimState sim_state_build(const SimWorld& world, const SimBuildContext& context,
                          SimSnapshot snapshot);
+// The outings in a pal card's story chain.
+i64 pal_chain_length(i64 card_id);
 // The route a character runs when the reply names no route races.
 std::vector<RouteTarget> chara_route_targets(const RaceTables& tables, i64 chara_id);
 

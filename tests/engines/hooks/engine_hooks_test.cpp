@@ -38,7 +38,7 @@ struct StandInGm24 final : Gm24Model {
 struct StandInLoader final : Gm24Loader {
   std::shared_ptr<StandInGm24> model = std::make_shared<StandInGm24>();
   bool fails = false;
-  Outcome<std::shared_ptr<Gm24Model>> load() override {
+  Outcome<std::shared_ptr<Gm24Model>> load(const Gm24Sources&) override {
     if (fails) return Failure{"no GM-24 here"};
     return std::shared_ptr<Gm24Model>(model);
   }

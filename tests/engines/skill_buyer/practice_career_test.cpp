@@ -61,7 +61,7 @@ class CheapestFirstGm24 final : public Gm24Model {
 
 struct StandInLoader final : Gm24Loader {
   std::shared_ptr<Gm24Model> model;
-  Outcome<std::shared_ptr<Gm24Model>> load() override { return model; }
+  Outcome<std::shared_ptr<Gm24Model>> load(const Gm24Sources&) override { return model; }
 };
 
 class LearnedBuyerInPractice : public testing::Test {

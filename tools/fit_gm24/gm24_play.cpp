@@ -1,0 +1,338 @@
+#include "fit_gm24/gm24_play.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "career/grand_masters/venus_rows.h"
+#include "core/files/files.h"
+#include "engines/gm_career_record/gm_career_record.h"
+#include "engines/gm_encoder/gm_observation.h"
+#include "engines/grand_masters_model/gm_masked_pick.h"
+#include "engines/grand_masters_model/gm_sim_command_mask.h"
+#include "engines/grand_masters_model/gm_state_build.h"
+#include "fit_policy/counter_stream.h"
+#include "practice/career/commands.h"
+#include "practice/game/game.h"
+#include "practice/master/master_database.h"
+#include "practice/support/player.h"
+#include "practice/world/world.h"
+#include "support/support.h"
+
+namespace velmor::fit {
+namespace {
+
+using engines::GmPhase;
+using engines::GmState;
+
+constexpr u64 kRandomStream = 77;
+constexpr u64 kKeepGoddess = 17, kObtainWisdom = 18;
+constexpr u64 kFirstRace = 8, kLastRace = 12, kFirstPalOuting = 13, kLastPalOuting = 16;
+constexpr u64 kCommandActions = 17;
+constexpr i64 kPalOutingCommand = 390;
+constexpr double kValueScale = 1000.0;
+
+bool at_home_turn(const practice::Career& career) {
+  return career.screen == practice::Screen::Home && career.events.empty();
+}
+
+// The reply as the engine hooks hand it to GM-24.
+DynValue model_reply(DynValue reply) {
+  career::gm_command_fold(reply);
+  return career::venus_reply_unfold(std::move(reply));
+}
+
+// What the program's trace calls the endpoint: the last segment of its service.json path.
+std::string_view traced_name(std::string_view endpoint) {
+  return endpoint == "career_start" ? "start" : endpoint;
+}
+
+void record_calls(practice::Game& game, engines::GmCareerRecord& record) {
+  game.watch_calls([&game, &record](std::string_view endpoint, const DynValue& arguments,
+                                    const practice::Reply& reply) {
+    if (reply.code != practice::kSuccess) return;
+    const std::string_view name = traced_name(endpoint);
+    engines::gm_career_recorder(record, "REQ", name, arguments);
+    engines::gm_career_recorder(record, "RES", name,
+                                game.envelope(practice::kPracticeViewerId, reply));
+  });
+}
+
+const DynValue* offered_command(const DynValue& reply, i64 command_id) {
+  for (const DynValue& command : reply["home_info"]["command_info_array"].items()) {
+    if (command["command_id"].as_int() == command_id && command["is_enable"].truthy())
+      return &command;
+  }
+  return nullptr;
+}
+
+// One command of the turn with or without the wisdom first; false when the game refuses it.
+bool command_send(practice::Player& player, const DynValue& raw, const GmState& state, u64 action,
+                  bool wisdom) {
+  const i64 id = action >= kFirstPalOuting && action <= kLastPalOuting
+                     ? kPalOutingCommand
+                     : state.command_ids[std::min<u64>(action, engines::kGmStateCommands - 1)];
+  const DynValue* command = offered_command(raw, id);
+  if (!command) return false;
+  return attempt([&] {
+           if (wisdom) player.send("spirit_use");
+           const bool outing =
+               (*command)["command_type"] == static_cast<int>(practice::CommandType::Outing);
+           player.send("exec_command", {{"command_type", (*command)["command_type"]},
+                                        {"command_id", outing ? 0 : (*command)["command_id"]},
+                                        {"command_group_id", outing ? (*command)["command_id"] : 0},
+                                        {"current_vital", player.career().energy}});
+           return true;
+         })
+      .value_or(false);
+}
+
+bool race_send(practice::Player& player, const DynValue& raw, std::optional<i64> program) {
+  const DynValue& races = raw["race_condition_array"];
+  for (const DynValue& race : races.items()) {
+    if (!program || race["program_id"].as_int() == *program) {
+      return attempt([&] {
+               player.send("race_entry", {{"program_id", race["program_id"]}});
+               return true;
+             })
+          .value_or(false);
+    }
+  }
+  return false;
+}
+
+double finished_score(practice::Game& game, practice::Player& player, bool& goals_met) {
+  goals_met = player.play_out();
+  return game.account().veterans.back().rank_score;
+}
+
+struct Candidate {
+  u64 action = 0;
+  bool wisdom = false;
+};
+
+// The Command screen's legal actions but races, which the race planner runs; one pal outing
+// stands for the four.
+std::vector<Candidate> candidates_of(const GmState& command, bool wisdom_open) {
+  std::vector<Candidate> list;
+  for (u64 a = 0; a < kCommandActions; ++a) {
+    if (!command.command_open[a] || (a >= kFirstRace && a <= kLastRace) || a > kFirstPalOuting)
+      continue;
+    list.push_back({a, false});
+    if (wisdom_open) list.push_back({a, true});
+  }
+  return list;
+}
+
+double rollout(practice::Game& game, practice::Game& copy, const DynValue& raw,
+               const GmState& state, const Candidate& c) {
+  copy.state() = game.state();
+  copy.ledger().entries.clear();
+  practice::Player player(copy);
+  if (!command_send(player, raw, state, c.action, c.wisdom)) return -1;
+  bool goals = false;
+  return finished_score(copy, player, goals);
+}
+
+std::optional<Candidate> teacher_pick(practice::Game& game, practice::Game& scratch,
+                                      const DynValue& raw, const GmState& state,
+                                      const std::vector<Candidate>& candidates) {
+  double best = -2;
+  std::optional<Candidate> label;
+  for (const Candidate& c : candidates) {
+    const double score = rollout(game, scratch, raw, state, c);
+    if (score > best) std::tie(best, label) = std::pair(score, c);
+  }
+  return label;
+}
+
+std::array<u8, kGm24Actions> mask_bytes(const engines::GmActionMask& mask) {
+  std::array<u8, kGm24Actions> bytes{};
+  for (size_t a = 0; a < kGm24Actions; ++a) bytes[a] = mask[a] ? 1 : 0;
+  return bytes;
+}
+
+std::vector<float> observe(const engines::GmLoadedModel& model, const GmState& state) {
+  const engines::GmObservation encoded =
+      engines::encode_gm_observation(state, *model.world->card_tables, model.sim.pal_outings);
+  return {encoded.begin(), encoded.end()};
+}
+
+struct Built {
+  GmState state;
+  double ms = 0;
+};
+
+Built build(const engines::GmLoadedModel& model, engines::GmCareerRecord& record,
+            const DynValue& reply, GmPhase phase) {
+  const auto started = std::chrono::steady_clock::now();
+  auto state = engines::build_gm_state(model, record, reply, phase);
+  if (!state) throw runtime_error("GM-24 state: " + state.error());
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+  return {std::move(*state), took.count()};
+}
+
+// The model's wisdom answer: obtain when its policy prefers it.
+bool policy_obtains(const engines::NetworkLayers& network, const std::vector<float>& observation) {
+  engines::GmActionMask mask{};
+  mask[kKeepGoddess] = mask[kObtainWisdom] = true;
+  const std::vector<u8> flags(mask.begin(), mask.end());
+  const auto picked =
+      engines::gm_masked_pick(engines::mlp_policy_forward(network, observation, flags), mask);
+  return picked && picked->action == kObtainWisdom;
+}
+
+struct TurnChoice {
+  u64 action = 0;
+  std::optional<i64> race;  // a fan-goal race the rules run
+};
+
+// As the program plays: the rules may rush a fan goal or train stamina, races the model picks are
+// left to the race planner and the model then takes the best of the rest.
+std::optional<TurnChoice> policy_command(const engines::GmLoadedModel& model,
+                                         const engines::NetworkLayers& network,
+                                         const GmState& state) {
+  const std::vector<float> observation = observe(model, state);
+  const std::array<GmPhase, 2> phases = {GmPhase::Command, GmPhase::Wisdom};
+  const engines::GmNetworkView view{network, phases};
+  const auto sim_mask = engines::gm_sim_command_mask(model.sim, state.sim);
+  std::vector<u64> excluded;
+  for (int round = 0; round < 2; ++round) {
+    const auto decision = engines::gm_decide_screen(
+        view, model.sim.race_tables(), state.sim, sim_mask, engines::gm_screen_of(state),
+        observation, excluded, model.world->rule_options, model.race_flags);
+    if (!decision) return std::nullopt;
+    const u64 a = decision->chosen.action;
+    if (a < kFirstRace || a > kLastRace) return TurnChoice{a, std::nullopt};
+    if (decision->chosen.source == u8(engines::GmRuleKind::FanGoalRush))
+      return TurnChoice{a, state.race_slots.slots[a - kFirstRace].option.program_id};
+    for (u64 r = kFirstRace; r <= kLastRace; ++r) excluded.push_back(r);
+  }
+  return std::nullopt;
+}
+
+u64 random_action(const std::vector<Candidate>& candidates, CounterStream& draws) {
+  return candidates[draws.below(candidates.size())].action;
+}
+
+engines::NetworkLayers zero_network() {
+  const auto layer = [](u64 out, u64 in) {
+    engines::DenseLayer d;
+    d.n_in = in;
+    d.n_out = out;
+    d.weights.assign(out * in, 0.0F);
+    d.bias.assign(out, 0.0F);
+    return d;
+  };
+  engines::NetworkLayers n;
+  n.layers = {layer(1, kGm24Inputs), layer(1, 1), layer(kGm24Actions, 1),
+              layer(1, kGm24Inputs), layer(1, 1), layer(1, 1)};
+  return n;
+}
+
+}  // namespace
+
+std::shared_ptr<engines::GmLoadedModel> gm24_practice_model(u64 world_seed, const Path& folder) {
+  const Path mdb = folder / "master.mdb";
+  write_file_atomic(mdb, practice::master_database(practice::make_world(world_seed)));
+  engines::GmManifest manifest;
+  manifest.phases = {GmPhase::Command, GmPhase::Wisdom};
+  manifest.trained = DynObject{};
+  auto world = engines::gm_world_load(manifest, {}, std::string(engines::kGmBuiltinSource), mdb,
+                                      folder / "engine");
+  if (!world) throw runtime_error("the practice world for GM-24: " + world.error());
+  auto model = std::make_shared<engines::GmLoadedModel>();
+  model->package.manifest = manifest;
+  model->package.network = zero_network();
+  model->world = std::move(*world);
+  model->sim = engines::gm_sim_world(model->world->world);
+  return model;
+}
+
+Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed, u64 career_seed,
+                            Gm24Mover mover, const engines::NetworkLayers* network) {
+  ManualClock clock;
+  practice::Game game(world_seed, clock);
+  game.account().careers_started = static_cast<int>(career_seed - 1);
+  engines::GmCareerRecord record;
+  record_calls(game, record);
+  practice::Player player(game);
+  player.start(practice::kGrandMasters);
+  CounterStream draws(career_seed, kRandomStream);
+  practice::Game scratch(world_seed, clock);
+
+  Gm24Career career;
+  std::vector<Gm24Sample> samples;
+  while (true) {
+    player.play_until(at_home_turn);
+    if (player.career().outcome != practice::Outcome::Running) break;
+    const DynValue raw = player.send("load_career");
+    const DynValue reply = model_reply(raw);
+    Built command = build(model, record, reply, GmPhase::Command);
+    career.state_build_ms.push_back(command.ms);
+    if (command.state.objective_race) {
+      if (!race_send(player, raw, std::nullopt))
+        throw runtime_error("an objective race turn offers no race");
+      continue;
+    }
+    const bool wisdom_open = command.state.wisdom_open != 0;
+    const std::vector<Candidate> candidates = candidates_of(command.state, wisdom_open);
+    if (candidates.empty()) {
+      player.play_until([turn = player.career().turn](auto& c) { return c.turn != turn; });
+      continue;
+    }
+    ++career.turns;
+    std::optional<Built> wisdom;
+    if (wisdom_open) {
+      wisdom = build(model, record, reply, GmPhase::Wisdom);
+      career.state_build_ms.push_back(wisdom->ms);
+    }
+
+    std::optional<Candidate> label;
+    if (mover == Gm24Mover::Teacher || mover == Gm24Mover::Taught) {
+      label = teacher_pick(game, scratch, raw, command.state, candidates);
+      if (label && wisdom) {
+        samples.push_back({observe(model, wisdom->state),
+                           mask_bytes(engines::gm_screen_of(wisdom->state).mask),
+                           u8(label->wisdom ? kObtainWisdom : kKeepGoddess), 0});
+      }
+      if (label) {
+        samples.push_back({observe(model, command.state),
+                           mask_bytes(engines::gm_screen_of(command.state).mask), u8(label->action),
+                           0});
+      }
+    }
+
+    std::optional<Candidate> played;
+    std::optional<i64> race;
+    switch (mover) {
+      case Gm24Mover::Teacher: played = label; break;
+      case Gm24Mover::Taught:
+      case Gm24Mover::Policy: {
+        const bool obtain = wisdom && policy_obtains(*network, observe(model, wisdom->state));
+        if (const auto choice = policy_command(model, *network, command.state)) {
+          played = Candidate{choice->action, obtain};
+          race = choice->race;
+        }
+        break;
+      }
+      case Gm24Mover::Random: played = Candidate{random_action(candidates, draws), false}; break;
+      case Gm24Mover::Baseline: break;
+    }
+    if (race && race_send(player, raw, race)) {
+      ++career.decided;
+      continue;
+    }
+    if (played && command_send(player, raw, command.state, played->action, played->wisdom)) {
+      ++career.decided;
+      continue;
+    }
+    player.play_until([turn = player.career().turn](auto& c) { return c.turn != turn; });
+  }
+  career.rank_score = finished_score(game, player, career.goals_met);
+  for (Gm24Sample& sample : samples) sample.value_target = career.rank_score / kValueScale;
+  career.samples = std::move(samples);
+  return career;
+}
+
+}  // namespace velmor::fit
