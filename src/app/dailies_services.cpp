@@ -18,12 +18,9 @@ std::optional<std::filesystem::path> master_mdb_of(Application& app) {
 void social_step(Application& app, activities::DailiesRunContext& run) {
   const std::string slug = app.accounts.store.active_slug_read();
   if (slug.empty()) return;
-  const activities::AccountVisitPlan plan = app.social->plan_of(slug);
-  if (!app.social->due(slug, plan)) return;
   game::LiveAccountApi api(app.game.client, game::PacingArea::Social);
-  const DynValue home = api.load();
-  app.social->run(
-      api, home, slug, plan,
+  app.social->run_when_due(
+      api, slug,
       [&run](std::string_view line, std::string_view level) {
         activities::dailies_log(run, level, line);
       },

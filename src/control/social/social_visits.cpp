@@ -36,6 +36,23 @@ activities::SocialRunResult SocialVisits::run(game::AccountApi& api, const DynVa
                                               const SocialLog& log,
                                               const std::function<bool()>& stop_requested) {
   const std::lock_guard running(running_);
+  return run_held(api, home, slug, std::move(plan), log, stop_requested);
+}
+
+std::optional<activities::SocialRunResult> SocialVisits::run_when_due(
+    game::AccountApi& api, std::string_view slug, const SocialLog& log,
+    const std::function<bool()>& stop_requested) {
+  const std::lock_guard running(running_);
+  const activities::AccountVisitPlan plan = plan_of(slug);
+  if (!due(slug, plan)) return std::nullopt;
+  return run_held(api, api.load(), slug, plan, log, stop_requested);
+}
+
+activities::SocialRunResult SocialVisits::run_held(game::AccountApi& api, const DynValue& home,
+                                                   std::string_view slug,
+                                                   std::optional<activities::AccountVisitPlan> plan,
+                                                   const SocialLog& log,
+                                                   const std::function<bool()>& stop_requested) {
   const activities::SocialVisitEnv env{
       .log =
           [&log](std::string_view level, std::string_view line) {

@@ -63,6 +63,12 @@ class SocialVisits {
                                   const SocialLog& log,
                                   const std::function<bool()>& stop_requested);
 
+  // The same, when anything is due for the account; the home is loaded only then. Nothing when
+  // nothing was due.
+  std::optional<activities::SocialRunResult> run_when_due(
+      game::AccountApi& api, std::string_view slug, const SocialLog& log,
+      const std::function<bool()>& stop_requested);
+
   const activities::GameCatalog& catalog() const { return catalog_; }
   activities::RecentFeed& feed() { return feed_; }
   accounts::AccountStateFile& states() { return deps_.states; }
@@ -71,6 +77,12 @@ class SocialVisits {
 
  private:
   activities::SocialVisitServices services(Clock& clock) const;
+  // With `running_` held.
+  activities::SocialRunResult run_held(game::AccountApi& api, const DynValue& home,
+                                       std::string_view slug,
+                                       std::optional<activities::AccountVisitPlan> plan,
+                                       const SocialLog& log,
+                                       const std::function<bool()>& stop_requested);
 
   SocialVisitsDeps deps_;
   const activities::GameCatalog catalog_;

@@ -1,5 +1,8 @@
 #include "activities/social/common/recent_feed.h"
 
+#include <algorithm>
+#include <set>
+
 #include "activities/social/common/social_values.h"
 #include "core/value/value.h"
 
@@ -29,6 +32,26 @@ std::pair<std::string, std::string> recent_feed_key(const DynValue& entry) {
 double feed_entry_time(const DynValue& entry) {
   if (!entry.is_object() || !entry["at"].truthy()) return 0.0;
   return attempt([&] { return value_to_f64(entry["at"]); }).value_or(0.0);
+}
+
+void recent_feed_seed(RecentFeedEntries& feed,
+                      const std::vector<std::pair<std::string, DynValue>>& saved_logs) {
+  if (feed.seeded) return;
+  feed.seeded = true;
+  std::vector<DynValue> merged(feed.entries.begin(), feed.entries.end());
+  std::set<std::pair<std::string, std::string>> held;
+  for (const DynValue& entry : merged) held.insert(recent_feed_key(entry));
+  for (const auto& [slug, log] : saved_logs) {
+    for (const DynValue& entry : log.items()) {
+      DynValue tagged = with_account_key(entry, slug);
+      if (held.insert(recent_feed_key(tagged)).second) merged.push_back(std::move(tagged));
+    }
+  }
+  std::ranges::stable_sort(merged, [](const DynValue& a, const DynValue& b) {
+    return feed_entry_time(a) < feed_entry_time(b);
+  });
+  feed.entries.clear();
+  for (DynValue& entry : merged) recent_feed_push(feed, std::move(entry));
 }
 
 std::vector<DynValue> recent_feed_newest(const RecentFeedEntries& feed, size_t count) {

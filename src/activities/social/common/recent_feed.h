@@ -36,6 +36,10 @@ void recent_feed_push_tagged(RecentFeed& feed, const DynValue& entry, std::strin
 std::pair<std::string, std::string> recent_feed_key(const DynValue& entry);
 // The entry's "at" as a float; 0 when it has none that converts.
 double feed_entry_time(const DynValue& entry);
+// Once a process: merges the accounts' saved social logs (slug and "social_log") into the feed,
+// skipping results it holds already, in time order, keeping the newest. The caller holds the lock.
+void recent_feed_seed(RecentFeedEntries& feed,
+                      const std::vector<std::pair<std::string, DynValue>>& saved_logs);
 // Copies of the newest `count`, newest first.
 std::vector<DynValue> recent_feed_newest(const RecentFeedEntries& feed, size_t count);
 

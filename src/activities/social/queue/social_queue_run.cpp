@@ -75,7 +75,12 @@ bool social_visit_due(const SocialVisitServices& services, std::string_view slug
 
 SocialRunResult social_queue_run(const SocialVisitServices& services, game::AccountApi& api,
                                  const DynValue& home, std::string_view slug,
-                                 std::optional<AccountVisitPlan> plan, const SocialVisitEnv& env) {
+                                 std::optional<AccountVisitPlan> plan,
+                                 const SocialVisitEnv& given_env) {
+  // A caller without a random source of its own gets one for this visit.
+  ChaChaRandom own_random(static_cast<u64>(services.clock.now() * 1000.0));
+  SocialVisitEnv env = given_env;
+  if (!env.random) env.random = &own_random;
   if (!plan) plan = account_visit_plan(services.accounts, slug, services.live_settings);
   if (!due_now(services, slug, *plan)) return NothingDue{};
 

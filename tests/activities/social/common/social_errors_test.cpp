@@ -3,6 +3,7 @@
 #include "activities/social/common/recent_feed.h"
 #include "activities/social/common/social_errors.h"
 #include "activities/social/common/social_values.h"
+#include "core/json/json.h"
 #include "core/value/value.h"
 #include "game/api/game_error.h"
 #include "support/support.h"
@@ -73,6 +74,22 @@ TEST(RecentFeed, KeepsTheFortyNewestTaggedWithTheirAccount) {
   EXPECT_EQ(entries->entries.back(), R"({"at": 41, "account": "main"})"_json);
   EXPECT_EQ(with_account_key(DynArray{}, "a"), R"({"account": "a"})"_json);
   EXPECT_EQ(feed_entry_time(R"({"at": "soon"})"_json), 0.0);
+}
+
+TEST(RecentFeed, SeedsOnceFromTheSavedLogsInTimeOrder) {
+  RecentFeedEntries feed;
+  recent_feed_push(feed, R"({"at": 5, "account": "a", "message": "held"})"_json);
+  const std::vector<std::pair<std::string, DynValue>> saved{
+      {"a", R"([{"at": 5, "message": "the same"}, {"at": 1}, {"at": "x"}])"_json},
+      {"b", R"([{"at": 3}])"_json}};
+  recent_feed_seed(feed, saved);
+  std::vector<std::string> order;
+  for (const DynValue& entry : feed.entries) order.push_back(json_dumps(entry));
+  EXPECT_THAT(order, testing::ElementsAre(R"({"at":"x","account":"a"})",
+                                          R"({"at":1,"account":"a"})", R"({"at":3,"account":"b"})",
+                                          R"({"at":5,"account":"a","message":"held"})"));
+  recent_feed_seed(feed, {{"c", R"([{"at": 9}])"_json}});
+  EXPECT_EQ(feed.entries.size(), 4u) << "only the first reading merges";
 }
 
 }  // namespace
