@@ -420,16 +420,19 @@ DynObject star_up_cost_table() {
   return costs;
 }
 
-DynObject trainee_row(const DynValue& entry, i64 card_id, const DynValue& pieces,
-                      const DynValue& names, const DynValue& titles,
-                      const std::map<i64, i64>& raise_to) {
+// The trainee's pieces; nothing when the account's pieces were never read.
+std::optional<i64> trainee_pieces_of(const DynValue& pieces, i64 card_id) {
+  if (!pieces.is_object()) return std::nullopt;
+  const DynValue& count = pieces[std::to_string(card_id)];
+  return count.is_int() ? count.as_int().value_or(0) : 0;
+}
+
+DynObject trainee_row_build(const DynValue& entry, i64 card_id, const DynValue& pieces,
+                            const DynValue& names, const DynValue& titles,
+                            const std::map<i64, i64>& raise_to) {
   const i64 stars = entry["rarity"].is_int() ? entry["rarity"].as_int().value_or(0) : 0;
   const i64 level = entry["talent_level"].is_int() ? entry["talent_level"].as_int().value_or(0) : 0;
-  std::optional<i64> held;
-  if (pieces.is_object()) {
-    const DynValue& count = pieces[std::to_string(card_id)];
-    held = count.is_int() ? count.as_int().value_or(0) : 0;
-  }
+  const std::optional<i64> held = trainee_pieces_of(pieces, card_id);
   const auto need = roster::star_up_need(stars, held);
   const auto cost = roster::star_up_need(stars, INT64_MAX);
   const DynValue& name = names[std::to_string(card_id)];
@@ -479,7 +482,7 @@ DynObject api_social_trainees(SocialRoutesContext& context, const RouteCall& cal
     if (!entry.is_object() || !card_id || *card_id <= 0 || !listed.insert(*card_id).second) {
       continue;
     }
-    rows.push_back(trainee_row(entry, *card_id, pieces, names, titles, raise_to));
+    rows.push_back(trainee_row_build(entry, *card_id, pieces, names, titles, raise_to));
   }
   const DynValue& pieces_updated = state["pieces_updated_at"];
   const DynValue& results = state["star_up_results"];
