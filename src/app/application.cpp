@@ -181,7 +181,11 @@ void Application::social_make() {
         label, [this] { return bot.careers.context.slot.stop_raised(); },
         [this] { return work.account_action_busy(); },
         [](std::string_view line, std::string_view level) {
-          kSocialLog.log(level == "warning" ? LogLevel::Warning : LogLevel::Info, line);
+          const LogLevel as = level == "error"     ? LogLevel::Error
+                              : level == "warning" ? LogLevel::Warning
+                              : level == "debug"   ? LogLevel::Debug
+                                                   : LogLevel::Info;
+          kSocialLog.log(as, line);
         });
   };
 }
