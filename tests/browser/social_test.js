@@ -61,6 +61,20 @@ test('an action is queued and run now, and another is taken back before it runs'
   assert.equal(await results().getByText('Refresh the inventory').count(), 0);
 });
 
+test('a Potential Level plan is shown before it is confirmed, and the profile editor queues a pick', async () => {
+  await page.getByRole('tab', { name: 'Trainees' }).click();
+  const plan = await answered(() => button('Plan Potential Levels').click(), '/api/potential/preview');
+  assert.ok(plan.steps > 0);
+  await page.getByText(`${plan.steps} level-up(s) on`).waitFor();
+  const run = await answered(() => button('Raise them').click(), '/api/potential/run');
+  assert.equal(run.queued, plan.steps);
+
+  await page.getByRole('tab', { name: 'Profile' }).click();
+  await page.getByLabel('Partner').selectOption({ index: 1 });
+  const queued = await answered(() => button('Queue the partner').click(), '/api/social/queue');
+  assert.equal(queued.queue.at(-1).args.field, 'parent');
+});
+
 test('the Social page is usable, wide and light as well as narrow and dark', async () => {
   const found = [];
   for (const [viewport, colorScheme] of [[PHONE, 'dark'], [DESKTOP, 'light']]) {

@@ -33,6 +33,8 @@ export const social = () => ({
   argument: '',
   count: 1,
   bio: '',
+  pick: { main: '', parent: '', support_card: '' },
+  plan: null,
   busy: false,
 
   async init() {
@@ -60,8 +62,9 @@ export const social = () => ({
     this.view = await get('/api/social', { slug: this.slug }).catch(() => this.view);
   },
 
-  async pick(slug) {
+  async chooseAccount(slug) {
     this.slug = slug;
+    this.plan = null;
     await this.load();
   },
 
@@ -147,4 +150,37 @@ export const social = () => ({
   },
 
   randomize() { return this.queueActions([{ kind: 'profile_refresh' }]); },
+
+  get choices() { return this.profile?.choices ?? { mains: [], parents: [], cards: [] }; },
+
+  // One profile field set from the editor's choices, at the next visit.
+  queueProfilePick(field) {
+    const keys = { main: 'card_id', parent: 'trained_chara_id', support_card: 'support_card_id' };
+    const id = Number(this.pick[field]);
+    if (!id) return undefined;
+    return this.queueActions([{ kind: 'profile_set', args: { field, [keys[field]]: id } }]);
+  },
+
+  // The Potential Level plan is shown first; the run confirms the step count that it showed.
+  previewPotential() {
+    return act(this, async () => {
+      this.plan = await post('/api/potential/preview', { slug: this.slug });
+    });
+  },
+
+  runPotential() {
+    return act(this, async () => {
+      const reply = await post('/api/potential/run', { slug: this.slug, expect_steps: this.plan.steps });
+      toast(reply.started ? 'The level-ups started' : reply.detail);
+      this.plan = null;
+      await this.load();
+    });
+  },
+
+  get planLine() {
+    const plan = this.plan?.accounts?.[0]?.plan;
+    if (!plan) return this.plan?.accounts?.[0]?.error ?? '';
+    const bound = plan.money_upper_bound ? 'at most ' : '';
+    return `${plan.steps.length} level-up(s) on ${plan.cards_raised} trainee(s), ${bound}${plan.money_used} Monies`;
+  },
 });
