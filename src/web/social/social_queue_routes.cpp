@@ -162,7 +162,9 @@ DynObject api_social_queue(SocialRoutesContext& context, const RouteCall& call) 
         fmt::format("at most {} actions can wait on one account", activities::kSocialQueueCap));
   }
   SocialRunStart run;
-  if (body["run_now"].is_bool() && body["run_now"].truthy()) run = social_run_now(context, slug);
+  // Only the JSON value true, as sent: the record would have taken 1 or "true" for it too.
+  const DynValue& asked = call.body_object()["run_now"];
+  if (asked.is_bool() && asked.truthy()) run = social_run_now(context, slug);
   return social_success(
       {{"queue", std::move(queue)}, {"started", run.started}, {"note", run.note}});
 }

@@ -26,7 +26,8 @@ class SocialQueueRoutes : public activities::PracticeDailies {
                            [](const std::string&) {
                              return control::QueuedWhen{"next_visit", "at its next visit"};
                            },
-                       .visit_accounts_now = [](const DynArray&) -> DynValue {
+                       .visit_accounts_now = [this](const DynArray&) -> DynValue {
+                         ++visits;
                          return DynObject{{"success", true}};
                        },
                        .master_mdb_path = [] { return std::optional<Path>(); }});
@@ -54,6 +55,7 @@ class SocialQueueRoutes : public activities::PracticeDailies {
     return kinds;
   }
 
+  int visits = 0;
   activities::RecentFeed feed;
   activities::GameCatalog catalog;
   RouteClient client;
@@ -94,6 +96,19 @@ TEST_F(SocialQueueRoutes, AProfileChoiceReplacesTheSameFieldAndWaitsBehindNoRand
             "Randomize is already waiting for this account's next visit and would replace this "
             "choice. Pick again after it has run.");
   EXPECT_EQ(queue({bio(std::string(41, 'x'))})["detail"], "the bio is longer than 40 characters");
+}
+
+TEST_F(SocialQueueRoutes, OnlyTheJsonValueTrueRunsTheQueueNow) {
+  for (const DynValue& run_now : {DynValue(1), DynValue("true"), DynValue(true)}) {
+    const DynValue answer =
+        client
+            .post("/api/social/queue", {{"slug", slug()},
+                                        {"actions", DynArray{DynObject{{"kind", "club_refresh"}}}},
+                                        {"run_now", run_now}})
+            .json;
+    EXPECT_EQ(answer["started"], run_now.is_bool()) << json_dumps(answer);
+  }
+  EXPECT_EQ(visits, 1);
 }
 
 TEST_F(SocialQueueRoutes, ASecondRefusedActionQueuesNothingAndSwitchesAreStoredWhole) {
