@@ -288,6 +288,23 @@ bool Application::join() {
 
 void Application::webhooks_flush() { services::webhook_sender_shutdown(*bot.notifier); }
 
+void Application::safe_exit() {
+  // A career between two requests parks within a turn's step; one that does not is left to the
+  // shutdown's own stop.
+  constexpr double kCareerParkSeconds = 4.5;
+  constexpr double kParkPollSeconds = 0.02;
+  if (run_state.running()) {
+    control::run_stop_for_exit(bot);
+    const double deadline = wall_clock.now() + kCareerParkSeconds;
+    while (bot.careers.loop_active() && wall_clock.now() < deadline) {
+      wall_clock.sleep(kParkPollSeconds);
+    }
+    log_print("[+] Safe exit complete. You may now type 'Y' and press Enter.");
+  }
+  webhooks_flush();
+  settings.save();
+}
+
 bool Application::busy() const { return bot.run_active() || (it && it->it_runner_alive()); }
 
 }  // namespace velmor::app

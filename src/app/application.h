@@ -54,6 +54,10 @@ class Application {
 
   // Sends what is still queued, for up to 10 seconds.
   void webhooks_flush();
+  // How this copy steps down once a restart has started the next one: a running career is
+  // stopped at a safe point and given a few seconds to park, the queued webhook messages are
+  // sent and the settings saved. The caller then stops the server.
+  void safe_exit();
 
   // Whether work is running for which the machine should stay awake.
   bool busy() const;

@@ -8,6 +8,7 @@
 #include "career/start/start_rules.h"
 #include "control/accounts/account_requests.h"
 #include "core/log/log.h"
+#include "core/time/date_time.h"
 #include "core/value/value.h"
 #include "core/version.h"
 #include "data/files/data_files.h"
@@ -230,14 +231,21 @@ web::UpdateRoutesContext update_routes_context(Application& app,
             for (const auto kind : {CareerLoop, IndependentTraining, Collect, Dailies}) {
               if (app.work.is_registered(kind)) return true;
             }
+            // An account action that runs, or one that waits for its sign-in to finish.
+            if (app.work.account_action_busy()) return true;
+            if (app.it && app.it->it_runner_alive()) return true;
             return app.work.career_is_starting() || app.bot.run_active();
           },
       .install_run =
           [&app, restart](services::RestartMode mode) {
             static constexpr Logger kUpdateLog("velmor.update");
-            const services::InstallRunFacts facts{.context = app.update.program,
-                                                  .release_key = app.update.trust.release_key,
-                                                  .settings = *app.settings.snapshot()};
+            const services::InstallRunFacts facts{
+                .context = app.update.program,
+                .release_key = app.update.trust.release_key,
+                .settings = *app.settings.snapshot(),
+                .program_folder = app.paths.base_folder,
+                .backups = app.paths.runtime_root / "backups",
+                .stamp = format_time(local_time_of(app.wall_clock.now()), "%Y%m%d_%H%M%S")};
             return services::update_install_run(
                 facts, mode,
                 {.source_make = [&app] { return app.update.install_source_make(); },
@@ -251,7 +259,8 @@ web::UpdateRoutesContext update_routes_context(Application& app,
                  .restart = [restart]() -> std::variant<DynValue, std::string> {
                    if (!restart) return std::string("Velmor is shutting down");
                    return restart->restart(false);
-                 }});
+                 },
+                 .log_line = [](std::string_view text) { kUpdateLog.info("{}", text); }});
           },
       .rollback_run =
           [&app, restart] {
