@@ -51,6 +51,7 @@
 #include "web/settings/profile_mode_routes.h"
 #include "web/signin/sign_in_routes.h"
 #include "web/skills/skill_routes.h"
+#include "web/social/social_routes.h"
 #include "web/training/training_routes.h"
 #include "web/update/restart_routes.h"
 #include "web/update/update_routes.h"
@@ -355,6 +356,31 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
            [&app](const std::string& slug) {
              return app.accounts.states.account_state_read(slug);
            }});
+  web::add_social_routes(
+      table,
+      {.store = app.accounts.store,
+       .states = app.accounts.states,
+       .settings = app.settings,
+       .clock = app.clock,
+       .feed = app.social->feed(),
+       .catalog = app.social->catalog(),
+       .base_folder = app.paths.base_folder,
+       .work_status = [&app] { return app.work.run_status_snapshot(); },
+       .run_holds_session = [&app] { return control::program_busy(app.work, app.run_state); },
+       .upgrade_when =
+           [&app](const std::string& slug) {
+             return control::upgrade_when_text(app.accounts.store, app.work, app.run_state, slug);
+           },
+       .visit_accounts_now = [&app](const DynArray& slugs) -> DynValue {
+         try {
+           control::AccountVisitRequest request{.slug = slugs.empty() ? "" : py_str(slugs.front())};
+           for (size_t i = 1; i < slugs.size(); ++i) request.slugs.push_back(slugs[i]);
+           return control::account_visit(app.account_jobs, request, false);
+         } catch (const Error& error) {
+           return DynObject{{"success", false}, {"detail", error.what()}};
+         }
+       },
+       .master_mdb_path = [&app] { return app.game_data.master_mdb_path(); }});
   web::add_dailies_event_now_routes(
       table, {.store = app.accounts.store,
               .states = app.accounts.states,
