@@ -306,7 +306,15 @@ void play_randomly(int seeds, Tallies& tallies) {
 // of it into `signature`.
 void career_tally(const Rig& rig, const std::string& preset, int scenario, Tally& tally,
                   std::string& signature) {
+  // A run plays the scenario that the dashboard has selected, whatever the request names.
+  const DynValue selected =
+      rig.velmor.post("/api/settings/scenario", {{"scenario_id", scenario}}).json;
+  if (selected["scenario_id"] != scenario)
+    throw runtime_error("scenario not selected: " + json_dumps(selected));
   rig.run({{"preset_name", preset}, {"scenario_id", scenario}});
+  const DynValue started = rig.game.deeds("career_started").back();
+  if (started["amount"] != scenario)
+    throw runtime_error("another scenario was played: " + json_dumps(started));
   const DynValue finished = rig.game.deeds("career_finished").back();
   tally.add(py_int(finished["amount"]), finished["note"] == "completed");
   const DynValue trace = rig.velmor.get("/api/career/decision-trace/latest").json;

@@ -1,6 +1,6 @@
 # The fit of the Grand Live engine's built-in networks: a build-time program that plays practice
-# careers in process, with the practice game's own player on the screens the engine leaves alone.
-# It is never linked into Velmor.
+# careers in process through Velmor's own career code, with the practice game's own player only
+# stepping through races and lives. It is never linked into Velmor.
 
 velmor_library(velmor_fit_policy tools/fit_policy USES velmor_engines_support velmor_career
                velmor_engines)

@@ -8,6 +8,7 @@
 #include "career/decision/gl_engine.h"
 #include "career/decision/strategy_context.h"
 #include "career/grand_live/lesson_pick.h"
+#include "career/state/stats.h"
 #include "core/files/files.h"
 #include "core/text/numbers.h"
 #include "data/files/file_names.h"
@@ -16,6 +17,7 @@
 #include "engines/brain/rank_score.h"
 #include "engines/brain/skill_shop_plan.h"
 #include "engines/brain/turn_moves.h"
+#include "fit_policy/career_code.h"
 #include "fit_policy/fit_pack.h"
 #include "practice/career/commands.h"
 #include "practice/master/master_database.h"
@@ -30,6 +32,9 @@ namespace {
 
 // The player keeps races to the race planner.
 const std::vector<u64> kBannedSlots = {8, 9};
+// The turn decision as the player asks it: races banned, and trainings whose gain a capped stat
+// would waste dropped.
+const engines::EvaluateOptions kTurnOptions{.banned_slots = kBannedSlots, .cap_filter = true};
 // More lessons than a turn's tokens could ever pay for: a board that never runs dry is a fault.
 constexpr int kMostLessonsInATurn = 12;
 constexpr size_t kEndOfPurchases = engines::kSlotEndPurchases;
@@ -124,8 +129,7 @@ DynArray open_commands(const DynValue& data) {
   return open;
 }
 
-// Sends the command of that id as the practice player would; false when the game has none or
-// refuses it, and the player then plays the turn.
+// Sends the command of that id as Velmor would; false when the game has none or refuses it.
 bool command_send(practice::Player& player, const DynArray& open, i64 command_id) {
   for (const DynValue& command : open) {
     if (command["command_id"].as_int() != command_id) continue;
@@ -140,6 +144,15 @@ bool command_send(practice::Player& player, const DynArray& open, i64 command_id
         .value_or(false);
   }
   return false;
+}
+
+bool race_enter(practice::Player& player, i64 program_id) {
+  player.buy_skills();
+  return attempt([&] {
+           player.send("race_entry", {{"program_id", program_id}});
+           return true;
+         })
+      .value_or(false);
 }
 
 // One career's turns as the mover plays them, each one the teacher labels recorded.
@@ -228,61 +241,138 @@ PracticeInstall practice_install(u64 world_seed, const Path& folder) {
     write_file_atomic(folder / name, content);
   platform::create_folders(server_folder({world_seed, folder}) / "data" / "events");
   platform::create_folders(engine_folder({world_seed, folder}));
+  const Path base = data_base({world_seed, folder});
   for (const auto& [name, content] : practice::shipped_tables(world))
-    write_file_atomic(data::data_folder(data_base({world_seed, folder})) / name, content);
-  return {world_seed, folder};
+    write_file_atomic(data::data_folder(base) / name, content);
+  platform::create_folders(data::public_data_folder(base));
+  return {world_seed, folder, game_data_build(base, folder / "master.mdb")};
 }
+
+PracticeWorlds practice_worlds(u64 first_world, u64 count, const Path& folder) {
+  PracticeWorlds worlds;
+  for (u64 world = first_world; world < first_world + count; ++world)
+    worlds.installs.push_back(practice_install(world, folder / fmt::format("world-{}", world)));
+  return worlds;
+}
+
+namespace {
+
+// One practice career, every screen that asks for a decision answered as Velmor answers it.
+class FitCareer {
+ public:
+  FitCareer(const PracticeInstall& install, u64 career_seed, const engines::NetworkLayers& layers,
+            Mover mover, u64 draw_seed)
+      : brain_(brain_for(install, layers)),
+        draws_(draw_seed, career_seed),
+        game_(install.world_seed, clock_),
+        player_(game_),
+        recorder_(layers, mover, draws_),
+        planner_(career::grand_live_planner_load(data_base(install))),
+        code_(*install.game_data, *brain_, scratch_.path()) {
+    // A career's draws are those of its number on the account.
+    game_.account().careers_started = static_cast<int>(career_seed - 1);
+    player_.start(practice::kGrandLive);
+  }
+
+  CareerRecord play() {
+    player_.play_until([&](const practice::Career&) {
+      while (player_.career().outcome == practice::Outcome::Running) {
+        if (!player_.career().events.empty()) {
+          event_answer();
+        } else if (player_.career().screen == practice::Screen::Home) {
+          home_turn();
+        } else {
+          return false;  // a race or a live, which the player steps through
+        }
+      }
+      return true;
+    });
+    return record();
+  }
+
+ private:
+  void event_answer() {
+    const DynValue data = player_.send("load_career");
+    const DynValue& event = data["unchecked_event_array"].items().front();
+    const size_t options = event["event_contents_info"]["choice_array"].size();
+    DynArray rows;
+    if (options >= 2) {
+      rows =
+          player_
+              .send("get_choice_reward", {{"event_id", event["event_id"]}})["choice_reward_array"]
+              .items();
+    }
+    const i64 answer = options == 0 ? 0 : code_.event_answer(data, rows, last_training_);
+    player_.send("check_event", {{"event_id", event["event_id"]}, {"choice_number", answer}});
+  }
+
+  void home_turn() {
+    const int turn = player_.career().turn;
+    lessons_take(*brain_, *planner_, player_, recorder_);
+    const DynValue data = player_.send("load_career");
+    auto view = brain_->with_core<engines::TurnView>(
+        [&](engines::BrainCore& core) { return engines::turn_view(core, data, kTurnOptions); });
+    if (!view) throw runtime_error(view.error());
+    record_.final_points = rank_points(view->state);
+    if (const i64 race = code_.race_for_turn(data); race != 0 && race_enter(player_, race)) {
+      ++record_.races;
+      last_training_.reset();
+      return;
+    }
+    const DynArray open = open_commands(data);
+    const auto taught = career::gl_engine_decide(data["chara_info"], open, memory_);
+    const i64 taught_id = taught ? taught->command["command_id"].as_int().value_or(0) : 0;
+    const auto taught_slot = taught ? slot_of(*view, taught_id) : std::nullopt;
+    const auto move = recorder_.move(*view, taught_slot);
+    const i64 chosen = move ? view->move_ids[*move] : taught_id;
+    // A move that the game refuses leaves the turn to the rules, as in play.
+    const bool sent = command_send(player_, open, chosen) ||
+                      (chosen != taught_id && command_send(player_, open, taught_id));
+    if (!sent)
+      throw runtime_error(
+          fmt::format("turn {}: the game took neither the engine's command nor the "
+                      "rules' ({} and {})",
+                      turn, chosen, taught_id));
+    ++record_.commands;
+    last_training_ = career::training_stat(chosen) ? std::optional(chosen) : std::nullopt;
+  }
+
+  CareerRecord record() {
+    record_.goals_met = player_.career().outcome == practice::Outcome::Completed;
+    record_.last_turn = player_.career().turn;
+    record_.engine_events = code_.engine_answers();
+    record_.turns = std::move(recorder_.turns);
+    for (size_t k = 0; k < record_.turns.size(); ++k) {
+      TurnSample& turn = record_.turns[k];
+      turn.outcome = record_.final_points / kPointsScale;
+      turn.value_target = (record_.final_points - recorder_.end_terms[k]) / kPointsScale;
+      turn.goals_met = record_.goals_met;
+    }
+    return std::move(record_);
+  }
+
+  const TempFolder scratch_;
+  std::unique_ptr<engines::Brain> brain_;
+  CounterStream draws_;
+  ManualClock clock_;
+  practice::Game game_;
+  practice::Player player_;
+  TurnRecorder recorder_;
+  std::shared_ptr<career::LessonPlanner> planner_;
+  CareerCode code_;
+  std::optional<career::GlEngineMemory> memory_;
+  std::optional<i64> last_training_;
+  CareerRecord record_;
+};
+
+}  // namespace
 
 CareerRecord career_play(const PracticeInstall& install, u64 career_seed,
                          const engines::NetworkLayers& layers, Mover mover, u64 draw_seed) {
-  std::unique_ptr<engines::Brain> brain = brain_for(install, layers);
-  CounterStream draws(draw_seed, career_seed);
-  ManualClock clock;
-  practice::Game game(install.world_seed, clock);
-  // A career's draws are those of its number on the account.
-  game.account().careers_started = static_cast<int>(career_seed - 1);
-  practice::Player player(game);
-  player.start(practice::kGrandLive);
-
-  CareerRecord record;
-  TurnRecorder recorder(layers, mover, draws);
-  const std::shared_ptr<career::LessonPlanner> planner =
-      career::grand_live_planner_load(data_base(install));
-  std::optional<career::GlEngineMemory> memory;
-  int last_turn = 0;
-  const engines::EvaluateOptions options{.banned_slots = kBannedSlots};
-  player.play_until([&](const practice::Career& career) {
-    if (career.turn == last_turn || career.screen != practice::Screen::Home ||
-        !career.events.empty())
-      return false;
-    last_turn = career.turn;
-    lessons_take(*brain, *planner, player, recorder);
-    const DynValue data = player.send("load_career");
-    auto view = brain->with_core<engines::TurnView>(
-        [&](engines::BrainCore& core) { return engines::turn_view(core, data, options); });
-    if (!view) throw runtime_error(view.error());
-    const DynArray open = open_commands(data);
-    const auto taught = career::gl_engine_decide(data["chara_info"], open, memory);
-    const auto taught_slot =
-        taught ? slot_of(*view, taught->command["command_id"].as_int().value_or(0)) : std::nullopt;
-    record.final_points = rank_points(view->state);
-    if (const auto move = recorder.move(*view, taught_slot))
-      command_send(player, open, view->move_ids[*move]);
-    player.send("load_career");
-    return false;
-  });
-  record.goals_met = player.career().outcome == practice::Outcome::Completed;
-  record.turns = std::move(recorder.turns);
-  for (size_t k = 0; k < record.turns.size(); ++k) {
-    TurnSample& turn = record.turns[k];
-    turn.outcome = record.final_points / kPointsScale;
-    turn.value_target = (record.final_points - recorder.end_terms[k]) / kPointsScale;
-    turn.goals_met = record.goals_met;
-  }
-  return record;
+  return FitCareer(install, career_seed, layers, mover, draw_seed).play();
 }
 
-Played careers_play(const PracticeInstall& install, u64 first, u64 count,
+Played careers_play(const PracticeWorlds& worlds, u64 first, u64 count,
                     const engines::NetworkLayers& layers, Mover mover, int threads, u64 draw_seed) {
   std::vector<std::optional<CareerRecord>> records(count);
   std::vector<std::string> failures(count);
@@ -293,7 +383,8 @@ Played careers_play(const PracticeInstall& install, u64 first, u64 count,
       pool.emplace_back([&] {
         for (u64 k = next++; k < count; k = next++) {
           try {
-            records[k] = career_play(install, first + k, layers, mover, draw_seed);
+            records[k] =
+                career_play(worlds.of_career(first + k), first + k, layers, mover, draw_seed);
           } catch (const Error& error) {
             failures[k] = error.message();
           }
@@ -304,6 +395,8 @@ Played careers_play(const PracticeInstall& install, u64 first, u64 count,
   Played played;
   double points = 0;
   u64 goals = 0;
+  u64 races = 0;
+  u64 engine_events = 0;
   for (u64 k = 0; k < count; ++k) {
     if (!records[k])
       throw runtime_error(fmt::format("career of seed {}: {}", first + k, failures[k]));
@@ -311,9 +404,15 @@ Played careers_play(const PracticeInstall& install, u64 first, u64 count,
     played.points.push_back(records[k]->final_points);
     points += records[k]->final_points;
     goals += records[k]->goals_met ? 1 : 0;
+    races += records[k]->races;
+    engine_events += records[k]->engine_events;
   }
-  played.mean_points = points / static_cast<double>(count);
-  played.goals_share = static_cast<double>(goals) / static_cast<double>(count);
+  const auto per_career = [&](double total) { return total / static_cast<double>(count); };
+  played.mean_points = per_career(points);
+  played.goals_share = per_career(static_cast<double>(goals));
+  played.mean_score = per_career(points - kFailedGoalPoints * static_cast<double>(count - goals));
+  played.races = per_career(static_cast<double>(races));
+  played.engine_events = per_career(static_cast<double>(engine_events));
   return played;
 }
 

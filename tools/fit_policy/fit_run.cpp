@@ -20,7 +20,9 @@ constexpr u64 kRoundSeedStride = 1000;
 // each of them on every turn that offers a choice, and the lesson rules pick their lessons.
 constexpr std::string_view kTeacher =
     "the Grand Live rules of v2, eclipse and galaxy, which the GL engine overrules on every turn "
-    "with a choice, with their lesson rules picking the lessons; races left to the race planner";
+    "with a choice, with their lesson rules picking the lessons; races left to Velmor's race "
+    "planner and events to its event rules, with the engine's choice of the options whose "
+    "rewards the game announces";
 
 engines::NetworkLayers starting_layers(const FitRun& run) {
   CounterStream draws(run.seed, 0);
@@ -54,13 +56,21 @@ DynObject figures(const Played& played) {
   return {{"mean_rank_score", played.mean_points}, {"goals", played.goals_share}};
 }
 
+DynArray worlds_of(const FitRun& run) {
+  DynArray worlds;
+  for (u64 world = run.first_world; world < run.first_world + run.worlds; ++world) {
+    worlds.push_back(
+        DynObject{{"seed", static_cast<i64>(world)}, {"digest", practice_world_digest(world)}});
+  }
+  return worlds;
+}
+
 DynValue meta_of(const FitRun& run, const DynObject& teacher, const DynArray& rounds,
                  const DynObject& checked) {
   return DynObject{
       {"fitted_to", "the practice game"},
       {"trained_on_live_game", false},
-      {"practice_world_seed", static_cast<i64>(run.world_seed)},
-      {"practice_world_digest", practice_world_digest(run.world_seed)},
+      {"practice_worlds", worlds_of(run)},
       {"seed", static_cast<i64>(run.seed)},
       {"schedule", DynObject{{"careers", static_cast<i64>(run.careers)},
                              {"held_out", static_cast<i64>(run.held_out)},
@@ -85,6 +95,7 @@ DynValue meta_of(const FitRun& run, const DynObject& teacher, const DynArray& ro
 
 FitRun short_fit_run() {
   FitRun run;
+  run.worlds = 2;
   run.careers = 3;
   run.held_out = 2;
   run.checked = 2;
@@ -101,7 +112,7 @@ FitRun short_fit_run() {
 
 std::string fit_run(const FitRun& run, const FitLog& log) {
   const TempFolder folder;
-  const PracticeInstall install = practice_install(run.world_seed, folder.path());
+  const PracticeWorlds install = practice_worlds(run.first_world, run.worlds, folder.path());
   const u64 held_first = run.seed + run.careers;
   const engines::NetworkLayers start = starting_layers(run);
 
@@ -110,8 +121,10 @@ std::string fit_run(const FitRun& run, const FitLog& log) {
   const Played held =
       careers_play(install, held_first, run.held_out, start, Mover::Teacher, run.threads);
   DynObject teacher{{"mean_rank_score", held.mean_points}, {"goals", held.goals_share}};
-  log(fmt::format("teacher: {} turns, held-out mean rank score {:.1f}, goals {:.2f}", turns.size(),
-                  held.mean_points, held.goals_share));
+  log(fmt::format(
+      "teacher: {} turns, held-out mean rank score {:.1f}, goals {:.2f}, races {:.1f} "
+      "and events answered by the engine {:.1f} a career",
+      turns.size(), held.mean_points, held.goals_share, held.races, held.engine_events));
 
   FitResult incumbent = policy_fit(turns, held.turns, run.schedule, run.seed, run.threads);
   Played incumbent_play =
@@ -136,7 +149,7 @@ std::string fit_run(const FitRun& run, const FitLog& log) {
     const Played candidate_play = careers_play(install, held_first, run.held_out, candidate.layers,
                                                Mover::Policy, run.threads);
     // Paired: the same held-out seeds for both.
-    const bool kept = candidate_play.mean_points > incumbent_play.mean_points;
+    const bool kept = candidate_play.mean_score > incumbent_play.mean_score;
     rounds.push_back(DynObject{{"round", round},
                                {"agreement", candidate.held_out_agreement},
                                {"mean_rank_score", candidate_play.mean_points},
@@ -165,8 +178,9 @@ std::string fit_run(const FitRun& run, const FitLog& log) {
       careers_play(install, checked_first, run.checked, start, Mover::Teacher, run.threads);
   const Played policy_checked = careers_play(install, checked_first, run.checked, improved.layers,
                                              Mover::Policy, run.threads);
-  log(fmt::format("checked seeds: teacher {:.1f}, policy {:.1f}", teacher_checked.mean_points,
-                  policy_checked.mean_points));
+  log(fmt::format("checked seeds: teacher {:.1f} (goals {:.2f}), policy {:.1f} (goals {:.2f})",
+                  teacher_checked.mean_points, teacher_checked.goals_share,
+                  policy_checked.mean_points, policy_checked.goals_share));
   const DynObject checked{{"teacher", figures(teacher_checked)},
                           {"policy", figures(policy_checked)}};
   return fit_pack_write(improved.layers, meta_of(run, teacher, rounds, checked));

@@ -14,14 +14,18 @@
 
 namespace velmor::fit {
 
-// Fitting seeds start here, clear of those the tests and the bench play.
+// Fitting seeds start here, clear of those the tests and the bench play; so do the fitting worlds.
 inline constexpr u64 kDefaultFitSeed = 1000;
-inline constexpr std::string_view kFitToolVersion = "fit_policy 2";
+inline constexpr u64 kFirstFitWorld = 1000;
+inline constexpr std::string_view kFitToolVersion = "fit_policy 3";
 
 struct FitRun {
   Path output;
   u64 seed = kDefaultFitSeed;
-  u64 world_seed = 1;  // the practice game's default world
+  // The practice worlds first_world.. first_world+worlds-1, each with its own trainee's aptitudes,
+  // deck and calendar; a career's seed picks its world.
+  u64 first_world = kFirstFitWorld;
+  u64 worlds = 16;
   u64 careers = 64;
   u64 held_out = 48;
   u64 checked = 48;  // seeds after the held-out ones, on which nothing is chosen

@@ -1,9 +1,9 @@
 // Fits the Grand Live engine's built-in policy and value networks to the practice game and writes
-// them as a model pack. Careers are played in this process against a practice game of the given
-// world; the same seed gives the same bytes whatever the number of threads.
+// them as a model pack. Careers are played in this process against practice games of the fitting
+// worlds; the same seed gives the same bytes whatever the number of threads.
 //
 // usage: velmor-fit-policy OUTPUT [--seed N] [--careers N] [--held-out N] [--rounds N]
-//                          [--epochs N] [--threads N] [--world N]
+//                          [--epochs N] [--threads N] [--worlds N]
 //                          [--schedule short]
 
 #include <fmt/core.h>
@@ -24,7 +24,7 @@ fit::FitRun options_read(int count, char** arguments) {
   if (count < 2 || count % 2 != 0) {
     throw value_error(
         "usage: velmor-fit-policy OUTPUT [--seed N] [--careers N] [--held-out N] [--rounds N] "
-        "[--epochs N] [--threads N] [--world N] [--schedule short]");
+        "[--epochs N] [--threads N] [--worlds N] [--schedule short]");
   }
   fit::FitRun run;
   run.output = arguments[1];
@@ -53,13 +53,13 @@ fit::FitRun options_read(int count, char** arguments) {
       run.schedule.epochs = run.schedule.value_epochs = static_cast<int>(value);
     else if (name == "--threads")
       run.threads = static_cast<int>(value);
-    else if (name == "--world")
-      run.world_seed = value;
+    else if (name == "--worlds")
+      run.worlds = value;
     else
       throw value_error(fmt::format("{}: unknown option", name));
   }
-  if (run.careers == 0 || run.held_out == 0)
-    throw value_error("--careers and --held-out need at least one");
+  if (run.careers == 0 || run.held_out == 0 || run.worlds == 0)
+    throw value_error("--careers, --held-out and --worlds need at least one");
   return run;
 }
 

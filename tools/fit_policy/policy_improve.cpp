@@ -155,7 +155,7 @@ engines::NetworkLayers strategy_candidate(const ImproveRun& run, const ImproveSc
       return careers_play(run.install, first, schedule.strategy_seeds,
                           moved(layers, noises.back(), sign * schedule.strategy_sigma),
                           Mover::Policy, run.threads)
-          .mean_points;
+          .mean_score;
     };
     const double plus = side(1);
     differences.push_back(plus - side(-1));
@@ -181,7 +181,7 @@ DynObject round_judge(const ImproveRun& run, std::string_view kind, int round,
                       engines::NetworkLayers candidate, Incumbent& incumbent) {
   Played held = careers_play(run.install, run.held_first, run.held_out, candidate, Mover::Policy,
                              run.threads);
-  const bool kept = held.mean_points > incumbent.held.mean_points;
+  const bool kept = held.mean_score > incumbent.held.mean_score;
   run.log(fmt::format("{} {}: policy mean rank score {:.1f}, goals {:.2f}, {}", kind, round,
                       held.mean_points, held.goals_share, kept ? "kept" : "dropped"));
   DynObject record{{"step", std::string(kind)},

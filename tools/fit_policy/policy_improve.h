@@ -19,7 +19,7 @@ struct ImproveSchedule {
   double clip = 0.2;  // of the ratio of the new probability of a move to the one it was played at
   double gradient_learning_rate = 3e-5;
   double value_learning_rate = 3e-5;
-  double failed_goal_penalty = 0.5;  // in the return's units: 5,000 rank points
+  double failed_goal_penalty = kFailedGoalPoints / kPointsScale;  // in the return's units
   int strategy_rounds = 10;
   u64 strategy_pairs = 8;
   u64 strategy_seeds = 9;       // common to both sides of every pair
@@ -33,7 +33,7 @@ struct Incumbent {
 };
 
 struct ImproveRun {
-  const PracticeInstall& install;
+  const PracticeWorlds& install;
   u64 seed = 0;        // the fit's; the rounds' seeds and draws are laid out from it
   u64 held_first = 0;  // the held-out seeds
   u64 held_out = 0;

@@ -31,13 +31,14 @@ class Player {
   // Sends a request for this turn. Throws Error when it is refused.
   const DynValue& send(std::string_view endpoint, DynObject arguments = {});
   const Career& career() const { return *game_.account(viewer_id_).career; }
+  // Buys every skill on sale that the career can pay for, as the player does before a race.
+  void buy_skills();
 
  private:
   void step();
   void answer_event();
   void play_home();
   void run_team_race();
-  void buy_skills();
   void take_lessons();
   void shop();
   int wanted_race();

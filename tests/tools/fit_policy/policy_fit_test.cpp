@@ -130,7 +130,9 @@ TEST(FitRun, TheShortScheduleRepeatsItsBytesWhateverTheThreads) {
   const DynValue meta = fit_pack_meta(once);
   EXPECT_EQ(meta["fitted_to"], "the practice game");
   EXPECT_EQ(meta["seed"], static_cast<i64>(kDefaultFitSeed));
-  EXPECT_EQ(meta["practice_world_digest"], practice_world_digest(1));
+  ASSERT_EQ(meta["practice_worlds"].size(), 2u);
+  EXPECT_EQ(meta["practice_worlds"][1]["seed"], static_cast<i64>(kFirstFitWorld + 1));
+  EXPECT_EQ(meta["practice_worlds"][1]["digest"], practice_world_digest(kFirstFitWorld + 1));
   EXPECT_EQ(meta["rounds"].size(), 4u);
   EXPECT_EQ(meta["rounds"][2]["step"], "policy gradient");
   EXPECT_TRUE(meta["checked"]["teacher"]["mean_rank_score"].is_number());
@@ -141,9 +143,12 @@ TEST(FitRun, TheShortScheduleRepeatsItsBytesWhateverTheThreads) {
   EXPECT_TRUE(engines::network_chain_check(*layers));
 }
 
-// The teacher labels the lessons too, seen with the board's squares open: each a purchase of an
-// offered square or the end of purchases. A drawing mover repeats its draws from its seed alone.
-TEST(CareerPlay, RecordsTheLessonRulesPicksAndDrawsMovesFromItsSeed) {
+// Every turn of the career is played by the fit, none by the practice game's own player: a command
+// the mover chose, or a race that Velmor's race planner entered. The engine answers events whose
+// options announce their rewards. The teacher labels the lessons too, seen with the board's
+// squares open: each a purchase of an offered square or the end of purchases. A drawing mover
+// repeats its draws from its seed alone.
+TEST(CareerPlay, PlaysEveryTurnAsVelmorDoesAndDrawsMovesFromItsSeed) {
   const TempFolder folder;
   const PracticeInstall install = practice_install(1, folder.path());
   CounterStream draws(1000, 0);
@@ -156,6 +161,10 @@ TEST(CareerPlay, RecordsTheLessonRulesPicksAndDrawsMovesFromItsSeed) {
   }
 
   const CareerRecord taught = career_play(install, 1000, layers, Mover::Teacher);
+  EXPECT_TRUE(taught.goals_met);
+  EXPECT_EQ(taught.commands + taught.races, static_cast<u64>(taught.last_turn));
+  EXPECT_GT(taught.races, 0u);
+  EXPECT_GT(taught.engine_events, 0u);
   size_t bought = 0;
   size_t ended = 0;
   for (const TurnSample& turn : taught.turns) {
@@ -189,9 +198,13 @@ TEST(CommittedPack, WasFittedToTodaysPracticeWorld) {
   const DynValue meta = fit_pack_meta(read_file_bytes(path));
   EXPECT_EQ(meta["fitted_to"], "the practice game");
   EXPECT_EQ(meta["trained_on_live_game"], false);
-  const u64 world = static_cast<u64>(meta["practice_world_seed"].as_int().value_or(-1));
-  EXPECT_EQ(meta["practice_world_digest"], practice_world_digest(world))
-      << "the practice world changed: refit with scripts/fit";
+  ASSERT_GT(meta["practice_worlds"].size(), 1u);
+  for (const DynValue& world : meta["practice_worlds"].items()) {
+    const u64 seed = static_cast<u64>(world["seed"].as_int().value_or(-1));
+    EXPECT_GE(seed, kFirstFitWorld);
+    EXPECT_EQ(world["digest"], practice_world_digest(seed))
+        << "the practice world changed: refit with scripts/fit";
+  }
   EXPECT_GE(meta["seed"].as_int().value_or(0), static_cast<i64>(kDefaultFitSeed));
 }
 
