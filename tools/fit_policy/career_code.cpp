@@ -53,11 +53,11 @@ std::shared_ptr<const data::GameDataSnapshot> game_data_build(const Path& base,
 }
 
 CareerCode::CareerCode(const data::GameDataSnapshot& game_data, engines::Brain& brain,
-                       const Path& scratch)
+                       const Path& scratch, bool engine_events)
     : races_(game_data.route_tables, scratch),
       book_(game_data.base_folder, game_data.event_options),
       recorder_(scratch, scratch),
-      player_(std::make_shared<EventPlayer>(brain)),
+      player_(engine_events ? std::make_shared<EventPlayer>(brain) : nullptr),
       settings_(career::run_settings_build(
           DynObject{{"name", "Fit"}}, career::scenario_number(career::ScenarioKind::GrandLive))) {
   book_.refresh();
@@ -82,7 +82,7 @@ i64 CareerCode::event_answer(const DynValue& data, const DynArray& reward_rows,
   return career::choice_overrides_apply(strategy, book_, open, pick, last_training_command);
 }
 
-u64 CareerCode::engine_answers() const { return player_->answered; }
-u64 CareerCode::left_to_rules() const { return player_->asked - player_->answered; }
+u64 CareerCode::engine_answers() const { return player_ ? player_->answered : 0; }
+u64 CareerCode::left_to_rules() const { return player_ ? player_->asked - player_->answered : 0; }
 
 }  // namespace velmor::fit

@@ -21,8 +21,10 @@ std::shared_ptr<const data::GameDataSnapshot> game_data_build(const Path& base,
 
 class CareerCode {
  public:
-  // Reports and the seen log of events go to `scratch`, which is the career's own.
-  CareerCode(const data::GameDataSnapshot& game_data, engines::Brain& brain, const Path& scratch);
+  // Reports and the seen log of events go to `scratch`, which is the career's own. Without
+  // `engine_events` the rules answer every event, as they do when they play the career.
+  CareerCode(const data::GameDataSnapshot& game_data, engines::Brain& brain, const Path& scratch,
+             bool engine_events);
   ~CareerCode();
 
   // The planner's race for the turn of `data`, a goal's first; 0 for none.

@@ -268,7 +268,7 @@ class FitCareer {
         player_(game_),
         recorder_(layers, mover, draws_),
         planner_(career::grand_live_planner_load(data_base(install))),
-        code_(*install.game_data, *brain_, scratch_.path()) {
+        code_(*install.game_data, *brain_, scratch_.path(), mover != Mover::Teacher) {
     // A career's draws are those of its number on the account.
     game_.account().careers_started = static_cast<int>(career_seed - 1);
     player_.start(practice::kGrandLive);

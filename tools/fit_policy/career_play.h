@@ -1,9 +1,9 @@
 // Practice Grand Live careers played in this process, every decision as Velmor makes it: each
 // home turn's lessons and command through the engine's own observation and move set (the lesson
 // rules and the GL engine label them, and the teacher's move or the policy's is sent), the races
-// by Velmor's race planner and the events by its event rules with the engine's override. The
-// practice game's own player only steps through races and lives, and buys the skills before a
-// race.
+// by Velmor's race planner and the events by its event rules, with the engine's override when the
+// policy plays (the teacher's careers are the rules' own). The practice game's own player only
+// steps through races and lives, and buys the skills before a race.
 #pragma once
 
 #include <memory>

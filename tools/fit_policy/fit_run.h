@@ -26,9 +26,9 @@ struct FitRun {
   // deck and calendar; a career's seed picks its world.
   u64 first_world = kFirstFitWorld;
   u64 worlds = 16;
-  u64 careers = 64;
-  u64 held_out = 48;
-  u64 checked = 48;  // seeds after the held-out ones, on which nothing is chosen
+  u64 careers = 96;
+  u64 held_out = 96;
+  u64 checked = 96;  // seeds after the held-out ones, on which nothing is chosen
   int rounds = 1;
   int threads = 3;  // changes the time alone
   FitSchedule schedule;

@@ -13,14 +13,14 @@
 namespace velmor::fit {
 
 struct ImproveSchedule {
-  int gradient_rounds = 4;
-  u64 gradient_careers = 64;
+  int gradient_rounds = 8;
+  u64 gradient_careers = 96;
   int gradient_epochs = 2;
   double clip = 0.2;  // of the ratio of the new probability of a move to the one it was played at
   double gradient_learning_rate = 3e-5;
   double value_learning_rate = 3e-5;
   double failed_goal_penalty = kFailedGoalPoints / kPointsScale;  // in the return's units
-  int strategy_rounds = 10;
+  int strategy_rounds = 2;
   u64 strategy_pairs = 8;
   u64 strategy_seeds = 9;       // common to both sides of every pair
   double strategy_sigma = 0.1;  // of each layer's root-mean-square weight

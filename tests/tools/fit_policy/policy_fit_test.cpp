@@ -144,10 +144,10 @@ TEST(FitRun, TheShortScheduleRepeatsItsBytesWhateverTheThreads) {
 }
 
 // Every turn of the career is played by the fit, none by the practice game's own player: a command
-// the mover chose, or a race that Velmor's race planner entered. The engine answers events whose
-// options announce their rewards. The teacher labels the lessons too, seen with the board's
-// squares open: each a purchase of an offered square or the end of purchases. A drawing mover
-// repeats its draws from its seed alone.
+// the mover chose, or a race that Velmor's race planner entered. The rules answer the teacher's
+// events, and the engine those of the policy whose options announce their rewards. The teacher
+// labels the lessons too, seen with the board's squares open: each a purchase of an offered square
+// or the end of purchases. A drawing mover repeats its draws from its seed alone.
 TEST(CareerPlay, PlaysEveryTurnAsVelmorDoesAndDrawsMovesFromItsSeed) {
   const TempFolder folder;
   const PracticeInstall install = practice_install(1, folder.path());
@@ -164,7 +164,7 @@ TEST(CareerPlay, PlaysEveryTurnAsVelmorDoesAndDrawsMovesFromItsSeed) {
   EXPECT_TRUE(taught.goals_met);
   EXPECT_EQ(taught.commands + taught.races, static_cast<u64>(taught.last_turn));
   EXPECT_GT(taught.races, 0u);
-  EXPECT_GT(taught.engine_events, 0u);
+  EXPECT_EQ(taught.engine_events, 0u);
   size_t bought = 0;
   size_t ended = 0;
   for (const TurnSample& turn : taught.turns) {
@@ -188,6 +188,8 @@ TEST(CareerPlay, PlaysEveryTurnAsVelmorDoesAndDrawsMovesFromItsSeed) {
   }
   EXPECT_GT(off_label, 0u);
   EXPECT_EQ(drawn.final_points, again.final_points);
+  EXPECT_EQ(drawn.commands + drawn.races, static_cast<u64>(drawn.last_turn));
+  EXPECT_GT(drawn.engine_events, 0u);
 }
 
 // The committed pack belongs to the practice world that the program is tested against; a change
