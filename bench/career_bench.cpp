@@ -99,20 +99,24 @@ double cpu_seconds_of(const Path& stat_file) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The thread that looks for an update of master.mdb every minute of the clock. On a clock that runs
-// 2,000 times too fast it looks 33 times a second, which a real career never does.
-constexpr std::string_view kMasterWatch = "velmor-mdb-watc";
+// The threads that wake on the clock: the watch looks for an update of master.mdb every minute,
+// the schedule ticks every 30 seconds. On a clock that runs 2,000 times too fast they wake 33 and
+// 67 times a second, which they never do beside a real career.
+constexpr std::string_view kClockPollers[] = {"velmor-mdb-watc", "schedule-tick"};
 
-// The whole process but for the watch.
-double cpu_seconds(int pid) {
+// The whole process, but for the pollers when its clock runs fast.
+double cpu_seconds(int pid, bool fast_clock = true) {
   double seconds = cpu_seconds_of(fmt::format("/proc/{}/stat", pid));
+  if (!fast_clock) return seconds;
   const Path tasks = fmt::format("/proc/{}/task", pid);
   // A thread may end between the listing and the reading of its files.
   for (const Path& task : platform::list_folder(tasks)) {
     const auto name = attempt([&] { return read_text_file(task / "comm"); });
-    if (!name || str_trim(*name) != kMasterWatch) continue;
-    if (const auto watch = attempt([&] { return cpu_seconds_of(task / "stat"); }))
-      seconds -= *watch;
+    if (!name || std::ranges::find(kClockPollers, str_trim(*name)) == std::end(kClockPollers)) {
+      continue;
+    }
+    if (const auto poller = attempt([&] { return cpu_seconds_of(task / "stat"); }))
+      seconds -= *poller;
   }
   return seconds;
 }
@@ -168,9 +172,9 @@ void measure_idle() {
   rig.start();
   SystemClock().sleep(2);  // the start's own work settles
   const int pid = rig.velmor.process().id();
-  const double before = cpu_seconds(pid);
+  const double before = cpu_seconds(pid, false);
   SystemClock().sleep(kIdleSeconds);
-  print("idle_cpu_percent", (cpu_seconds(pid) - before) / kIdleSeconds * 100, 2, 0.5);
+  print("idle_cpu_percent", (cpu_seconds(pid, false) - before) / kIdleSeconds * 100, 2, 0.5);
 }
 
 void measure_career() {
