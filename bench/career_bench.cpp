@@ -1,7 +1,7 @@
 // The real program against the practice game: what a career costs it, what it holds after many,
 // how quickly it starts and answers, and how well each engine plays beside random moves.
 //
-//   career_bench [start | idle | career | memory | status | throughput | play]...
+//   career_bench [start | idle | career | memory | status | dailies_status | throughput | play]...
 //
 // In Grand Live the built-in learned engine plays the same seeds and trainee as the rule engines
 // (v2, eclipse and galaxy with advanced rules and the rules selected). Its targets:
@@ -224,6 +224,26 @@ void measure_status_in_career() {
   print("status_p99_ms", percentile(times, 0.99) * 1000, 2, 5);
 }
 
+// The same during a dailies run of every chore.
+void measure_status_in_dailies() {
+  Rig rig;
+  rig.start();
+  const DynValue answer = rig.velmor
+                              .post("/api/dailies/run", {{"team_trials", true},
+                                                         {"daily_races", true},
+                                                         {"legend_races", true},
+                                                         {"daily_shop", true}})
+                              .json;
+  if (!answer["success"].truthy()) throw runtime_error("refused dailies run");
+  std::vector<double> times;
+  do {
+    const double begun = now();
+    if (rig.velmor.get(kStatusRoute).status != 200) throw runtime_error("status failed");
+    times.push_back(now() - begun);
+  } while (rig.velmor.get("/api/dailies/status").json["running"].truthy());
+  print("status_p99_ms_dailies", percentile(times, 0.99) * 1000, 2, 5);
+}
+
 // Requests a second that wrk reaches over `seconds`, on as many connections as a few dashboards.
 double requests_per_second(int port, std::string_view target) {
   const auto output = platform::run_captured(
@@ -430,6 +450,7 @@ int main(int argc, char** argv) {
       {"career", measure_career},
       {"memory", measure_memory},
       {"status", measure_status_in_career},
+      {"dailies_status", measure_status_in_dailies},
       {"throughput", measure_status_throughput},
       {"play", measure_play}};
   const std::vector<std::string_view> wanted(argv + 1, argv + argc);
