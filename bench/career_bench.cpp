@@ -1,7 +1,7 @@
 // The real program against the practice game: what a career costs it, what it holds after many,
 // how quickly it starts and answers, and how well each engine plays beside random moves.
 //
-//   career_bench [start | idle | career | memory | status | throughput | play]...
+//   career_bench [start | idle | career | memory | status | dailies_status | throughput | play]...
 //
 // In Grand Live the built-in learned engine plays the same seeds and trainee as the rule engines
 // (v2, eclipse and galaxy with advanced rules and the rules selected). Its targets:
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -98,20 +99,24 @@ double cpu_seconds_of(const Path& stat_file) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The thread that looks for an update of master.mdb every minute of the clock. On a clock that runs
-// 2,000 times too fast it looks 33 times a second, which a real career never does.
-constexpr std::string_view kMasterWatch = "velmor-mdb-watc";
+// The threads that wake on the clock: the watch looks for an update of master.mdb every minute,
+// the schedule ticks every 30 seconds. On a clock that runs 2,000 times too fast they wake 33 and
+// 67 times a second, which they never do beside a real career.
+constexpr std::string_view kClockPollers[] = {"velmor-mdb-watc", "schedule-tick"};
 
-// The whole process but for the watch.
-double cpu_seconds(int pid) {
+// The whole process, but for the pollers when its clock runs fast.
+double cpu_seconds(int pid, bool fast_clock = true) {
   double seconds = cpu_seconds_of(fmt::format("/proc/{}/stat", pid));
+  if (!fast_clock) return seconds;
   const Path tasks = fmt::format("/proc/{}/task", pid);
   // A thread may end between the listing and the reading of its files.
   for (const Path& task : platform::list_folder(tasks)) {
     const auto name = attempt([&] { return read_text_file(task / "comm"); });
-    if (!name || str_trim(*name) != kMasterWatch) continue;
-    if (const auto watch = attempt([&] { return cpu_seconds_of(task / "stat"); }))
-      seconds -= *watch;
+    if (!name || std::ranges::find(kClockPollers, str_trim(*name)) == std::end(kClockPollers)) {
+      continue;
+    }
+    if (const auto poller = attempt([&] { return cpu_seconds_of(task / "stat"); }))
+      seconds -= *poller;
   }
   return seconds;
 }
@@ -139,6 +144,14 @@ void print(std::string_view name, double value, int digits = 2) {
   std::fflush(stdout);
 }
 
+// The line with its target beside it, after a "#" so that the line still reads as `name value`;
+// a figure beyond its target says so.
+void print(std::string_view name, double value, int digits, double at_most) {
+  fmt::print("{} {:.{}f}  # target at most {}{}\n", name, value, digits, at_most,
+             value <= at_most ? "" : ", MISSED");
+  std::fflush(stdout);
+}
+
 void measure_start() {
   Rig rig;
   rig.start();
@@ -159,9 +172,9 @@ void measure_idle() {
   rig.start();
   SystemClock().sleep(2);  // the start's own work settles
   const int pid = rig.velmor.process().id();
-  const double before = cpu_seconds(pid);
+  const double before = cpu_seconds(pid, false);
   SystemClock().sleep(kIdleSeconds);
-  print("idle_cpu_percent", (cpu_seconds(pid) - before) / kIdleSeconds * 100);
+  print("idle_cpu_percent", (cpu_seconds(pid, false) - before) / kIdleSeconds * 100, 2, 0.5);
 }
 
 void measure_career() {
@@ -174,7 +187,7 @@ void measure_career() {
     rig.run({{"save_report", true}});
     seconds.push_back(cpu_seconds(pid) - before);
   }
-  print("career_cpu_s", percentile(seconds, 0.5));
+  print("career_cpu_s", percentile(seconds, 0.5), 2, 0.3);
   // A profiler writes its findings as the program ends.
   rig.velmor.stop(600);
 }
@@ -187,8 +200,8 @@ void measure_memory() {
   const double early = resident_mb(pid);
   rig.run({{"dev_mode", true}, {"dev_run_limit", kLateCareers - kEarlyCareers}});
   const double late = resident_mb(pid);
-  print("rss_mb", late, 1);
-  print("rss_growth", late / early);
+  print("rss_mb", late, 1, 80);
+  print("rss_growth", late / early, 2, 1.1);
 }
 
 // Polls the status as a dashboard would while a career runs, one request after another.
@@ -208,7 +221,27 @@ void measure_status_in_career() {
     if (rig.velmor.get(kStatusRoute).status != 200) throw runtime_error("status failed");
     times.push_back(now() - begun);
   }
-  print("status_p99_ms", percentile(times, 0.99) * 1000);
+  print("status_p99_ms", percentile(times, 0.99) * 1000, 2, 5);
+}
+
+// The same during a dailies run of every chore.
+void measure_status_in_dailies() {
+  Rig rig;
+  rig.start();
+  const DynValue answer = rig.velmor
+                              .post("/api/dailies/run", {{"team_trials", true},
+                                                         {"daily_races", true},
+                                                         {"legend_races", true},
+                                                         {"daily_shop", true}})
+                              .json;
+  if (!answer["success"].truthy()) throw runtime_error("refused dailies run");
+  std::vector<double> times;
+  do {
+    const double begun = now();
+    if (rig.velmor.get(kStatusRoute).status != 200) throw runtime_error("status failed");
+    times.push_back(now() - begun);
+  } while (rig.velmor.get("/api/dailies/status").json["running"].truthy());
+  print("status_p99_ms_dailies", percentile(times, 0.99) * 1000, 2, 5);
 }
 
 // Requests a second that wrk reaches over `seconds`, on as many connections as a few dashboards.
@@ -271,9 +304,11 @@ struct Tally {
   double score = 0;
   int completed = 0;
   int careers = 0;
+  std::vector<double> by_seed;  // each career's rank score, in the order of the seeds
 
   void add(i64 rank_score, bool all_goals) {
     score += static_cast<double>(rank_score);
+    by_seed.push_back(static_cast<double>(rank_score));
     completed += all_goals ? 1 : 0;
     ++careers;
   }
@@ -287,6 +322,41 @@ struct Tally {
 };
 
 using Tallies = std::map<int, Tally>;
+
+// Student's t for a two-sided 95% interval, by the Cornish-Fisher expansion: within 0.002 of the
+// table from 5 degrees of freedom on.
+double t_quantile_95(int degrees) {
+  constexpr double z = 1.959964;
+  const double n = degrees;
+  return z + (z * z * z + z) / (4 * n) +
+         (5 * std::pow(z, 5) + 16 * z * z * z + 3 * z) / (96 * n * n);
+}
+
+// The mean difference of the learned engine's rank score over the rule engine's on the same seeds,
+// with its 95% interval: the learned engine beats the rules only when the whole interval lies
+// above 0.
+void print_paired_difference(std::string_view engine, const Tally& learned, const Tally& rules) {
+  const size_t seeds = std::min(learned.by_seed.size(), rules.by_seed.size());
+  if (seeds < 2) return;
+  std::vector<double> differences;
+  for (size_t seed = 0; seed < seeds; ++seed) {
+    differences.push_back(learned.by_seed[seed] - rules.by_seed[seed]);
+  }
+  double mean = 0;
+  for (const double difference : differences) mean += difference;
+  mean /= static_cast<double>(seeds);
+  double squares = 0;
+  for (const double difference : differences) squares += (difference - mean) * (difference - mean);
+  const double error =
+      std::sqrt(squares / static_cast<double>(seeds - 1) / static_cast<double>(seeds));
+  const double half = t_quantile_95(static_cast<int>(seeds) - 1) * error;
+  const std::string name = fmt::format("play_learned_vs_{}_live_rank", engine);
+  fmt::print(
+      "{}_diff {:.0f}\n{}_diff_lo {:.0f}\n{}_diff_hi {:.0f}{}\n", name, mean, name, mean - half,
+      name, mean + half,
+      mean - half > 0 ? "" : "  # the interval does not lie above 0: no claim of beating it");
+  std::fflush(stdout);
+}
 
 void play_randomly(int seeds, Tallies& tallies) {
   for (int seed = 1; seed <= seeds; ++seed) {
@@ -358,16 +428,21 @@ void measure_play() {
   play_randomly(seeds, random);
   for (const auto& [scenario, tally] : random) tally.print("random", scenario);
   std::string signature;
+  std::map<std::string_view, Tally> live_by_engine;
   for (const std::string_view engine : kEngines) {
     Tallies tallies;
     play_with_engine(engine, seeds, tallies, signature);
     for (const auto& [scenario, tally] : tallies) tally.print(engine, scenario);
+    live_by_engine[engine] = tallies[kGrandLive];
   }
   // Kept out of the signature, which a refit of the built-in pack would change.
   Tally learned;
   std::string learned_signature;
   play_learned_live(seeds, learned, learned_signature);
   learned.print("learned", kGrandLive);
+  for (const std::string_view engine : kEngines) {
+    print_paired_difference(engine, learned, live_by_engine[engine]);
+  }
   fmt::print("decision_signature {}\n", signature.substr(0, 16));
 }
 
@@ -383,6 +458,7 @@ int main(int argc, char** argv) {
       {"career", measure_career},
       {"memory", measure_memory},
       {"status", measure_status_in_career},
+      {"dailies_status", measure_status_in_dailies},
       {"throughput", measure_status_throughput},
       {"play", measure_play}};
   const std::vector<std::string_view> wanted(argv + 1, argv + argc);

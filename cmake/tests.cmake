@@ -71,7 +71,12 @@ if(VELMOR_SANITIZE MATCHES "fuzzer")
   # Just the readers, not their whole layers: this build is slow and shares no cache.
   file(GLOB readers CONFIGURE_DEPENDS src/career/racing/race_replay.cpp src/data/mdb/*.cpp
        src/data/sqlite/*.cpp src/web/guard/*.cpp src/web/http/*.cpp src/web/routing/*.cpp
-       src/web/validation/*.cpp
+       src/web/validation/*.cpp src/engines/pack/refpack.cpp src/engines/models/model_manifest.cpp
+       src/engines/engine_data/engine_data.cpp src/engines/seal/model_seal.cpp
+       src/services/update/release_manifest.cpp src/services/update/release_assets.cpp
+       src/services/update/executable_signature.cpp src/activities/schedule/schedule_config.cpp
+       src/activities/schedule/schedule_templates.cpp src/activities/schedule/schedule_store.cpp
+       src/activities/dailies/run_request.cpp
        tests/data/support/master_fixture.cpp tests/web/support/r*.cpp tests/fuzz/support/*.cpp)
   add_executable(velmor-fuzz tools/fuzzer.cpp ${readers})
   target_link_libraries(velmor-fuzz PRIVATE velmor_wire velmor_test_support SQLite::SQLite3)

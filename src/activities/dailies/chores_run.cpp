@@ -78,7 +78,9 @@ void daily_races_day_update(const ChoresRunParts& parts, DailiesRunContext& run,
   i64 cap = client.common_define_int("daily_race_ticket_max_num", kDefaultTicketCap);
   if (cap < 1) cap = kDefaultTicketCap;
   const i64 completed = static_cast<i64>(value["completed"].items().size());
-  for (i64 k = 1; k <= completed; ++k) {
+  // The tickets that the run saved as it took them are on file already, and a count written now
+  // must not go below them.
+  for (i64 k = run.daily_race_tickets_taken + 1; k <= completed; ++k) {
     DynObject keys{{"played", run.daily_race_played + k}};
     if (run.daily_race_played + k >= cap) keys.set("spent", true);
     write(std::move(keys));
@@ -120,11 +122,23 @@ void daily_races_step(const ChoresRunParts& parts, DailiesEnv& env, DailiesRunCo
   } else {
     run.daily_race_spent = Spent::Unknown;
   }
+  run.daily_race_tickets_taken = 0;
+  run.daily_race_tickets_save = nullptr;
+  if (run.daily_race_spent != Spent::Unknown && parts.day_file.write) {
+    i64 cap = client->common_define_int("daily_race_ticket_max_num", kDefaultTicketCap);
+    if (cap < 1) cap = kDefaultTicketCap;
+    run.daily_race_tickets_save = [&parts, &run, viewer = client->viewer_id(), cap](i64 taken) {
+      DynObject keys{{"played", run.daily_race_played + taken}};
+      if (run.daily_race_played + taken >= cap) keys.set("spent", true);
+      parts.day_file.write(*run.base_folder, viewer, run.today(), std::move(keys));
+    };
+  }
   ChoreContext chore{.client = client};
   ChoreAnswer answer = parts.races.daily_races
                            ? answer_of([&] { return parts.races.daily_races(run, chore, request); })
                            : not_available("Daily Races");
   daily_races_day_update(parts, run, *client, chore, answer);
+  run.daily_race_tickets_save = nullptr;
   if (answer.value) answer.value = veterans_unreadable_skip(std::move(*answer.value));
   if (chore_availability_note(run, results, "daily_races", "Daily Races", answer, career_active)) {
     race_list_refusal_count(env, run, *client, chore);

@@ -33,6 +33,9 @@ constexpr i64 kBusyTries = 3;
 constexpr i64 kMostConsecutiveErrors = 4;
 constexpr i64 kAnnouncedTiers = 4;
 
+// The Home data's playing state of a race entered whose items are not yet applied.
+constexpr i64 kEnteredState = 1;
+
 constexpr i64 kMoonlightGroup = 1;
 constexpr i64 kJupiterGroup = 4;
 
@@ -113,6 +116,7 @@ class DailyRacesRun {
   Next set_aside(i64 tier);
   Next layout_unreadable(i64 tier, const RaceScenarioError& error);
   void race_done(DynObject record, std::string_view line);
+  void tickets_taken(i64 count);
   DynValue answer(std::initializer_list<std::pair<std::string_view, DynValue>> members);
 
   DailiesRunContext& run_;
@@ -138,9 +142,11 @@ DynValue DailyRacesRun::answer(
 
 std::optional<DynValue> DailyRacesRun::held_race_heal() {
   dailies_set_chore(run_.status, "Daily Races");
-  held_ = half_entered_race_probe(run_, chore_, 0).value;
-  // The Home data's word that a race is held open asks for its finish once.
-  const bool finish_open = std::exchange(run_.daily_race_playing_state, 0) != 0;
+  // The Home data's word that a race is held open asks for its finish once. Past its items the
+  // race waits for no items, so the probe (an empty item step) would only be refused.
+  const i64 playing_state = std::exchange(run_.daily_race_playing_state, 0);
+  const bool finish_open = playing_state != 0;
+  if (playing_state <= kEnteredState) held_ = half_entered_race_probe(run_, chore_, 0).value;
   if (finish_open && (held_.is_null() || held_.contains("refused"))) {
     held_ = open_race_finish(run_, chore_, 0, true);
   }
@@ -253,6 +259,11 @@ std::optional<std::vector<i64>> DailyRacesRun::tiers_order(const RaceSets& sets)
   return tiers;
 }
 
+void DailyRacesRun::tickets_taken(i64 count) {
+  run_.daily_race_tickets_taken += count;
+  if (run_.daily_race_tickets_save) run_.daily_race_tickets_save(run_.daily_race_tickets_taken);
+}
+
 void DailyRacesRun::race_done(DynObject record, std::string_view line) {
   errors_ = 0;
   results_.push_back(std::move(record));
@@ -327,6 +338,7 @@ Next DailyRacesRun::step_failed(i64 tier, std::string_view step, std::optional<i
     if (value.contains("reset")) value = DynValue();
   }
   if (value.contains("rank")) {
+    if (step == "race_entry") tickets_taken(1);
     race_done(DynObject{{"id", tier}, {"rank", value["rank"]}, {"resumed", true}},
               fmt::format("Daily race tier {}: {} was refused ({}) but the entry had gone through "
                           "- finished it [{}/{}].",
@@ -365,6 +377,7 @@ Next DailyRacesRun::tier_attempt(i64 tier) {
             chore_call_log(chore_, kDailyRaceEntryLabel, game::endpoint::kDailyRaceEntry,
                            DynObject{{"daily_race_id", tier}, {"trained_chara_id", veteran_id_}}))
             .members();
+    tickets_taken(1);
   } catch (const game::GameApiError& error) {
     const std::optional<i64> code = failure_code(error);
     if (code == 208 || answer_lost(error)) {
@@ -529,6 +542,7 @@ DynValue DailyRacesRun::play(i64 veteran_id) {
   if (!tiers->empty() && sets.cleared.contains(tiers->front())) {
     if (auto multi =
             multi_race_run(run_, chore_, {tiers->front(), veteran_id_, style_, remaining_})) {
+      tickets_taken(std::ssize(*multi));
       results_ = std::move(*multi);
     }
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +61,11 @@ struct DailiesRunContext {
   i64 daily_race_playing_state = 0;  // data.daily_race_playing_info.state of the Home data.
   i64 daily_race_played = 0;         // Plays the day file counts today.
   Spent daily_race_spent = Spent::No;
+  // Saves the day's count as soon as this run's Daily Races have taken that many tickets, so that
+  // a program killed before the chore ends does not enter a race the game then refuses. Set by
+  // the chores run when it keeps a day file.
+  std::function<void(i64 taken)> daily_race_tickets_save;
+  i64 daily_race_tickets_taken = 0;    // This run's, saved through the hook above.
   std::optional<DynValue> event_plan;  // The roulette plan and the story data of the run.
   std::vector<i64> refused_episodes;
   RacingMemory racing;

@@ -125,7 +125,13 @@ DynValue runtime_read_at_start(const ScheduleStore& store) {
 }
 
 void schedule_runtime_save(const ScheduleRuntime& runtime, const ScheduleStore& store) {
-  attempt([&] { schedule_file_write(store.runtime_path(), runtime.snapshot()); });
+  // The tick goes on with the state it holds, and saves it again at its next change; the warning
+  // tells why a restart in between would find the older file.
+  try {
+    schedule_file_write(store.runtime_path(), runtime.snapshot());
+  } catch (const Error& error) {
+    kFilesLog.warn("Failed to write {}: {}", store.runtime_path().string(), error.message());
+  }
 }
 
 DynValue schedule_config_read(ScheduleStore& store, bool report) {

@@ -148,13 +148,11 @@ std::string ZipReader::read(size_t index) const {
   const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
       zip_fopen_index(open_->archive.get(), index, 0), &zip_fclose);
   if (!file) zip_fail(open_->archive.get());
-  std::string bytes;
-  if ((stat.valid & ZIP_STAT_SIZE) != 0) bytes.reserve(static_cast<size_t>(stat.size));
+  // The size that the archive declares is not trusted with memory: a few bytes can claim gigabytes.
   auto content =
       read_all([&](char* into, size_t size) { return zip_fread(file.get(), into, size); });
   if (!content) zip_fail(zip_file_get_error(file.get()));
-  bytes += *content;
-  return bytes;
+  return std::move(*content);
 }
 
 std::optional<size_t> ZipReader::find(std::string_view name) const {

@@ -197,7 +197,11 @@ CmsVerdict cms_detached_verify(std::string_view block, std::string_view content)
   }
   const CertificatePointer signer = signer_certificate(cms.get());
   if (!signer) return {};
-  const BioPointer detached = memory_reader(content);
+  // Read through a buffer: OpenSSL 3.0 loses the copy that CMS_verify makes of memory content
+  // when the block names a digest it cannot set up.
+  const std::unique_ptr<BIO, Freer<BIO_free_all>> detached(BIO_new(BIO_f_buffer()));
+  require(detached != nullptr);
+  BIO_push(detached.get(), memory_reader(content).release());
   const std::unique_ptr<STACK_OF(X509), Freer<free_certificate_list>> only_signer(
       sk_X509_new_null());
   require(only_signer && sk_X509_push(only_signer.get(), signer.get()) > 0);

@@ -18,10 +18,13 @@ std::optional<double> not_negative(std::optional<double> seconds) {
   return seconds && *seconds >= 0 ? seconds : std::nullopt;
 }
 
-// A header in seconds, else a JSON body's "retry_after".
-std::optional<double> retry_after_of(const HttpAnswer& answer) {
+}  // namespace
+
+// A header in seconds, else a JSON body's "retry_after": a header in the date form, or one that
+// asks for less than nothing, leaves the body to say it.
+std::optional<double> post_retry_after(const HttpAnswer& answer) {
   if (const auto header = answer.header("Retry-After")) {
-    return not_negative(try_float(DynValue(*header)));
+    if (const auto seconds = not_negative(try_float(DynValue(*header)))) return seconds;
   }
   const auto body = attempt([&] { return json_loads_value(utf8_lossy(answer.body)); });
   if (!body || !body->is_object()) return std::nullopt;
@@ -29,8 +32,6 @@ std::optional<double> retry_after_of(const HttpAnswer& answer) {
   if (value.is_null()) return std::nullopt;
   return not_negative(try_float(value));
 }
-
-}  // namespace
 
 PostOutcome HttpPoster::http_post(const std::string& url, const std::string& body,
                                   const std::string& content_type, double timeout_seconds) const {
@@ -49,7 +50,7 @@ PostOutcome HttpPoster::http_post(const std::string& url, const std::string& bod
   if (!answer) return {};
   const auto status = static_cast<u16>(answer->status);
   PostOutcome outcome{.status = status, .ok = answer->status < 400};
-  if (answer->status == kTooManyRequests) outcome.retry_after = retry_after_of(*answer);
+  if (answer->status == kTooManyRequests) outcome.retry_after = post_retry_after(*answer);
   return outcome;
 }
 

@@ -16,6 +16,11 @@ struct PostOutcome {
   std::optional<double> retry_after;  // only with 429: seconds
 };
 
+struct HttpAnswer;
+
+// The wait that a 429 reply asks for, in seconds. Never throws.
+std::optional<double> post_retry_after(const HttpAnswer& answer);
+
 struct HttpPoster {
   std::string user_agent = "Velmor/1.0";
   bool proxy_from_environment = true;

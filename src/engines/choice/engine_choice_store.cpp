@@ -7,6 +7,7 @@
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/json/strict_json.h"
+#include "core/log/log.h"
 #include "core/text/text.h"
 #include "engines/choice/engine_choice_json.h"
 #include "engines/hooks/engine_runtime.h"
@@ -15,6 +16,8 @@
 
 namespace velmor::engines {
 namespace {
+
+constexpr Logger kLog("engine_choice");
 
 constexpr JsonDumpOptions kEnginesLayout{
     .indent = 2, .item_separator = ",", .key_separator = ": ", .float_style = FloatStyle::Shortest};
@@ -90,22 +93,28 @@ Outcome<DynObject> EngineChoiceStore::read_for_change() const {
 }
 
 Outcome<Done> EngineChoiceStore::engines_state_write(const DynObject& members) const {
+  // The route answers the failure; the log keeps it for whoever reads it later.
+  const auto failed = [](const Path& path, const OsError& error) {
+    const std::string text = fmt::format("{}: {}", path.string(), error.message());
+    kLog.warn("The engine choice was not saved ({}); engines.json keeps what it held.", text);
+    return Failure{text};
+  };
   try {
     platform::create_folders(models_folder_);
   } catch (const OsError& error) {
-    return Failure{fmt::format("{}: {}", models_folder_.string(), error.message())};
+    return failed(models_folder_, error);
   }
   const Path target = file_path();
   const Path temporary = models_folder_ / fmt::format("{}.tmp", kEnginesFileName);
   try {
     write_flushed(temporary, engines_file_text(members));
   } catch (const OsError& error) {
-    return Failure{fmt::format("{}: {}", temporary.string(), error.message())};
+    return failed(temporary, error);
   }
   try {
     replace_flushed(temporary, target);
   } catch (const OsError& error) {
-    return Failure{fmt::format("{}: {}", target.string(), error.message())};
+    return failed(target, error);
   }
   return Done{};
 }

@@ -32,16 +32,20 @@ std::optional<OsError> rename_failure(const Path& from, const Path& to) {
   }
 }
 
+// The switch has happened once the previous build stands as the program; what follows only lets a
+// second press go forward again, so a failure of it is logged rather than undoing the switch.
 DynValue switched(const UpdateContext& context, const KeptVersionPaths& kept, const Path& swap,
                   const DynValue& status, const RollbackHooks& hooks) {
-  attempt([&] {
-    platform::replace_file(swap, kept.kept);
-    return true;
-  });
-  attempt([&] {
+  if (auto failure = rename_failure(swap, kept.kept)) {
+    hooks.info_log(fmt::format("Roll back: the build it replaced stays as {} ({}).", swap.string(),
+                               rename_error(*failure, swap, kept.kept)));
+  }
+  try {
     write_file_atomic(kept.version_file, context.current_version);
-    return true;
-  });
+  } catch (const Error& error) {
+    hooks.info_log(
+        fmt::format("Roll back: the kept build's version was not written ({}).", error.message()));
+  }
   const std::string version = py_str_or(status["version"], "the previous version");
   hooks.info_log(fmt::format("Rolled back from {} to {}.", context.current_version, version));
   return DynObject{{"success", true},
@@ -70,14 +74,18 @@ DynValue swap_builds(const UpdateContext& context, const DynValue& status,
     return update_refusal(fmt::format(fmt::runtime(kNothingChanged),
                                       OsError(error.code(), swap.string()).errno_text()));
   }
+  const auto nothing_changed = [&](const std::string& why) {
+    const std::string text = fmt::format(fmt::runtime(kNothingChanged), why);
+    hooks.info_log("Roll back failed: " + text);
+    return update_refusal(text);
+  };
   if (auto failure = rename_failure(program, swap)) {
-    return update_refusal(
-        fmt::format(fmt::runtime(kNothingChanged), rename_error(*failure, program, swap)));
+    return nothing_changed(rename_error(*failure, program, swap));
   }
   if (auto failure = rename_failure(kept.kept, program)) {
     const std::string first = rename_error(*failure, kept.kept, program);
     auto back = rename_failure(swap, program);
-    if (!back) return update_refusal(fmt::format(fmt::runtime(kNothingChanged), first));
+    if (!back) return nothing_changed(first);
     const std::string second = rename_error(*back, swap, program);
     hooks.info_log(fmt::format(
         "Roll back failed and the running build could not be put back ({}); it is kept as {}.",

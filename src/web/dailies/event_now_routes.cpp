@@ -43,6 +43,7 @@ DynObject event_now_cancel(const DailiesEventNowContext& context, const std::str
       }
     });
   } catch (const Error& error) {
+    kLog.warn("[EVENT-NOW] the waiting request was not dropped: {}", error.what());
     return refused(std::string("Could not drop it: ") + error.what());
   }
   return {
@@ -79,6 +80,7 @@ DynObject event_run_request_set(DailiesEventNowContext& context, const RouteCall
       queued_at = activities::event_run_request_queue(state, now);
     });
   } catch (const Error& error) {
+    kLog.warn("[EVENT-NOW] the request was not queued: {}", error.what());
     return refused(std::string("Not queued - the account could not be written (") + error.what() +
                    ").");
   }

@@ -26,7 +26,14 @@ class TestDailiesClock final : public DailiesClock {
   double now() override { return clock_.now(); }
   std::string today() override { return game_day_of(clock_.now()); }
   void sleep(double seconds) override { clock_.advance(seconds); }
-  bool human_wait() override { return false; }
+  bool human_wait() override {
+    if (kill_at_wait && --*kill_at_wait == 0) throw Killed{};
+    return false;
+  }
+
+  // Thrown at the chosen pause, as a kill would end the program there: nothing after it runs.
+  struct Killed {};
+  std::optional<int> kill_at_wait;
 
  private:
   ManualClock& clock_;
@@ -121,6 +128,35 @@ TEST_F(DailyRaces, FinishOrAbandonWhatTheGameHolds) {
     std::filesystem::remove(daily_race_day_path(data.folder.path()));
   }
   expect_nothing_dangles(3);
+  // A race past its items is finished without asking it for items first.
+  EXPECT_EQ(deeds(Deed::Refused), 0u) << json_dumps(ledger().of(Deed::Refused).front().note);
+}
+
+TEST_F(DailyRaces, AKillMidRaceLeavesTheNextRunNothingTheGameRefuses) {
+  const auto chores_run = [&](std::optional<int> kill_at_wait) {
+    auto day_clock = std::make_unique<TestDailiesClock>(clock);
+    day_clock->kill_at_wait = kill_at_wait;
+    run.emplace(dailies_context_new(env, viewer(), DynObject{}, std::move(day_clock), {}));
+    run->daily_race_playing_state = account().racing.held;
+    DailiesResults results;
+    try {
+      dailies_chores_run(racing_chores_parts(), env, *run,
+                         std::make_shared<DailiesGameClient>(api(), clock),
+                         DailiesRunRequest{.daily_races = true}, results);
+    } catch (const TestDailiesClock::Killed&) {
+    }
+  };
+  // Killed in the pause after the first race, and again after the second.
+  chores_run(1);
+  EXPECT_EQ(daily_race_day_read(data.folder.path(), viewer(), run->today())["played"], DynValue(1));
+  chores_run(1);
+  chores_run(std::nullopt);
+  const DynObject record = daily_race_day_read(data.folder.path(), viewer(), run->today());
+  EXPECT_EQ(record["played"], DynValue(3));
+  EXPECT_EQ(record["spent"], DynValue(true));
+  EXPECT_EQ(deeds(Deed::DailyRaceRun), 3u);
+  EXPECT_EQ(deeds(Deed::Refused), 0u) << json_dumps(ledger().of(Deed::Refused).front().note);
+  expect_nothing_dangles();
 }
 
 TEST_F(DailyRaces, ALostOrBusyEntryIsNeverEnteredTwice) {

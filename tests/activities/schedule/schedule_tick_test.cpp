@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "activities/schedule/schedule_store.h"
 #include "activities/schedule/scheduler.h"
 #include "activities/schedule/window_check.h"
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "schedule_fixture.h"
+#include "support/support.h"
 
 namespace velmor::schedule::testing {
 namespace {
@@ -241,6 +245,25 @@ TEST(ScheduledDailies, AProgramThatStopsEndsTheWaitForTheWindowsDailies) {
   EXPECT_EQ(stand.host.scheduled_dailies(), std::nullopt);
   EXPECT_EQ(sleeps, 3);
   EXPECT_EQ(stand.log.back(), "Dailies started at the window's opening; waiting for them.");
+}
+
+TEST(ScheduleTick, ARuntimeThatCannotBeSavedIsLoggedAndTheFileKeepsItsLastState) {
+  Stand stand("2025-06-16T08:00:00");
+  stand.runtime.set("note", "first");
+  schedule_runtime_save(stand.runtime, stand.store);
+  const std::string before = read_file_bytes(stand.store.runtime_path());
+  for (const auto& [step, error_number] : {std::pair{platform::FileStep::Write, ENOSPC},
+                                           {platform::FileStep::Flush, EIO},
+                                           {platform::FileStep::Rename, EACCES}}) {
+    const CapturedLog log;
+    stand.runtime.set("note", "second");
+    {
+      const FileFailure failure(step, error_number);
+      schedule_runtime_save(stand.runtime, stand.store);
+    }
+    EXPECT_EQ(read_file_bytes(stand.store.runtime_path()), before);
+    EXPECT_TRUE(log.contains("Failed to write")) << log.text();
+  }
 }
 
 }  // namespace

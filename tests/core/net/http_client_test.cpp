@@ -100,7 +100,7 @@ TEST(HttpPost, AnswersTheStatusAndTheWaitThatA429AsksFor) {
        {Row{answer_of("429 Too Many", "Retry-After: 2.5\r\n", R"({"retry_after": 9})"), 429, 2.5},
         Row{answer_of("429 Too Many", "Retry-After: Wed, 21 Oct 2037 07:28:00 GMT\r\n",
                       R"({"retry_after": 1.25})"),
-            429, std::nullopt},
+            429, 1.25},
         Row{answer_of("429 Too Many", "", R"({"retry_after": 1.25} )"), 429, 1.25},
         Row{answer_of("429 Too Many", "", R"({"retry_after": -1})"), 429, std::nullopt},
         Row{answer_of("500 Oops", "", R"({"retry_after": 3})"), 500, std::nullopt}}) {

@@ -173,28 +173,17 @@ TEST_F(DailiesSoak, EachChoreOnceAGameDayAcrossKills) {
   EXPECT_THAT(game.deeds("carats_spent"), IsEmpty());
   EXPECT_THAT(game.deeds("tp_spent"), IsEmpty());
   // A second claim, draw, buy or refill would be refused by the game. Only reads ever are (the
-  // story episode that the game never opens, the Legend Race list once its play is used), and a
-  // Daily Race step after a kill, when what the program knew of that race died with it: an entry
-  // once the plays are spent, or items for a race that no longer waits. The game takes nothing
-  // for either.
-  int probes_after_kill = 0;
+  // story episode that the game never opens, the Legend Race list once its play is used); a Daily
+  // Race saves what it took before a kill can come, so no step of one is refused after a kill.
   for (const DynValue& deed : game.deeds("refused")) {
     const std::string note = py_str(deed["note"]);
-    if (note.starts_with("daily_race_entry: today's daily race plays are spent") ||
-        note.starts_with("item_effect: no daily race waits for items")) {
-      ++probes_after_kill;
-      continue;
-    }
     EXPECT_TRUE(note.starts_with("episode_read:") || note.starts_with("daily_legend_race_list:"))
         << note;
   }
-  EXPECT_LE(probes_after_kill, kills_) << "a daily race step refused without a kill";
   for (const DynValue& pull : game.deeds("free_pull_drawn")) {
     EXPECT_NE(pull["subject"], kBannerOff) << json_dumps(pull);
   }
-  std::cout << fmt::format(
-      "soak dailies seed {} days {} kills {} daily race steps refused after a kill {}\n",
-      soak_seed(), days, kills_, probes_after_kill);
+  std::cout << fmt::format("soak dailies seed {} days {} kills {}\n", soak_seed(), days, kills_);
 }
 
 class TrainingSoak : public ActivitiesSoak {

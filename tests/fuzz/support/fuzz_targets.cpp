@@ -14,6 +14,7 @@
 #include "core/value/detail_value.h"
 #include "data/mdb/sqlite_file.h"
 #include "data/support/master_fixture.h"
+#include "fuzz/support/stored_file_readers.h"
 #include "game/wire/envelope.h"
 #include "game/wire/message_pack.h"
 #include "support/support.h"
@@ -278,6 +279,13 @@ constexpr FuzzTarget kTargets[] = {
     {"sealed", read_sealed, sealed_seeds},
     {"validation", read_validation, validation_seeds},
     {"race", read_race, race_seeds},
+    {"model_pack", fuzz::read_model_pack, fuzz::model_pack_seeds},
+    {"engine_data", fuzz::read_engine_data, fuzz::engine_data_seeds},
+    {"release", fuzz::read_release, fuzz::release_seeds},
+    {"program_file", fuzz::read_program_file, fuzz::program_file_seeds},
+    {"retry_after", fuzz::read_retry_after, fuzz::retry_after_seeds},
+    {"schedule", fuzz::read_schedule, fuzz::schedule_seeds},
+    {"dailies_request", fuzz::read_dailies_request, fuzz::dailies_request_seeds},
 };
 
 }  // namespace

@@ -1,5 +1,9 @@
+#include <cstring>
+
 #include "activities/support/practice_dailies.h"
+#include "core/files/files.h"
 #include "core/json/json.h"
+#include "support/support.h"
 #include "web/dailies/dailies_routes.h"
 #include "web/support/route_client.h"
 
@@ -151,6 +155,27 @@ TEST_F(EventNowRoutes, EventActionsAreNeverSentAndSayWhy) {
     EXPECT_EQ(act(body), DynValue(DynObject{{"success", false}, {"error", error}, {"sent", false}}))
         << body;
   }
+}
+
+TEST_F(EventNowRoutes, ARequestThatCannotBeSavedIsAnsweredAsAFailureAndTheStateStays) {
+  busy = "a career runs";
+  queue();
+  const std::string before = read_file_bytes(accounts.states.account_state_path(slug()));
+  for (const auto& [step, error_number] : {std::pair{platform::FileStep::Write, ENOSPC},
+                                           {platform::FileStep::Flush, EIO},
+                                           {platform::FileStep::Rename, EACCES}}) {
+    const CapturedLog log;
+    {
+      const FileFailure failure(step, error_number);
+      const DynValue cancelled =
+          event_now(json_dumps(DynObject{{"slug", slug()}, {"cancel", true}}));
+      EXPECT_EQ(cancelled["success"], false) << json_dumps(cancelled);
+      EXPECT_THAT(cancelled["detail"].text(), testing::HasSubstr(std::strerror(error_number)));
+    }
+    EXPECT_EQ(read_file_bytes(accounts.states.account_state_path(slug())), before);
+    EXPECT_TRUE(log.contains(std::strerror(error_number))) << log.text();
+  }
+  EXPECT_TRUE(state().contains("event_run_request"));
 }
 
 }  // namespace

@@ -152,6 +152,27 @@ TEST_F(ModelsRoutes, SelectAndRollBackAnswerInTheirOwnWords) {
   EXPECT_EQ(read_file_bytes(folder / "models/engines.json"), "{broken");
 }
 
+TEST_F(ModelsRoutes, AChoiceThatCannotBeSavedIsAnsweredAsAFailureAndTheOldFileStays) {
+  write_file_atomic(folder / "models/engines.json", R"({"advanced_rules": true})");
+  post("select", R"({"scenario": "grand-live", "engine": "rules"})");
+  post("select", R"({"scenario": "grand-live", "engine": "builtin"})");
+  const std::string before = read_file_bytes(folder / "models/engines.json");
+  for (const platform::FileStep step :
+       {platform::FileStep::Write, platform::FileStep::Flush, platform::FileStep::Rename}) {
+    const CapturedLog log;
+    {
+      const FileFailure disk(step, step == platform::FileStep::Write ? ENOSPC : EIO);
+      for (const std::string_view route : {"select", "rollback"}) {
+        const Reply reply = send("POST", "/strategy-tester/api/models/" + std::string(route),
+                                 R"({"scenario": "grand-live", "engine": "rules"})");
+        EXPECT_GE(reply.status, 400) << route << " " << reply.body;
+      }
+    }
+    EXPECT_EQ(read_file_bytes(folder / "models/engines.json"), before) << static_cast<int>(step);
+    EXPECT_TRUE(log.contains("engines.json")) << log.text();
+  }
+}
+
 TEST_F(ModelsRoutes, BodiesAboveTheirLimitsAreRefusedInPlainText) {
   const std::string big(size_t{64} << 10, ' ');
   const Reply deletion = send("POST", "/strategy-tester/api/models/delete", big + " ");
