@@ -59,6 +59,8 @@ std::optional<DynValue> ItPendingBankStore::load() const {
 }
 
 void ItPendingBankStore::save(const DynValue& document) const {
+  // One that is there but doesn't read may be the only trace of an earlier bank: keep it.
+  if (it_runner_file_read(folder_ / kPendingBankName).unreadable) return;
   it_runner_file_write(folder_ / kPendingBankName, document, "IT pending bank");
 }
 
