@@ -7,6 +7,7 @@
 
 #include "accounts/signin/active_account.h"
 #include "activities/independent_training/runner/it_collect.h"
+#include "activities/independent_training/sessions/pending_bank.h"
 #include "activities/independent_training/sessions/session_progress.h"
 #include "activities/independent_training/start/clock_offset.h"
 #include "app/application.h"
@@ -152,6 +153,39 @@ bool resume_marked(Application& app) {
   return viewer != 0 && py_str((*record)["viewer_id"]) == std::to_string(viewer);
 }
 
+activities::ItPendingBankStore pending_bank_store(Application& app) {
+  return activities::ItPendingBankStore(app.it->runner().record_store->folder());
+}
+
+// A bank the game may have taken while Velmor was killed is filed once, before any resume banks
+// the next one.
+void it_pending_bank_settle_at_start(Application& app,
+                                     const std::shared_ptr<const web::ItRunHooks>& hooks) {
+  const std::unique_lock run(app.it->runner().run_lock, std::try_to_lock);
+  if (!run.owns_lock()) return;
+  const DynValue request = app.settings.get("last_independent_training_request");
+  const DynValue preset = request.is_object() ? request["preset_name"] : DynValue();
+  activities::it_pending_bank_settle(
+      pending_bank_store(app),
+      {.viewer_id = app.accounts.game.client.published_viewer_id(),
+       .trained_chara_list = [&app] { return app.it_game->trained_chara_list(); },
+       .already_filed =
+           [&app](const DynValue& run_id) {
+             for (const DynValue& row : app.bot.recorder.history().career_runs_read()) {
+               if (row["run_id"] == run_id) return true;
+             }
+             return false;
+           },
+       .file = [&](DynValue report) -> std::optional<std::string> {
+         if (!report.is_object()) return "the saved report does not read";
+         if (!report.contains("preset")) report.set("preset", preset.is_string() ? preset : "");
+         if (auto failure = hooks->record(report)) return failure;
+         if (hooks->career_complete) hooks->career_complete();
+         if (hooks->report) hooks->report(report, py_str(report["preset"]), 1);
+         return std::nullopt;
+       }});
+}
+
 // Each banked session is filed in the run history, lets the weekly digest go out, and is reported.
 std::shared_ptr<const web::ItRunHooks> it_banked_hooks(Application& app) {
   web::ItRunHooks hooks;
@@ -258,9 +292,14 @@ web::ItRoutesContext it_routes_context(Application& app) {
 
 void it_auto_resume_plug(Application& app, const web::RouteTable& routes) {
   app.sign_in.resume_at_start = [&app, &routes] {
-    if (!py_dict_get(*app.settings.snapshot(), "it_auto_resume", true).truthy()) return;
-    if (!resume_marked(app)) return;
-    app.threads.start("it-resume", [&app, &routes] { it_resume_on_start(app, routes); });
+    const bool pending = pending_bank_store(app).load().has_value();
+    const bool resume = py_dict_get(*app.settings.snapshot(), "it_auto_resume", true).truthy() &&
+                        resume_marked(app);
+    if (!pending && !resume) return;
+    app.threads.start("it-resume", [&app, &routes, pending, resume] {
+      if (pending) it_pending_bank_settle_at_start(app, it_banked_hooks(app));
+      if (resume) it_resume_on_start(app, routes);
+    });
   };
 }
 

@@ -1,5 +1,6 @@
 // What a run of Independent Training leaves behind, through the real programs: each banked
 // session filed under its account in the run history, and its career report at the webhook.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -28,13 +29,21 @@ class ItBanking : public PracticeTest {
   DynValue it_status() const {
     return velmor.get("/api/independent-training/status").json["status"];
   }
-  bool session_record_kept() const {
+  bool session_record_kept() const { return kept("it_session.json"); }
+  bool pending_bank_kept() const { return kept("it_pending_bank.json"); }
+  bool kept(std::string_view name) const {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
-      if (entry.path().filename() == "it_session.json") return true;
+      if (entry.path().filename() == name) return true;
     }
     return false;
   }
   void killed_then_relaunched(const std::function<bool()>& kill_when);
+  void killed_at_the_bank_then_relaunched(const std::function<bool()>& kill_when);
+  i64 independent_rows() const {
+    const DynArray runs = velmor.get("/api/run-history").json["runs"].items();
+    return std::ranges::count_if(runs,
+                                 [](const DynValue& run) { return run["mode"] == "independent"; });
+  }
   // The messages the webhook target took, in order.
   std::vector<DynValue> chat_messages() const {
     std::vector<DynValue> taken;
@@ -130,6 +139,42 @@ TEST_F(ItBanking, KilledWhileTheStartsReplyIsOnItsWayTheNextLaunchBanksItOnce) {
   game.plan_faults(DynArray{DynObject{
       {"kind", "delay"}, {"endpoint", "it_start"}, {"seconds", 20 * kClockRate}, {"times", -1}}});
   killed_then_relaunched([&] { return !game.deeds("idle_started").empty(); });
+}
+
+// Killed once the game has banked the session, before or while its reply comes back; the next
+// launch files that session once.
+void ItBanking::killed_at_the_bank_then_relaunched(const std::function<bool()>& kill_when) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
+  ASSERT_EQ(velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json["success"],
+            true);
+  ASSERT_TRUE(eventually(kill_when, 120)) << velmor.output();
+  velmor.process().kill();
+  velmor.stop(20);
+  ASSERT_EQ(game.deeds("idle_banked").size(), 1u);
+  game.plan_faults(DynArray{});
+
+  ASSERT_TRUE(velmor.start());
+  EXPECT_TRUE(eventually([&] { return independent_rows() == 1; }, 60)) << velmor.output();
+  // Nothing else is settled later: still one row, one start, one bank.
+  EXPECT_TRUE(eventually([&] { return !pending_bank_kept(); }, 30));
+  EXPECT_EQ(independent_rows(), 1);
+  EXPECT_EQ(game.deeds("idle_started").size(), 1u);
+  EXPECT_EQ(game.deeds("idle_banked").size(), 1u);
+}
+
+TEST_F(ItBanking, KilledWhileTheBanksReplyIsOnItsWayTheNextLaunchFilesItOnce) {
+  // The game banks the session and holds the finish's reply for 20 s of real time.
+  game.plan_faults(DynArray{DynObject{{"kind", "delay"},
+                                      {"endpoint", "finish_career"},
+                                      {"seconds", 20 * kClockRate},
+                                      {"times", -1}}});
+  killed_at_the_bank_then_relaunched(
+      [&] { return !game.deeds("idle_banked").empty() && pending_bank_kept(); });
+}
+
+TEST_F(ItBanking, KilledTheMomentTheGameBankedTheSessionTheNextLaunchFilesItOnce) {
+  killed_at_the_bank_then_relaunched([&] { return !game.deeds("idle_banked").empty(); });
 }
 
 TEST_F(ItBanking, AStartTheGameNeverTookLeavesARecordThatTheNextLaunchDrops) {

@@ -231,7 +231,9 @@ TEST_F(TrainingSoak, EverySessionBankedAndRecordedOnceAcrossKills) {
   const DynValue history = velmor.get("/api/run-history").json;
   for (const DynValue& run : history["runs"].items()) {
     if (run["mode"] != "independent") continue;
-    EXPECT_TRUE(recorded.insert(json_dumps(run)).second) << "recorded twice: " << json_dumps(run);
+    // A session is one run_id, whenever and however it was filed.
+    const std::string key = run["run_id"].truthy() ? py_str(run["run_id"]) : json_dumps(run);
+    EXPECT_TRUE(recorded.insert(key).second) << "recorded twice: " << json_dumps(run);
   }
   EXPECT_EQ(std::ssize(recorded), sessions) << "every banked session recorded once";
   EXPECT_THAT(game.deeds("carats_spent"), IsEmpty());

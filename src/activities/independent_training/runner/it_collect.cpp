@@ -1,6 +1,7 @@
 #include "activities/independent_training/runner/it_collect.h"
 
 #include "activities/independent_training/sessions/banked_report.h"
+#include "activities/independent_training/sessions/pending_bank.h"
 #include "activities/independent_training/sessions/session_end.h"
 #include "core/log/log.h"
 #include "core/scope_exit.h"
@@ -89,6 +90,7 @@ u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_h
              session_points != 0 ? session_points : py_int_or_zero(chara["skill_point"])});
     if (report && runner.hooks.completion) {
       runner.hooks.completion(*report);
+      ItPendingBankStore(runner.record_store->folder()).forget();
     } else if (!report) {
       kLog.debug(
           "independent training completion hook failed: the banked career's report could not be "
@@ -115,7 +117,38 @@ void it_after_bank(ItRunner& runner) {
   runner.after_bank_count->fetch_add(1);
 }
 
-ItEndContext it_end_context(ItRunner& runner) {
+namespace {
+
+// The bank about to go out, kept until its session is filed, so that a kill in between loses
+// nothing: the next sign-in finds the veteran it made and files it then.
+void pending_bank_save(ItRunner& runner, ItGameApi& game, const DynValue& career,
+                       ItSessionApi& api) {
+  const std::optional<DynValue> report =
+      it_banked_report({.chara = career,
+                        .summary_skill_points = py_int_or_zero(career["skill_point"]),
+                        .status = it_status_json(runner.handle, true),
+                        .viewer_id = game.signed_in_viewer_id(),
+                        .skills_bought = static_cast<i64>(runner.session_facts.skills_bought),
+                        .report_skill_points = runner.session_facts.skill_points != 0
+                                                   ? runner.session_facts.skill_points
+                                                   : py_int_or_zero(career["skill_point"])});
+  std::optional<std::vector<i64>> veterans;
+  try {
+    veterans = it_veteran_ids(api.trained_chara_list());
+  } catch (const Error& error) {
+    kLog.debug("veteran list before the bank failed: {}", error.message());
+  }
+  const ItPendingBankStore store(runner.record_store->folder());
+  if (report && veterans) {
+    store.save(it_pending_bank(game.signed_in_viewer_id(), *report, *veterans));
+  } else {
+    store.forget();
+  }
+}
+
+}  // namespace
+
+ItEndContext it_end_context(ItRunner& runner, ItGameApi& game) {
   return ItEndContext{.clock = runner.clock(),
                       .log = runner.log,
                       .facts = runner.session_facts,
@@ -124,6 +157,10 @@ ItEndContext it_end_context(ItRunner& runner) {
                       .skill_settings_source = runner.skill_settings_source,
                       .skill_catalog = runner.skill_catalog,
                       .factors = runner.factors,
+                      .before_bank =
+                          [&runner, &game](const DynValue& career, ItSessionApi& api) {
+                            pending_bank_save(runner, game, career, api);
+                          },
                       .banked_hook =
                           [&runner](ItSessionApi&) {
                             // This banking's replies go to the next collect as one set.
@@ -142,7 +179,7 @@ bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings
     ItRunnerApi api = it_runner_api(runner, game);
     const bool was_busy = runner.busy->exchange(true);
     const ScopeExit restore([&] { runner.busy->store(was_busy); });
-    ItEndContext context = it_end_context(runner);
+    ItEndContext context = it_end_context(runner, game);
     banked = it_session_end(context, api, settings, forced);
   }
   it_collect_finished(runner, game, after_bank_work);
@@ -161,7 +198,7 @@ std::variant<bool, std::string> it_collect_now(ItRunner& runner, ItGameApi& game
     ItRunnerApi api = it_runner_api(runner, game);
     const bool was_busy = runner.busy->exchange(true);
     const ScopeExit restore([&] { runner.busy->store(was_busy); });
-    ItEndContext context = it_end_context(runner);
+    ItEndContext context = it_end_context(runner, game);
     context.session_record_hook = record;
     banked = it_session_end(context, api, settings, false);
   }

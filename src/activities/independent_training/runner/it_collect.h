@@ -30,6 +30,6 @@ std::variant<bool, std::string> it_collect_now(ItRunner& runner, ItGameApi& game
 // and the next collect leaves them out for that career.
 void it_after_bank(ItRunner& runner);
 // The end request of the runner, with the runner's own status and records.
-ItEndContext it_end_context(ItRunner& runner);
+ItEndContext it_end_context(ItRunner& runner, ItGameApi& game);
 
 }  // namespace velmor::activities

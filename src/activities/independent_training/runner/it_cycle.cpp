@@ -128,7 +128,7 @@ ItCycleNext running_unknown(ItRunner& runner, ItGameApi& game, ItRunPlan& plan) 
           runner.clock().now() - began < session_length(progress)) {
         continue;
       }
-      ItEndContext context = it_end_context(runner);
+      ItEndContext context = it_end_context(runner, game);
       if (it_session_end(context, api, plan.settings, true)) {
         ended = true;
         break;

@@ -96,7 +96,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
     const data::SharedGameData game_data =
         shared->game_data ? shared->game_data() : std::make_shared<const data::GameDataSnapshot>();
     ItSessionStartState& state = *runner.start_state;
-    ItEndContext end_context = it_end_context(runner);
+    ItEndContext end_context = it_end_context(runner, game);
     const ItRunnerHandle handle = runner.handle;
     const ItSkillChoices skill_choices = it_skill_choices_of(*game_data);
     ItStartDriveEnv drive{

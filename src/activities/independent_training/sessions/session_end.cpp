@@ -72,6 +72,7 @@ class SessionEnd {
     if (const i64 points = lenient((*career)["skill_point"]); points > 0) {
       *career = spend_skill_points(*career, plan, points);
     }
+    if (context_.before_bank) context_.before_bank(*career, api_);
     if (!closing_steps(turn)) return false;
     bank(*career);
     return true;

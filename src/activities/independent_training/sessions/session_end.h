@@ -66,6 +66,8 @@ struct ItEndContext {
   std::function<std::optional<DynValue>()> skill_settings_source;
   ItSkillCatalog* skill_catalog = nullptr;
   const ItFactorTable* factors = nullptr;
+  // Told of the finished career just before the bank request goes out.
+  std::function<void(const DynValue& career, ItSessionApi&)> before_bank;
   // Told that a career was banked.
   std::function<void(ItSessionApi&)> banked_hook;
   // Receives the banked-session record.
