@@ -23,9 +23,9 @@ struct Gm24FitRun {
   Path work_folder;  // takes the practice master.mdb while the fit runs
   u64 seed = kGm24DefaultFitSeed;
   u64 world_seed = 1;
-  u64 careers = 48;
+  u64 careers = 96;
   u64 held_out = 16;
-  u64 taught_careers = 40;
+  u64 taught_careers = 64;
   int threads = 3;  // changes the time alone
   // The rules that may take a Command decision from the model: the fan-goal rush and the stamina
   // rule, or none.
