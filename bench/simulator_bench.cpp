@@ -1,45 +1,30 @@
-// How long one simulated Grand Masters turn takes.
+// How the Grand Masters simulator does: one step's time, and its one-turn forecasts of the
+// held-out practice careers of the committed career fit against what the practice game then did.
 //
 // The world is built from the practice game's master data with the tables that ship with the
-// program, under the race rules. Careers start from a turn-13 trainee and play to the end on
-// many streams with a fixed pattern of actions; every step is timed on its own.
+// program. The step is timed on careers that start from a turn-13 trainee and play to the end on
+// many streams with a fixed pattern of actions.
 
 #include <algorithm>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "core/files/files.h"
 #include "core/time/clock.h"
-#include "engines/gm_world/gm_world_model.h"
-#include "engines/policy_tables/master_db.h"
-#include "engines/sim_data/race_tables.h"
+#include "engines/simulator/gm_env.h"
 #include "engines/simulator/sim_state_build.h"
 #include "engines/simulator/sim_step.h"
-#include "platform/files.h"
-#include "practice/master/master_database.h"
-#include "practice/tables/engine_tables.h"
+#include "fit_gm_sim/career_watch.h"
+#include "fit_gm_sim/forecast_measures.h"
+#include "fit_gm_sim/gm_sim_fit.h"
+#include "fit_gm_sim/practice_sim_world.h"
 #include "support/support.h"
 
 namespace velmor::engines {
 namespace {
 
-constexpr u64 kPracticeWorld = 1;
 constexpr u32 kStreams = 64;
-
-GmWorldModel practice_world(const TempFolder& folder) {
-  const practice::World world = practice::make_world(kPracticeWorld);
-  write_file_atomic(folder.path() / "master.mdb", practice::master_database(world));
-  for (const auto& [name, content] : practice::engine_tables(world)) {
-    write_file_atomic(folder.path() / "engine" / name, content);
-  }
-  const MasterDb db = master_mdb_open(folder.path() / "master.mdb",
-                                      folder.path() / "engine/bundle_data/server", folder.path())
-                          .value();
-  auto built = gm_model_build(db);
-  if (!built) throw std::runtime_error(built.error());
-  return std::move(*built);
-}
+constexpr int kThreads = 1;
 
 SimSnapshot trainee() {
   SimSnapshot s;
@@ -61,18 +46,8 @@ SimAction pattern(i64 turn) {
   }
 }
 
-int run() {
-  const TempFolder folder;
-  SimWorld world;
-  world.model = std::make_shared<const GmWorldModel>(practice_world(folder));
-  world.races = std::shared_ptr<const RaceTables>(&race_tables(), [](const RaceTables*) {});
-  world.residuals = world.model->residuals;
-  // The fixed rules the fitted residuals say the practice game plays.
-  world.modelled = world.residuals ? world.residuals->modelled : rule_bit::races;
-  world.sim_mode = world.model->sim_mode;
-  world.rule_switch = world.model->rule_switch ? 1 : 0;
+void step_time(const SimWorld& world) {
   const SimState start = sim_state_build(world, {}, trainee());
-
   const SystemClock watch;
   std::vector<double> times;
   for (u32 stream = 0; stream < kStreams; ++stream) {
@@ -88,6 +63,62 @@ int run() {
   std::ranges::sort(times);
   fmt::print("sim_steps {}\n", times.size());
   fmt::print("sim_step_us {:.2f}\n", times[times.size() / 2] * 1e6);
+}
+
+// The same careers driven decision by decision through the engine's environment, each phase's
+// pick drawn over its legal indices by a fixed counter.
+void environment_careers(const SimWorld& world) {
+  constexpr u32 kCareers = 16;
+  const SimState start = sim_state_build(world, {}, trainee());
+  const SystemClock watch;
+  u64 steps = 0, decisions = 0, counter = 0;
+  const double begun = watch.monotonic();
+  for (u32 stream = 0; stream < kCareers; ++stream) {
+    SimState state = clone_sim_state(start);
+    state.rng_stream = stream;
+    GmEnv env;
+    gm_env_reset(env, world, state);
+    while (env.phase != GmPhase::Done) {
+      const std::vector<u64> legal = mask_indices(gm_env_mask(env, world, state));
+      if (legal.empty()) {
+        if (env.phase != GmPhase::Event) break;
+        gm_env_own_choice(env, world, state);
+        continue;
+      }
+      gm_env_act(env, world, state, legal[(counter++ * 7) % legal.size()]);
+    }
+    steps += env.steps_committed;
+    for (const u64 n : env.decisions_by_phase) decisions += n;
+  }
+  const double seconds = watch.monotonic() - begun;
+  fmt::print("sim_env_steps {}\n", steps);
+  fmt::print("sim_env_decisions_per_step {:.2f}\n",
+             static_cast<double>(decisions) / static_cast<double>(std::max<u64>(steps, 1)));
+  fmt::print("sim_env_step_us {:.2f}\n",
+             seconds * 1e6 / static_cast<double>(std::max<u64>(steps, 1)));
+}
+
+void forecasts(const SimWorld& world) {
+  const fit::GmSimFitRun committed;
+  const auto careers =
+      fit::gm_careers_watch(committed.world_seed, fit::held_out_seeds(committed), kThreads);
+  const fit::ForecastMeasures m =
+      fit::forecast_measures(world, careers, committed.streams, kThreads);
+  fmt::print("sim_forecast_careers {}\n", m.careers);
+  fmt::print("sim_forecast_turns {}\n", m.turns);
+  fmt::print("sim_stat_gain_bias {:.4f}\n", m.stat_gain_bias);
+  fmt::print("sim_stat_gain_mse_ratio {:.4f}\n", m.stat_gain_mse_ratio);
+  fmt::print("sim_failure_calibration {:.4f}\n", m.failure_calibration);
+  fmt::print("sim_race_win_calibration {:.4f}\n", m.race_win_calibration);
+  fmt::print("sim_mood_calibration {:.4f}\n", m.mood_calibration);
+}
+
+int run() {
+  const TempFolder folder;
+  const SimWorld world = fit::practice_sim_world(1, folder.path(), fit::shipped_sim_documents());
+  step_time(world);
+  environment_careers(world);
+  forecasts(world);
   return 0;
 }
 

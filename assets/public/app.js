@@ -24,6 +24,7 @@ import { statTargets } from '/ui2-asset/pages/presets/targets.js';
 import { schedule } from '/ui2-asset/pages/ui2-schedule.js';
 import { settings } from '/ui2-asset/pages/settings.js';
 import { signIn } from '/ui2-asset/pages/sign-in.js';
+import { social } from '/ui2-asset/pages/ui2-social.js';
 import { independentTraining } from '/ui2-asset/pages/independent-training.js';
 import { traineeProfile } from '/ui2-asset/pages/trainee-profile.js';
 import { updates } from '/ui2-asset/pages/updates.js';
@@ -36,7 +37,7 @@ const STORES = { live, lineUp, shell };
 const COMPONENTS = {
   accountImport, accounts, catalogue, community, dailies, dashboard, deckAdvice, eventPicks, eventPriorities, help,
   history, independentTraining, logs, looping, loopingPool, masterData, models, presets, raceCalendar,
-  rerollerImport, schedule, settings, signIn, skillLists, statTargets, stopRules, tpRefill, traineeProfile,
+  rerollerImport, schedule, settings, signIn, skillLists, social, statTargets, stopRules, tpRefill, traineeProfile,
   updates, veterans, webhooks,
 };
 

@@ -7,6 +7,7 @@
 #include "practice/account/veterans.h"
 #include "practice/account/wallet.h"
 #include "practice/career/career_view.h"
+#include "practice/chores/chores_calls.h"
 #include "practice/independent/idle_rules.h"
 #include "practice/races/races_calls.h"
 #include "practice/social/social_calls.h"
@@ -48,8 +49,13 @@ void add_collection(DynValue& home, const World& world, const Account& account) 
   for (const auto& entry : account.supports) {
     supports.push_back(owned_support_view(world, account, entry.first));
   }
-  DynArray team;
-  for (const int id : account.team_veteran_ids) team.push_back(DynObject{{"trained_chara_id", id}});
+  // The team set by a team change, else the veterans that a new account starts with on it.
+  DynValue team = DynArray{};
+  if (!account.chores.team.empty()) {
+    team = team_view(account.chores.team);
+  } else {
+    for (const int id : account.team_veteran_ids) team.push(DynObject{{"trained_chara_id", id}});
+  }
   home.set("card_list", std::move(trainees));
   home.set("piece_list", std::move(pieces));
   home.set("support_card_list", std::move(supports));

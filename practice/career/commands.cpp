@@ -22,6 +22,14 @@ constexpr int kMinigameWon = 1;
 constexpr int kMinigameLost = 2;
 constexpr int kBestMinigameScore = 100;
 constexpr int kMinigameSkillPoints = 10;
+// How a command turned out, as the reply's command_result states it.
+constexpr int kCommandFailed = 1;
+constexpr int kCommandSucceeded = 2;
+
+DynValue with_command_result(DynValue reply, int result_state) {
+  reply.set("command_result", DynObject{{"result_state", result_state}});
+  return reply;
+}
 
 void rest(Career& career) {
   constexpr std::array kEnergy{35, 50, 50, 50, 65};
@@ -102,8 +110,11 @@ DynValue execute_command(Call& call) {
   Career& career = play.career;
   require(call.number("current_vital") == career.energy, "the trainee has another energy");
   const Command command = requested_command(play);
+  int result_state = kCommandSucceeded;
   switch (command.type) {
-    case CommandType::Training: train(play, command.facility); break;
+    case CommandType::Training:
+      if (!train(play, command.facility)) result_state = kCommandFailed;
+      break;
     case CommandType::Rest: rest(career); break;
     case CommandType::Outing:
       if (command.id == kPalOutingCommand) {
@@ -112,7 +123,7 @@ DynValue execute_command(Call& call) {
         go_out(career);
         if (!is_camp(career.turn) && career.dice.percent(kMinigameChance)) {
           career.screen = Screen::Minigame;
-          return career_view(play);
+          return with_command_result(career_view(play), result_state);
         }
       }
       break;
@@ -123,7 +134,7 @@ DynValue execute_command(Call& call) {
     case CommandType::Race: throw Refusal(kIllegalRequest, "a race is entered, not commanded");
   }
   end_command(play, command.id);
-  return career_view(play);
+  return with_command_result(career_view(play), result_state);
 }
 
 DynValue end_minigame(Call& call) {

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/archive/compression.h"
 #include "core/ranges.h"
-#include "core/text/encoding.h"
 #include "practice/account/wallet.h"
 #include "practice/career/career_calls.h"
 #include "practice/career/career_view.h"
 #include "practice/career/commands.h"
+#include "practice/career/race_record.h"
 #include "practice/career/trainee.h"
 #include "practice/career/turn.h"
 
@@ -53,10 +52,7 @@ int skill_strength(const Play& play, int division) {
   int grades = 0;
   for (const int id : play.career.skills) {
     const Skill& skill = play.world.skills.at(id);
-    if (is_one_of(skill.aptitude, -1, ground_aptitude(division), distance_aptitude(division),
-                  style_aptitude(play.career.style))) {
-      grades += skill.grade_value;
-    }
+    if (skill_fires(play, skill, division)) grades += skill.grade_value;
   }
   return grades / 50;
 }
@@ -74,18 +70,6 @@ void tire(Career& career) {
   if (races.size() < 3 || races[races.size() - 3].turn != career.turn - 2) return;
   if (career.dice.percent(50)) change_mood(career, -1);
   if (career.dice.percent(15)) push_unique(career.conditions, kSkinOutbreak);
-}
-
-// A header, the sizes, no frames, then each runner's finish order from 0.
-std::string replay_of(const Running& running) {
-  std::string bytes;
-  const auto put = [&bytes](int word) {
-    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(word >> shift);
-  };
-  constexpr int kWord = 4;
-  for (const int word : {kWord, running.program_id, 0, kFieldSize, 0, kWord, 0, 0, 0, 0}) put(word);
-  for (const int place : running.places) put(place - 1);
-  return base64_encode(gzip_compress(bytes));
 }
 
 const Race& offered_race(const Play& play) {
@@ -147,6 +131,7 @@ void run_race(Play& play) {
   std::ranges::stable_sort(finishers, std::greater{}, [&](int gate) { return efforts[gate]; });
   running.places.resize(kFieldSize);
   for (int order = 0; order < kFieldSize; ++order) running.places[finishers[order]] = order + 1;
+  running.times = finish_times(efforts, race.meters);
 }
 
 void award_race(Play& play) {
@@ -178,7 +163,7 @@ void describe_race(const Play& play, DynValue& reply) {
   reply.set("race_start_info",
             DynObject{{"program_id", running.program_id}, {"race_horse_data", std::move(runners)}});
   if (running.places.empty()) return;
-  reply.set("race_scenario", replay_of(running));
+  reply.set("race_scenario", race_scenario_of(play));
   if (running.fans_gained == 0) return;
   reply.set("race_reward_info",
             DynObject{{"result_rank", running.place()}, {"gained_fans", running.fans_gained}});
@@ -232,6 +217,7 @@ DynValue continue_race(Call& call) {
   if (type == kClockContinue) spend_item(call, kAlarmClock, 1);
   call.record(Deed::RaceContinued, career.running->program_id, type);
   career.running->places.clear();
+  career.running->times.clear();
   career.running->fans_gained = 0;
   career.screen =
       career.screen == Screen::GoddessRaceRun ? Screen::GoddessRaceEntered : Screen::RaceEntered;

@@ -108,10 +108,40 @@ Yield training_yield(const Play& play, int facility) {
   return yield;
 }
 
+namespace {
+
+// Grand Masters reads its failure rate off the master data's training table, whatever the
+// facility's level: the rate at no energy less ten for each point of energy, weighed by the
+// energy missing; each card on the training cuts its share, and two conditions move it.
+int table_failure_rate(const Play& play, int facility) {
+  const Career& career = play.career;
+  const i64 at_no_energy = facility == kWit ? kWitFailureAtNoEnergy : kFailureAtNoEnergy;
+  const i64 over = at_no_energy - 10 * i64{career.energy};
+  i64 rate = 0;
+  if (over > 0) {
+    constexpr i64 kMostWeighed = 39'600;
+    i64 numerator = std::min(over * (100 - career.energy), kMostWeighed);
+    i64 denominator = 400;
+    for (const Partner& partner : career.partners) {
+      if (partner.facility != facility) continue;
+      numerator *= std::max(100 - play.effect_of(partner, FailureProtection), 0);
+      denominator *= 100;
+    }
+    rate = (numerator + denominator - 1) / denominator;
+  }
+  if (has_condition(career, kPracticePoor)) rate += 2;
+  if (has_condition(career, kPracticePerfect)) rate -= 2;
+  return static_cast<int>(std::clamp<i64>(rate, 0, 99));
+}
+
+}  // namespace
+
 int failure_rate(const Play& play, int facility) {
   const Career& career = play.career;
+  if (play.scenario->prevents_failure()) return 0;
+  if (career.scenario_id == kGrandMasters) return table_failure_rate(play, facility);
   const int missing = (facility == kWit ? kSafeEnergyForWit : kSafeEnergy) - career.energy;
-  if (missing <= 0 || play.scenario->prevents_failure()) return 0;
+  if (missing <= 0) return 0;
   int rate = 2 * missing * (100 - effect_at_facility(play, facility, FailureProtection)) / 100;
   if (has_condition(career, kPracticePoor)) rate += 4;
   if (has_condition(career, kPracticePerfect)) rate -= 4;
@@ -132,9 +162,12 @@ void take_hint(Play& play, const Partner& partner) {
   if (!skills.empty()) add_hint(play, play.career.dice.pick(skills), play.card_of(partner).rarity);
 }
 
-void train(Play& play, int facility) {
+bool train(Play& play, int facility) {
   Career& career = play.career;
-  if (career.dice.percent(failure_rate(play, facility))) return fail_training(career, facility);
+  if (career.dice.percent(failure_rate(play, facility))) {
+    fail_training(career, facility);
+    return false;
+  }
 
   const Yield common = training_yield(play, facility);
   const Yield bonus = play.scenario->training_bonus(facility, common);
@@ -149,6 +182,7 @@ void train(Play& play, int facility) {
     take_hint(play, partner);
     raise_event(career, kHintStory);
   }
+  return true;
 }
 
 DynValue yield_view(const Yield& yield) {

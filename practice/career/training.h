@@ -18,7 +18,8 @@ Yield training_yield(const Play& play, int facility);
 int failure_rate(const Play& play, int facility);
 
 void place_partners(Play& play);
-void train(Play& play, int facility);
+// False when the training failed.
+bool train(Play& play, int facility);
 void take_hint(Play& play, const Partner& partner);
 
 // A list of {target_type, value}.

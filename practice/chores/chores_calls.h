@@ -14,6 +14,9 @@ void chores_day_turn(Account& account, i64 now);
 // "goods_closed" and "roulette_coins".
 void chores_edit(Account& account, const DynValue& changes, i64 now);
 
+// The team as the game shows it, one entry a place.
+DynValue team_view(const std::vector<TeamSlot>& team);
+
 DynValue team_trials_index(Call& call);
 DynValue team_trials_opponents(Call& call);
 DynValue team_trials_set_up(Call& call);

@@ -26,16 +26,6 @@ std::vector<TeamSlot> team_of(const Account& account) {
   return team;
 }
 
-DynValue team_view(const std::vector<TeamSlot>& team) {
-  DynArray slots;
-  for (const TeamSlot& slot : team) {
-    slots.push_back(DynObject{{"distance_type", slot.distance_type},
-                              {"member_id", 1},
-                              {"trained_chara_id", slot.trained_chara_id}});
-  }
-  return slots;
-}
-
 DynValue opponent_view(int strength) {
   return DynObject{{"opponent_viewer_id", kOpponentBase + strength},
                    {"strength", strength},
@@ -65,6 +55,17 @@ DynValue with_rp(Call& call, DynObject data) {
 }
 
 }  // namespace
+
+DynValue team_view(const std::vector<TeamSlot>& team) {
+  DynArray slots;
+  for (const TeamSlot& slot : team) {
+    slots.push_back(DynObject{{"distance_type", slot.distance_type},
+                              {"member_id", slot.member_id},
+                              {"trained_chara_id", slot.trained_chara_id},
+                              {"running_style", slot.running_style}});
+  }
+  return slots;
+}
 
 DynValue team_trials_index(Call& call) {
   require_open(call.account);

@@ -3,10 +3,6 @@
 namespace velmor::practice {
 namespace {
 
-// A training at no energy at all fails this often, in tenths of a percent; the practice game
-// scales it with the missing energy, whatever the facility's level.
-constexpr int kFailureAtNoEnergy = 990;
-constexpr int kWitFailureAtNoEnergy = 500;
 constexpr int kFacilityLevels = 5;
 
 // The turn from which a trainee's restricted event may come, and its number in her block.

@@ -56,6 +56,12 @@ std::string skill_condition(const Skill& skill) {
   return fmt::format("{}_type=={}&{}", kind, code, phase);
 }
 
+// How long an effect lasts, in 1/10000 s; -1: the whole race, as a passive skill's does.
+int skill_duration(const Skill& skill) {
+  constexpr int kActiveDuration = 24'000;
+  return skill.aptitude < 0 && skill.ability <= kLastPassive ? -1 : kActiveDuration;
+}
+
 std::string skill_description(const Skill& skill) {
   const auto effect = [&]() -> std::string {
     switch (skill.ability) {
@@ -267,6 +273,7 @@ class MasterBuilder {
                           {"ability_type_2_2", 0},
                           {"ability_type_2_3", 0},
                           {"float_ability_value_1_1", 8 * skill.grade_value},
+                          {"float_ability_time_1", skill_duration(skill)},
                           {"precondition_2", ""},
                           {"condition_2", ""},
                           {"icon_id", skill_icon(skill)},

@@ -1,7 +1,8 @@
 // Club item requests and donations. A member keeps one request open for eight hours, for an item
-// that may be requested; others give to it within the game's limits: 10 items a game day per
-// donor, 2 per donor per request and 10 per request, never to their own request, never more than
-// they hold, and only with the count they hold stated right.
+// that may be requested; others give to it within the game's limits: 10 donations a game day per
+// donor (a donation is one gift to one request, of one or two items), 2 items per donor per
+// request and 10 per request, never to their own request, never more than they hold, and only with
+// the count they hold stated right.
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -64,8 +65,7 @@ ItemRequest& checked_request(Call& call, Club& club, const Gift& gift, int alrea
   require(gift.held_before == held, "the stated count is not what the account holds",
           kStaleBalance);
   require(held - used >= gift.count, "the account does not hold that many");
-  require(already_today + gift.count <= kDonationsPerDay, "the day's donations are all given",
-          kDonationLimit);
+  require(already_today < kDonationsPerDay, "the day's donations are all given", kDonationLimit);
   require(given_by(club, request.request_id, call.account.viewer_id) + gift.count <=
               kDonationsPerDonorPerRequest,
           "a member gives two items to a request at most", kDonationLimit);
@@ -77,7 +77,7 @@ ItemRequest& checked_request(Call& call, Club& club, const Gift& gift, int alrea
 void give(Call& call, Club& club, ItemRequest& request, int count) {
   call.account.items[request.item_id] -= count;
   request.given += count;
-  donated_today(call) += count;
+  ++donated_today(call);
   const int id = ++call.state->clubs.last_donate_id;
   club.donations.push_back({.donate_id = id,
                             .request_id = request.request_id,
@@ -156,14 +156,14 @@ DynValue club_donate_bulk(Call& call) {
       gift.count =
           std::max(1, std::min({kDonationsPerDonorPerRequest -
                                     given_by(club, found->request_id, call.account.viewer_id),
-                                kItemsPerRequest - found->given, kDonationsPerDay - today,
+                                kItemsPerRequest - found->given,
                                 items_held(call.account, item) - planned_items[item]}));
     }
     ItemRequest& request = checked_request(call, club, gift, today, planned_items);
     require(int_argument(held[index], "item_id") == request.item_id,
             "the held count is of another item");
     planned_items[request.item_id] += gift.count;
-    today += gift.count;
+    ++today;
     gifts.emplace_back(request.request_id, gift.count);
   }
   for (const auto& [request_id, count] : gifts) {

@@ -38,7 +38,8 @@ DynValue owned_support_view(const World& world, const Account& account, int card
 // What the control request sets of an account's social side: "penalty_end_time", "followers"
 // (viewer ids), "card_exp" and "card_stock" (card id to number), "club_id" with "membership"
 // (puts the account into that club, or out of any with 0), "club_invites" (clubs that invite the
-// account), "vouchers_disabled", "enable_circle_scout", "team_class".
+// account), "item_request" (an item the account asks its club for, as a member would),
+// "vouchers_disabled", "enable_circle_scout", "team_class".
 void social_edit(GameState& state, Account& account, const DynValue& changes, i64 now);
 
 DynValue own_club_load(Call& call);

@@ -35,6 +35,21 @@ std::map<int, int> numbers_by_id(const DynValue& changes, std::string_view key) 
   return numbers;
 }
 
+// Opens an item request of the account in its club, as a member of it would ask.
+void item_request_place(GameState& state, const Account& account, const DynValue& changes,
+                        i64 now) {
+  Club* club = club_of_mutable(state, account.viewer_id);
+  if (!club) throw value_error("the account is in no club");
+  const int item_id = int_argument(changes, "item_request");
+  if (!club_item_requestable(item_id)) throw value_error("that item cannot be requested");
+  std::erase_if(club->item_requests,
+                [&](const ItemRequest& request) { return request.viewer_id == account.viewer_id; });
+  club->item_requests.push_back({.request_id = ++state.clubs.last_request_id,
+                                 .viewer_id = account.viewer_id,
+                                 .item_id = item_id,
+                                 .end_time = now + kItemRequestSeconds});
+}
+
 }  // namespace
 
 bool is_social_request(std::string_view endpoint) {
@@ -87,6 +102,7 @@ void social_edit(GameState& state, Account& account, const DynValue& changes, i6
     if (!club) throw value_error("no such club");
     if (!contains(club->invited, account.viewer_id)) club->invited.push_back(account.viewer_id);
   }
+  if (changes.contains("item_request")) item_request_place(state, account, changes, now);
   clubs_turn(state, now);
 }
 

@@ -21,8 +21,12 @@ std::vector<TeamSlot> team_argument(const Call& call) {
   std::vector<TeamSlot> team;
   std::set<int> characters;
   for (const DynValue& entry : list_argument(call.arguments, "team_data_array")) {
-    const TeamSlot slot{.distance_type = int_argument(entry, "distance_type"),
-                        .trained_chara_id = int_argument(entry, "trained_chara_id")};
+    const TeamSlot slot{
+        .distance_type = int_argument(entry, "distance_type"),
+        .trained_chara_id = int_argument(entry, "trained_chara_id"),
+        .member_id = entry.contains("member_id") ? int_argument(entry, "member_id") : 1,
+        .running_style =
+            entry.contains("running_style") ? int_argument(entry, "running_style") : 0};
     require(slot.distance_type >= 1 && slot.distance_type <= kDistanceTypes,
             "there is no such race");
     if (slot.trained_chara_id != 0) {

@@ -65,10 +65,11 @@ struct Running {
   int program_id = 0;
   int gate = 1;
   std::vector<int> places;  // by gate; empty until the race is run
+  std::vector<int> times;   // by gate, in 1/10000 s
   int fans_gained = 0;
 
   int place() const { return places.at(gate - 1); }
-  auto fields() { return std::tie(program_id, gate, places, fans_gained); }
+  auto fields() { return std::tie(program_id, gate, places, times, fans_gained); }
 };
 
 struct Career {

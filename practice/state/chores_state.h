@@ -21,8 +21,10 @@ enum class BattlePhase : int {
 struct TeamSlot {
   int distance_type = 0;     // 1 to 5
   int trained_chara_id = 0;  // 0 leaves the race empty
+  int member_id = 1;         // the place within the race, 1 to 3
+  int running_style = 0;     // 1 to 4, as the team change gave it; 0 for none
 
-  auto fields() { return std::tie(distance_type, trained_chara_id); }
+  auto fields() { return std::tie(distance_type, trained_chara_id, member_id, running_style); }
 };
 
 struct ChoresState {

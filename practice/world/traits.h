@@ -16,6 +16,10 @@ constexpr std::array<std::string_view, kStatCount> kStatNames{"Speed", "Stamina"
 constexpr std::array<std::string_view, kStatCount> kStatKeys{"speed", "stamina", "power", "guts",
                                                              "wiz"};
 constexpr Stats kTrainingCommands{101, 105, 102, 103, 106};
+// A training at no energy at all fails this often, in tenths of a percent, as the master data's
+// training table says.
+constexpr int kFailureAtNoEnergy = 500;
+constexpr int kWitFailureAtNoEnergy = 250;
 
 // Positions in `Aptitudes`, whose grades run from 1 (G) to 8 (S).
 enum AptitudeIndex : int { kTurf, kDirt, kFirstDistance, kFirstStyle = kFirstDistance + 4 };

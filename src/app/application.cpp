@@ -28,6 +28,7 @@ namespace {
 
 constexpr Logger kScheduleLog("schedule");
 constexpr Logger kDailiesLog("dailies");
+constexpr Logger kSocialLog("social");
 
 Path seeded_presets_folder(const Path& base) {
   const Path folder = data::data_folder(base) / data::file::kPresetsFolder;
@@ -103,6 +104,7 @@ Application::Application(StartupPaths startup_paths, LoadedSettings loaded_setti
       schedule_store{paths.runtime_folder / "schedule", clock, {}},
       schedule_host(schedule_store, schedule::system_local_zone()) {
   notifier_make();
+  social_make();
   dailies_make();
   it_service_build(*this);
   connect_services();
@@ -164,8 +166,34 @@ void Application::notifier_make() {
   };
 }
 
+void Application::social_make() {
+  const control::SocialVisitsDeps deps{
+      .states = accounts.states,
+      .accounts = accounts.store,
+      .settings = settings,
+      .clock = clock,
+      .unpaced = [this] { return game.pacer.delays_off(game::PacingArea::Social); }};
+  social = std::make_unique<control::SocialVisits>(
+      deps, activities::game_catalog_load(paths.base_folder));
+  club_team_step = std::make_unique<control::ClubTeamStep>(game.client, *social);
+  bot.context.hooks.club_team_step = [this](std::string_view label) {
+    club_team_step->club_team_step_between_careers(
+        label, [this] { return bot.careers.context.slot.stop_raised(); },
+        [this] { return work.account_action_busy(); },
+        [](std::string_view line, std::string_view level) {
+          const LogLevel as = level == "error"     ? LogLevel::Error
+                              : level == "warning" ? LogLevel::Warning
+                              : level == "debug"   ? LogLevel::Debug
+                                                   : LogLevel::Info;
+          kSocialLog.log(as, line);
+        });
+  };
+}
+
 void Application::dailies_make() {
   dailies = std::make_unique<control::DailiesControl>(work, dailies_runner_services(*this));
+  visit_chores = std::make_unique<control::DailiesVisitChores>(*dailies, *social);
+  account_jobs.chores = visit_chores.get();
   // The races' day files live in the profile's data folder.
   dailies->env().base_folder = paths.base_folder;
   bot.context.hooks.dailies_between_careers = [this](std::string_view label) {
@@ -259,6 +287,23 @@ bool Application::join() {
 }
 
 void Application::webhooks_flush() { services::webhook_sender_shutdown(*bot.notifier); }
+
+void Application::safe_exit() {
+  // A career between two requests parks within a turn's step; one that does not is left to the
+  // shutdown's own stop.
+  constexpr double kCareerParkSeconds = 4.5;
+  constexpr double kParkPollSeconds = 0.02;
+  if (run_state.running()) {
+    control::run_stop_for_exit(bot);
+    const double deadline = wall_clock.now() + kCareerParkSeconds;
+    while (bot.careers.loop_active() && wall_clock.now() < deadline) {
+      wall_clock.sleep(kParkPollSeconds);
+    }
+    log_print("[+] Safe exit complete. You may now type 'Y' and press Enter.");
+  }
+  webhooks_flush();
+  settings.save();
+}
 
 bool Application::busy() const { return bot.run_active() || (it && it->it_runner_alive()); }
 

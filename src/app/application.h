@@ -17,6 +17,8 @@
 #include "control/independent_training/it_control.h"
 #include "control/schedule/schedule_ports.h"
 #include "control/signin/sign_in_host.h"
+#include "control/social/club_team_step.h"
+#include "control/social/social_visits.h"
 #include "core/settings/settings_store.h"
 #include "core/sync/stop_signal.h"
 #include "core/sync/thread.h"
@@ -52,6 +54,10 @@ class Application {
 
   // Sends what is still queued, for up to 10 seconds.
   void webhooks_flush();
+  // How this copy steps down once a restart has started the next one: a running career is
+  // stopped at a safe point and given a few seconds to park, the queued webhook messages are
+  // sent and the settings saved. The caller then stops the server.
+  void safe_exit();
 
   // Whether work is running for which the machine should stay awake.
   bool busy() const;
@@ -99,6 +105,10 @@ class Application {
     if (path.empty()) return std::nullopt;
     return path;
   }};
+  // The social upkeep of every visit, with the recent feed and the game catalog read at start-up;
+  // made before the dailies, whose runs carry an account's social queue out.
+  std::unique_ptr<control::SocialVisits> social;
+  std::unique_ptr<control::ClubTeamStep> club_team_step;
   // Made once the notifier is; its runs end before anything they use goes.
   std::unique_ptr<control::DailiesControl> dailies;
   std::unique_ptr<control::DailiesVisitChores> visit_chores;
@@ -117,6 +127,7 @@ class Application {
  private:
   void connect_services();
   void notifier_make();
+  void social_make();
   void dailies_make();
   void schedule_connect();
 

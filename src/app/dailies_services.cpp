@@ -1,7 +1,6 @@
 #include "app/dailies_services.h"
 
 #include "activities/dailies/racing_chores.h"
-#include "activities/social/card_queue_run.h"
 #include "app/application.h"
 #include "game/client/live_api.h"
 #include "roster/upgrades/upgrade_runs.h"
@@ -13,6 +12,19 @@ std::optional<std::filesystem::path> master_mdb_of(Application& app) {
   Path path = app.game_data.master_mdb_path();
   if (path.empty()) return std::nullopt;
   return path;
+}
+
+// The active account's social queue and daily upkeep, when any is due.
+void social_step(Application& app, activities::DailiesRunContext& run) {
+  const std::string slug = app.accounts.store.active_slug_read();
+  if (slug.empty()) return;
+  game::LiveAccountApi api(app.game.client, game::PacingArea::Social);
+  app.social->run_when_due(
+      api, slug,
+      [&run](std::string_view line, std::string_view level) {
+        activities::dailies_log(run, level, line);
+      },
+      [&run] { return run.stop_requested(); });
 }
 
 }  // namespace
@@ -65,13 +77,8 @@ activities::DailiesRunnerServices dailies_runner_services(Application& app) {
                 const LineSink line = [&log](std::string_view text) { log(text, "info"); };
                 roster::queued_upgrades_run(app.accounts.states, slug, api, app.clock.now(),
                                             "the dailies started", line);
-                activities::queued_card_actions_run({.states = app.accounts.states,
-                                                     .slug = slug,
-                                                     .api = api,
-                                                     .base_folder = app.paths.base_folder,
-                                                     .clock = app.clock,
-                                                     .log = line});
-              }};
+              },
+          .social_queue = [&app](activities::DailiesRunContext& run) { social_step(app, run); }};
 }
 
 }  // namespace velmor::app

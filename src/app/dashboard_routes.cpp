@@ -8,6 +8,7 @@
 #include "career/start/start_rules.h"
 #include "control/accounts/account_requests.h"
 #include "core/log/log.h"
+#include "core/time/date_time.h"
 #include "core/value/value.h"
 #include "core/version.h"
 #include "data/files/data_files.h"
@@ -50,6 +51,7 @@
 #include "web/settings/profile_mode_routes.h"
 #include "web/signin/sign_in_routes.h"
 #include "web/skills/skill_routes.h"
+#include "web/social/social_routes.h"
 #include "web/training/training_routes.h"
 #include "web/update/restart_routes.h"
 #include "web/update/update_routes.h"
@@ -229,14 +231,21 @@ web::UpdateRoutesContext update_routes_context(Application& app,
             for (const auto kind : {CareerLoop, IndependentTraining, Collect, Dailies}) {
               if (app.work.is_registered(kind)) return true;
             }
+            // An account action that runs, or one that waits for its sign-in to finish.
+            if (app.work.account_action_busy()) return true;
+            if (app.it && app.it->it_runner_alive()) return true;
             return app.work.career_is_starting() || app.bot.run_active();
           },
       .install_run =
           [&app, restart](services::RestartMode mode) {
             static constexpr Logger kUpdateLog("velmor.update");
-            const services::InstallRunFacts facts{.context = app.update.program,
-                                                  .release_key = app.update.trust.release_key,
-                                                  .settings = *app.settings.snapshot()};
+            const services::InstallRunFacts facts{
+                .context = app.update.program,
+                .release_key = app.update.trust.release_key,
+                .settings = *app.settings.snapshot(),
+                .program_folder = app.paths.base_folder,
+                .backups = app.paths.runtime_root / "backups",
+                .stamp = format_time(local_time_of(app.wall_clock.now()), "%Y%m%d_%H%M%S")};
             return services::update_install_run(
                 facts, mode,
                 {.source_make = [&app] { return app.update.install_source_make(); },
@@ -250,7 +259,8 @@ web::UpdateRoutesContext update_routes_context(Application& app,
                  .restart = [restart]() -> std::variant<DynValue, std::string> {
                    if (!restart) return std::string("Velmor is shutting down");
                    return restart->restart(false);
-                 }});
+                 },
+                 .log_line = [](std::string_view text) { kUpdateLog.info("{}", text); }});
           },
       .rollback_run =
           [&app, restart] {
@@ -346,6 +356,31 @@ void core_routes(web::RouteTable& table, Application& app, const RunFacts& facts
            [&app](const std::string& slug) {
              return app.accounts.states.account_state_read(slug);
            }});
+  web::add_social_routes(
+      table,
+      {.store = app.accounts.store,
+       .states = app.accounts.states,
+       .settings = app.settings,
+       .clock = app.clock,
+       .feed = app.social->feed(),
+       .catalog = app.social->catalog(),
+       .base_folder = app.paths.base_folder,
+       .work_status = [&app] { return app.work.run_status_snapshot(); },
+       .run_holds_session = [&app] { return control::program_busy(app.work, app.run_state); },
+       .upgrade_when =
+           [&app](const std::string& slug) {
+             return control::upgrade_when_text(app.accounts.store, app.work, app.run_state, slug);
+           },
+       .visit_accounts_now = [&app](const DynArray& slugs) -> DynValue {
+         try {
+           control::AccountVisitRequest request{.slug = slugs.empty() ? "" : py_str(slugs.front())};
+           for (size_t i = 1; i < slugs.size(); ++i) request.slugs.push_back(slugs[i]);
+           return control::account_visit(app.account_jobs, request, false);
+         } catch (const Error& error) {
+           return DynObject{{"success", false}, {"detail", error.what()}};
+         }
+       },
+       .master_mdb_path = [&app] { return app.game_data.master_mdb_path(); }});
   web::add_dailies_event_now_routes(
       table, {.store = app.accounts.store,
               .states = app.accounts.states,

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "accounts/state/account_files.h"
 #include "activities/independent_training/runner/it_collect.h"
@@ -19,6 +22,7 @@
 #include "core/json/json.h"
 #include "core/log/log.h"
 #include "core/random/chacha_random.h"
+#include "core/sync/guarded.h"
 #include "core/value/value.h"
 #include "data/queries/campaign_effects.h"
 #include "platform/system.h"
@@ -90,7 +94,12 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
   };
   hooks.banked_daily_races = [&app] {
     if (!app.bot.run_active()) app.bot.careers.veteran_lock_queue_after(kBankedOccasion);
-    return std::vector<std::string>{};
+    std::vector<std::string> lines;
+    app.club_team_step->club_team_step_between_careers(
+        kBankedOccasion, [&app] { return app.it_runner->handle.stop_requested(); },
+        [&app] { return app.work.account_action_busy(); },
+        [&lines](std::string_view line, std::string_view) { lines.emplace_back(line); });
+    return lines;
   };
   hooks.dailies_between = [&app] {
     std::vector<std::string> lines;
@@ -192,6 +201,67 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
   return hooks;
 }
 
+// What the runner knows of the game's data version: the last one seen and when it moved.
+struct SeenDataVersion {
+  u64 generation = 0;
+  std::string version;
+  double changed_at = 0;
+};
+
+std::string master_mdb_marker(Application& app) {
+  try {
+    const auto info = platform::file_info(app.game_data.master_mdb_path());
+    if (!info) return {};
+    return fmt::format("{}:{}", info->size, static_cast<i64>(info->modified()));
+  } catch (const Error&) {
+    return {};
+  }
+}
+
+// The game data the runner reads, over the shared snapshot that the master.mdb watch replaces.
+activities::ItGameData it_game_data(Application& app) {
+  auto seen = std::make_shared<Guarded<SeenDataVersion>>(
+      SeenDataVersion{.generation = app.game_data.watch().generation()});
+  const auto version_now = [&app, seen] {
+    std::string version;
+    if (const auto session = app.accounts.game.client.lock()) version = session->res_ver;
+    auto record = seen->lock();
+    if (!version.empty() && version != record->version) {
+      // The first version seen is no change.
+      if (!record->version.empty()) record->changed_at = app.clock.now();
+      record->version = version;
+    }
+    return std::pair{record->version, record->changed_at};
+  };
+  return {
+      .current = [&app] { return app.game_data.holder().current(); },
+      .reload =
+          [&app, seen] {
+            app.game_data.watch().check_now();
+            const u64 generation = app.game_data.watch().generation();
+            auto record = seen->lock();
+            return std::exchange(record->generation, generation) != generation;
+          },
+      .signature = [&app, version_now]() -> std::optional<activities::ItDataSignature> {
+        std::string marker = master_mdb_marker(app);
+        std::string version = version_now().first;
+        if (marker.empty() && version.empty()) return std::nullopt;
+        return activities::ItDataSignature{std::move(marker), std::move(version)};
+      },
+      .changed_at =
+          [&app, version_now] {
+            double stamp = 0;
+            try {
+              if (const auto info = platform::file_info(app.game_data.master_mdb_path())) {
+                stamp = info->modified();
+              }
+            } catch (const Error&) {
+            }
+            return std::max(stamp, version_now().second);
+          },
+  };
+}
+
 }  // namespace
 
 std::shared_ptr<activities::LiveItGameApi> live_game(Application& app) {
@@ -231,29 +301,33 @@ control::ItRunPrepare it_run_prepare(Application& app) {
       }));
   auto skills = std::make_shared<activities::ItSkillBuyerCatalog>(
       [&app] { return app.skill_data.current(); }, app.clock);
-  return
-      [&app, live, session_start, skills, codes](
-          activities::ItRunner& runner,
-          const activities::ItRunSpec& spec) -> std::variant<std::string, activities::ItRunStart> {
-        activities::it_runner_reset_for_run(runner);
-        runner.hooks = app_hooks(app, spec, live);
-        runner.session_start = *session_start;
-        runner.skill_catalog = skills.get();
-        runner.code_explainer = [codes](i64 code) { return codes->explain(code); };
-        runner.fallback_setup = spec.setup.value_or(DynValue());
-        // The dailies' own boundary reads the account's switch, and runs a queued event anyway.
-        runner.dailies_between = true;
-        return activities::ItRunStart{.game = *live,
-                                      .options = spec.settings,
-                                      .run_request = spec.settings,
-                                      .sessions = spec.max_sessions,
-                                      .cycle_step = activities::it_cycle_step,
-                                      .career_running = [&app] { return app.bot.run_active(); },
-                                      .veteran_locks_settle =
-                                          [&app](std::string_view occasion) {
-                                            app.bot.careers.veteran_lock_queue_after(occasion);
-                                          }};
-      };
+  return [&app, live, session_start, skills, codes](activities::ItRunner& runner,
+                                                    const activities::ItRunSpec& spec)
+             -> std::variant<std::string, activities::ItRunStart> {
+    activities::it_runner_reset_for_run(runner);
+    runner.hooks = app_hooks(app, spec, live);
+    runner.session_start = *session_start;
+    runner.skill_catalog = skills.get();
+    runner.code_explainer = [codes](i64 code) { return codes->explain(code); };
+    runner.game_data = it_game_data(app);
+    runner.skill_settings_source = [&app, name = spec.preset_name]() -> std::optional<DynValue> {
+      if (name.empty()) return std::nullopt;
+      return app.presets.get_cached(name);
+    };
+    runner.fallback_setup = spec.setup.value_or(DynValue());
+    // The dailies' own boundary reads the account's switch, and runs a queued event anyway.
+    runner.dailies_between = true;
+    return activities::ItRunStart{.game = *live,
+                                  .options = spec.settings,
+                                  .run_request = spec.settings,
+                                  .sessions = spec.max_sessions,
+                                  .cycle_step = activities::it_cycle_step,
+                                  .career_running = [&app] { return app.bot.run_active(); },
+                                  .veteran_locks_settle =
+                                      [&app](std::string_view occasion) {
+                                        app.bot.careers.veteran_lock_queue_after(occasion);
+                                      }};
+  };
 }
 
 }  // namespace velmor::app

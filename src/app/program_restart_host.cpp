@@ -79,6 +79,7 @@ std::unique_ptr<services::HandOver> ProgramRestartHost::hand_over_ready() {
     if (!*outcome->go) return;
     lock.unlock();
     app_.wall_clock.sleep(kReplySeconds);
+    app_.safe_exit();
     launch_.stop.raise();
   });
   return std::make_unique<BowOut>(std::move(outcome));

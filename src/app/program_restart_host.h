@@ -1,6 +1,6 @@
 // The restart as this application does it: what would be abandoned, the launch of a new copy from
-// the program's own path and arguments, and the hand-over that then ends this one through the
-// server's graceful stop, which flushes the queued webhook messages on its way out.
+// the program's own path and arguments, and the hand-over that then steps this one down (the
+// career parked, the queued webhook messages sent) and ends it through the server's graceful stop.
 #pragma once
 
 #include <condition_variable>

@@ -212,6 +212,12 @@ void create_folders(const Path& folder) {
   check(failure, folder);
 }
 
+bool create_folder(const Path& folder) {
+  if (::mkdir(system_name(folder), 0777) == 0) return true;
+  if (errno == EEXIST) return false;
+  throw OsError(errno, folder.string());
+}
+
 void replace_file(const Path& from, const Path& to) {
   fail_if_planned(FileStep::Rename, to.native());
   checked_call([&] { return ::rename(system_name(from), system_name(to)); }, to.native());
@@ -234,6 +240,12 @@ void make_executable(const Path& file) {
   if (::stat(system_name(file), &status) != 0) throw OsError(errno, file.string());
   const mode_t runnable = status.st_mode | ((status.st_mode & 0444) >> 2);
   if (::chmod(system_name(file), runnable) != 0) throw OsError(errno, file.string());
+}
+
+bool is_executable(const Path& file) noexcept {
+  struct stat status {};
+  return ::stat(system_name(file), &status) == 0 && S_ISREG(status.st_mode) &&
+         (status.st_mode & 0111) != 0;
 }
 
 bool remove_file(const Path& path) {

@@ -70,6 +70,8 @@ std::optional<FileInfo> link_info(const Path& path);
 // The entries of a folder as full paths, sorted by name.
 std::vector<Path> list_folder(const Path& folder);
 void create_folders(const Path& folder);
+// One folder, its parent already there; false when the name is taken.
+bool create_folder(const Path& folder);
 // Renames `from` over `to` in one step.
 void replace_file(const Path& from, const Path& to);
 // Gives `from` the further name `to` in one step; false when `to` is taken.
@@ -77,6 +79,8 @@ bool link_file(const Path& from, const Path& to);
 void copy_file(const Path& from, const Path& to);
 // Lets whoever may read the file run it.
 void make_executable(const Path& file);
+// Whether anyone may run the file; false when it cannot be examined.
+bool is_executable(const Path& file) noexcept;
 // False when there was nothing to remove.
 bool remove_file(const Path& path);
 void remove_tree(const Path& path);

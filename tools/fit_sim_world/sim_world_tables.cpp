@@ -34,16 +34,10 @@ void write_document(const Options& options, std::string_view name, DynObject bod
                     json_dumps(DynValue(std::move(document))) + "\n");
 }
 
-// The documents that only played careers can fill, each as it reads before any career.
+// The documents that only played careers can fill, each as it reads before any career; the
+// residuals of this edition, the race, field and skill-activation models are the career fit's.
 void write_career_documents(const Options& options) {
   const DynObject empty;
-  // The Global edition's simulator plays races by its race rules; a Grand Masters model needs it.
-  write_document(options, "gm_residuals_global.json",
-                 {{"fit_careers", 0},
-                  {"native_global", true},
-                  {"modelled", DynArray{"races"}},
-                  {"mood", empty},
-                  {"rows", DynArray{}}});
   write_document(
       options, "gm_residuals_other.json",
       {{"fit_careers", 0}, {"modelled", DynArray{}}, {"mood", empty}, {"rows", DynArray{}}});

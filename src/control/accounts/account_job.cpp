@@ -9,7 +9,6 @@
 #include "accounts/signin/active_account.h"
 #include "accounts/store/data_link_state.h"
 #include "accounts/store/game_account_store.h"
-#include "activities/social/card_queue_run.h"
 #include "core/log/log.h"
 #include "core/scope_exit.h"
 #include "core/settings/account_overlay.h"
@@ -374,7 +373,12 @@ std::string Job::home_claims(VisitState& visit, const GameAccount& account, std:
   }
 
   visited_snapshot_write(client, slug, home_reply);
-  upgrade_batches_run(client, slug, label, home_reply);
+  const auto batches = [&] { upgrade_batches_run(client, slug, label, home_reply); };
+  if (jobs_.chores) {
+    jobs_.chores->social_and_batches_run(client, slug, home_reply, progress, batches);
+  } else {
+    batches();
+  }
   if (jobs_.chores) jobs_.chores->queued_work_run(client, slug, progress);
   return trainer_name;
 }
@@ -411,13 +415,6 @@ void Job::upgrade_batches_run(game::GameClient& client, std::string_view slug,
                                                                     .api = api,
                                                                     .log = line});
   for (const std::string& summary : roster::batch_outcome_lines(outcome)) line(summary);
-  activities::queued_card_actions_run({.states = accounts_.states,
-                                       .slug = std::string(slug),
-                                       .api = api,
-                                       .base_folder = accounts_.game_data.current()->base_folder,
-                                       .clock = accounts_.clock,
-                                       .log = line,
-                                       .home = home_reply});
 }
 
 void Job::visit_one(VisitState& visit, const GameAccount& listed, size_t position,

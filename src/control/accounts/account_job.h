@@ -44,7 +44,12 @@ class VisitChores {
   // again afterwards, "home"; null when nothing ran. Never throws for a failed claim.
   virtual DynValue claims_run(game::GameClient& client, std::string_view slug, bool collect,
                               const ChoreProgress& progress) = 0;
-  // The social actions and the event run queued for the account. Never throws.
+  // The account's social queue and then `batches`, under the lock that a dailies run holds, so
+  // that neither overlaps one. Never throws.
+  virtual void social_and_batches_run(game::GameClient& client, std::string_view slug,
+                                      const DynValue& home_reply, const ChoreProgress& progress,
+                                      const std::function<void()>& batches) = 0;
+  // The event run queued for the account. Never throws.
   virtual void queued_work_run(game::GameClient& client, std::string_view slug,
                                const ChoreProgress& progress) = 0;
 };

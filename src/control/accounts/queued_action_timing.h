@@ -10,6 +10,8 @@
 
 namespace velmor::control {
 
+// Whether a career, the dailies or another run holds the game session.
+bool program_busy(const WorkRegistry& work, const career::RunState& run_state);
 // Empty when a game action may start now, else the reason it may not.
 std::string busy_reason(const WorkRegistry& work, const career::RunState& run_state);
 
@@ -19,5 +21,7 @@ struct QueuedWhen {
 };
 QueuedWhen upgrade_when_text(const accounts::GameAccountStore& store, const WorkRegistry& work,
                              const career::RunState& run_state, std::string_view slug);
+// The account's name, else its label unless that is only digits, else "this account".
+std::string account_display_name(const accounts::GameAccountStore& store, std::string_view slug);
 
 }  // namespace velmor::control

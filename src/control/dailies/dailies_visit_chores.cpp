@@ -1,6 +1,9 @@
 #include "control/dailies/dailies_visit_chores.h"
 
+#include <fmt/core.h>
+
 #include "activities/dailies/story_event_state.h"
+#include "activities/social/common/social_errors.h"
 #include "core/time/date_time.h"
 #include "game/client/live_api.h"
 
@@ -22,6 +25,26 @@ DynValue DailiesVisitChores::claims_run(game::GameClient& client, std::string_vi
         if (progress) progress(line, level == "warning");
       });
   return result.value_or(DynValue());
+}
+
+void DailiesVisitChores::social_and_batches_run(game::GameClient& client, std::string_view slug,
+                                                const DynValue& home_reply,
+                                                const ChoreProgress& progress,
+                                                const std::function<void()>& batches) {
+  const std::lock_guard chores(dailies_.env().lock);
+  const auto line = [&](std::string_view text, bool warning) {
+    if (progress) progress(text, warning);
+  };
+  try {
+    game::LiveAccountApi api(client, game::PacingArea::Social);
+    const activities::SocialRunResult result = social_.run(
+        api, home_reply, slug, std::nullopt,
+        [&](std::string_view text, std::string_view level) { line(text, level == "warning"); }, {});
+    if (const auto counts = social_counts_line(result)) line(*counts, false);
+  } catch (const Error& error) {
+    line(fmt::format("the club/friends step failed: {}", activities::py_err_message(error)), true);
+  }
+  batches();
 }
 
 void DailiesVisitChores::queued_work_run(game::GameClient&, std::string_view slug,

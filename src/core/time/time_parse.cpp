@@ -87,6 +87,18 @@ std::optional<i64> iso_utc_seconds(std::string_view text) {
   return saturating_int(instant_of(*time));
 }
 
+double game_time_seconds(const DynValue& value) {
+  constexpr size_t kGameTimeLength = 19;
+  std::string_view text = py_strip(value.text());
+  size_t offset = 0;
+  for (size_t count = 0; count < kGameTimeLength && offset < text.size(); ++count) {
+    utf8_next(text, offset);
+  }
+  const auto time = py_strptime(text.substr(0, offset), "%Y-%m-%d %H:%M:%S");
+  if (!value.is_string() || !time || time->second >= kSecondsPerMinute) return 0;
+  return instant_of(*time);
+}
+
 i64 time_value_seconds(const DynValue& value) {
   if (const auto seconds = try_int(value)) {
     return *seconds >= kEarliestInstant && *seconds <= kLatestInstant ? *seconds : 0;

@@ -70,4 +70,11 @@ DynObject json_deep_merge(DynObject base, const DynObject& overrides) {
   return base;
 }
 
+DynValue json_get_by_id_key(const DynValue& source, const DynValue& id) {
+  const auto number = attempt([&] { return py_int(id); });
+  if (!number) return DynObject{};
+  const DynValue& entry = source[std::to_string(*number)];
+  return entry.truthy() ? entry : DynValue(DynObject{});
+}
+
 }  // namespace velmor

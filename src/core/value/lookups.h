@@ -25,6 +25,10 @@ void py_require_hashable(const DynValue& value);
 // for any other scalar; TypeError ("unhashable type") for a list or an object.
 std::optional<i64> dyn_int_key(const DynValue& value);
 
+// A copy of the member keyed by the id in decimal ("59" for 59, "59" or 59.0) when it is truthy;
+// an empty object for an id that is no integer, a source that is no object, or a falsy member.
+DynValue json_get_by_id_key(const DynValue& source, const DynValue& id);
+
 // A copy of `base` with every member of `overrides` set; objects on both sides merge key by key.
 DynObject json_deep_merge(DynObject base, const DynObject& overrides);
 

@@ -181,6 +181,33 @@ i64 first_evaluation(const SimSnapshot& s, i64 target_id) {
   return 0;
 }
 
+// What the simulator reads of the deck: the race bonus, each card's skill-count bonus, event
+// bonuses and hints, and the trainee's scheduled stories.
+std::shared_ptr<const SimDeckTable> deck_tables_for_simulator(const GmWorldModel& world,
+                                                              const SetupCardTables& c,
+                                                              i64 trainee_card) {
+  auto deck = std::make_shared<SimDeckTable>();
+  deck->race_bonus_percent = c.race_bonus_total;
+  for (std::size_t k = 0; k < 6; ++k) {
+    deck->skill_bonus.push_back({c.special_pairs[k].first, c.special_pairs[k].second});
+    deck->event_bonus.push_back(c.event_pairs[k]);
+    DeckCardRow row;
+    if (k < c.hints.size()) {
+      const DeckCardHints& h = c.hints[k];
+      row.hint_options = h.skill_hint_groups;
+      row.hint_level = h.effect_17;
+      row.hint_bonus_percent = h.effect_18;
+      row.bonus = h.stat_hints;
+      // Only a training card brings hints; one with stat hints may bring those instead of a skill.
+      row.hint_giving = h.type_one ? 1 : 0;
+      row.extra_weight = h.has_other_hints ? 1 : 0;
+    }
+    deck->cards.push_back(std::move(row));
+  }
+  if (world.events) deck->scheduled_events = scheduled_events_for(*world.events, trainee_card);
+  return deck;
+}
+
 Outcome<std::shared_ptr<const SetupCardTables>> card_tables_build(const CareerSetupSources& src,
                                                                   const SimSnapshot& s) {
   const MasterDb& db = src.master;
@@ -221,6 +248,13 @@ Outcome<std::shared_ptr<const SetupCardTables>> card_tables_build(const CareerSe
     for (std::size_t k = 0; k < 6 && k < lists.size(); ++k)
       c.chain_events[k] = static_cast<i64>(lists[k].chain.size());
   }
+  c.trainee_tables = deck_tables_for_simulator(src.world, c, s.card_id);
+  auto cards = std::make_shared<SimCardTable>();
+  cards->training = c.numeric;
+  cards->row_of_card = c.numeric.card_index;
+  cards->card_types = c.numeric.ctype;
+  cards->unique_unlock_levels = c.numeric.uq_lv;
+  c.simulator_cards = std::move(cards);
   return std::shared_ptr<const SetupCardTables>(std::make_shared<SetupCardTables>(std::move(c)));
 }
 

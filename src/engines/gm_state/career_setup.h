@@ -49,6 +49,8 @@ struct SetupCardTables {
   std::vector<double> unique_sum_b;
   std::vector<double> type_113_values;
   std::shared_ptr<const SimDeckTable> trainee_tables;
+  // The numeric tables as the simulator's training arithmetic reads them.
+  std::shared_ptr<const SimCardTable> simulator_cards;
   std::array<i64, 6> chain_events{};  // the chain events of each slot's card for this trainee
   i64 race_bonus_total = 0;
 };

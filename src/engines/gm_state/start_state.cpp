@@ -148,7 +148,12 @@ SimState gm_start_state(const SimWorld& world, const CareerSetup& setup,
                         const SimSnapshot& snapshot, const GmCareerMemory& record) {
   SimBuildContext context;
   context.running_style = setup.running_style;
+  if (setup.cards) {
+    context.deck_tables = setup.cards->trainee_tables;
+    context.support_tables = setup.cards->simulator_cards;
+  }
   SimState state = sim_state_build(world, context, snapshot);
+  if (setup.succession) state.succession_rows = setup.succession->rows;
   const i64 turn = state.snapshot.turn;
   const i64 t = std::clamp<i64>(turn, 0, 99);
   if ((turn >= 37 && turn <= 40) || (turn >= 61 && turn <= 64)) state.facility_levels.fill(5);

@@ -84,21 +84,41 @@ std::optional<std::array<double, 6>> card_placement_weights(const SimState& stat
   return w;
 }
 
+// Whether the card at deck position i, standing at the training, makes it a friendship training:
+// a card of the training's own type at bond 80 or more, or a linked card whose condition is held.
+bool card_gives_friendship(const SimState& state, const SimCardTable& cards, std::size_t i,
+                           std::size_t training) {
+  const SimSnapshot& s = state.snapshot;
+  const i64 row = card_row(cards, s.support_card_ids[i]);
+  if (row <= 0) return false;
+  const auto at = partner_evaluation_index(s, i);
+  const bool close = at && s.evaluations[*at] >= kFriendshipBond;
+  const i64 type = at_row(cards.card_types, row, i64{-1});
+  if (type == static_cast<i64>(training) && close) return true;
+  const i64 link = at_row(cards.link_ids, row, i64{0});
+  return type == kLinkedCardType && link > 0 && holds(s.chara_effect_ids, link);
+}
+
 bool training_has_friendship(const SimState& state, const SimCardTable& cards,
                              std::size_t training) {
   const SimSnapshot& s = state.snapshot;
   for (std::size_t i = 0; i < kDeckSlots; ++i) {
     if (s.card_training_slot[i] != static_cast<i64>(training)) continue;
-    const i64 row = card_row(cards, s.support_card_ids[i]);
-    if (row <= 0) continue;
-    const auto at = partner_evaluation_index(s, i);
-    const bool close = at && s.evaluations[*at] >= kFriendshipBond;
-    const i64 type = at_row(cards.card_types, row, i64{-1});
-    if (type == static_cast<i64>(training) && close) return true;
-    const i64 link = at_row(cards.link_ids, row, i64{0});
-    if (type == kLinkedCardType && link > 0 && holds(s.chara_effect_ids, link)) return true;
+    if (card_gives_friendship(state, cards, i, training)) return true;
   }
   return false;
+}
+
+void count_friendship_trainings(SimState& state, const SimCardTable& cards, std::size_t training,
+                                bool all_cards) {
+  const SimSnapshot& s = state.snapshot;
+  if (state.friendship_counts.size() < kDeckSlots) state.friendship_counts.resize(kDeckSlots, 0);
+  for (std::size_t i = 0; i < kDeckSlots; ++i) {
+    if (s.card_training_slot[i] != static_cast<i64>(training)) continue;
+    const bool counts = all_cards ? card_row(cards, s.support_card_ids[i]) > 0
+                                  : card_gives_friendship(state, cards, i, training);
+    if (counts) ++state.friendship_counts[i];
+  }
 }
 
 }  // namespace velmor::engines

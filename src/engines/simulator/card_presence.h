@@ -15,5 +15,9 @@ std::optional<std::array<double, 6>> card_placement_weights(const SimState& stat
                                                             std::size_t position);
 bool training_has_friendship(const SimState& state, const SimCardTable& cards,
                              std::size_t training);
+// One more friendship training for each card at the training that gives one, or, with
+// `all_cards`, for every card there that has a row.
+void count_friendship_trainings(SimState& state, const SimCardTable& cards, std::size_t training,
+                                bool all_cards);
 
 }  // namespace velmor::engines

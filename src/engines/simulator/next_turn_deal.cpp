@@ -8,6 +8,7 @@
 #include "engines/simulator/legal_actions.h"
 #include "engines/simulator/race_slots.h"
 #include "engines/simulator/step_phases.h"
+#include "engines/simulator/support_tables.h"
 #include "engines/simulator/training_board.h"
 
 namespace velmor::engines {
@@ -244,6 +245,7 @@ std::vector<VenusCommand> spirit_offers(const SimWorld& world, const SimState& s
 void deal_next_turn(StepContext& step) {
   SimState& state = step.state;
   SimSnapshot& s = state.snapshot;
+  deck_support_tables(step.world, state);
   if (career::is_summer_camp(s.turn)) {
     s.training_levels.fill(kCampLevel);
   } else {

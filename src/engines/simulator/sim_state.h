@@ -224,6 +224,7 @@ struct SimState {
   std::array<i64, kActionCountPlaces> action_counts{};
   i64 condition_102_turns = 0;
   std::array<i64, kDeckSlots> card_effect_turns{};
+  std::vector<i64> friendship_counts;  // friendship trainings per deck position
   std::array<i64, kDeckSlots> pal_outings_left{};
   i64 skill_bonus_total = 0;
   std::array<i64, 9> hint_counts{};  // see HintCount

@@ -10,6 +10,7 @@
 #include "engines/simulator/route_targets.h"
 #include "engines/simulator/sim_rng.h"
 #include "engines/simulator/skill_lookups.h"
+#include "engines/simulator/support_tables.h"
 #include "engines/skill_book/skill_book.h"
 
 namespace velmor::engines {
@@ -228,6 +229,7 @@ SimState sim_state_build(const SimWorld& world, const SimBuildContext& context,
   training_levels(state);
   route_races(world.gm(), state);
   state.support_tables = context.support_tables;
+  if (!state.support_tables && world.support_source) deck_support_tables(world, state);
   state.scenario_tables = context.deck_tables;
   outings(context, state);
   state.running_style = running_style(context, state.snapshot);

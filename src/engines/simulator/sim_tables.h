@@ -23,6 +23,7 @@ namespace velmor::engines {
 struct GmWorldModel;
 struct RaceTables;
 struct GmFieldModel;
+class SupportTableSource;
 
 // One career target of the route: a copy of the route race, with the turn after which results
 // count toward it.
@@ -180,6 +181,8 @@ struct SimWorld {
   std::shared_ptr<const GmFieldModel> field_model;
   std::shared_ptr<const std::unordered_map<i64, SkillActEntry>> skill_activation;
   PalOutingTable pal_outings;
+  // The base support-card tables and the copies made of them for decks.
+  std::shared_ptr<SupportTableSource> support_source;
 
   const GmWorldModel& gm() const;
   const RaceTables& race_tables() const;

@@ -1,8 +1,10 @@
 // The training action: whether it fails, then the displayed gains and the partners' bonds.
 #include <algorithm>
 
+#include "engines/gm_world/gm_switch.h"
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/card_hint_bonus.h"
+#include "engines/simulator/card_presence.h"
 #include "engines/simulator/goddess_effects.h"
 #include "engines/simulator/stat_gains.h"
 #include "engines/simulator/step_phases.h"
@@ -22,6 +24,8 @@ constexpr i64 kCharmBondExtra = 2;
 constexpr i64 kPalBondGain = 4;
 constexpr i64 kBondEffect = 10;
 constexpr i64 kStatCardPoints = 20;
+// While this goddess window is open every card at the training counts a friendship training.
+constexpr i64 kWitEnergyGroup = 421;
 
 std::optional<SpiritGain> training_spirit(const SimSnapshot& s, std::size_t slot) {
   for (const VenusCommand& command : s.venus_commands) {
@@ -96,6 +100,11 @@ void raise_training_bonds(StepContext& step, std::size_t slot) {
   const i64 base = charmed && !pal_rule ? kCharmBondBase : kBondBase;
   const i64 extra = charmed ? kCharmBondExtra : 0;
   const i64 window = event_bond_bonus(step);
+  if (gm_switch_j1208() && state.support_tables) {
+    const std::vector<i64> groups = active_effect_groups_at_turn(s);
+    const bool all_cards = std::find(groups.begin(), groups.end(), kWitEnergyGroup) != groups.end();
+    count_friendship_trainings(state, *state.support_tables, slot, all_cards);
+  }
   for (std::size_t k = 0; k < kDeckSlots; ++k) {
     if (s.card_training_slot[k] != static_cast<i64>(slot)) continue;
     const i64 card = s.support_card_ids[k];

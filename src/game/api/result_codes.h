@@ -30,6 +30,21 @@ inline constexpr i64 kParentsFull = 2051;
 inline constexpr i64 kStyleIsFixed = 2502;
 inline constexpr i64 kEventOptionRefused = 2510;
 inline constexpr i64 kVeteranBoxFull = 2511;
+// The social side: clubs, item requests and donations, follows and support cards.
+inline constexpr i64 kNotAFollower = 1454;
+inline constexpr i64 kClubRoleRequired = 3001;
+inline constexpr i64 kAlreadyInClub = 3002;
+inline constexpr i64 kClubPenalty = 3003;
+inline constexpr i64 kNotClubMember = 3004;
+inline constexpr i64 kClubNotInvited = 3005;
+inline constexpr i64 kClubFull = 3006;
+inline constexpr i64 kClubInvitesFull = 3007;
+inline constexpr i64 kItemRequestOpen = 3101;
+inline constexpr i64 kItemNotRequestable = 3102;
+inline constexpr i64 kDonationLimit = 3103;
+inline constexpr i64 kItemRequestClosed = 3104;
+inline constexpr i64 kCardLevelCapped = 3201;
+inline constexpr i64 kNoSpareCopy = 3202;
 inline constexpr i64 kNoEventRunning = 9001;
 
 // The codes of a session that the game no longer accepts.

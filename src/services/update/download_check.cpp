@@ -7,9 +7,12 @@
 #include "core/text/text.h"
 #include "core/value/value.h"
 #include "services/update/release_manifest.h"
+#include "services/update/update_install.h"
 
 namespace velmor::services {
 namespace {
+
+constexpr std::string_view kVerifyPrefix = "velmor-verify-";
 
 constexpr size_t kReadPiece = size_t{1} << 20;
 
@@ -86,6 +89,24 @@ std::optional<std::string> update_signature_verdict(const SignerVerdict& verdict
       "The update could not be verified ({}). It has NOT been installed. Download a fresh copy "
       "from the official release page.",
       verdict.message.empty() ? "error" : verdict.message);
+}
+
+DownloadCheck release_zip_check(const DynValue& manifest, std::string_view archive,
+                                const Path& scratch_base, std::string_view release_key) {
+  const Path scratch = scratch_dir_create(scratch_base, kVerifyPrefix);
+  const Path file = scratch / "release.zip";
+  std::optional<DownloadCheck> check;
+  std::optional<Error> failure;
+  try {
+    platform::File out(file, platform::File::Mode::Replace);
+    out.write_all(archive);
+  } catch (const OsError& error) {
+    failure.emplace("OSError", OsError(error.code(), file.string()).errno_text());
+  }
+  if (!failure) check = update_download_check(manifest, file, release_key);
+  attempt([&] { platform::remove_tree(scratch); });
+  if (failure) throw *failure;
+  return *check;
 }
 
 }  // namespace velmor::services

@@ -23,6 +23,12 @@ struct DownloadCheck {
 DownloadCheck update_download_check(const DynValue& manifest, const Path& file,
                                     std::string_view release_key);
 
+// The same for an archive held in memory: written as "release.zip" into a fresh scratch folder
+// "velmor-verify-..." under `scratch_base`, checked there, and the folder removed whatever the
+// outcome. Throws Error when the folder or the file cannot be made.
+DownloadCheck release_zip_check(const DynValue& manifest, std::string_view archive,
+                                const Path& scratch_base, std::string_view release_key);
+
 // Nothing for a trusted program file, else the refusal that the install gives.
 std::optional<std::string> update_signature_verdict(const SignerVerdict& verdict);
 

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -166,6 +167,25 @@ std::vector<std::string> kept_feeds_read(const Path& file) {
   return urls;
 }
 
+// The script language's words for the first ill-formed sequence, which users and stored logs
+// know: the bad byte or range, and why.
+std::string utf8_decode_error_text(std::string_view bytes, const Utf8Fault& fault) {
+  const size_t at = fault.offset;
+  const auto lead = static_cast<u8>(bytes[at]);
+  std::string_view reason = "unexpected end of data";
+  size_t end = bytes.size();
+  if (!fault.cut_short) {
+    const bool never_starts = lead < 0xC2 || lead > 0xF4;
+    reason = never_starts ? "invalid start byte" : "invalid continuation byte";
+    end = never_starts ? at + 1 : at + std::max<size_t>(fault.length, 1);
+  }
+  if (end - at == 1) {
+    return fmt::format("'utf-8' codec can't decode byte 0x{:02x} in position {}: {}", lead, at,
+                       reason);
+  }
+  return fmt::format("'utf-8' codec can't decode bytes in position {}-{}: {}", at, end - 1, reason);
+}
+
 }  // namespace
 
 ReleaseFeedSettings release_feed_settings_built_in() {
@@ -187,10 +207,7 @@ ReleaseFeedSettings release_feed_settings_from_service(const DynValue& service) 
 DynValue feed_document_read(std::string body) {
   if (body.starts_with(kUtf8Bom)) body.erase(0, kUtf8Bom.size());
   if (const auto fault = utf8_first_fault(body)) {
-    throw Error("UnicodeDecodeError",
-                fmt::format("'utf-8' codec can't decode byte 0x{:02x} in position {}: invalid "
-                            "start byte",
-                            static_cast<u8>(body[fault->offset]), fault->offset));
+    throw Error("UnicodeDecodeError", utf8_decode_error_text(body, *fault));
   }
   nesting_check(body);
   return py_json_load(py_json_loads(body));

@@ -237,10 +237,17 @@ DynValue update_install(const SignedAsset& signed_asset, std::string_view releas
 }
 
 Path scratch_dir_create(const Path& base, std::string_view prefix) {
-  const std::string random = platform::random_bytes(4);
-  const Path folder = base / fmt::format("{}{}", prefix, hex_encode(random));
-  platform::create_folders(folder);
-  return folder;
+  // A name drawn twice, here or by another process, is never shared: the next one is tried.
+  constexpr int kNameTries = 100;
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    const Path folder = base / fmt::format("{}{}", prefix, hex_encode(platform::random_bytes(4)));
+    try {
+      if (platform::create_folder(folder)) return folder;
+    } catch (const OsError& error) {
+      throw Error(error.kind(), os_text(error, folder));
+    }
+  }
+  throw Error("FileExistsError", OsError(EEXIST, base.string()).errno_text());
 }
 
 }  // namespace velmor::services

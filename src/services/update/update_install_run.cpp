@@ -2,9 +2,14 @@
 
 #include <fmt/core.h>
 
+#include <limits>
+
+#include "core/archive/zip_extract.h"
 #include "core/text/text.h"
 #include "core/value/value.h"
 #include "platform/files.h"
+#include "services/update/download_check.h"
+#include "services/update/folder_update.h"
 #include "services/update/release_assets.h"
 #include "services/update/version_key.h"
 
@@ -12,6 +17,7 @@ namespace velmor::services {
 namespace {
 
 constexpr std::string_view kOnefilePrefix = "velmor-onefile-";
+constexpr std::string_view kFolderPrefix = "velmor-update-";
 
 DynValue failed(const Error& error) {
   return update_refusal(fmt::format("Update failed: {}", error.message()));
@@ -62,11 +68,49 @@ DynValue onefile_install(const InstallRunFacts& facts, const DynValue& release,
   return result;
 }
 
+// A release of the program's files: checked against its signed manifest, unpacked, and written
+// over the program folder once that is backed up. The scratch folder stays after a failure, for a
+// look at what was unpacked.
+DynValue folder_install(const InstallRunFacts& facts, const DynValue& release, std::string_view tag,
+                        const ReleaseSource& source, const InstallRunHooks& hooks) {
+  const std::optional<DynValue> manifest = release_manifest_fetch(release, source);
+  const AssetChoice choice = update_asset_pick(release, manifest ? &*manifest : nullptr);
+  if (!choice.address) return update_refusal(choice.refusal);
+  const auto url = url_unwrap_check(*choice.address);
+  if (!url_accepted(url)) return failed(Error("URLError", std::get<1>(url)));
+  const std::string archive =
+      source.release_bytes_fetch(std::get<0>(url), std::numeric_limits<u64>::max());
+  const DownloadCheck check =
+      release_zip_check(manifest && manifest->truthy() ? *manifest : DynValue(DynObject{}), archive,
+                        facts.context.scratch_base, facts.release_key);
+  if (!check.passed) {
+    hooks.install.error_log("Update refused: " + check.text);
+    return update_refusal(check.text);
+  }
+  const Path scratch = scratch_dir_create(facts.context.scratch_base, kFolderPrefix);
+  zip_extract(archive, scratch);
+  const std::optional<Path> root = extracted_root_find(scratch);
+  if (!root) return update_refusal("Downloaded archive was empty.");
+  const Path backup = facts.backups / fmt::format("pre-update_{}", facts.stamp);
+  try {
+    platform::create_folders(backup);
+  } catch (const OsError& error) {
+    throw Error(error.kind(), OsError(error.code(), backup.string()).errno_text());
+  }
+  program_backup(facts.program_folder, backup, hooks.log_line);
+  const u64 written = release_files_copy(*root, facts.program_folder);
+  attempt([&] { platform::remove_tree(scratch); });
+  return DynObject{{"success", true},
+                   {"message", fmt::format("Updated to {} ({} files). Backup at {}. Restart the "
+                                           "bot to finish.",
+                                           tag, written, backup.string())},
+                   {"restart_required", true}};
+}
+
 DynValue install_steps(const InstallRunFacts& facts, const InstallRunHooks& hooks) {
   const std::unique_ptr<ReleaseSource> source = hooks.source_make();
-  DynValue release;
   try {
-    release = source->release_feed_fetch();
+    const DynValue release = source->release_feed_fetch();
     const DynValue& tag = py_dict_get(release, "tag_name");
     const std::string tag_text = tag.truthy() ? py_str(tag) : "latest";
     const bool has_digit = tag_text.find_first_of("0123456789") != std::string::npos;
@@ -74,15 +118,11 @@ DynValue install_steps(const InstallRunFacts& facts, const InstallRunHooks& hook
                                          version_key(facts.context.current_version)) < 0) {
       return update_refusal("The release on offer is older than this Velmor. Nothing was changed.");
     }
-    if (!carries_program(release)) {
-      return update_refusal(
-          "This release updates a program folder from its source archive, which this build of "
-          "Velmor does not install. Download it from the release page.");
-    }
+    if (!carries_program(release)) return folder_install(facts, release, tag_text, *source, hooks);
+    return onefile_install(facts, release, *source, hooks);
   } catch (const Error& error) {
     return failed(error);
   }
-  return onefile_install(facts, release, *source, hooks);
 }
 
 }  // namespace

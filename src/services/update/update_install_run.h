@@ -27,12 +27,18 @@ struct InstallRunHooks {
   std::function<std::unique_ptr<ReleaseSource>()> source_make;
   InstallHooks install;
   RestartHandOver restart;
+  std::function<void(std::string_view)> log_line;  // the folder backup's skipped entries
 };
 
 struct InstallRunFacts {
   UpdateContext context;
   std::string release_key;
   DynValue settings;  // as they were when the install began
+  // A release of the program's files updates this folder, backed up first into
+  // `backups` / "pre-update_<stamp>"; the stamp is the local time ("%Y%m%d_%H%M%S").
+  Path program_folder;
+  Path backups;
+  std::string stamp;
 };
 
 // The reply of /api/update/apply: the install's result, a refusal or a failure, with the restart

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
-#include "activities/social/card_actions.h"
-#include "activities/social/card_list.h"
-#include "activities/social/cards.h"
-#include "activities/social/upgrade_report.h"
+#include "accounts/state/account_state_file.h"
+#include "activities/social/cards/card_actions.h"
+#include "activities/social/cards/card_list.h"
+#include "activities/social/cards/cards.h"
+#include "activities/social/cards/upgrade_report.h"
+#include "activities/social/common/social_errors.h"
 #include "core/value/value.h"
 #include "game/support/fake_game_api.h"
 #include "support/support.h"
@@ -69,24 +71,21 @@ class CardGame : public testing::Test {
   SocialActionContext& context() {
     api.item_count_set(kSupportPointsItem, points);
     api.item_count_set(kMoniesItem, money);
-    made.emplace(
-        SocialActionContext{.api = api,
-                            .home = DynObject{{"data", DynObject{{"support_card_list", cards}}}},
-                            .catalogue = test_catalogue(),
-                            .clock = clock,
-                            .random = random,
-                            .pause_min = 1,
-                            .pause_max = 3,
-                            .log = [&](std::string_view level, std::string_view line) {
-                              lines.push_back(fmt::format("{} {}", level, line));
-                            }});
+    catalog.cards = test_catalogue();
+    made.emplace(api, false, states, catalog, clock, random);
+    made->home = DynObject{{"data", DynObject{{"support_card_list", cards}}}};
+    made->pacing.pause_min = 1;
+    made->pacing.pause_max = 3;
+    made->log = [&](std::string_view level, std::string_view line) {
+      lines.push_back(fmt::format("{} {}", level, line));
+    };
     return *made;
   }
 
   DynValue run(std::string_view kind, DynValue args = DynObject{}) {
     const DynValue action = DynObject{{"kind", kind}, {"args", std::move(args)}};
     EXPECT_TRUE(card_action_run(made ? *made : context(), action));
-    return made->results.empty() ? DynValue() : made->results.back();
+    return made->new_log_entries.empty() ? DynValue() : made->new_log_entries.back();
   }
 
   static DynValue on(i64 id) { return DynObject{{"support_card_id", id}}; }
@@ -97,6 +96,9 @@ class CardGame : public testing::Test {
   game::FakeAccountApi api;
   ManualClock clock;
   ChaChaRandom random{7};
+  TempFolder folder;
+  accounts::AccountStateFile states{folder.path(), clock};
+  GameCatalog catalog;
   std::optional<SocialActionContext> made;
   std::vector<std::string> lines;
 };
@@ -141,8 +143,8 @@ TEST_F(CardGame, TheListComesFromTheHomeOnceAndFollowsEveryReply) {
   EXPECT_EQ(error_of([&] { card_list_get(visit); }),
             "AttributeError: 'int' object has no attribute 'get'");
 
-  EXPECT_EQ(card_display_name(visit.catalogue, 30001), "A");
-  EXPECT_EQ(card_display_name(visit.catalogue, 77), "card 77");
+  EXPECT_EQ(card_display_name(visit.catalog.cards, 30001), "A");
+  EXPECT_EQ(card_display_name(visit.catalog.cards, 77), "card 77");
 }
 
 TEST_F(CardGame, ALimitBreakUsesEverySpareCopyTheCardHasRoomFor) {
@@ -233,7 +235,7 @@ TEST_F(CardGame, ARefusedRequestIsThrownAndRecordsNothing) {
   } catch (const Error& error) {
     EXPECT_TRUE(is_busy_error(error));
   }
-  EXPECT_TRUE(visit.results.empty());
+  EXPECT_TRUE(visit.new_log_entries.empty());
   EXPECT_FALSE(is_busy_error(runtime_error("208")));
 }
 
@@ -306,7 +308,7 @@ TEST_F(CardGame, ARefusalEndsTheSendingAndABusyGameKeepsTheAction) {
   SocialActionContext& visit = context();
   EXPECT_EQ(error_of([&] { run("card_upgrade_all"); }),
             "ApiError: API error 208 on card_limit_break");
-  EXPECT_TRUE(visit.results.empty());
+  EXPECT_TRUE(visit.new_log_entries.empty());
   EXPECT_EQ(lines.back(),
             "warning Uncap + level up all: the game was busy (208) - done before "
             "it: uncapped 1: D (limit break 0 -> 1)");

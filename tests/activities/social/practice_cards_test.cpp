@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "activities/social/card_queue_run.h"
+#include "accounts/state/account_state_file.h"
+#include "accounts/store/game_account_store.h"
+#include "activities/social/queue/social_queue_run.h"
 #include "core/value/value.h"
 #include "data/support/practice_data.h"
 #include "practice/game/game.h"
@@ -15,19 +17,19 @@ class PracticeCards : public testing::Test {
  protected:
   void SetUp() override {
     for (const std::string key :
-         {"card_limit_break", "card_level_up", "voucher_list", "voucher_exchange"}) {
+         {"load", "card_limit_break", "card_level_up", "voucher_list", "voucher_exchange"}) {
       api.always(key,
                  [this, key](const DynValue& arguments) { return api.forward(key, arguments); });
     }
   }
 
+  // The queue runs as a visit runs it, without any daily upkeep.
   void run() {
-    queued_card_actions_run({.states = states,
-                             .slug = "main",
-                             .api = api,
-                             .base_folder = data.base,
-                             .clock = clock,
-                             .log = [](std::string_view) {}});
+    const GameCatalog catalog = game_catalog_load(data.base);
+    const SocialVisitServices services{
+        .states = states, .accounts = store, .catalog = catalog, .clock = clock};
+    ChaChaRandom random{1};
+    social_queue_run(services, api, api.load(), "main", AccountVisitPlan{}, {.random = &random});
   }
 
   DynArray messages() {
@@ -46,6 +48,8 @@ class PracticeCards : public testing::Test {
   roster::PracticeAccountApi api{game};
   TempFolder folder;
   accounts::AccountStateFile states{folder.path(), clock};
+  game::SecretSealer sealer{UserSeal(folder / "seal.key")};
+  accounts::GameAccountStore store{folder.path(), sealer, clock};
 };
 
 TEST_F(PracticeCards, TheQueuedCardAndVoucherActionsSpendWhatTheirResultsSay) {

@@ -1,7 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "activities/social/cards.h"
-#include "activities/social/vouchers.h"
+#include "accounts/state/account_state_file.h"
+#include "activities/social/cards/cards.h"
+#include "activities/social/cards/vouchers.h"
 #include "core/value/value.h"
 #include "game/support/fake_game_api.h"
 #include "support/support.h"
@@ -49,14 +50,9 @@ class VoucherVisit : public testing::Test {
  protected:
   SocialActionContext& context(i64 held) {
     api.item_count_set(kVoucher, held);
-    made.emplace(SocialActionContext{.api = api,
-                                     .catalogue = {},
-                                     .vouchers = vouchers_table(),
-                                     .states = &states,
-                                     .slug = "main",
-                                     .clock = clock,
-                                     .random = random,
-                                     .log = [](std::string_view, std::string_view) {}});
+    catalog.trainee_vouchers = vouchers_table();
+    made.emplace(api, false, states, catalog, clock, random);
+    made->slug = "main";
     return *made;
   }
 
@@ -73,7 +69,7 @@ class VoucherVisit : public testing::Test {
     DynValue action = queued(std::move(args));
     if (!sell_target.is_null()) action.set("sell_target", sell_target);
     EXPECT_TRUE(card_action_run(visit, action));
-    return visit.results.back();
+    return visit.new_log_entries.back();
   }
 
   game::FakeAccountApi api;
@@ -81,6 +77,7 @@ class VoucherVisit : public testing::Test {
   ChaChaRandom random{3};
   TempFolder folder;
   accounts::AccountStateFile states{folder.path(), clock};
+  GameCatalog catalog;
   std::optional<SocialActionContext> made;
 };
 
@@ -150,7 +147,8 @@ TEST_F(VoucherVisit, AVisitCutOffAfterTheExchangeNeverSpendsTwice) {
   const DynValue saved = states.account_state_read("main")["social_queue"][0];
   SocialActionContext& next = context(2);
   card_action_run(next, saved);
-  EXPECT_EQ(next.results.back()["message"], "Alda was already redeemed by an earlier visit");
+  EXPECT_EQ(next.new_log_entries.back()["message"],
+            "Alda was already redeemed by an earlier visit");
   EXPECT_EQ(api.sent(), "voucher_list voucher_exchange");
 }
 

@@ -21,12 +21,20 @@ export class Program {
   #home = mkdtempSync(join(tmpdir(), 'velmor-browser-'));
   #port;
   #process;
+  #packaged;
+
+  // A packaged program is Velmor.exe, signed as the practice game's releases are, so that it can
+  // update itself from the practice feed.
+  constructor({ packaged = false } = {}) {
+    this.#packaged = packaged;
+  }
 
   // `rate` is how many times faster than real time the game's clock runs.
   async start(rate) {
     if (!process.env.VELMOR_BIN) throw new Error('Set VELMOR_BIN to the folder of the built programs.');
     this.#port ??= await freePort();
     const options = ['--home', this.#home, '--port', this.#port, '--rate', rate, '--no-browser'];
+    if (this.#packaged) options.push('--packaged');
     this.#process = spawn(RUN_SCRIPT, options.map(String), { stdio: ['ignore', 'pipe', 'pipe'] });
     this.address = await this.#printedAddress();
   }

@@ -28,7 +28,10 @@ class VisitEventRun : public activities::PracticeDailies {
   career::RunState run_state{career::SessionStatsStore(runtime, clock.now())};
   WorkRegistry work{run_state};
   DailiesControl dailies{work, with_chores()};
-  DailiesVisitChores chores{dailies};
+  SocialVisits social{
+      {.states = accounts.states, .accounts = accounts.store, .settings = settings, .clock = clock},
+      {}};
+  DailiesVisitChores chores{dailies, social};
 };
 
 TEST_F(VisitEventRun, AWaitingPressRunsTheEventWithEveryCoinAndIsTakenOnce) {

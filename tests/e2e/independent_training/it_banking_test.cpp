@@ -1,6 +1,7 @@
 // What a run of Independent Training leaves behind, through the real programs: each banked
 // session filed under its account in the run history, and its career report at the webhook.
 #include <filesystem>
+#include <functional>
 
 #include "core/json/json.h"
 #include "core/value/value.h"
@@ -33,6 +34,7 @@ class ItBanking : public PracticeTest {
     }
     return false;
   }
+  void killed_then_relaunched(const std::function<bool()>& kill_when);
   // The messages the webhook target took, in order.
   std::vector<DynValue> chat_messages() const {
     std::vector<DynValue> taken;
@@ -90,17 +92,21 @@ TEST_F(ItBanking, EachBankedSessionIsFiledUnderItsAccountAndReportedToTheWebhook
   EXPECT_EQ(banked_reports(), 3);
 }
 
-TEST_F(ItBanking, KilledWhileASessionRunsTheNextLaunchBanksItOnce) {
+// Killed once the run's start has reached the game; the next launch finds the session, banks it
+// once and starts no second one.
+void ItBanking::killed_then_relaunched(const std::function<bool()>& kill_when) {
   ASSERT_TRUE(start_signed_in());
   ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
   // A session long enough that the kill lands while it runs.
-  game.control("idle", DynObject{{"session_seconds", 20000}});
+  game.control("idle", DynObject{{"session_seconds", 60000}});
   ASSERT_EQ(velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json["success"],
             true);
-  // The session's record is what the next launch resumes from.
-  ASSERT_TRUE(eventually([&] { return session_record_kept(); }, 60));
+  ASSERT_TRUE(eventually(kill_when, 60));
   velmor.process().kill();
   velmor.stop(20);
+  ASSERT_EQ(game.deeds("idle_started").size(), 1u);
+  EXPECT_TRUE(session_record_kept()) << "the next launch resumes from the session record";
+  game.plan_faults(DynArray{});
 
   ASSERT_TRUE(velmor.start());
   const bool banked = eventually([&] { return game.deeds("idle_banked").size() == 1; }, 120);
@@ -108,6 +114,51 @@ TEST_F(ItBanking, KilledWhileASessionRunsTheNextLaunchBanksItOnce) {
   EXPECT_EQ(game.deeds("idle_started").size(), 1u) << "the resume starts no second session";
   EXPECT_TRUE(eventually([&] { return !session_record_kept(); }, 30)) << "the bank forgets it";
   EXPECT_EQ(game.deeds("idle_banked").size(), 1u);
+}
+
+TEST_F(ItBanking, KilledWhileASessionRunsTheNextLaunchBanksItOnce) {
+  killed_then_relaunched(
+      [&] { return session_record_kept() && it_status()["state"] == "running"; });
+}
+
+TEST_F(ItBanking, KilledTheMomentTheGameTookTheStartTheNextLaunchBanksItOnce) {
+  killed_then_relaunched([&] { return !game.deeds("idle_started").empty(); });
+}
+
+TEST_F(ItBanking, KilledWhileTheStartsReplyIsOnItsWayTheNextLaunchBanksItOnce) {
+  // The game applies the start and holds its reply for 20 s of real time.
+  game.plan_faults(DynArray{DynObject{
+      {"kind", "delay"}, {"endpoint", "it_start"}, {"seconds", 20 * kClockRate}, {"times", -1}}});
+  killed_then_relaunched([&] { return !game.deeds("idle_started").empty(); });
+}
+
+TEST_F(ItBanking, AStartTheGameNeverTookLeavesARecordThatTheNextLaunchDrops) {
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(velmor.post("/api/selection", {{"selection", selection()}}).json["success"], true);
+  // The start's connection closes before the game reads it: no answer, and no session.
+  game.plan_faults(
+      DynArray{DynObject{{"kind", "drop_request"}, {"endpoint", "it_start"}, {"times", -1}}});
+  ASSERT_EQ(velmor.post("/api/independent-training/run", {{"max_sessions", 1}}).json["success"],
+            true);
+  ASSERT_TRUE(
+      eventually([&] { return session_record_kept() && it_status()["phase"] == "retrying"; }, 60))
+      << json_dumps(it_status());
+  velmor.process().kill();
+  velmor.stop(20);
+  game.plan_faults(DynArray{});
+
+  ASSERT_TRUE(velmor.start());
+  EXPECT_TRUE(eventually([&] { return !session_record_kept(); }, 60)) << velmor.output();
+  EXPECT_TRUE(eventually(
+      [&] {
+        return velmor.output().find(
+                   "Not resuming Independent Training: the account reports no "
+                   "session") != std::string::npos;
+      },
+      30))
+      << velmor.output();
+  EXPECT_TRUE(game.deeds("idle_started").empty()) << "nothing is started in its place";
+  EXPECT_FALSE(it_status()["running"].truthy());
 }
 
 }  // namespace

@@ -52,5 +52,23 @@ TEST_F(ItRun, ARunOfThreeSessionsBanksThemAllAndEndsAtItsLimit) {
   EXPECT_EQ(history["count"], 3) << json_dumps(history).substr(0, 2000);
 }
 
+TEST_F(ItRun, AnAllG1FillSendsItsRacesWithTheStartAndTheGameAcceptsIt) {
+  ASSERT_TRUE(start_signed_in());
+  select_on_training_tab();
+  const DynValue started = velmor
+                               .post("/api/independent-training/run",
+                                     DynObject{{"max_sessions", 1}, {"fill_g1_races", true}})
+                               .json;
+  ASSERT_EQ(started["success"], true) << json_dumps(started);
+  ASSERT_TRUE(eventually([&] { return !status()["running"].truthy(); }, kRunSeconds))
+      << json_dumps(status());
+  const DynValue ended = status();
+  std::string log;
+  for (const DynValue& line : ended["log"].items()) log += line["detail"].text() + "\n";
+  EXPECT_EQ(ended["message"], "Finished — session limit reached.") << log;
+  EXPECT_NE(log.find("All G1s: adding "), std::string::npos) << log;
+  EXPECT_EQ(game.deeds("idle_banked").size(), 1u);
+}
+
 }  // namespace
 }  // namespace velmor::e2e

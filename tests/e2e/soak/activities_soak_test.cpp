@@ -217,6 +217,10 @@ TEST_F(TrainingSoak, EverySessionBankedAndRecordedOnceAcrossKills) {
   const i64 kills = from_environment("VELMOR_SOAK_ACTIVITY_KILLS", 1);
   ASSERT_TRUE(start_signed_in());
   game.control("idle", DynObject{{"session_seconds", kSessionSeconds}});
+  // The game takes a start now and then without its reply ever arriving: the status read finds
+  // that session, and nothing is started twice.
+  game.plan_faults(DynArray{
+      DynObject{{"kind", "lose_reply"}, {"endpoint", "it_start"}, {"times", -1}, {"percent", 30}}});
   ASSERT_EQ(
       velmor.post("/api/selection", {{"selection", training_tab_selection()}}).json["success"],
       true);

@@ -60,6 +60,49 @@ TEST_F(UpdateInstall, InstallsTheSignedBuildAndKeepsTheRunningOne) {
             "then try again.");
 }
 
+TEST_F(UpdateInstall, ASourceArchiveUpdatesTheProgramFolderAfterABackup) {
+  write_file_atomic(velmor.folder() / "data" / "presets" / "mine.json", R"({"name": "mine"})");
+  ASSERT_TRUE(start());
+  const std::string config = read_file_bytes(velmor.folder() / "config.json");
+  const std::string running = read_file_bytes(velmor.file());
+  stage({{"shape", "source"},
+         {"files", DynObject{{"notes.txt", "the new notes"},
+                             {"config.json", "{}"},
+                             {"lib/tool.txt", "a new tool"},
+                             {"data/presets/theirs.json", "{}"},
+                             {"rir_eziriri/debug.log", "not the user's log"}}}});
+  fetched();
+
+  const DynValue reply = apply();
+
+  const std::string backup_name = "pre-update_";
+  const Path backups = velmor.folder() / "rir_eziriri" / "backups";
+  const std::vector<Path> made = platform::list_folder(backups);
+  ASSERT_EQ(made.size(), 1u) << json_dumps(reply);
+  EXPECT_TRUE(made[0].filename().string().starts_with(backup_name));
+  EXPECT_EQ(json_dumps(reply),
+            json_dumps(DynObject{{"success", true},
+                                 {"message", "Updated to v5.7.4 (2 files). Backup at " +
+                                                 made[0].string() + ". Restart the bot to finish."},
+                                 {"restart_required", true}}));
+  EXPECT_EQ(fetched(),
+            (std::vector<std::string>{"/update/latest.json", "/files/v5.7.4/Velmor.manifest.json",
+                                      "/files/v5.7.4/Velmor-5.7.4-source.zip"}));
+  EXPECT_EQ(read_file_bytes(velmor.folder() / "notes.txt"), "the new notes");
+  EXPECT_EQ(read_file_bytes(velmor.folder() / "lib" / "tool.txt"), "a new tool");
+  EXPECT_EQ(read_file_bytes(velmor.folder() / "config.json"), config);
+  EXPECT_FALSE(platform::file_info(velmor.folder() / "data" / "presets" / "theirs.json"));
+  EXPECT_EQ(read_file_bytes(made[0] / "config.json"), config);
+  EXPECT_EQ(read_file_bytes(made[0] / "Velmor.exe"), running);
+  EXPECT_TRUE(platform::file_info(made[0] / "data" / "presets" / "mine.json"));
+  EXPECT_FALSE(platform::file_info(made[0] / "rir_eziriri"));
+  EXPECT_TRUE(scratch_left().empty());
+
+  EXPECT_EQ(apply()["detail"].text(),
+            "A new version is already installed and waits for a restart. Restart Velmor first, "
+            "then try again.");
+}
+
 TEST_F(UpdateInstall, EveryStagedFaultIsRefusedAndChangesNothing) {
   velmor.environment.emplace_back("VELMOR_LOG_LEVEL", "INFO");
   ASSERT_TRUE(start());
@@ -75,6 +118,7 @@ TEST_F(UpdateInstall, EveryStagedFaultIsRefusedAndChangesNothing) {
     DynObject plan;
     std::string detail;
     bool only_the_manifest = false;
+    bool detail_begins = false;  // the transfer's own words follow
   };
   for (const Row& row : {
            Row{{{"fault", "no_manifest"}},
@@ -108,6 +152,15 @@ TEST_F(UpdateInstall, EveryStagedFaultIsRefusedAndChangesNothing) {
                "This update carries no Velmor signature. It has NOT been installed. Download "
                "Velmor only from the official release page."},
            Row{{{"signed", "foreign"}}, altered},
+           Row{{{"shape", "source"}, {"fault", "digest"}},
+               "The download does not match what Velmor signed - it is damaged or has been "
+               "altered in transit. It has NOT been installed."},
+           Row{{{"shape", "source"}, {"fault", "no_manifest"}}, not_signed},
+           Row{{{"fault", "cut"}}, "The update could not be installed (", false, true},
+           Row{{{"fault", "stall"}, {"stall_seconds", 20}},
+               "The update could not be installed (",
+               false,
+               true},
            Row{{{"version", "5.7.2"}, {"tag", "v5.7.4"}},
                "The downloaded update is Velmor 5.7.2, older than this Velmor (5.7.3), so it was "
                "not installed. Nothing was changed."},
@@ -119,7 +172,11 @@ TEST_F(UpdateInstall, EveryStagedFaultIsRefusedAndChangesNothing) {
     const DynValue reply = apply();
     const std::string label = json_dumps(DynValue(row.plan));
     EXPECT_FALSE(reply["success"].truthy()) << label;
-    EXPECT_EQ(reply["detail"].text(), row.detail) << label;
+    if (row.detail_begins) {
+      EXPECT_TRUE(reply["detail"].text().starts_with(row.detail)) << reply["detail"].text();
+    } else {
+      EXPECT_EQ(reply["detail"].text(), row.detail) << label;
+    }
     EXPECT_EQ(program_folder(), files) << label;
     EXPECT_TRUE(scratch_left().empty()) << label;
     if (row.only_the_manifest) {

@@ -2,13 +2,13 @@
 // the engine hooks use, on a world loaded from the practice game's own master.mdb.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engines/gm_career_record/gm_career_record.h"
 #include "engines/gm_encoder/gm_observation.h"
 #include "engines/grand_masters_model/gm_loaded_model.h"
 #include "engines/grand_masters_model/gm_state_build.h"
 #include "engines/simulator/skill_options.h"
+#include "engines/simulator/training_board.h"
 #include "practice/master/master_database.h"
 #include "practice/support/player.h"
 #include "practice/tables/engine_tables.h"
@@ -20,20 +20,9 @@ namespace {
 // The world the shipped tables were made from.
 constexpr u64 kPracticeWorld = 1;
 
-struct ScopedVariable {
-  ScopedVariable(const char* name, const std::string& value) : name(name) {
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() { ::unsetenv(name); }
-  const char* name;
-};
-
-// The shipped residuals hold no fitted career yet; these let the world run its races.
+// The world that ships with the program, on the practice game's master.mdb.
 struct PracticeModel {
   TempFolder folder;
-  const Path residuals = folder.write(
-      "residuals.json", R"({"modelled": ["races"], "native_global": true, "rows": [["T", 5, 3]]})");
-  const ScopedVariable residual_file{"VELMOR_GM_RESID_GLOBAL", residuals.string()};
   GmLoadedModel model;
 
   PracticeModel() {
@@ -61,7 +50,8 @@ TEST(GmPracticeObservation, EveryHomeTurnOfACareerEncodesToFiniteBoundedNumbers)
   practice::Player player(game);
   player.start(practice::kGrandMasters);
   GmCareerRecord record;
-  int turns = 0, with_races = 0, with_targets = 0, with_partners = 0, with_skill_offers = 0;
+  int turns = 0, with_races = 0, with_targets = 0, with_partners = 0, with_skill_offers = 0,
+      with_simulated_gains = 0;
   while (true) {
     player.play_until(at_home_turn);
     if (player.career().outcome != practice::Outcome::Running) break;
@@ -91,6 +81,8 @@ TEST(GmPracticeObservation, EveryHomeTurnOfACareerEncodesToFiniteBoundedNumbers)
       with_partners += std::count(tile.partners.begin(), tile.partners.end(), 1) > 0 ? 1 : 0;
     with_skill_offers +=
         state->skills.option_open[1] | state->skills.option_open[2] | state->skills.option_open[3];
+    // The simulator that looks ahead from this state trains with the cast's tables.
+    with_simulated_gains += training_gains(state->sim, {})[0].gains[0] > 0 ? 1 : 0;
     ++turns;
     with_races += state->race_slots.slots[0].state != kRaceSlotEmpty ? 1 : 0;
     with_targets += state->targets.targets[0].present;
@@ -100,9 +92,11 @@ TEST(GmPracticeObservation, EveryHomeTurnOfACareerEncodesToFiniteBoundedNumbers)
   EXPECT_GE(turns, 40);
   EXPECT_GT(with_targets, 0);
   EXPECT_GT(with_partners, turns);  // most trainings of most turns have a partner
+  EXPECT_GT(with_simulated_gains, turns / 2);
   RecordProperty("turns", turns);
   RecordProperty("race_turns", with_races);
   RecordProperty("skill_offer_turns", with_skill_offers);
+  RecordProperty("simulated_gain_turns", with_simulated_gains);
 }
 
 }  // namespace

@@ -83,6 +83,14 @@ TEST(CareerSetup, RefusesTheDecksThatTheGameRefuses) {
 
 TEST(CareerSetup, IsBuiltOncePerCast) {
   SetupFixture f;
+  // Card 30002 has row 1 of the world's card table, rarity 3, its unique effect from level 2.
+  TrainingTable& table = f.world.training;
+  table.card_index.assign(30003, -1);
+  table.card_index[30002] = 1;
+  table.rarity = {0, 3};
+  table.uq_lv = {0, 2};
+  table.level_cols = 3;
+  table.level_exp = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 30};
   SimSnapshot s = deck({30001, 30002, 0, 0, 0, 0}, 109901);
   s.support_card_exp = {0, 10, 0, 0, 0, 0};
   s.eval_target_ids = {2, 1};
@@ -95,6 +103,13 @@ TEST(CareerSetup, IsBuiltOncePerCast) {
   EXPECT_EQ(cards.event_pairs[1], (std::pair<i64, i64>{0, 7}));
   EXPECT_EQ(cards.bonds, (std::array<i64, 6>{20, 55, 0, 0, 0, 0}));
   EXPECT_EQ((*first)->running_style, 2);
+  // The simulator reads the same figures from its deck tables.
+  ASSERT_NE(cards.trainee_tables, nullptr);
+  EXPECT_EQ(cards.trainee_tables->race_bonus_percent, 8);
+  EXPECT_EQ(cards.trainee_tables->event_bonus[1], (std::pair<i64, i64>{0, 7}));
+  EXPECT_EQ(cards.trainee_tables->skill_bonus[1].amount, 40);  // the type-116 pair
+  EXPECT_EQ(gm_start_state(SimWorld{}, **first, s, GmCareerMemory{}).scenario_tables,
+            cards.trainee_tables);
 
   EXPECT_EQ(f.get(s)->get(), first->get());
   s.support_card_exp[0] = 5;

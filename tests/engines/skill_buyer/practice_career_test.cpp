@@ -201,7 +201,8 @@ TEST_F(LearnedBuyerInPractice, BuysItsPlansAndResendsOnceWithoutBuyingTwice) {
   // Each fault: one read of the career, then at most one more request. The last read is the
   // career code's own, after the purchase.
   EXPECT_EQ(sent_since(from),
-            "gain_skills gain_skills load_career gain_skills gain_skills load_career load_career");
+            "gain_skills gain_skills load_career gain_skills gain_skills load_career gain_skills "
+            "load_career");
   EXPECT_EQ(game.ledger().count(Deed::FaultInjected), 2u);
   EXPECT_THAT(game.ledger().refusals(), testing::IsEmpty());
   std::map<int, int> times_bought;

@@ -1,3 +1,6 @@
+#include <bit>
+#include <set>
+
 #include "core/archive/compression.h"
 #include "core/text/encoding.h"
 #include "practice/account/veterans.h"
@@ -23,6 +26,36 @@ class CareerRules : public GameTest {
     const DynValue before = archived(account);
     EXPECT_EQ(ask(endpoint, arguments).code, code) << endpoint << ' ' << py_repr(arguments);
     EXPECT_TRUE(archived(account) == before) << endpoint;
+  }
+
+  // The result records of a race replay, by gate: the header's length, six words, then the records.
+  struct RaceRecord {
+    int order = 0;
+    float seconds = 0;
+    std::vector<int> skills;
+  };
+  static std::vector<RaceRecord> race_records(const DynValue& reply) {
+    const std::string bytes =
+        gzip_decompress(base64_decode_lenient(reply["race_scenario"].text())).value();
+    const auto word = [&](size_t at) {
+      if (at + 4 > bytes.size()) throw std::out_of_range("the race replay ends early");
+      u32 bits = 0;
+      for (size_t index = at + 4; index-- > at;) bits = bits << 8 | static_cast<u8>(bytes[index]);
+      return bits;
+    };
+    const size_t header = word(0);
+    const size_t horses = word(header + 8);
+    const size_t size = word(header + 16);
+    std::vector<RaceRecord> records;
+    for (size_t gate = 0; gate < horses; ++gate) {
+      const size_t at = header + 36 + gate * size;
+      RaceRecord& record = records.emplace_back();
+      record.order = static_cast<int>(word(at));
+      record.seconds = std::bit_cast<float>(word(at + 4));
+      for (size_t skill = 0; skill < word(at + 8); ++skill)
+        record.skills.push_back(static_cast<int>(word(at + 12 + 4 * skill)));
+    }
+    return records;
   }
 
   DynValue skills(std::initializer_list<int> ids) {
@@ -150,6 +183,47 @@ TEST_F(CareerRules, ATrainingGivesWhatItShowsAndCannotBeSentTwice) {
   expect_refused("exec_command", request, kIllegalRequest);
 }
 
+TEST_F(CareerRules, ACommandResultSaysWhetherTheTrainingFailed) {
+  player.start(kGrandMasters);
+  std::set<i64> seen;
+  while (seen.size() < 2 && career().turn < 20) {
+    play_to(career().turn);
+    career().energy = seen.contains(1) ? 100 : 0;
+    const int speed = career().stats[kSpeed];
+    const DynValue reply = ask("exec_command", command(1, 101)).data;
+    const i64 state = py_int(reply["command_result"]["result_state"]);
+    EXPECT_EQ(state == 1, career().stats[kSpeed] < speed) << state;
+    seen.insert(state);
+  }
+  EXPECT_EQ(seen, (std::set<i64>{1, 2}));
+}
+
+TEST_F(CareerRules, ARaceReplayTimesEveryRunnerInFinishOrderAndNamesTheTraineesSkills) {
+  player.start(kGrandMasters);
+  play_to(kDebutTurn, Screen::RaceEntered);
+  const Race& race = game.world().races.at(career().running->program_id);
+  career().skills.clear();
+  for (const auto& [id, skill] : game.world().skills) {
+    if (career().skills.size() < 3 && skill.aptitude == -1) career().skills.push_back(id);
+  }
+  const std::vector<RaceRecord> records = race_records(ask("race_start").data);
+  ASSERT_EQ(records.size(), size_t{kFieldSize});
+  std::vector<RaceRecord> by_order = records;
+  std::ranges::sort(by_order, {}, &RaceRecord::order);
+  for (size_t order = 0; order < by_order.size(); ++order) {
+    EXPECT_EQ(by_order[order].order, static_cast<int>(order));
+    if (order > 0) {
+      EXPECT_GE(by_order[order].seconds, by_order[order - 1].seconds);
+    }
+  }
+  // About 17 metres a second.
+  EXPECT_NEAR(by_order[0].seconds, race.meters / 17.0, 0.01 * race.meters / 17.0);
+  for (size_t gate = 0; gate < records.size(); ++gate) {
+    const bool own = static_cast<int>(gate) + 1 == career().running->gate;
+    EXPECT_EQ(records[gate].skills, own ? career().skills : std::vector<int>{}) << gate;
+  }
+}
+
 TEST_F(CareerRules, AnOutingMayTurnIntoAGameThatHoldsTheCareerUntilItIsPlayedOut) {
   player.start(kUraFinale);
   player.play_until([](const Career& career) { return career.screen == Screen::Minigame; });
@@ -222,10 +296,8 @@ TEST_F(CareerRules, ALostRaceIsRunAgainForAFreeContinueAndThenForClocks) {
   player.start(kUraFinale);
   play_to(kDebutTurn, Screen::RaceEntered);
   career().stats.fill(1);
-  const std::string replay =
-      gzip_decompress(base64_decode_lenient(ask("race_start").data["race_scenario"].text()))
-          .value();
-  EXPECT_EQ(replay[replay.size() - 4 * (kFieldSize - career().running->gate + 1)], kFieldSize - 1);
+  EXPECT_EQ(race_records(ask("race_start").data).at(career().running->gate - 1).order,
+            kFieldSize - 1);
   expect_refused("finish_career", R"({"is_force_delete": true})"_json, kWrongState);
 
   for (const int type : {1, 2}) {

@@ -147,18 +147,19 @@ TEST_F(Donations, EveryLimitOfAGiftIsRefused) {
   EXPECT_EQ(donate(request, 3).code, kDonationLimit);
   const Reply given = donate(request, 2);
   ASSERT_EQ(given.code, kSuccess);
-  EXPECT_EQ(given.data["daily_donated_count"], 2);
+  EXPECT_EQ(given.data["daily_donated_count"], 1);
   EXPECT_EQ(donate(request, 1).code, kDonationLimit);
   EXPECT_EQ(game.account(kSecond).items[kSpeedNotes], 6 + 2);
-  // Ten a game day, whichever requests they go to.
+  // Ten donations a game day, of one or two items each, whichever requests they go to.
   const int other = open_request(410'000'000'003, kSpeedNotes);
+  account.social.donated_count = 10;
+  EXPECT_EQ(donate(other, 1).code, kDonationLimit);
   account.social.donated_count = 9;
-  EXPECT_EQ(donate(other, 2).code, kDonationLimit);
-  EXPECT_EQ(donate(other, 1).code, kSuccess);
-  EXPECT_EQ(ledger.total(Deed::ItemDonated), 3);
+  EXPECT_EQ(donate(other, 2).code, kSuccess);
+  EXPECT_EQ(ledger.total(Deed::ItemDonated), 4);
 }
 
-TEST_F(Donations, ADonorGivesTenItemsAGameDayAndTheBulkGiftKeepsTheSameLimits) {
+TEST_F(Donations, TheBulkGiftKeepsTheLimitsOfSingleGifts) {
   std::vector<int> requests;
   for (const i64 viewer_id : kAccounts) {
     if (viewer_id != kPracticeViewerId) requests.push_back(open_request(viewer_id, kSpeedNotes));
@@ -173,7 +174,7 @@ TEST_F(Donations, ADonorGivesTenItemsAGameDayAndTheBulkGiftKeepsTheSameLimits) {
   const Reply bulk = ask("club_donate_bulk",
                          DynObject{{"request_id_array", ids}, {"client_item_data_array", held}});
   ASSERT_EQ(bulk.code, kSuccess);
-  EXPECT_EQ(bulk.data["daily_donated_count"], 10);
+  EXPECT_EQ(bulk.data["daily_donated_count"], 5);
   EXPECT_TRUE(bulk.data["circle_item_donate_array"].items().at(0).contains("donate_id"));
   EXPECT_EQ(account.items[kSpeedNotes], 10);
   for (DynValue& row : held) row.set("number", 10);

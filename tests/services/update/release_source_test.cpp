@@ -21,8 +21,14 @@ TEST(FeedDocument, RefusesWhatIsNoReleaseFeedWithTheFaultsText) {
             "v5.7.4");
   EXPECT_EQ(feed_error("\xEF\xBB\xBF\xEF\xBB\xBF{}"),
             "Unexpected UTF-8 BOM (decode using utf-8-sig): line 1 column 1 (char 0)");
-  EXPECT_EQ(feed_error("{\"a\":\xFF}"),
-            "'utf-8' codec can't decode byte 0xff in position 5: invalid start byte");
+  for (const auto& [bytes, text] : {
+           std::pair{"{\"a\":\xFF}", "byte 0xff in position 5: invalid start byte"},
+           {"a\xE2\x82", "bytes in position 1-2: unexpected end of data"},
+           {"a\xE2\x41", "byte 0xe2 in position 1: invalid continuation byte"},
+           {"a\xF0\x9F\x98\x41", "bytes in position 1-3: invalid continuation byte"},
+       }) {
+    EXPECT_EQ(feed_error(bytes), "'utf-8' codec can't decode " + std::string(text)) << text;
+  }
   EXPECT_EQ(feed_error(std::string(128, '[') + std::string(128, ']')), "read");
   EXPECT_EQ(feed_error(std::string(129, '[') + std::string(129, ']')),
             "nested more than 128 levels deep (char 128) - not a release feed");

@@ -45,7 +45,7 @@ TEST_F(Operations, HelpMergesTheGamesTextsWithOurs) {
   EXPECT_EQ(help_code(100000), nullptr);
 
   const Answer help = client.get("/api/help/errors");
-  EXPECT_EQ(help.json["codes"].size(), 23);
+  EXPECT_EQ(help.json["codes"].size(), 37);
   EXPECT_EQ(help.json["functions"][0]["items"][0]["name"], "Run a career");
   EXPECT_THAT(help.body, testing::Not(testing::HasSubstr("{doing}")));
 }

@@ -8,6 +8,7 @@ const PAGES = [
   { id: 'veterans', title: 'Veterans', needsGame: true },
   { id: 'history', title: 'History' },
   { id: 'dailies', title: 'Dailies', needsGame: true },
+  { id: 'social', title: 'Social' },
   { id: 'schedule', title: 'Schedule' },
   { id: 'qorv', title: 'Community' },
   { id: 'accounts', title: 'Accounts', opensGroup: true },

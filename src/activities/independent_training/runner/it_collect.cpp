@@ -94,24 +94,24 @@ u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_h
           "independent training completion hook failed: the banked career's report could not be "
           "built");
     }
-    runner.record_store->delete_session_record();
-    if (run_after_bank_hooks && !served) {
-      if (runner.hooks.banked_daily_races) log_lines(runner, runner.hooks.banked_daily_races());
-      if (runner.dailies_between && runner.hooks.dailies_between) {
-        log_lines(runner, runner.hooks.dailies_between());
-      }
-    }
+    // A career banked while a start goes out is an older one: the record names the new start.
+    if (!runner.start_intent_kept) runner.record_store->delete_session_record();
+    if (run_after_bank_hooks && !served) it_after_bank_work(runner);
   }
   runner.after_bank_count->store(0);
   return banked.size();
 }
 
-void it_after_bank(ItRunner& runner) {
-  if (runner.busy->load()) return;
+void it_after_bank_work(ItRunner& runner) {
   if (runner.hooks.banked_daily_races) log_lines(runner, runner.hooks.banked_daily_races());
   if (runner.dailies_between && runner.hooks.dailies_between) {
     log_lines(runner, runner.hooks.dailies_between());
   }
+}
+
+void it_after_bank(ItRunner& runner) {
+  if (runner.busy->load()) return;
+  it_after_bank_work(runner);
   runner.after_bank_count->fetch_add(1);
 }
 
@@ -121,6 +121,7 @@ ItEndContext it_end_context(ItRunner& runner) {
                       .facts = runner.session_facts,
                       .clock_offset = runner.clock_offset,
                       .clock_offset_learned = runner.clock_offset_learned,
+                      .skill_settings_source = runner.skill_settings_source,
                       .skill_catalog = runner.skill_catalog,
                       .factors = runner.factors,
                       .banked_hook =
@@ -134,7 +135,8 @@ ItEndContext it_end_context(ItRunner& runner) {
                       .status_snapshot = [&runner] { return it_status_json(runner.handle, true); }};
 }
 
-bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings, bool forced) {
+bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings, bool forced,
+                     bool after_bank_work) {
   bool banked = false;
   {
     ItRunnerApi api = it_runner_api(runner, game);
@@ -143,7 +145,7 @@ bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings
     ItEndContext context = it_end_context(runner);
     banked = it_session_end(context, api, settings, forced);
   }
-  it_collect_finished(runner, game, true);
+  it_collect_finished(runner, game, after_bank_work);
   return banked;
 }
 

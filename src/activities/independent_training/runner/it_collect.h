@@ -14,7 +14,12 @@ namespace velmor::activities {
 u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_hooks);
 // Ends the finished session through the pass's wrapper and collects what it banked; true when the
 // career was banked.
-bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings, bool forced);
+bool it_end_and_bank(ItRunner& runner, ItGameApi& game, const DynValue& settings, bool forced,
+                     bool after_bank_work = true);
+// The program's work right after a bank: the veteran locks settled, and the dailies between
+// careers. The runner counts a bank first, so that a program stopped during this work continues
+// its run from the right count.
+void it_after_bank_work(ItRunner& runner);
 // The dashboard's collect of a finished career while no run goes on: ends and banks it, hands each
 // banked-session record to `record`, and reports it. Answers whether it banked, or why it could
 // not try.

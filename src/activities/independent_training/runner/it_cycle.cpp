@@ -155,9 +155,11 @@ ItCycleNext running_unknown(ItRunner& runner, ItGameApi& game, ItRunPlan& plan) 
       }
     }
   }
-  it_collect_finished(runner, game, true);
+  const u64 banked = it_collect_finished(runner, game, !ended);
   if (ended) {
-    if (it_session_limit_check(runner, plan)) return ItNextStop{};
+    const bool over = it_session_limit_check(runner, plan);
+    if (banked > 0) it_after_bank_work(runner);
+    if (over) return ItNextStop{};
     return ItNextState{"idle"};
   }
   if (runner.gave_up && !runner.handle.stop_requested()) return ItNextState{"idle"};
@@ -214,9 +216,11 @@ ItCycleNext finished(ItRunner& runner, ItGameApi& game, ItRunPlan& plan) {
   }
   it_status_set(runner.handle, "finished", "collecting", "Session finished — collecting…");
   it_status_log(runner.handle, "Independent Training session finished.");
-  if (it_end_and_bank(runner, game, plan.settings, false)) {
+  if (it_end_and_bank(runner, game, plan.settings, false, false)) {
     runner.collect_failures = 0;
-    if (it_session_limit_check(runner, plan)) return ItNextStop{};
+    const bool over = it_session_limit_check(runner, plan);
+    it_after_bank_work(runner);
+    if (over) return ItNextStop{};
     return ItNextAgain{"idle"};
   }
   if (runner.session_gone) {

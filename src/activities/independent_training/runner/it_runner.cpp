@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include <fmt/core.h>
 
@@ -111,6 +113,18 @@ ItProgress it_status_reread(ItRunner& runner, ItGameApi& game) {
     }
   }
   return it_progress_parse(reply, runner.clock_offset, runner.clock());
+}
+
+void it_start_intent_save(ItRunner& runner, const std::string& account_key, i64 scenario_id) {
+  if (account_key.empty()) return;
+  runner.record_store->save_session_record(it_session_record(
+      account_key, std::numeric_limits<double>::quiet_NaN(), scenario_id, runner.clock().now()));
+  runner.start_intent_kept = true;
+}
+
+void it_start_intent_settle(ItRunner& runner, bool start_unanswered) {
+  if (!std::exchange(runner.start_intent_kept, false) || start_unanswered) return;
+  runner.record_store->delete_session_record();
 }
 
 ItAccountReading it_account_read(ItRunner& runner, ItGameApi& game) {

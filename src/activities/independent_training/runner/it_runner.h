@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "activities/independent_training/runner/it_game_data.h"
 #include "activities/independent_training/runner/it_hooks.h"
 #include "activities/independent_training/runner/it_status.h"
 #include "activities/independent_training/sessions/record_store.h"
@@ -160,11 +161,15 @@ struct ItRunner {
   std::optional<std::string> box_message;
   bool box_retry = false;
   double session_began = 0;
+  // The session record on disk names the start of this pass, which has not been answered yet.
+  bool start_intent_kept = false;
   bool search_interrupted = false;
   // The game's own words for a result code; empty when it has none.
   std::function<std::string(i64 code)> code_explainer;
-  // The game data the marks were made under, if it can be told.
-  std::function<std::optional<std::pair<std::string, std::string>>()> data_signature;
+  ItGameData game_data;
+  // The skill settings that the start's priority skills and the end's purchase go by: the run's
+  // preset as it stands now, so that a change made meanwhile counts.
+  std::function<std::optional<DynValue>()> skill_settings_source;
 
   Clock& clock() const { return *handle.clock; }
   ItSessionLog session_log() const;
@@ -188,6 +193,15 @@ bool it_wait_slices(ItRunner& runner, double seconds,
 ItRunnerApi it_runner_api(ItRunner& runner, ItGameApi& game);
 // Reads the session's status afresh.
 ItProgress it_status_reread(ItRunner& runner, ItGameApi& game);
+
+// Before a start goes out the session record names it, without an end yet: a start that the game
+// applied but whose reply never came back (the program was killed meanwhile) is then found at the
+// next launch, which asks the game whether a session runs before anything else is sent. Nothing
+// is written without an account.
+void it_start_intent_save(ItRunner& runner, const std::string& account_key, i64 scenario_id);
+// After a start search that started nothing: its record goes, unless a start went out without an
+// answer, which the next status read settles.
+void it_start_intent_settle(ItRunner& runner, bool start_unanswered);
 
 // What career the account holds, as the watchdog and the session step read it.
 struct ItAccountReading {

@@ -13,6 +13,8 @@
 #include "activities/independent_training/sessions/it_game_api.h"
 #include "activities/independent_training/sessions/marks_store.h"
 #include "activities/independent_training/sessions/session_start.h"
+#include "activities/independent_training/sessions/start_drive.h"
+#include "activities/independent_training/start/race_entries.h"
 #include "core/text/text.h"
 #include "core/time/clock.h"
 #include "core/time/date_time.h"
@@ -25,6 +27,19 @@ constexpr double kPausePollSeconds = 2.0;
 constexpr double kTpWaitSlice = 5;
 
 ItStepOutcome outcome_of(const ItRunner& runner) { return runner.start_state->step_outcome; }
+
+std::optional<ItDataSignature> data_signature_of(ItRunner& runner) {
+  return runner.game_data.signature ? runner.game_data.signature() : std::nullopt;
+}
+
+data::SharedGameData game_data_of(ItRunner& runner) {
+  return runner.game_data.current ? runner.game_data.current() : nullptr;
+}
+
+std::string card_label_of(ItRunner& runner, i64 card_id) {
+  const data::SharedGameData game_data = game_data_of(runner);
+  return game_data ? it_card_label(*game_data, card_id) : fmt::format("card {}", card_id);
+}
 
 std::vector<i64> parent_ids_of(const DynValue& setup) {
   std::vector<i64> ids;
@@ -134,6 +149,7 @@ ItCycleNext started(ItRunner& runner, ItRunPlan& plan, const ItStartResult& resu
     runner.record_store->save_session_record(
         it_session_record(plan.viewer_key, ends_at, scenario_id, runner.session_began));
   }
+  runner.start_intent_kept = false;
   return ItNextStatus{"running", result.seconds_left};
 }
 
@@ -218,6 +234,27 @@ std::optional<ItVeteranBox> veteran_box_of(ItRunner& runner, ItGameApi& game) {
   return ItVeteranBox{.held = *held};
 }
 
+// A day after a game update a refusal is often the update's; so is one whose last accepted start
+// was made under other game data.
+constexpr double kRecentDataChangeSeconds = 86400;
+
+bool data_changed_lately(ItRunner& runner) {
+  const std::optional<ItDataSignature> signature = data_signature_of(runner);
+  if (!signature) return false;
+  const double changed_at = runner.game_data.changed_at ? runner.game_data.changed_at() : 0;
+  if (changed_at > 0 && runner.clock().now() - changed_at < kRecentDataChangeSeconds) return true;
+  const std::string& key = runner.start_state->account_key;
+  if (key.empty()) return false;
+  const auto loaded = ItMarksStore(runner.marks_file()).load();
+  const DynValue& last_ok = loaded.document ? (*loaded.document)[key]["last_ok"] : DynValue::null();
+  if (!last_ok.is_object()) return false;
+  const auto differs = [](const DynValue& then, const std::string& now) {
+    return then.is_string() && !then.text().empty() && !now.empty() && then.text() != now;
+  };
+  return differs(last_ok["data_sig"], signature->first) ||
+         differs(last_ok["app_ver"], signature->second);
+}
+
 ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 busy_today) {
   ItSessionStartState& start = *runner.start_state;
   ItWaitState state{.code = start.refusal_code,
@@ -230,7 +267,8 @@ ItWaitState wait_facts(ItRunner& runner, ItGameApi& game, bool just_banked, u64 
                     .no_answer_run = static_cast<u64>(runner.failure_streak),
                     .auto_ssr_pick = start.auto_ssr_pick,
                     .just_banked = just_banked,
-                    .tp_refill_on = runner.tp_recover_allowed};
+                    .tp_refill_on = runner.tp_recover_allowed,
+                    .data_changed = data_changed_lately(runner)};
   std::vector<std::pair<std::string, i64>> tally = start.refusal_tally;
   std::ranges::stable_sort(tally, std::greater{}, &std::pair<std::string, i64>::second);
   for (const auto& [text, count] : tally) {
@@ -423,16 +461,67 @@ std::optional<DynValue> borrow_limit_settle(ItRunner& runner, DynValue setup) {
   return std::nullopt;
 }
 
+// Tables regenerated after master.mdb changed are read from here on; the user hears so.
+void game_data_reload(ItRunner& runner) {
+  if (runner.game_data.reload && runner.game_data.reload()) {
+    it_status_log(runner.handle,
+                  "The game's data changed (master.mdb was updated) - Independent Training now "
+                  "uses the regenerated tables.");
+  }
+}
+
+// A setup that breaks one of the game's start rules is never sent.
+bool breaks_start_rules(ItRunner& runner, const DynValue& setup) {
+  const data::SharedGameData game_data = game_data_of(runner);
+  if (!game_data) return false;
+  const i64 pinned = runner.start_state->pinned_friend.card_id;
+  const std::vector<std::string> problems =
+      it_deck_problems(*game_data, setup, DynObject{{"friend_card_id", pinned}});
+  if (problems.empty()) return false;
+  const std::string text = fmt::format(
+      "This setup can't start - the game would refuse it: {}. Change the trainee, the deck{} on "
+      "the account's Training tab; no start was sent.",
+      join(problems, "; "), pinned != 0 ? " or the pinned borrowed card" : "");
+  it_status_log(runner.handle, text);
+  it_status_set_message(runner.handle, text);
+  return true;
+}
+
+// The races the game refused for this trainee before are what the start leaves out first when the
+// whole Agenda is refused again.
+void refused_races_load(ItRunner& runner, const DynValue& setup) {
+  ItSessionStartState& start = *runner.start_state;
+  std::vector<std::pair<i64, i64>>& refused = start.drive.refused_races;
+  refused.clear();
+  const DynValue& chara = setup["start_chara"];
+  const i64 trainee = py_int_or_zero(chara["card_id"]);
+  if (trainee == 0 || start.account_key.empty()) return;
+  refused = it_refused_races(ItMarksStore(runner.marks_file()), start.account_key, trainee,
+                             py_int_or_zero(chara["scenario_id"]), data_signature_of(runner));
+  if (refused.empty()) return;
+  const data::SharedGameData game_data = game_data_of(runner);
+  std::vector<std::string> labels;
+  for (const auto& [year, program] : refused) {
+    const DynValue id(program);
+    labels.push_back(race_label(game_data ? &game_data->races : nullptr, &id));
+  }
+  it_status_log(runner.handle,
+                fmt::format("Last time the game refused {} for this trainee - if the full race "
+                            "schedule is refused again, Velmor tries it without {} next instead of "
+                            "searching race by race.",
+                            join(labels, ", "), refused.size() == 1 ? "that race" : "those races"));
+}
+
 // The pinned borrowed card, unless the game refused every start with it for this trainee and
-// scenario: then the start borrows another, and the user hears so once a run.
+// scenario: then the start borrows another, and the user hears so once a run. The start reads
+// what this settles: the card it pins (none while it is set aside) and the set-aside card.
 DynValue pinned_card_settle(ItRunner& runner, DynValue setup) {
   ItSessionStartState& start = *runner.start_state;
   start.card_set_aside.reset();
   ItFriendCard pinned = runner.hooks.friend_card ? runner.hooks.friend_card() : ItFriendCard{};
   if (pinned.card_id != 0 && !start.account_key.empty()) {
     const ItMarksStore marks(runner.marks_file());
-    const std::optional<ItDataSignature> signature =
-        runner.data_signature ? runner.data_signature() : std::nullopt;
+    const std::optional<ItDataSignature> signature = data_signature_of(runner);
     const DynValue& chara = setup["start_chara"];
     if (it_set_aside_lookup(marks, start.account_key, pinned.card_id,
                             py_int_or_zero(chara["card_id"]), py_int_or_zero(chara["scenario_id"]),
@@ -446,7 +535,7 @@ DynValue pinned_card_settle(ItRunner& runner, DynValue setup) {
             "with it for this trainee and scenario, so Velmor borrows a different SSR at max limit "
             "break instead. Pin another borrowed card in the account's Training settings; the mark "
             "clears after the next game update.",
-            fmt::format("card {}", pinned.card_id)));
+            card_label_of(runner, pinned.card_id)));
         it_status_log(runner.handle, text);
         it_status_set_message(runner.handle, text);
         runner.handle.run_info->lock()->borrow_note = text;
@@ -508,6 +597,7 @@ std::optional<ItStartResult> own_parents_retry(ItRunner& runner, ItGameApi& game
 ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue& fallback_setup,
                               const DynValue& preset, u32 flags) {
   ItSessionStartState& start = *runner.start_state;
+  game_data_reload(runner);
   start.step_outcome = ItStepOutcome::Refusal;
   start.refusal_code.reset();
   start.call_code.reset();
@@ -543,7 +633,10 @@ ItStartResult it_session_step(ItRunner& runner, ItGameApi& game, const DynValue&
   const i64 viewer_id = game.signed_in_viewer_id();
   start.account_key = viewer_id == 0 ? std::string() : std::to_string(viewer_id);
   setup = pinned_card_settle(runner, std::move(setup));
+  if (breaks_start_rules(runner, setup))
+    return stopped_with(runner, ItStepOutcome::SetupCannotStart);
   runner.last_setup = setup;
+  refused_races_load(runner, setup);
   {
     auto info = runner.handle.run_info->lock();
     info->scenario_id = py_int_or_zero(setup["start_chara"]["scenario_id"]);

@@ -118,6 +118,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
                     .log = [handle](const std::string& text) { it_status_log(handle, text); }},
         .info = {.game_data = *game_data,
                  .catalog = &skill_choices,
+                 .skill_settings_source = runner.skill_settings_source,
                  .log = runner.log,
                  .plan_update = [handle](const ItPlanUpdate& update) {
                    it_plan_update(handle, update);
@@ -129,7 +130,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
     const DynValue& chara = setup["start_chara"];
     const i64 trainee = chara["card_id"].as_int().value_or(0);
     const i64 scenario = chara["scenario_id"].as_int().value_or(0);
-    const auto signature = shared->data_signature ? shared->data_signature() : std::nullopt;
+    const auto signature = runner.game_data.signature ? runner.game_data.signature() : std::nullopt;
     drive.accepted = [&, trainee, scenario, signature](const ItStartPlan& plan,
                                                        const DynValue& shape, i64 tp_cost,
                                                        const DynValue& reply) {
@@ -155,7 +156,7 @@ ItSessionStart it_session_start_plug(ItStartServices services) {
         .state = state,
         .drive = drive,
         .marks = &marks,
-        .data_signature = shared->data_signature,
+        .data_signature = runner.game_data.signature,
         .no_answer_code =
             [shared](i64 code) { return shared->is_maintenance && shared->is_maintenance(code); },
         .collect_finished =

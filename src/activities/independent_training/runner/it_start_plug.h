@@ -15,7 +15,6 @@ namespace velmor::activities {
 
 struct ItStartServices {
   std::function<data::SharedGameData()> game_data;
-  std::function<std::optional<ItDataSignature>()> data_signature;
   // The game's own words for a result code, if it has any.
   std::function<std::optional<std::string>(i64 code)> code_detail;
   std::function<bool(i64 code)> is_maintenance;

@@ -158,9 +158,10 @@ std::vector<ItRaceKey> it_refused_races(const ItMarksStore& store, const std::st
     if (it_mark_stale(mark["data_sig"].text(), mark["app_ver"].text(), signature)) continue;
     std::vector<ItRaceKey> races;
     for (const DynValue& pair : mark["races"].items()) {
-      const auto year = try_int(pair[size_t{0}]);
+      if (!pair.is_array()) continue;
       const auto program = try_int(pair[size_t{1}]);
-      if (year && program) races.emplace_back(*year, *program);
+      if (program && *program != 0)
+        races.emplace_back(try_int(pair[size_t{0}]).value_or(0), *program);
     }
     return races;
   }

@@ -7,6 +7,7 @@
 
 #include "activities/independent_training/sessions/banked_report.h"
 #include "activities/independent_training/sessions/deck_array.h"
+#include "activities/independent_training/sessions/session_progress.h"
 #include "core/value/value.h"
 #include "game/api/game_error.h"
 
@@ -344,7 +345,14 @@ DynValue ItRunnerApi::gain_skills(const DynValue& items, i64 current_turn) {
 DynValue ItRunnerApi::start(const DynValue& payload, const DynValue& start_info,
                             ItStartRequest& request) {
   if (refill_armed_) refill_before_start(payload);
-  DynValue reply = inner_.start(payload, start_info, request);
+  if (before_start) before_start();
+  DynValue reply;
+  try {
+    reply = inner_.start(payload, start_info, request);
+  } catch (const Error& error) {
+    if (!it_error_code(error)) start_unanswered_ = true;
+    throw;
+  }
   last_start_ = std::array<DynValue, 3>{payload, start_info, reply};
   return reply;
 }

@@ -68,6 +68,8 @@ class ItRunnerApi final : public ItSessionApi {
   // The TP drinks the account holds, read afresh (the game view's count unless set); a refill that
   // fails part-way is counted by the drinks it took.
   std::function<std::optional<i64>()> drink_stock;
+  // Called just before a start goes out, once TP is topped up.
+  std::function<void()> before_start;
 
   void prepare(ItPreparedAnswer answer) { prepared_.push_back(std::move(answer)); }
   // Lets the next start top TP up, as a start information asked of the game would.
@@ -76,6 +78,8 @@ class ItRunnerApi final : public ItSessionApi {
   std::optional<u64> unsupported_scenario() const { return unsupported_scenario_; }
   // The accepted start's payload, start info and reply.
   const std::optional<std::array<DynValue, 3>>& last_start() const { return last_start_; }
+  // Whether a start went out and no answer came back: the game may have applied it.
+  bool start_unanswered() const { return start_unanswered_; }
 
   DynValue status_load() override;
   DynValue load_index() override;
@@ -121,6 +125,7 @@ class ItRunnerApi final : public ItSessionApi {
   std::optional<std::array<DynValue, 3>> last_start_;
   i64 drink_count_ = 0;
   bool refill_armed_ = false;
+  bool start_unanswered_ = false;
 };
 
 }  // namespace velmor::activities

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "activities/independent_training/sessions/agenda_build.h"
 #include "activities/independent_training/sessions/deck_array.h"
 #include "activities/independent_training/sessions/runner_api.h"
 #include "activities/independent_training/start/session_plan.h"
@@ -120,8 +121,6 @@ class SessionStart {
                        u32 flags) {
     const ItSessionLog log = runner_.session_log();
     state_.step_outcome = ItStepOutcome::None;
-    settle_pinned_card(setup);
-    const DynValue start_selection = selection_for_start(selection, preset);
     if (!runner_.handle.stop_requested() && runner_.hooks.auto_delete_on_full &&
         runner_.hooks.auto_delete_on_full()) {
       early_cleanup(log, setup);
@@ -136,6 +135,10 @@ class SessionStart {
       log.say(fmt::format("pre_start failed: {}", error.what()));
       return {};
     }
+
+    std::optional<ItAgenda> agenda = agenda_of(log, start_info, setup, preset);
+    if (!agenda) return {};
+    const DynValue start_selection = selection_for_start(agenda->start_request, selection, preset);
 
     ItRunnerApi api(game_, runner_.reply_log, log);
     api.prepare({.kind = ItPreparedAnswer::Kind::StartInfo, .reply = start_info});
@@ -160,14 +163,21 @@ class SessionStart {
       api.excluded_friend_card = card;
     };
     env_.drive.card_refusal_hook = [this](const DynValue& refusal) { set_aside(refusal); };
+    api.before_start = [this, scenario = quiet_or_zero(setup["start_chara"]["scenario_id"])] {
+      it_start_intent_save(runner_, state_.account_key, scenario);
+    };
     const ItStartResult result =
         it_start_after_bank(env_.drive, api, setup, start_selection, options);
     env_.drive.exclude_borrowed_card = nullptr;
     env_.drive.card_refusal_hook = nullptr;
-    if (!result.started) note_refused_pin();
+    if (!result.started) {
+      it_start_intent_settle(runner_, api.start_unanswered());
+      note_refused_pin();
+    }
 
     count_drinks(api, drink_limit, log);
-    it_plan_update(runner_.handle, {.skill_source = "velmor"});
+    it_plan_update(runner_.handle, {.race_source = agenda->use_game_agenda ? "in-game" : "velmor",
+                                    .skill_source = "velmor"});
     tally_refusals();
     state_.tp_cost = accepted_cost(api).value_or(kDefaultTpCost);
     const bool run_over = count_banked_meanwhile(api, preset);
@@ -195,24 +205,38 @@ class SessionStart {
   }
 
  private:
-  // The borrowed card the account pins, and whether the game refused every start with it for this
-  // trainee and scenario before.
-  void settle_pinned_card(const DynValue& setup) {
-    if (runner_.hooks.friend_card) state_.pinned_friend = runner_.hooks.friend_card();
-    state_.card_set_aside.reset();
-    if (state_.pinned_friend.card_id == 0 || !env_.marks) return;
-    const DynValue& chara = setup["start_chara"];
-    const auto mark =
-        it_set_aside_lookup(*env_.marks, state_.account_key, state_.pinned_friend.card_id,
-                            quiet_or_zero(chara["card_id"]), quiet_or_zero(chara["scenario_id"]),
-                            env_.data_signature ? env_.data_signature() : std::nullopt);
-    if (mark) state_.card_set_aside = mark->card;
+  // The session's race agenda; nothing when the preset can't give one, and the start waits.
+  std::optional<ItAgenda> agenda_of(const ItSessionLog& log, const DynValue& start_info,
+                                    const DynValue& setup, const DynValue& preset) {
+    const bool pinned = state_.pinned_friend.card_id != 0 && !state_.card_set_aside;
+    try {
+      return it_agenda_build({.game_data = env_.drive.game_data,
+                              .handle = runner_.handle,
+                              .friend_viewer_id = pinned ? state_.pinned_friend.viewer_id : 0,
+                              .friend_card_id = pinned ? state_.pinned_friend.card_id : 0},
+                             start_info, preset, setup);
+    } catch (const Error& error) {
+      state_.step_outcome = ItStepOutcome::SetupCannotStart;
+      log.say(
+          fmt::format("Could not assemble the session's race/skill plan from the preset ({}). "
+                      "Fix the preset on the account's Training tab - retrying on the normal "
+                      "schedule.",
+                      error.what()));
+      return std::nullopt;
+    }
   }
 
-  // The selection the drive reads: the pinned card (none while it is set aside), whether a
-  // blocking career may be deleted, and the plan's succession-point hint.
-  DynValue selection_for_start(const DynValue& selection, const DynValue& preset) const {
-    DynValue chosen = selection.is_object() ? selection : DynValue(DynObject{});
+  // What the drive reads: the agenda's copy of the preset, the selection's own choices, the
+  // pinned card (none while it is set aside), whether a blocking career may be deleted, and the
+  // plan's succession-point hint.
+  DynValue selection_for_start(const DynValue& start_request, const DynValue& selection,
+                               const DynValue& preset) const {
+    DynValue chosen = start_request.is_object() ? start_request : DynValue(DynObject{});
+    if (selection.is_object()) {
+      for (const auto& member : selection.members()) {
+        if (!chosen.contains(member.key)) chosen.set(member.key, member.value);
+      }
+    }
     const bool pinned = state_.pinned_friend.card_id != 0 && !state_.card_set_aside;
     if (!chosen.contains("friend_card_id"))
       chosen.set("friend_card_id", pinned ? state_.pinned_friend.card_id : 0);

@@ -175,6 +175,7 @@ class StartDrive {
                                   i64 second) { return api_.parent_order_known(first, second); }};
     StartPlanFacts facts;
     facts.current_tp = api_.cached_current_tp();
+    facts.refused_last_time = state_.refused_races;
     const ItStartPlan plan =
         it_start_request(env_.info, std::move(facts), questions, party_reply, selection_, setup);
     state_.first_tp_cost = plan.tp_costs.front();

@@ -37,6 +37,8 @@ struct ItStartState {
   bool card_test_enabled = true;
   std::vector<i64> tested_cards;
   i64 excluded_borrow_card = 0;
+  // Races the game refused for this trainee and scenario in an earlier session, (year, program).
+  std::vector<std::pair<i64, i64>> refused_races;
   // Session-expired answers of the status in a row, and the last re-sign-in.
   i64 expired_streak = 0;
   std::optional<double> last_resign_in_at;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "activities/independent_training/sessions/agenda_build.h"
 #include "activities/independent_training/sessions/session_progress.h"
 #include "activities/independent_training/start/agenda_shapes.h"
 #include "activities/independent_training/start/race_entries.h"
@@ -140,8 +141,9 @@ void it_start_info(const ItStartInfoEnv& env, StartPlanFacts& facts, const DynVa
         "No race schedule set on this account's page - running with the trainee's objective races "
         "only.");
   } else {
+    const bool agenda_used = it_agenda_source_mode(working) != "velmor";
     const std::string tail =
-        reserved.empty()
+        reserved.empty() || agenda_used
             ? "."
             : fmt::format(" - the {}-race Agenda reserved in game is not used.", reserved.size());
     env.log.say(fmt::format("Using your race schedule ({} race(s) after merging objectives){}",

@@ -7,6 +7,7 @@
 #include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/runner/it_wait_reason.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
+#include "activities/independent_training/sessions/agenda_build.h"
 #include "activities/independent_training/sessions/session_start.h"
 #include "career/support/practice_account.h"
 #include "practice/independent/idle_calls.h"
@@ -206,6 +207,85 @@ TEST_F(PracticeRunner, AFullBoxWithoutAutoDeleteWaitsAndSaysHowToFreeASlot) {
         "Veteran storage is full (code 2511) - Independent Training "
         "can't start until a slot is freed.");
   })) << log.back().detail;
+}
+
+}  // namespace
+}  // namespace velmor::activities
+
+namespace velmor::activities {
+namespace {
+
+// The session record is written before the start goes out, so that a start applied by the game
+// but never answered is found again; a start the game refused leaves none behind.
+TEST_F(PracticeRunner, AStartLeavesItsSessionRecordUnlessTheGameRefusedIt) {
+  const struct {
+    practice::FaultKind kind;
+    int code;
+    bool record_after_the_start;
+    int banked;
+  } cases[] = {{practice::FaultKind::LoseReply, 0, true, 1},
+               {practice::FaultKind::Refuse, 2509, false, 0}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(static_cast<int>(row.kind));
+    const size_t banked_before = deeds(practice::Deed::IdleBanked);
+    size_t reports = 0;
+    runner.hooks.completion = [&](const DynValue&) { ++reports; };
+    runner.session_start =
+        it_session_start_plug({.game_data = [this] { return data.service.holder().current(); }});
+    inject({.endpoint = "it_start", .kind = row.kind, .code = row.code, .times = -1});
+    std::optional<std::optional<DynValue>> record_at_wait;
+    clock.on_wait = [&](double) {
+      if (record_at_wait || handle.run_info->lock()->phase != "retrying") return;
+      record_at_wait = runner.record_store->load_session_record();
+      server.backstage()->faults.clear();
+      if (!row.record_after_the_start) it_stop_request(handle);
+    };
+    run(1);
+    ASSERT_TRUE(record_at_wait.has_value()) << message();
+    EXPECT_EQ(record_at_wait->has_value(), row.record_after_the_start);
+    if (row.record_after_the_start) {
+      EXPECT_EQ((**record_at_wait)["viewer_id"], DynValue(std::to_string(account().viewer_id)));
+      EXPECT_TRUE((**record_at_wait)["ends_at"].is_null()) << "the start had no answer";
+    }
+    EXPECT_EQ(deeds(practice::Deed::IdleBanked) - banked_before, static_cast<size_t>(row.banked));
+    EXPECT_EQ(reports, static_cast<size_t>(row.banked)) << "each banked session is reported";
+    EXPECT_FALSE(runner.record_store->load_session_record()) << "banked or never started";
+    it_runner_reset_for_run(runner);
+  }
+  EXPECT_EQ(deeds(practice::Deed::IdleStarted), 1) << "the lost reply was never resent";
+}
+
+}  // namespace
+}  // namespace velmor::activities
+
+namespace velmor::activities {
+namespace {
+
+// The fan fills of the practice trainee's agenda, over the practice game's own data.
+TEST_F(PracticeRunner, EachFanFillAddsRacesToFreeTurnsAndTheStartRunsThem) {
+  const struct {
+    const char* key;
+    DynValue value;
+    const char* mode;
+    const char* opening;
+  } cases[] = {{"_fill_g1_races", true, "all_g1", "All G1s: adding "},
+               {"_fan_farm", "yes", "fan_farm", "Fan farming: adding "},
+               {"_fan_fill", DynValue(), "fan_support", "Fan support: adding "}};
+  const data::SharedGameData game_data = data.service.holder().current();
+  const DynValue setup = start_request()["single_mode_start_common"];
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.mode);
+    const ItAgenda agenda = it_agenda_build({.game_data = *game_data, .handle = handle},
+                                            DynObject{}, DynObject{{row.key, row.value}}, setup);
+    ASSERT_FALSE(agenda.added_races.empty());
+    EXPECT_EQ(agenda.fill_mode, row.mode);
+    EXPECT_TRUE(agenda.fill_message->starts_with(row.opening)) << *agenda.fill_message;
+    EXPECT_EQ(agenda.start_request["extra_race_list"].items().size(), agenda.added_races.size());
+  }
+  const ItAgenda none = it_agenda_build({.game_data = *game_data, .handle = handle}, DynObject{},
+                                        DynObject{{"_fan_fill", false}}, setup);
+  EXPECT_TRUE(none.added_races.empty());
+  EXPECT_FALSE(none.fill_message);
 }
 
 }  // namespace

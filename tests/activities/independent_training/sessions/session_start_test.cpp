@@ -1,5 +1,7 @@
 #include "activities/independent_training/sessions/session_start.h"
 
+#include "activities/independent_training/runner/it_session_loop.h"
+
 #include "activities/independent_training/sessions/fake_session_api.h"
 #include "core/json/json.h"
 #include "support/support.h"
@@ -215,23 +217,41 @@ namespace velmor::activities {
 namespace {
 
 TEST_F(SessionStartTest, APinnedCardSetAsideForTheSetupIsNotPinnedForTheStart) {
-  it_set_aside_record(marks, "77",
+  // The session step settles the pinned card once; the start it hands over to reads the result.
+  runner->start_state = std::shared_ptr<ItSessionStartState>(&state, [](ItSessionStartState*) {});
+  runner->game_data.signature = [] {
+    return std::optional<ItDataSignature>(ItDataSignature{"sig", "1.0"});
+  };
+  const ItMarksStore step_marks(runner->marks_file());
+  it_set_aside_record(step_marks, "77",
                       {.card = 30012, .trainee = 100101, .scenario = 4, .data_sig = "sig"});
   runner->hooks.friend_card = [] { return ItFriendCard{.viewer_id = 9, .card_id = 30012}; };
+  DynValue started_with;
+  runner->session_start = [&](ItRunner&, ItGameApi& api, const ItAccountReading&,
+                              const DynValue& setup, const DynValue& preset, u32 flags) {
+    started_with = setup;
+    auto start_env = env();
+    start_env.marks = &step_marks;
+    return ItStartResult{
+        .started = it_session_start(start_env, api, setup, DynObject{}, preset, flags).started};
+  };
   game.answer("start", DynObject{});
-  auto start_env = env();
-  EXPECT_TRUE(it_session_start(start_env, game, kSetup, DynObject{}, DynObject{}).started);
+  EXPECT_TRUE(it_session_step(*runner, game, kSetup, DynObject{}, kItStepFirstPass).started);
   EXPECT_EQ(state.card_set_aside, 30012);
-  EXPECT_EQ(json_loads_value(folder.read("marks.json"))["77"]["last_ok"]["support_card"],
+  EXPECT_EQ(state.pinned_friend.card_id, 0);
+  EXPECT_EQ(started_with["start_chara"]["friend_support_card_info"]["support_card_id"],
+            DynValue(0));
+  EXPECT_EQ(json_loads_value(folder.read("it_marks.json"))["77"]["last_ok"]["support_card"],
             DynValue(0));
 
   // Once the game data changes the mark is stale, and the card is pinned again.
-  start_env.data_signature = [] {
+  runner->game_data.signature = [] {
     return std::optional<ItDataSignature>(ItDataSignature{"sig-2", "1.0"});
   };
   game.answer("start", DynObject{});
-  it_session_start(start_env, game, kSetup, DynObject{}, DynObject{});
+  it_session_step(*runner, game, kSetup, DynObject{}, kItStepFirstPass);
   EXPECT_FALSE(state.card_set_aside);
+  EXPECT_EQ(state.pinned_friend.card_id, 30012);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "engines/simulator/sim_world_build.h"
+
+#include "core/error.h"
+#include "engines/gm_race/field_model.h"
+#include "engines/gm_race/race_model_file.h"
+#include "engines/gm_world/gm_world_model.h"
+#include "engines/sim_data/embedded_tables.h"
+#include "engines/sim_data/race_tables.h"
+#include "engines/simulator/support_tables.h"
+
+namespace velmor::engines {
+namespace {
+
+template <class T>
+std::shared_ptr<const T> read_document(std::string_view text,
+                                       Outcome<T> (*parse)(std::string_view)) {
+  if (text.empty()) return nullptr;
+  auto parsed = parse(text);
+  if (!parsed) throw runtime_error(parsed.error());
+  return std::make_shared<const T>(std::move(*parsed));
+}
+
+}  // namespace
+
+SimWorldDocuments shipped_sim_world_documents() {
+  return {embedded_table("gm_race_model.json"), embedded_table("gm_field.json"),
+          embedded_table("gm_skill_act.json")};
+}
+
+SimWorld sim_world_build(std::shared_ptr<const GmWorldModel> model,
+                         const SimWorldDocuments& documents) {
+  SimWorld world;
+  world.residuals = model->residuals;
+  world.modelled = world.residuals ? world.residuals->modelled : 0;
+  world.sim_mode = model->sim_mode;
+  world.rule_switch = model->rule_switch ? 1 : 0;
+  world.support_source = std::make_shared<SupportTableSource>(sim_card_table_base(*model));
+  world.model = std::move(model);
+  // The race tables are the program's own, shared for its whole run.
+  world.races = std::shared_ptr<const RaceTables>(&race_tables(), [](const RaceTables*) {});
+  world.race_model = read_document(documents.race_model, &gm_race_model_parse);
+  world.field_model = read_document(documents.field_model, &gm_field_model_parse);
+  world.skill_activation = read_document(documents.skill_activation, &skill_act_table_parse);
+  return world;
+}
+
+}  // namespace velmor::engines

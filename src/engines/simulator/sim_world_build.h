@@ -1,0 +1,25 @@
+// The world the simulator steps in, made from a built world model: its residuals and the fixed
+// rules they list, the race tables, the fitted race outcome, field and skill-activation documents
+// that ship in the program (or the caller's), and the source of the deck support tables.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engines/simulator/sim_tables.h"
+
+namespace velmor::engines {
+
+// The texts of the three fitted race documents; an empty text leaves its model out.
+struct SimWorldDocuments {
+  std::string_view race_model;
+  std::string_view field_model;
+  std::string_view skill_activation;
+};
+SimWorldDocuments shipped_sim_world_documents();
+
+// A document that does not read throws its reader's text.
+SimWorld sim_world_build(std::shared_ptr<const GmWorldModel> model,
+                         const SimWorldDocuments& documents = shipped_sim_world_documents());
+
+}  // namespace velmor::engines

@@ -1,0 +1,106 @@
+// The support-card tables of a deck: one copy per deck key while anything holds it, the active
+// unique effects added where their type says, and the flags that say which effects are active.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "engines/simulator/support_tables.h"
+
+namespace velmor::engines {
+namespace {
+
+constexpr std::size_t kRows = 4;
+
+std::size_t float_list(int type) {
+  return static_cast<std::size_t>(
+      std::find(std::begin(kUniqueFloatEffects), std::end(kUniqueFloatEffects), type) -
+      std::begin(kUniqueFloatEffects));
+}
+
+// Cards 1 to 3 on rows 1 to 3; row r's conditional unique effect needs bond 50 and is of the
+// type and value given.
+SimCardTable tables(std::array<std::pair<i64, i64>, kRows> effects) {
+  SimCardTable t;
+  TrainingTable& training = t.training;
+  training.card_index = {0, 1, 2, 3};
+  training.u.assign(std::size(kUniqueFloatEffects), Reals(kRows, 0.0));
+  training.statb.assign(kRows * kStatCount, 0.0);
+  training.p.assign(1, Ints{});
+  for (const auto& [type, value] : effects) {
+    for (const i64 cell : {i64{50}, i64{0}, i64{0}, type, value}) training.p[0].push_back(cell);
+  }
+  // Rarity 1 reaches levels 1, 2 and 3 at 0, 100 and 300 experience.
+  training.rarity = {1, 1, 1, 1};
+  training.level_exp = {0, 0, 0, 0, 100, 300};
+  training.level_cols = 3;
+  training.uq_lv = {0, 2, 2, 3};
+  return t;
+}
+
+TEST(SupportTables, ADeckKeyAskedForAgainSharesOneCopyAndAnotherKeyBuildsItsOwn) {
+  SupportTableSource source(tables({}));
+  const std::vector<i64> ids{1, 2};
+  const auto first = sim_card_table_build(source, ids, std::vector<i64>{0, 0}, std::vector<u8>{});
+  EXPECT_EQ(first, sim_card_table_build(source, ids, std::vector<i64>{0, 0}, std::vector<u8>{}));
+  const auto other = sim_card_table_build(source, ids, std::vector<i64>{0, 5}, std::vector<u8>{});
+  EXPECT_NE(first, other);
+  EXPECT_EQ(first->training.statb, other->training.statb);
+  EXPECT_EQ(first->training.u, source.base().training.u);
+}
+
+TEST(SupportTables, AnActiveUniqueEffectIsAddedWhereItsTypeSays) {
+  SupportTableSource source(tables({{{0, 0}, {41, 10}, {5, 7}, {27, 3}}}));
+  const std::vector<i64> ids{1, 2, 3};
+  const auto added =
+      sim_card_table_build(source, ids, std::vector<i64>{0, 0, 0}, std::vector<u8>{1, 1, 1});
+  const Reals& statb = added->training.statb;
+  for (std::size_t stat = 0; stat < kStatCount; ++stat) {
+    EXPECT_EQ(statb[1 * kStatCount + stat], 10.0) << stat;
+    EXPECT_EQ(statb[2 * kStatCount + stat], stat == 2 ? 7.0 : 0.0) << stat;
+  }
+  EXPECT_EQ(added->training.u[float_list(27)][3], 3.0);
+  // A flag list shorter than the deck leaves the slots past it alone.
+  const auto partly =
+      sim_card_table_build(source, ids, std::vector<i64>{0, 0, 0}, std::vector<u8>{1});
+  EXPECT_EQ(partly->training.statb[1 * kStatCount], 10.0);
+  EXPECT_EQ(partly->training.statb[2 * kStatCount + 2], 0.0);
+}
+
+TEST(SupportTables, PastSevenCopiesThoseNoStateHoldsAreLetGo) {
+  SupportTableSource source(tables({}));
+  const std::vector<i64> ids{1};
+  const auto build = [&](i64 exp) {
+    return sim_card_table_build(source, ids, std::vector<i64>{exp}, std::vector<u8>{});
+  };
+  const auto held = build(0);
+  const SimCardTable* let_go = build(1).get();
+  for (i64 exp = 2; exp < 8; ++exp) build(exp);
+  build(8);  // the ninth key finds eight entries
+  EXPECT_EQ(build(0), held);
+  const auto rebuilt = build(1);
+  EXPECT_TRUE(rebuilt.get() != let_go || rebuilt.use_count() == 2);
+  EXPECT_EQ(rebuilt->training.statb, held->training.statb);
+}
+
+TEST(SupportTables, AUniqueEffectIsActiveOnceTheCardsLevelAndBondReachIt) {
+  const SimCardTable t = tables({{{0, 0}, {41, 10}, {41, 10}, {0, 0}}});
+  const std::vector<i64> ids{1, 2, 3, 0};
+  const std::vector<i64> targets{1, 2, 3};
+  struct Row {
+    std::vector<i64> exp;
+    std::vector<i64> bonds;
+    std::vector<u8> flags;
+  };
+  const std::vector<Row> rows{
+      {{100, 100, 300, 0}, {50, 50, 80}, {1, 1, 0, 0}},  // card 3's effect has type 0
+      {{99, 100, 300, 0}, {50, 49, 80}, {0, 0, 0, 0}},   // level 1 below 2; bond 49 below 50
+      {{300, 300, 300, 0}, {}, {0, 0, 0, 0}},            // no bonds listed
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(bond_effect_flags(t, ids, row.exp, targets, row.bonds), row.flags);
+  }
+}
+
+}  // namespace
+}  // namespace velmor::engines

@@ -1,0 +1,94 @@
+// The Grand Masters career fit repeats itself byte for byte whatever the threads, writes documents
+// the simulator's own readers take, each saying where it was fitted; the shipped documents belong
+// to today's practice world; and with them the simulator forecasts held-out practice careers one
+// turn ahead within the targets it is held to.
+#include <gtest/gtest.h>
+
+#include "core/files/files.h"
+#include "core/json/json.h"
+#include "engines/gm_race/field_model.h"
+#include "engines/gm_race/race_model_file.h"
+#include "engines/gm_world/residuals_parse.h"
+#include "fit_gm_sim/career_watch.h"
+#include "fit_gm_sim/gm_sim_fit.h"
+#include "fit_gm_sim/practice_sim_world.h"
+#include "fit_gm_sim/race_observation.h"
+#include "fit_policy/fit_pack.h"
+#include "support/support.h"
+
+namespace velmor::fit {
+namespace {
+
+constexpr std::array kDocuments{"gm_field.json", "gm_race_model.json", "gm_residuals_global.json",
+                                "gm_skill_act.json"};
+
+GmSimFit short_fit(int threads) {
+  const TempFolder scratch;
+  GmSimFitRun run = gm_sim_short_run();
+  run.threads = threads;
+  return gm_sim_fit(run, scratch.path());
+}
+
+TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
+  const GmSimFit one = short_fit(1);
+  const GmSimFit three = short_fit(3);
+  EXPECT_EQ(one.documents, three.documents);
+  ASSERT_EQ(one.documents.size(), kDocuments.size());
+
+  const auto& d = one.documents;
+  EXPECT_TRUE(engines::gm_race_model_parse(d.at("gm_race_model.json")));
+  EXPECT_TRUE(engines::gm_field_model_parse(d.at("gm_field.json")));
+  EXPECT_TRUE(engines::skill_act_table_parse(d.at("gm_skill_act.json")));
+  const auto residuals = engines::gm_residuals_parse(d.at("gm_residuals_global.json"), true);
+  ASSERT_TRUE(residuals) << residuals.error();
+  EXPECT_EQ(residuals->fit_careers, 16);
+  EXPECT_FALSE(residuals->outcomes.empty());
+  for (const auto& [name, bytes] : d) {
+    const DynValue document = json_loads_value(bytes);
+    EXPECT_EQ(document["fitted_to"], "the practice game") << name;
+    EXPECT_EQ(document["tool"], "fit_gm_sim") << name;
+    EXPECT_EQ(document["careers"], 16) << name;
+  }
+}
+
+TEST(GmSimFit, TheShippedDocumentsBelongToTodaysPracticeWorld) {
+  const GmSimFitRun committed;
+  for (const std::string_view name : kDocuments) {
+    const DynValue document =
+        json_loads_value(read_file_bytes(source_folder() / "assets/sim" / std::string(name)));
+    EXPECT_EQ(document["fitted_to"], "the practice game") << name;
+    EXPECT_EQ(document["seed"], static_cast<i64>(committed.seed)) << name;
+    EXPECT_EQ(document["practice_world_digest"].text(), practice_world_digest(committed.world_seed))
+        << name << ": the practice world changed: run scripts/fit";
+  }
+}
+
+TEST(GmSimFit, ShippedTablesForecastHeldOutCareersOneTurnAhead) {
+  const TempFolder scratch;
+  const GmSimFitRun committed;
+  const engines::SimWorld world =
+      practice_sim_world(committed.world_seed, scratch.path(), shipped_sim_documents());
+  const std::vector<WatchedCareer> careers =
+      gm_careers_watch(committed.world_seed, held_out_seeds(committed), 3);
+  const ForecastMeasures m = forecast_measures(world, careers, committed.streams, 3);
+  ASSERT_GE(m.careers, 100U);
+  EXPECT_LE(std::abs(m.stat_gain_bias), 0.5);
+  EXPECT_LT(m.stat_gain_mse_ratio, 1);
+  EXPECT_LE(m.failure_calibration, 0.01);
+  EXPECT_LE(m.race_win_calibration, 0.03);
+  EXPECT_LE(m.mood_calibration, 0.03);
+}
+
+TEST(GmSimFit, MarginsAndActivationsFallIntoTheirClasses) {
+  const std::vector<std::pair<double, int>> margins{{0.0, 0},        {0.125, 0}, {0.126, 1},
+                                                    {5.0 / 12.0, 1}, {0.5, 2},   {2.0 / 3.0, 2},
+                                                    {1.0, 3},        {1.01, 4}};
+  for (const auto& [seconds, klass] : margins)
+    EXPECT_EQ(margin_class_of(seconds), klass) << seconds;
+  const std::vector<std::pair<i64, int>> bands{{0, 0}, {1, 1},  {3, 1}, {4, 2},
+                                               {9, 3}, {10, 4}, {30, 4}};
+  for (const auto& [count, band] : bands) EXPECT_EQ(activation_band_of(count), band) << count;
+}
+
+}  // namespace
+}  // namespace velmor::fit

@@ -1,0 +1,299 @@
+#include "fit_gm_sim/career_watch.h"
+
+#include <algorithm>
+#include <bit>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "career/grand_masters/venus_rows.h"
+#include "core/archive/compression.h"
+#include "core/text/encoding.h"
+#include "engines/grand_masters/gm_turn_view.h"
+#include "engines/sim_data/race_tables.h"
+#include "fit_gm_sim/parallel_for.h"
+#include "fit_policy/counter_stream.h"
+#include "practice/career/commands.h"
+#include "practice/game/game.h"
+#include "practice/support/player.h"
+#include "support/support.h"
+
+namespace velmor::fit {
+namespace {
+
+using engines::SimAction;
+using engines::SimActionKind;
+
+// The stream of the exploring player's draws.
+constexpr u64 kExploreStream = 91;
+// How often the exploring player takes each kind of move, in per cent of the home turns that
+// offer it; a training takes what is left.
+constexpr u64 kRacePercent = 14;
+constexpr u64 kRestPercent = 9;
+constexpr u64 kOutingPercent = 7;
+constexpr u64 kInfirmaryPercent = 60;  // of the turns that offer the infirmary
+constexpr u64 kWisdomPercent = 50;     // of the turns on which a wisdom is held
+constexpr u64 kClockPercent = 70;      // of the lost races that may be run again
+
+bool at_home_or_goddess_race(const practice::Career& career) {
+  return career.events.empty() && (career.screen == practice::Screen::Home ||
+                                   career.screen == practice::Screen::GoddessRaceDue);
+}
+
+DynValue engine_reply(DynValue reply) {
+  career::gm_command_fold(reply);
+  return career::venus_reply_unfold(std::move(reply));
+}
+
+const DynValue* offered_command(const DynValue& reply, u64 command_id) {
+  for (const DynValue& command : reply["home_info"]["command_info_array"].items()) {
+    if (command["command_id"].as_int() == static_cast<i64>(command_id) &&
+        command["is_enable"].truthy())
+      return &command;
+  }
+  return nullptr;
+}
+
+// The result records of a race replay: finish order, finish time, the skills activated.
+struct ReplayRecord {
+  i64 order = 0;
+  double seconds = 0;
+  i64 skills = 0;
+};
+
+std::vector<ReplayRecord> replay_records(const DynValue& data) {
+  const auto bytes = gzip_decompress(base64_decode_lenient(data["race_scenario"].text()));
+  if (!bytes) return {};
+  const std::string& blob = *bytes;
+  const auto word = [&](size_t at) -> u32 {
+    if (at + 4 > blob.size()) throw runtime_error("a race replay ends early");
+    u32 bits = 0;
+    for (size_t index = at + 4; index-- > at;) bits = bits << 8 | static_cast<u8>(blob[index]);
+    return bits;
+  };
+  // The header's length, its bytes, the horse count and the record size, two empty blocks.
+  const size_t header = word(0);
+  const size_t horses = word(header + 8);
+  const size_t size = word(header + 16);
+  const size_t frames_at = header + 24 + word(header + 20);
+  const size_t after_frames = frames_at + 8 + size_t{word(frames_at)} * word(frames_at + 4);
+  const size_t records_at = after_frames + 4 + word(after_frames);
+  std::vector<ReplayRecord> records;
+  for (size_t horse = 0; horse < horses; ++horse) {
+    const size_t at = records_at + horse * size;
+    records.push_back({static_cast<std::int32_t>(word(at)),
+                       static_cast<double>(std::bit_cast<float>(word(at + 4))),
+                       size >= 12 ? static_cast<std::int32_t>(word(at + 8)) : 0});
+  }
+  return records;
+}
+
+i64 own_gate(const DynValue& data, i64 viewer_id) {
+  for (const DynValue& horse : data["race_start_info"]["race_horse_data"].items()) {
+    if (horse["viewer_id"].as_int() == viewer_id) return horse["frame_order"].as_int().value_or(0);
+  }
+  return 0;
+}
+
+// What the replay of the race just started says of the trainee's run.
+void read_run(const DynValue& started, i64 viewer_id, WatchedRace& race) {
+  const std::vector<ReplayRecord> records = replay_records(started);
+  const i64 gate = own_gate(started, viewer_id);
+  if (gate < 1 || gate > static_cast<i64>(records.size())) {
+    throw runtime_error("a race replay does not hold the trainee");
+  }
+  const ReplayRecord& own = records[static_cast<size_t>(gate - 1)];
+  race.runners = static_cast<i64>(records.size());
+  race.place = own.order + 1;
+  race.activated = own.skills;
+  double winner = own.seconds;
+  double second = 1e18;
+  for (const ReplayRecord& record : records) {
+    if (record.order == 0) winner = record.seconds;
+    if (record.order == 1) second = record.seconds;
+  }
+  race.margin_s = race.place == 1 ? std::max(0.0, second - own.seconds) : own.seconds - winner;
+}
+
+std::vector<i64> owned_skills(const DynValue& data) {
+  std::vector<i64> skills;
+  for (const DynValue& skill : data["chara_info"]["skill_array"].items()) {
+    skills.push_back(skill["skill_id"].as_int().value_or(0));
+  }
+  return skills;
+}
+
+// The races on offer that the trainee has the fans for, as the master data's programmes say.
+std::vector<i64> open_races(const DynValue& data) {
+  const i64 fans = data["chara_info"]["fans"].as_int().value_or(0);
+  std::vector<i64> open;
+  for (const DynValue& race : data["race_condition_array"].items()) {
+    const i64 id = race["program_id"].as_int().value_or(0);
+    const engines::ProgramRow* row = engines::race_table_row(id);
+    if (row != nullptr && row->need_fans <= fans) open.push_back(id);
+  }
+  return open;
+}
+
+class Watcher {
+ public:
+  Watcher(u64 world_seed, u64 career_seed)
+      : game_(world_seed, clock_), player_(game_), draws_(career_seed, kExploreStream) {
+    watched_.seed = career_seed;
+    // A career's draws are those of its number on the account.
+    game_.account().careers_started = static_cast<int>(career_seed - 1);
+  }
+
+  WatchedCareer watch() {
+    player_.start(practice::kGrandMasters);
+    std::optional<WatchedTurn> open;
+    while (true) {
+      player_.play_until(at_home_or_goddess_race);
+      if (player_.career().outcome != practice::Outcome::Running) break;
+      const DynValue data = player_.send("load_career");
+      if (player_.career().screen == practice::Screen::GoddessRaceDue) {
+        goddess_race(data);
+        continue;
+      }
+      if (open) {
+        open->after = data;
+        watched_.turns.push_back(std::move(*open));
+      }
+      open = home_turn(data);
+    }
+    if (open) watched_.turns.push_back(std::move(*open));
+    player_.play_out();
+    return std::move(watched_);
+  }
+
+ private:
+  bool chance(u64 percent) { return draws_.below(100) < percent; }
+
+  WatchedTurn home_turn(const DynValue& data) {
+    const auto view = engines::gm_legal_actions(engine_reply(data));
+    if (!view) throw runtime_error(view.error());
+    WatchedTurn turn{.before = data};
+    const std::vector<i64> races = open_races(data);
+    const bool may_race = view->enabled[engines::kGmRaceAction] && !races.empty();
+    if (may_race && (view->race_only() || chance(kRacePercent))) {
+      turn.action = {SimActionKind::race};
+      turn.program_id = races[draws_.below(races.size())];
+      turn.place = run_race(data, turn.program_id);
+      turn.runners = watched_.races.back().runners;
+      return turn;
+    }
+    const size_t action = pick_command(*view);
+    const bool wisdom = view->spirits[engines::kGmWisdomSlot] != 0 && chance(kWisdomPercent);
+    turn.action = sim_action(action);
+    turn.action.use_goddess = wisdom ? 1 : 0;
+    if (wisdom) player_.send("spirit_use");
+    const DynValue* command = offered_command(data, view->command_ids[action]);
+    if (!command) throw runtime_error("the exploring player picked a command not on offer");
+    const bool outing =
+        (*command)["command_type"] == static_cast<int>(practice::CommandType::Outing);
+    const DynValue& reply =
+        player_.send("exec_command", {{"command_type", (*command)["command_type"]},
+                                      {"command_id", outing ? 0 : (*command)["command_id"]},
+                                      {"command_group_id", outing ? (*command)["command_id"] : 0},
+                                      {"current_vital", player_.career().energy}});
+    turn.result_state = reply["command_result"]["result_state"].as_int().value_or(0);
+    return turn;
+  }
+
+  // Every command on offer but the pal outing, which the simulator's tables hold no row for.
+  size_t pick_command(const engines::GmTurnView& view) {
+    const auto open = [&](size_t action) { return view.enabled[action]; };
+    if (open(engines::kGmInfirmaryAction) && chance(kInfirmaryPercent)) {
+      return engines::kGmInfirmaryAction;
+    }
+    const u64 draw = draws_.below(100);
+    if (draw < kRestPercent && open(engines::kGmRestAction)) return engines::kGmRestAction;
+    if (draw < kRestPercent + kOutingPercent && open(engines::kGmOutingAction)) {
+      return engines::kGmOutingAction;
+    }
+    std::vector<size_t> trainings;
+    for (size_t slot = 0; slot < engines::kGmTrainings; ++slot) {
+      if (open(slot)) trainings.push_back(slot);
+    }
+    if (!trainings.empty()) return trainings[draws_.below(trainings.size())];
+    return engines::kGmRestAction;
+  }
+
+  static SimAction sim_action(size_t action) {
+    switch (action) {
+      case engines::kGmRestAction: return {SimActionKind::rest};
+      case engines::kGmOutingAction: return {SimActionKind::outing};
+      case engines::kGmInfirmaryAction: return {SimActionKind::infirmary};
+      default: return {SimActionKind::training, 0, action, 0};
+    }
+  }
+
+  // Enters the race and runs it, again for a clock when the game allows and the dice say so;
+  // answers the first run's place.
+  i64 run_race(const DynValue& data, i64 program_id) {
+    WatchedRace race{.before = data, .program_id = program_id};
+    race.turn = player_.career().turn;
+    race.skills = owned_skills(data);
+    player_.send("race_entry", {{"program_id", program_id}});
+    read_run(player_.send("race_start"), practice::kPracticeViewerId, race);
+    const i64 first_place = race.place;
+    watched_.races.push_back(std::move(race));
+    for (i64 place = first_place; place > 1 && chance(kClockPercent);) {
+      const bool ran_again = attempt([&] {
+                               player_.send("race_continue", {{"continue_type", 2}});
+                               return true;
+                             }).value_or(false);
+      if (!ran_again) break;
+      ++watched_.clocks_used;
+      WatchedRace again;
+      read_run(player_.send("race_start"), practice::kPracticeViewerId, again);
+      place = again.place;
+    }
+    return first_place;
+  }
+
+  void goddess_race(const DynValue& data) {
+    WatchedRace race{.before = data, .goddess = true};
+    race.turn = player_.career().turn;
+    race.program_id =
+        data["venus_data_set"]["venus_race_condition"]["program_id"].as_int().value_or(0);
+    race.skills = owned_skills(data);
+    player_.send("venus_race_entry");
+    read_run(player_.send("venus_race_start")["venus_data_set"], practice::kPracticeViewerId, race);
+    watched_.races.push_back(std::move(race));
+  }
+
+  ManualClock clock_;
+  practice::Game game_;
+  practice::Player player_;
+  CounterStream draws_;
+  WatchedCareer watched_;
+};
+
+}  // namespace
+
+engines::SimStepInput step_input_of(const WatchedTurn& turn) {
+  engines::SimStepInput choices;
+  if (turn.program_id != 0) choices.race_entry = engines::KnownRace{.program_id = turn.program_id};
+  if (!turn.after.is_null()) choices.target_check_mode = engines::OutcomeMode::yes;
+  return choices;
+}
+
+WatchedCareer gm_career_watch(u64 world_seed, u64 career_seed) {
+  return Watcher(world_seed, career_seed).watch();
+}
+
+std::vector<WatchedCareer> gm_careers_watch(u64 world_seed, const std::vector<u64>& seeds,
+                                            int threads) {
+  std::vector<WatchedCareer> careers(seeds.size());
+  parallel_for(seeds.size(), threads, [&](std::size_t k) {
+    try {
+      careers[k] = gm_career_watch(world_seed, seeds[k]);
+    } catch (const Error& error) {
+      throw runtime_error(fmt::format("career of seed {}: {}", seeds[k], error.message()));
+    }
+  });
+  return careers;
+}
+
+}  // namespace velmor::fit

@@ -1,0 +1,55 @@
+// Practice Grand Masters careers played in this process by an exploring player, every home turn
+// kept as the replies before and after it and the move between, and every race the trainee ran
+// kept as what the game showed when she entered it and what the replay said. The simulator's
+// tables are fitted from these records and master.mdb alone, and its forecasts are measured on
+// them.
+#pragma once
+
+#include <vector>
+
+#include "core/value/dyn_value.h"
+#include "engines/simulator/sim_step.h"
+
+namespace velmor::fit {
+
+struct WatchedTurn {
+  DynValue before;  // the reply data of the home turn
+  engines::SimAction action;
+  i64 program_id = 0;    // the race entered
+  i64 result_state = 0;  // the command's result; 0 for a race
+  i64 place = 0;         // the race's first run; 0 without a race
+  i64 runners = 0;       // in that race
+  DynValue after;        // the next home turn's reply data; null when the career ended first
+};
+
+struct WatchedRace {
+  DynValue before;  // the reply data when she was entered
+  i64 program_id = 0;
+  i64 turn = 0;
+  bool goddess = false;
+  i64 needed_place = 0;  // a goal's worst place that will do; 0 for an optional race
+  i64 runners = 0;
+  i64 place = 0;            // of the first run
+  double margin_s = 0;      // the winner's lead, or the time behind the winner
+  i64 activated = 0;        // skills the trainee activated
+  std::vector<i64> skills;  // the trainee's skills when she ran
+};
+
+struct WatchedCareer {
+  u64 seed = 0;
+  std::vector<WatchedTurn> turns;
+  std::vector<WatchedRace> races;
+  i64 clocks_used = 0;
+};
+
+// The step input of a watched turn: the race she entered, and, since the career went on to a
+// next home turn, the target race of the turn passed.
+engines::SimStepInput step_input_of(const WatchedTurn& turn);
+
+// The career of that seed on the practice account, in the practice world `world_seed`.
+WatchedCareer gm_career_watch(u64 world_seed, u64 career_seed);
+// Careers of the seeds, on up to `threads` threads, in seed order.
+std::vector<WatchedCareer> gm_careers_watch(u64 world_seed, const std::vector<u64>& seeds,
+                                            int threads);
+
+}  // namespace velmor::fit

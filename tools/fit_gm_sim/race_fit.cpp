@@ -1,0 +1,449 @@
+#include "fit_gm_sim/race_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include <fmt/format.h>
+
+#include "core/error.h"
+#include "fit_gm_sim/lbfgs.h"
+
+namespace velmor::fit {
+namespace {
+
+using engines::GmRaceModel;
+using engines::kRaceFeatures;
+using engines::kRivalSlots;
+using engines::RaceKind;
+
+constexpr std::size_t kOrdinaryRows = 16;
+constexpr std::size_t kGoddessRows = 3;
+// The parameters in order: the scaled weights, the energy term, the two spreads (log), the
+// strength of each field row's rivals.
+constexpr std::size_t kEnergyAt = kRaceFeatures;
+constexpr std::size_t kOrdinarySpreadAt = kEnergyAt + 1;
+constexpr std::size_t kGoddessSpreadAt = kOrdinarySpreadAt + 1;
+constexpr std::size_t kRowsAt = kGoddessSpreadAt + 1;
+constexpr std::size_t kParameters = kRowsAt + kOrdinaryRows + kGoddessRows;
+// A little shrinkage keeps the parameters that the races do not tell apart at zero.
+constexpr double kRidge = 1e-3;
+constexpr double kSmallest = 1e-12;
+constexpr int kIterations = 500;
+
+constexpr std::array<std::string_view, kRaceFeatures> kFeatureNames{
+    "sqrt(Speed') x dist apt",
+    "-time loss (HP)",
+    "sqrt(Power' x ground apt)",
+    "sqrt(Guts')",
+    "sqrt(Wit' x style apt)",
+    "white skills",
+    "gold skills",
+    "unique skills",
+    "front",
+    "betweener",
+    "chaser",
+    "is mob",
+    "is trainee",
+    "mood - 3",
+    "distance apt below A (letters)",
+    "ground apt below A (letters)",
+    "style apt below A (letters)"};
+constexpr std::array<std::string_view, 4> kClasses{"G1", "G2/G3", "OP-", "debut/pre-OP"};
+constexpr std::array<std::string_view, 4> kBands{"t1-24", "t25-48", "t49-72", "t73-78"};
+constexpr std::array<std::string_view, 3> kGoddessBands{"t1-24", "t25-48", "t49-72"};
+
+std::size_t class_of(i64 grade) {
+  if (grade == 100) return 0;
+  if (grade == 200 || grade == 300) return 1;
+  if (grade == 400) return 2;
+  return 3;
+}
+
+std::size_t band_of(i64 turn) { return turn <= 24 ? 0 : turn <= 48 ? 1 : turn <= 72 ? 2 : 3; }
+
+// The field row a race reads, as the prediction picks it.
+std::size_t row_of(const engines::GmRaceQuery& q) {
+  if (q.kind == RaceKind::goddess) {
+    return kOrdinaryRows + (q.kind_argument <= 1 ? 0 : q.kind_argument == 2 ? 1 : 2);
+  }
+  const i64 turn = q.kind == RaceKind::finale ? std::max<i64>(q.turn, 73) : q.turn;
+  return class_of(q.grade) * 4 + band_of(turn);
+}
+
+// Each feature's spread over the races, read back through the prediction's own score.
+std::array<double, kRaceFeatures> feature_spreads(const std::vector<RaceObservation>& races) {
+  std::array<double, kRaceFeatures> spread{};
+  for (std::size_t i = 0; i < kRaceFeatures; ++i) {
+    GmRaceModel unit;
+    unit.w[i] = 1;
+    double sum = 0, squares = 0;
+    for (const RaceObservation& race : races) {
+      const double f = engines::gm_race_outcome(unit, race.entrant, race.query).score;
+      sum += f;
+      squares += f * f;
+    }
+    const double n = static_cast<double>(std::max<std::size_t>(races.size(), 1));
+    const double variance = squares / n - (sum / n) * (sum / n);
+    spread[i] = variance > 1e-9 ? std::sqrt(variance) : 0;
+  }
+  return spread;
+}
+
+struct PlaceFit {
+  std::array<double, kRaceFeatures> spread{};
+  std::array<std::size_t, kOrdinaryRows + kGoddessRows> counts{};
+};
+
+void fill_model(const std::vector<double>& x, const PlaceFit& fit, GmRaceModel& model) {
+  for (std::size_t i = 0; i < kRaceFeatures; ++i) {
+    model.w[i] = fit.spread[i] > 0 ? x[i] / fit.spread[i] : 0;
+  }
+  const double ordinary_spread = std::exp(x[kOrdinarySpreadAt]);
+  const double goddess_spread = std::exp(x[kGoddessSpreadAt]);
+  for (std::size_t f = 0; f < model.families.size(); ++f) {
+    const bool goddess = f >= static_cast<std::size_t>(engines::RaceFamilyId::goddess24);
+    model.families[f] = {
+        .a = 1, .c = x[kEnergyAt], .s = goddess ? goddess_spread : ordinary_spread};
+  }
+  for (std::size_t row = 0; row < kOrdinaryRows + kGoddessRows; ++row) {
+    auto& cells =
+        row < kOrdinaryRows ? model.ordinary_rows[row] : model.goddess_rows[row - kOrdinaryRows];
+    cells.fill(x[kRowsAt + row]);
+  }
+}
+
+double place_loss(const std::vector<double>& x, const PlaceFit& fit,
+                  const std::vector<RaceObservation>& races) {
+  GmRaceModel model;
+  fill_model(x, fit, model);
+  double loss = 0;
+  for (const RaceObservation& race : races) {
+    const auto p = engines::gm_race_model_predict(model, race.entrant, race.query);
+    const auto place = static_cast<std::size_t>(std::clamp<i64>(race.place, 1, 18) - 1);
+    loss -= std::log(std::max(p.place[place], kSmallest));
+  }
+  loss /= static_cast<double>(std::max<std::size_t>(races.size(), 1));
+  for (const double v : x) loss += kRidge * v * v;
+  return loss;
+}
+
+// A row that no race read takes the nearest turn band of its class that some race did.
+std::vector<std::size_t> row_sources(const PlaceFit& fit) {
+  std::vector<std::size_t> source(kOrdinaryRows + kGoddessRows);
+  std::iota(source.begin(), source.end(), 0);
+  for (std::size_t row = 0; row < kOrdinaryRows; ++row) {
+    if (fit.counts[row] > 0) continue;
+    const std::size_t cls = row / 4, band = row % 4;
+    for (std::size_t distance = 1; distance < 4 && source[row] == row; ++distance) {
+      for (const std::size_t other : {band - distance, band + distance}) {
+        if (other < 4 && fit.counts[cls * 4 + other] > 0) {
+          source[row] = cls * 4 + other;
+          break;
+        }
+      }
+    }
+  }
+  for (std::size_t g = 0; g < kGoddessRows; ++g) {
+    const std::size_t row = kOrdinaryRows + g;
+    if (fit.counts[row] > 0) continue;
+    for (std::size_t other = 0; other < kGoddessRows; ++other) {
+      if (fit.counts[kOrdinaryRows + other] > 0) {
+        source[row] = kOrdinaryRows + other;
+        break;
+      }
+    }
+  }
+  return source;
+}
+
+std::size_t family_index(const engines::GmRaceQuery& q) {
+  using engines::RaceFamilyId;
+  switch (q.kind) {
+    case RaceKind::goal:
+      return static_cast<std::size_t>(q.kind_argument == 0   ? RaceFamilyId::goal0
+                                      : q.kind_argument <= 2 ? RaceFamilyId::goal1
+                                      : q.kind_argument == 3 ? RaceFamilyId::goal3
+                                                             : RaceFamilyId::goal5);
+    case RaceKind::optional: return static_cast<std::size_t>(RaceFamilyId::opt);
+    case RaceKind::goddess:
+      return static_cast<std::size_t>(q.kind_argument <= 1   ? RaceFamilyId::goddess24
+                                      : q.kind_argument == 2 ? RaceFamilyId::goddess48
+                                                             : RaceFamilyId::goddess72);
+    case RaceKind::finale: return static_cast<std::size_t>(RaceFamilyId::finale);
+  }
+  return 0;
+}
+
+// Each family's offset is moved until the model wins as many of its races as she did: the
+// likelihood weighs every place alike, and the look-ahead cares most about the wins.
+void calibrate_family_offsets(GmRaceModel& model, const std::vector<RaceObservation>& races) {
+  constexpr double kWidest = 6;
+  constexpr int kHalvings = 50;
+  for (std::size_t family = 0; family < model.families.size(); ++family) {
+    double wins = 0;
+    std::vector<const RaceObservation*> own;
+    for (const RaceObservation& race : races) {
+      if (family_index(race.query) != family) continue;
+      own.push_back(&race);
+      wins += race.place == 1 ? 1 : 0;
+    }
+    if (own.empty() || wins == 0 || wins == static_cast<double>(own.size())) continue;
+    const auto forecast = [&](double offset) {
+      GmRaceModel probe = model;
+      probe.families[family].offset = offset;
+      double sum = 0;
+      for (const RaceObservation* race : own) {
+        sum += engines::gm_race_model_predict(probe, race->entrant, race->query).place[0];
+      }
+      return sum;
+    };
+    double low = -kWidest, high = kWidest;
+    for (int step = 0; step < kHalvings; ++step) {
+      const double middle = (low + high) / 2;
+      (forecast(middle) < wins ? low : high) = middle;
+    }
+    model.families[family].offset = (low + high) / 2;
+  }
+}
+
+// An ordered logit over five classes: cut points from the first and positive steps.
+std::array<double, 4> cut_points(const double* p) {
+  std::array<double, 4> theta{p[0], 0, 0, 0};
+  for (std::size_t k = 1; k < 4; ++k) theta[k] = theta[k - 1] + std::exp(p[k]);
+  return theta;
+}
+
+template <std::size_t N>
+engines::OrderedLogit<N> logit_of(const std::vector<double>& p) {
+  engines::OrderedLogit<N> model;
+  model.theta = cut_points(p.data());
+  for (std::size_t i = 0; i < N; ++i) model.beta[i] = p[4 + i];
+  return model;
+}
+
+template <std::size_t N>
+std::vector<double> start_of() {
+  std::vector<double> p(4 + N, 0.0);
+  p[0] = -1.5;
+  return p;
+}
+
+// Fits one ordered logit: `probs` gives the class probabilities of every case under a model.
+template <std::size_t N, class Probs>
+engines::OrderedLogit<N> ordered_fit(std::size_t cases, const Probs& probs, int threads) {
+  const auto loss = [&](const std::vector<double>& p) {
+    const engines::OrderedLogit<N> model = logit_of<N>(p);
+    double total = 0;
+    for (std::size_t k = 0; k < cases; ++k) total -= std::log(std::max(probs(model, k), kSmallest));
+    total /= static_cast<double>(std::max<std::size_t>(cases, 1));
+    for (const double v : p) total += kRidge * v * v;
+    return total;
+  };
+  const auto objective = [&](const std::vector<double>& p, std::vector<double>& gradient) {
+    central_gradient(loss, p, gradient, threads);
+    return loss(p);
+  };
+  return logit_of<N>(lbfgs_minimise(objective, start_of<N>(), {.max_iterations = kIterations}).x);
+}
+
+DynArray numbers(const auto& values) {
+  DynArray list;
+  for (const double v : values) list.push_back(v);
+  return list;
+}
+
+DynValue logit_value(const auto& model, std::string_view note) {
+  return DynObject{
+      {"note", std::string(note)}, {"theta", numbers(model.theta)}, {"beta", numbers(model.beta)}};
+}
+
+DynValue field_value(const GmRaceModel& model, const PlaceFit& fit,
+                     const std::vector<std::size_t>& source) {
+  DynArray n, names, rows;
+  for (std::size_t row = 0; row < kOrdinaryRows; ++row) {
+    n.push_back(static_cast<i64>(fit.counts[row]));
+    names.push_back(fmt::format("{} {}", kClasses[source[row] / 4], kBands[source[row] % 4]));
+    rows.push_back(numbers(model.ordinary_rows[row]));
+  }
+  DynArray goddess_n, goddess_names, goddess_rows;
+  for (std::size_t g = 0; g < kGoddessRows; ++g) {
+    goddess_n.push_back(static_cast<i64>(fit.counts[kOrdinaryRows + g]));
+    goddess_names.push_back(std::string(kGoddessBands[source[kOrdinaryRows + g] - kOrdinaryRows]));
+    goddess_rows.push_back(numbers(model.goddess_rows[g]));
+  }
+  DynArray classes, bands, goddess_bands;
+  for (const auto c : kClasses) classes.push_back(std::string(c));
+  for (const auto b : kBands) bands.push_back(std::string(b));
+  for (const auto b : kGoddessBands) goddess_bands.push_back(std::string(b));
+  return DynObject{{"ordinary", DynObject{{"classes", std::move(classes)},
+                                          {"bands", std::move(bands)},
+                                          {"n", std::move(n)},
+                                          {"source", std::move(names)},
+                                          {"rows", std::move(rows)}}},
+                   {"goddess", DynObject{{"bands", std::move(goddess_bands)},
+                                         {"n", std::move(goddess_n)},
+                                         {"source", std::move(goddess_names)},
+                                         {"rows", std::move(goddess_rows)}}}};
+}
+
+// The sections that the readers check for shape and no operation reads: the practice game's
+// races have no spurt or stamina phases and no streak events of their own to fit them from.
+void unread_sections(DynObject& document) {
+  const DynObject spurt{{"a", 0.0}, {"b", 0.0}, {"r90_trainee", 0.0}, {"r90_all", 0.0}};
+  document.set("full_spurt",
+               DynObject{{"always_full_upto_m", 1800}, {"middle", spurt}, {"long", spurt}});
+  DynArray rows;
+  for (int d = 0; d < 7; ++d) rows.push_back(DynArray{0.0, 0.0, 0.0, 0.0});
+  document.set("stamina_need",
+               DynObject{{"any_upto_m", 1800},
+                         {"distances", DynArray{2000, 2200, 2400, 2500, 3000, 3200, 3600}},
+                         {"rows", std::move(rows)},
+                         {"styles", DynArray{"front", "leader", "betweener", "chaser"}},
+                         {"setting", "not observed in the practice game"}});
+  const DynObject outcomes{
+      {"mood_down_and_skin", 0}, {"mood_down", 0}, {"skin", 0}, {"nothing", 0}};
+  document.set("streak", DynObject{{"third", DynArray{0, 0}},
+                                   {"fourth_plus", DynArray{0, 0}},
+                                   {"fourth_plus_event", DynObject{{"7003", 0}, {"7004", 0}}},
+                                   {"e7003", outcomes},
+                                   {"e7004", outcomes},
+                                   {"goal", "not observed in the practice game"}});
+  document.set("race_energy", DynObject{{"7005_choice2_1st", DynObject{{"-20,0", 0}, {"-5,0", 0}}},
+                                        {"1011_1st", DynObject{{"-15,1", 0}, {"-15,0", 0}}},
+                                        {"key", "energy,mood_up"}});
+}
+
+}  // namespace
+
+RaceFit race_model_fit(const std::vector<RaceObservation>& races,
+                       const engines::SkillActTable& table, const DynObject& provenance,
+                       int threads) {
+  PlaceFit fit;
+  fit.spread = feature_spreads(races);
+  for (const RaceObservation& race : races) ++fit.counts[row_of(race.query)];
+  const auto loss = [&](const std::vector<double>& x) { return place_loss(x, fit, races); };
+  const auto objective = [&](const std::vector<double>& x, std::vector<double>& gradient) {
+    central_gradient(loss, x, gradient, threads);
+    return loss(x);
+  };
+  const LbfgsResult placed = lbfgs_minimise(objective, std::vector<double>(kParameters, 0.0),
+                                            {.max_iterations = kIterations});
+
+  RaceFit result;
+  GmRaceModel& model = result.model;
+  fill_model(placed.x, fit, model);
+  const std::vector<std::size_t> source = row_sources(fit);
+  for (std::size_t row = 0; row < source.size(); ++row) {
+    const auto& from = source[row] < kOrdinaryRows
+                           ? model.ordinary_rows[source[row]]
+                           : model.goddess_rows[source[row] - kOrdinaryRows];
+    auto& into =
+        row < kOrdinaryRows ? model.ordinary_rows[row] : model.goddess_rows[row - kOrdinaryRows];
+    into = from;
+  }
+  calibrate_family_offsets(model, races);
+  result.mean_log_likelihood = 0;
+  double forecast_wins = 0, wins = 0;
+  for (const RaceObservation& race : races) {
+    const auto p = engines::gm_race_model_predict(model, race.entrant, race.query);
+    result.mean_log_likelihood += std::log(std::max(
+        p.place[static_cast<std::size_t>(std::clamp<i64>(race.place, 1, 18) - 1)], kSmallest));
+    forecast_wins += p.place[0];
+    wins += race.place == 1 ? 1 : 0;
+  }
+  const double race_count = static_cast<double>(std::max<std::size_t>(races.size(), 1));
+  result.win_share = wins / race_count;
+  result.forecast_win_share = forecast_wins / race_count;
+  result.iterations = placed.iterations;
+  result.mean_log_likelihood /= static_cast<double>(std::max<std::size_t>(races.size(), 1));
+
+  // The margin and activation classes, on the places the fitted model gives.
+  std::vector<engines::RacePrediction> predictions;
+  std::vector<engines::SkillActivationCounts> counts;
+  std::array<double, 3> shares{};
+  for (const RaceObservation& race : races) {
+    predictions.push_back(engines::gm_race_model_predict(model, race.entrant, race.query));
+    model.activation_present = true;
+    counts.push_back(engines::skill_activation_counts(
+        model, table, race.entrant, race.query.distance, race.query.dirt, race.skills));
+    for (std::size_t i = 0; i < 3; ++i) shares[i] += counts.back()[i];
+  }
+  const double owned = shares[0] + shares[1] + shares[2];
+  for (double& share : shares) share = owned > 0 ? share / owned : 0;
+  model.fallback_shares = shares;
+  model.margin_present = true;
+  std::vector<std::size_t> winners, losers;
+  for (std::size_t k = 0; k < races.size(); ++k)
+    (races[k].place <= 1 ? winners : losers).push_back(k);
+  model.margin_win = ordered_fit<5>(
+      winners.size(),
+      [&](const auto& m, std::size_t k) {
+        GmRaceModel probe = model;
+        probe.margin_win = m;
+        const RaceObservation& race = races[winners[k]];
+        return engines::margin_class_probs(probe, predictions[winners[k]], race.query,
+                                           race.place)[race.margin_class];
+      },
+      threads);
+  model.margin_lose = ordered_fit<5>(
+      losers.size(),
+      [&](const auto& m, std::size_t k) {
+        GmRaceModel probe = model;
+        probe.margin_lose = m;
+        const RaceObservation& race = races[losers[k]];
+        return engines::margin_class_probs(probe, predictions[losers[k]], race.query,
+                                           race.place)[race.margin_class];
+      },
+      threads);
+  model.activation = ordered_fit<12>(
+      races.size(),
+      [&](const auto& m, std::size_t k) {
+        GmRaceModel probe = model;
+        probe.activation = m;
+        const RaceObservation& race = races[k];
+        return engines::activation_band_probs(probe, race.entrant, race.query, counts[k],
+                                              race.place, race.query.runners)[race.activation_band];
+      },
+      threads);
+
+  DynObject document = provenance;
+  document.set("races", static_cast<i64>(races.size()));
+  document.set("mean_log_likelihood", result.mean_log_likelihood);
+  document.set("win_share", result.win_share);
+  document.set("forecast_win_share", result.forecast_win_share);
+  document.set("iterations", result.iterations);
+  document.set("version", 3);
+  DynArray names;
+  for (const auto name : kFeatureNames) names.push_back(std::string(name));
+  document.set("features", std::move(names));
+  document.set("w", numbers(model.w));
+  const auto hybrid = [](const engines::RaceFamily& f) {
+    return DynObject{{"a", f.a}, {"c", f.c}, {"log_s", std::log(f.s)}};
+  };
+  document.set("hybrid", DynObject{{"ordinary", hybrid(model.families[0])},
+                                   {"goddess", hybrid(model.families[6])}});
+  document.set("field", field_value(model, fit, source));
+  document.set("clock_rerun_logit_offset", model.clock_rerun_logit_offset);
+  unread_sections(document);
+  DynObject families;
+  constexpr std::array<std::string_view, 9> kFamilies{
+      "opt", "goal0", "goal1", "goal3", "goal5", "finale", "goddess24", "goddess48", "goddess72"};
+  for (std::size_t f = 0; f < kFamilies.size(); ++f) {
+    families.set(std::string(kFamilies[f]), DynObject{{"offset", model.families[f].offset}});
+  }
+  document.set("families", std::move(families));
+  document.set("apt_offset", DynObject{});
+  document.set(
+      "margin_class",
+      DynObject{{"note", "ordered logit of the margin class, fitted on the practice game"},
+                {"win", logit_value(model.margin_win, "winners: L, km, goddess, finale, goal")},
+                {"lose", logit_value(model.margin_lose, "others: 3rd, 4th-5th, 6th+, L, km")}});
+  DynValue band = logit_value(model.activation, "ordered logit of the activation band");
+  band.set("fallback_shares", numbers(model.fallback_shares));
+  document.set("activation_band", std::move(band));
+  result.document = std::move(document);
+  return result;
+}
+
+}  // namespace velmor::fit
