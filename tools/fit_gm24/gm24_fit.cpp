@@ -10,6 +10,7 @@
 #include "engines/grand_masters/gm_model.h"
 #include "engines/grand_masters_model/gm_package.h"
 #include "engines/grand_masters_model/gm_rule_layer.h"
+#include "fit_gm/gm_fit_run.h"
 #include "fit_gm/gm_network_fit.h"
 #include "fit_gm24/gm24_play.h"
 #include "fit_policy/fit_pack.h"
@@ -100,20 +101,6 @@ GmFitResult fit(const std::vector<Gm24Sample>& training, const std::vector<Gm24S
                                                    agreement);
 }
 
-engines::PackArrays network_arrays(const engines::NetworkLayers& network) {
-  engines::PackArrays arrays;
-  for (size_t i = 0; i < network.layers.size(); ++i) {
-    const engines::DenseLayer& layer = network.layers[i];
-    const std::string prefix = fmt::format("t.pi.{}", engines::kNetworkLayerNames[i]);
-    engines::pack_array_insert(
-        arrays, prefix + ".weight",
-        engines::pack_array_from_f32({layer.n_out, layer.n_in}, layer.weights));
-    engines::pack_array_insert(arrays, prefix + ".bias",
-                               engines::pack_array_from_f32({layer.n_out}, layer.bias));
-  }
-  return arrays;
-}
-
 DynValue trained_of(const Gm24FitRun& run) {
   const engines::GmRuleLayer layer{.fan_saver = run.rule_layer, .stamina = run.rule_layer};
   return DynObject{
@@ -198,7 +185,7 @@ std::string gm24_fit_run(const Gm24FitRun& run, const Gm24FitLog& log) {
       fitted.held_out_agreement, policy.mean_score, baseline.mean_score, random.mean_score,
       wins_share(policy, baseline), policy.goals_share, policy.decided_share, policy.refused));
 
-  engines::PackArrays arrays = network_arrays(fitted.network);
+  engines::PackArrays arrays = gm_network_arrays(fitted.network);
   const DynValue manifest = DynObject{
       {"format", std::string(engines::kGmModelFormat)},
       {"scenario", std::string(engines::kGrandMastersKey)},
