@@ -68,20 +68,6 @@ DynValue figures(const Played& played) {
   return DynObject{{"mean_rank_score", played.mean_score}, {"goals", played.goals_share}};
 }
 
-engines::PackArrays network_arrays(const engines::NetworkLayers& network) {
-  engines::PackArrays arrays;
-  for (size_t i = 0; i < network.layers.size(); ++i) {
-    const engines::DenseLayer& layer = network.layers[i];
-    const std::string prefix = fmt::format("t.pi.{}", engines::kNetworkLayerNames[i]);
-    engines::pack_array_insert(
-        arrays, prefix + ".weight",
-        engines::pack_array_from_f32({layer.n_out, layer.n_in}, layer.weights));
-    engines::pack_array_insert(arrays, prefix + ".bias",
-                               engines::pack_array_from_f32({layer.n_out}, layer.bias));
-  }
-  return arrays;
-}
-
 DynValue trained_of(const GmFitRun& run) {
   return DynObject{
       {"game", "the practice game"},
@@ -106,6 +92,20 @@ DynValue trained_of(const GmFitRun& run) {
 }
 
 }  // namespace
+
+engines::PackArrays gm_network_arrays(const engines::NetworkLayers& network) {
+  engines::PackArrays arrays;
+  for (size_t i = 0; i < network.layers.size(); ++i) {
+    const engines::DenseLayer& layer = network.layers[i];
+    const std::string prefix = fmt::format("t.pi.{}", engines::kNetworkLayerNames[i]);
+    engines::pack_array_insert(
+        arrays, prefix + ".weight",
+        engines::pack_array_from_f32({layer.n_out, layer.n_in}, layer.weights));
+    engines::pack_array_insert(arrays, prefix + ".bias",
+                               engines::pack_array_from_f32({layer.n_out}, layer.bias));
+  }
+  return arrays;
+}
 
 GmFitRun gm_short_fit_run() {
   GmFitRun run;
@@ -158,7 +158,7 @@ std::string gm_fit_run(const GmFitRun& run, const GmFitLog& log) {
       fitted.held_out_agreement, policy.mean_score, baseline.mean_score, random.mean_score,
       wins_share(policy, baseline), policy.goals_share));
 
-  engines::PackArrays arrays = network_arrays(fitted.network);
+  engines::PackArrays arrays = gm_network_arrays(fitted.network);
   const DynValue card = DynObject{
       {"id", fmt::format("classic-practice-{}", run.seed)},
       {"scenario", std::string(engines::kGrandMastersKey)},

@@ -34,6 +34,9 @@ GmFitRun gm_short_fit_run();
 
 using GmFitLog = std::function<void(std::string_view line)>;
 
+// A network's six layers as the pack's "t.pi." arrays.
+engines::PackArrays gm_network_arrays(const engines::NetworkLayers& network);
+
 // The canonical bytes of the model pack.
 std::string gm_fit_run(const GmFitRun& run, const GmFitLog& log);
 

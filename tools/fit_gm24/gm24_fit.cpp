@@ -10,6 +10,7 @@
 #include "engines/grand_masters/gm_model.h"
 #include "engines/grand_masters_model/gm_package.h"
 #include "engines/grand_masters_model/gm_rule_layer.h"
+#include "fit_gm/gm_fit_run.h"
 #include "fit_gm/gm_network_fit.h"
 #include "fit_gm24/gm24_play.h"
 #include "fit_policy/fit_pack.h"
@@ -23,6 +24,7 @@ struct Played {
   double mean_score = 0;
   double goals_share = 0;
   double decided_share = 0;
+  u64 refused = 0;  // skill purchases the game refused
 };
 
 Played careers_play(const engines::GmLoadedModel& model, const Gm24FitRun& run, u64 first,
@@ -45,7 +47,7 @@ Played careers_play(const engines::GmLoadedModel& model, const Gm24FitRun& run, 
     }
   }
   Played played;
-  u64 goals = 0, turns = 0, decided = 0;
+  u64 goals = 0, turns = 0, decided = 0, refused = 0;
   for (u64 k = 0; k < count; ++k) {
     if (!careers[k])
       throw runtime_error(fmt::format("career of seed {}: {}", first + k, failures[k]));
@@ -56,10 +58,12 @@ Played careers_play(const engines::GmLoadedModel& model, const Gm24FitRun& run, 
     goals += careers[k]->goals_met ? 1 : 0;
     turns += careers[k]->turns;
     decided += careers[k]->decided;
+    refused += careers[k]->refused;
   }
   played.mean_score /= static_cast<double>(count);
   played.goals_share = static_cast<double>(goals) / static_cast<double>(count);
   played.decided_share = turns == 0 ? 0 : static_cast<double>(decided) / static_cast<double>(turns);
+  played.refused = refused;
   return played;
 }
 
@@ -95,20 +99,6 @@ GmFitResult fit(const std::vector<Gm24Sample>& training, const std::vector<Gm24S
                 const GmSchedule& schedule, u64 seed, int threads) {
   return gm_network_fit<kGm24Inputs, kGm24Actions>(training, held_out, schedule, seed, threads,
                                                    agreement);
-}
-
-engines::PackArrays network_arrays(const engines::NetworkLayers& network) {
-  engines::PackArrays arrays;
-  for (size_t i = 0; i < network.layers.size(); ++i) {
-    const engines::DenseLayer& layer = network.layers[i];
-    const std::string prefix = fmt::format("t.pi.{}", engines::kNetworkLayerNames[i]);
-    engines::pack_array_insert(
-        arrays, prefix + ".weight",
-        engines::pack_array_from_f32({layer.n_out, layer.n_in}, layer.weights));
-    engines::pack_array_insert(arrays, prefix + ".bias",
-                               engines::pack_array_from_f32({layer.n_out}, layer.bias));
-  }
-  return arrays;
 }
 
 DynValue trained_of(const Gm24FitRun& run) {
@@ -190,11 +180,12 @@ std::string gm24_fit_run(const Gm24FitRun& run, const Gm24FitLog& log) {
       careers_play(*model, run, held_first, run.held_out, Gm24Mover::Random, nullptr);
   log(fmt::format(
       "policy: agreement {:.3f}; held out: mean rank score {:.1f} (practice player {:.1f}, random "
-      "{:.1f}), wins over the practice player {:.2f}, goals {:.2f}, turns decided {:.2f}",
+      "{:.1f}), wins over the practice player {:.2f}, goals {:.2f}, turns decided {:.2f}, "
+      "purchases refused {}",
       fitted.held_out_agreement, policy.mean_score, baseline.mean_score, random.mean_score,
-      wins_share(policy, baseline), policy.goals_share, policy.decided_share));
+      wins_share(policy, baseline), policy.goals_share, policy.decided_share, policy.refused));
 
-  engines::PackArrays arrays = network_arrays(fitted.network);
+  engines::PackArrays arrays = gm_network_arrays(fitted.network);
   const DynValue manifest = DynObject{
       {"format", std::string(engines::kGmModelFormat)},
       {"scenario", std::string(engines::kGrandMastersKey)},
@@ -205,7 +196,7 @@ std::string gm24_fit_run(const Gm24FitRun& run, const Gm24FitLog& log) {
       {"actions", std::string(engines::kGmActLayoutV3)},
       {"n_actions", static_cast<i64>(engines::kGm24Actions)},
       {"act_layout_sha256", engines::gm_act_layout_digest()},
-      {"phases", DynArray{"command", "wisdom"}},
+      {"phases", DynArray{"command", "wisdom", "skill"}},
       {"rules", engines::gm24_rules_text()},
       {"sim_rules_version", static_cast<i64>(engines::kGmRulesVersion)},
       {"master_sha", model->world->master_key},

@@ -23,14 +23,14 @@ struct Gm24FitRun {
   Path work_folder;  // takes the practice master.mdb while the fit runs
   u64 seed = kGm24DefaultFitSeed;
   u64 world_seed = 1;
-  u64 careers = 24;
-  u64 held_out = 12;
-  u64 taught_careers = 16;
+  u64 careers = 96;
+  u64 held_out = 16;
+  u64 taught_careers = 64;
   int threads = 3;  // changes the time alone
   // The rules that may take a Command decision from the model: the fan-goal rush and the stamina
   // rule, or none.
   bool rule_layer = true;
-  GmSchedule schedule{.hidden = 96, .value_hidden = 48, .epochs = 40, .value_epochs = 30};
+  GmSchedule schedule{.hidden = 128, .value_hidden = 48, .epochs = 40, .value_epochs = 30};
 };
 
 // The brief schedule that CI fits twice to see the bytes repeat.

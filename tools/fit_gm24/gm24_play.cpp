@@ -8,9 +8,13 @@
 #include "core/files/files.h"
 #include "engines/gm_career_record/gm_career_record.h"
 #include "engines/gm_encoder/gm_observation.h"
+#include "engines/gm_state/feature_cache.h"
+#include "engines/gm_state/start_state.h"
 #include "engines/grand_masters_model/gm_masked_pick.h"
 #include "engines/grand_masters_model/gm_sim_command_mask.h"
 #include "engines/grand_masters_model/gm_state_build.h"
+#include "engines/sim_data/snapshot_reader.h"
+#include "engines/simulator/skill_options.h"
 #include "fit_policy/counter_stream.h"
 #include "practice/career/commands.h"
 #include "practice/game/game.h"
@@ -29,6 +33,7 @@ constexpr u64 kRandomStream = 77;
 constexpr u64 kKeepGoddess = 17, kObtainWisdom = 18;
 constexpr u64 kFirstRace = 8, kLastRace = 12, kFirstPalOuting = 13, kLastPalOuting = 16;
 constexpr u64 kCommandActions = 17;
+constexpr u64 kHoldSkills = 19, kLastSkillOption = 22;
 constexpr i64 kPalOutingCommand = 390;
 constexpr double kValueScale = 1000.0;
 
@@ -215,6 +220,87 @@ u64 random_action(const std::vector<Candidate>& candidates, CounterStream& draws
   return candidates[draws.below(candidates.size())].action;
 }
 
+// The first decision of the turn's skill phase as the program's skill plan makes it: the turn's
+// simulated state, on its Skill screen, with the purchase options the simulator offers.
+struct SkillScreen {
+  engines::SimState state;
+  std::array<u8, kGm24Actions> legal{};
+  std::vector<float> observation;
+  std::array<std::vector<i64>, 4> plans;  // the skill ids of each option; none for holding
+};
+
+std::optional<SkillScreen> skill_screen(const engines::GmLoadedModel& model,
+                                        engines::GmCareerRecord& record, const DynValue& reply) {
+  const auto snapshot = engines::sim_snapshot_from_reply(reply);
+  if (!snapshot) return std::nullopt;
+  const engines::GmWorldModel& world = model.world_model();
+  const auto setup = engines::career_setup_get(
+      model.setup_cache, {world, model.world->master_db, model.world->master_lock}, *snapshot,
+      record.running_style, record.parent_summaries, record.builder.extra_numbers);
+  if (!setup) return std::nullopt;
+  SkillScreen screen{engines::gm_start_state(model.sim, **setup, *snapshot,
+                                             engines::gm_career_memory(record, snapshot->turn))};
+  if (!engines::skill_purchase_due(model.sim, screen.state, screen.state.skill_marker))
+    return std::nullopt;
+  const u32 options = engines::skill_option_mask(model.sim, screen.state);
+  bool buys = false;
+  for (int k = 0; k < 4; ++k) {
+    if (!engines::skill_option_legal(options, k)) continue;
+    if (k > 0) {
+      const auto plan = engines::skill_purchase_option_plan(model.sim, screen.state, k);
+      if (!plan) continue;
+      screen.plans[size_t(k)] = plan->skill_ids;
+      buys = true;
+    }
+    screen.legal[kHoldSkills + u64(k)] = 1;
+  }
+  if (!buys) return std::nullopt;
+  GmState described;
+  engines::GmFeatureCache cache = engines::gm_feature_cache_for(&world, snapshot->turn);
+  engines::gm_state_from_sim(described, model, screen.state, {GmPhase::Skill, nullptr, 0, 0, 0}, {},
+                             cache);
+  screen.observation = observe(model, described);
+  return screen;
+}
+
+bool skills_send(practice::Player& player, const std::vector<i64>& ids) {
+  return attempt([&] {
+           for (const i64 id : ids) {
+             player.send("gain_skills",
+                         {{"gain_skill_info_array", DynArray{DynObject{{"skill_id", id}}}}});
+           }
+           return true;
+         })
+      .value_or(false);
+}
+
+u64 skill_teacher(practice::Game& game, practice::Game& copy, const SkillScreen& screen) {
+  double best = -2;
+  u64 label = kHoldSkills;
+  for (u64 a = kHoldSkills; a <= kLastSkillOption; ++a) {
+    if (!screen.legal[a]) continue;
+    copy.state() = game.state();
+    copy.ledger().entries.clear();
+    practice::Player player(copy);
+    double score = -1;
+    if (skills_send(player, screen.plans[a - kHoldSkills])) {
+      bool goals = false;
+      score = finished_score(copy, player, goals);
+    }
+    if (score > best) std::tie(best, label) = std::pair(score, a);
+  }
+  return label;
+}
+
+u64 skill_policy(const engines::NetworkLayers& network, const SkillScreen& screen) {
+  engines::GmActionMask mask{};
+  for (size_t a = 0; a < kGm24Actions; ++a) mask[a] = screen.legal[a] != 0;
+  const std::vector<u8> flags(screen.legal.begin(), screen.legal.end());
+  const auto picked = engines::gm_masked_pick(
+      engines::mlp_policy_forward(network, screen.observation, flags), mask);
+  return picked ? picked->action : kHoldSkills;
+}
+
 engines::NetworkLayers zero_network() {
   const auto layer = [](u64 out, u64 in) {
     engines::DenseLayer d;
@@ -266,7 +352,21 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
   while (true) {
     player.play_until(at_home_turn);
     if (player.career().outcome != practice::Outcome::Running) break;
-    const DynValue raw = player.send("load_career");
+    DynValue raw = player.send("load_career");
+    if (const auto screen = skill_screen(model, record, model_reply(raw))) {
+      std::optional<u64> pick;
+      if (mover == Gm24Mover::Teacher || mover == Gm24Mover::Taught) {
+        const u64 label = skill_teacher(game, scratch, *screen);
+        samples.push_back({screen->observation, screen->legal, u8(label), 0});
+        if (mover == Gm24Mover::Teacher) pick = label;
+      }
+      if (mover == Gm24Mover::Taught || mover == Gm24Mover::Policy)
+        pick = skill_policy(*network, *screen);
+      if (pick && *pick != kHoldSkills) {
+        if (!skills_send(player, screen->plans[*pick - kHoldSkills])) ++career.refused;
+        raw = player.send("load_career");
+      }
+    }
     const DynValue reply = model_reply(raw);
     Built command = build(model, record, reply, GmPhase::Command);
     career.state_build_ms.push_back(command.ms);
@@ -288,42 +388,50 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
       career.state_build_ms.push_back(wisdom->ms);
     }
 
+    const bool teaching = mover == Gm24Mover::Teacher || mover == Gm24Mover::Taught;
+    const bool policy = mover == Gm24Mover::Taught || mover == Gm24Mover::Policy;
     std::optional<Candidate> label;
-    if (mover == Gm24Mover::Teacher || mover == Gm24Mover::Taught) {
+    if (teaching) {
       label = teacher_pick(game, scratch, raw, command.state, candidates);
       if (label && wisdom) {
         samples.push_back({observe(model, wisdom->state),
                            mask_bytes(engines::gm_screen_of(wisdom->state).mask),
                            u8(label->wisdom ? kObtainWisdom : kKeepGoddess), 0});
       }
-      if (label) {
-        samples.push_back({observe(model, command.state),
-                           mask_bytes(engines::gm_screen_of(command.state).mask), u8(label->action),
-                           0});
-      }
+    }
+    // As in the program, the wisdom comes first and the command is decided on the screen after it.
+    bool obtain = false;
+    if (wisdom) {
+      obtain = mover == Gm24Mover::Teacher ? label && label->wisdom
+               : policy                    ? policy_obtains(*network, observe(model, wisdom->state))
+                                           : false;
+    }
+    if (obtain && attempt([&] { return player.send("spirit_use"); })) {
+      raw = player.send("load_career");
+      command = build(model, record, model_reply(raw), GmPhase::Command);
+      career.state_build_ms.push_back(command.ms);
+    }
+    if (label && command.state.command_open[label->action]) {
+      samples.push_back({observe(model, command.state),
+                         mask_bytes(engines::gm_screen_of(command.state).mask), u8(label->action),
+                         0});
     }
 
-    std::optional<Candidate> played;
+    std::optional<u64> played;
     std::optional<i64> race;
-    switch (mover) {
-      case Gm24Mover::Teacher: played = label; break;
-      case Gm24Mover::Taught:
-      case Gm24Mover::Policy: {
-        const bool obtain = wisdom && policy_obtains(*network, observe(model, wisdom->state));
-        if (const auto choice = policy_command(model, *network, command.state)) {
-          played = Candidate{choice->action, obtain};
-          race = choice->race;
-        }
-        break;
+    if (mover == Gm24Mover::Teacher && label) played = label->action;
+    if (policy) {
+      if (const auto choice = policy_command(model, *network, command.state)) {
+        played = choice->action;
+        race = choice->race;
       }
-      case Gm24Mover::Random: played = Candidate{random_action(candidates, draws), false}; break;
-      case Gm24Mover::Baseline: break;
     }
+    if (mover == Gm24Mover::Random) played = random_action(candidates, draws);
     if (race && race_send(player, raw, race)) {
       ++career.decided;
       continue;
     }
-    if (played && command_send(player, raw, command.state, played->action, played->wisdom)) {
+    if (played && command_send(player, raw, command.state, *played, false)) {
       ++career.decided;
       continue;
     }

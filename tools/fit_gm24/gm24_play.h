@@ -33,11 +33,13 @@ struct Gm24Career {
   bool goals_met = false;
   u64 turns = 0;                       // home turns with a choice
   u64 decided = 0;                     // of those, turns whose command the model or its rules chose
+  u64 refused = 0;                     // skill purchases the game refused
   std::vector<double> state_build_ms;  // every state built, in milliseconds
 };
 
 // The world of the practice game's master.mdb with GM-24's tables, for states alone: a network of
-// zeros, serving the Command and Wisdom screens. `folder` takes the master.mdb and the card list.
+// zeros, serving the Command and Wisdom screens (the Skill screen is the tool's own to ask).
+// `folder` takes the master.mdb and the card list.
 std::shared_ptr<engines::GmLoadedModel> gm24_practice_model(u64 world_seed, const Path& folder);
 
 // `network` plays for the policy and the taught movers.

@@ -3,7 +3,7 @@
 // gives the same bytes whatever the number of threads.
 //
 // usage: velmor-fit-gm24 OUTPUT [--seed N] [--careers N] [--held-out N] [--threads N] [--world N]
-//                        [--schedule short] [--rule-layer on|off]
+//                        [--taught N] [--hidden N] [--schedule short] [--rule-layer on|off]
 
 #include <fmt/core.h>
 
@@ -20,7 +20,7 @@ using namespace velmor;
 
 constexpr std::string_view kUsage =
     "usage: velmor-fit-gm24 OUTPUT [--seed N] [--careers N] [--held-out N] [--threads N] "
-    "[--world N] [--schedule short] [--rule-layer on|off]";
+    "[--world N] [--taught N] [--hidden N] [--schedule short] [--rule-layer on|off]";
 
 fit::Gm24FitRun options_read(int count, char** arguments) {
   if (count < 2 || count % 2 != 0) throw value_error(std::string(kUsage));
@@ -57,6 +57,10 @@ fit::Gm24FitRun options_read(int count, char** arguments) {
       run.threads = static_cast<int>(value);
     else if (name == "--world")
       run.world_seed = value;
+    else if (name == "--taught")
+      run.taught_careers = value;
+    else if (name == "--hidden")
+      run.schedule.hidden = value;
     else
       throw value_error(fmt::format("{}: unknown option", name));
   }

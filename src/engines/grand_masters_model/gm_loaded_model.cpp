@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engines/sim_data/race_tables.h"
+#include "engines/simulator/sim_world_build.h"
 
 namespace velmor::engines {
 namespace {
@@ -28,18 +28,7 @@ Outcome<GmLoad> open_or_fail(std::string_view package_bytes, const GmSourcesFunc
 }  // namespace
 
 SimWorld gm_sim_world(std::shared_ptr<const GmWorldModel> model) {
-  SimWorld world;
-  if (model) {
-    world.rule_switch = model->rule_switch ? 1 : 0;
-    world.sim_mode = model->sim_mode;
-    world.residuals = model->residuals;
-    world.modelled = model->residuals ? model->residuals->modelled : 0;
-    world.condition_rules = model->race_model.cond;
-  }
-  world.model = std::move(model);
-  // The shipped race tables live for the whole process.
-  world.races = std::shared_ptr<const RaceTables>(std::shared_ptr<void>(), &race_tables());
-  return world;
+  return sim_world_build(std::move(model));
 }
 
 Outcome<GmLoad> gm_loaded_model_open(std::string_view package_bytes,

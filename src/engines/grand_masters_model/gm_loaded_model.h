@@ -43,8 +43,7 @@ using GmSourcesFunction = std::function<Outcome<EngineSources>()>;
 Outcome<GmLoad> gm_loaded_model_open(std::string_view package_bytes,
                                      const GmSourcesFunction& sources);
 
-// The simulator's world over a world model: its rules, its fitted tables and the race tables
-// that ship with the program.
+// The simulator's world over a world model, with the fitted race tables that ship.
 SimWorld gm_sim_world(std::shared_ptr<const GmWorldModel> model);
 
 }  // namespace velmor::engines

@@ -1,6 +1,6 @@
 // The learned engines as this build ships them: their engine data unpacked once; Grand Live played
-// by the built-in networks fitted to the practice game, and Grand Masters by the built-in
-// first-generation model fitted there, while GM-24 is not in the program, which it says.
+// by the built-in networks fitted to the practice game, and Grand Masters by GM-24, trained there,
+// with the first-generation model fitted there taking over when GM-24's package is damaged.
 #include <filesystem>
 
 #include "core/files/files.h"
@@ -19,6 +19,7 @@ using testing::SizeIs;
 const DynValue kRules = R"j({"kind": "rule", "label": "Logic Based (Rules)"})j"_json;
 const DynValue kBuiltIn = R"j({"kind": "learned", "label": "Learned: built-in"})j"_json;
 const DynValue kClassic = R"j({"kind": "learned", "label": "Learned: Classic"})j"_json;
+const DynValue kGm24 = R"j({"kind": "model", "label": "GM-24"})j"_json;
 // A Grand Live career gives the learned engine at least this many turns of its own.
 constexpr size_t kLearnedTurns = 30;
 
@@ -33,6 +34,20 @@ std::vector<std::string> traced_reasons(const Path& program_folder) {
     }
   }
   return reasons;
+}
+
+// The same program with one byte of a sealed item changed; `item` is the sealed item as the build
+// wrote it beside the program.
+void damage_item(const Path& program_file, std::string_view item) {
+  std::string program = read_file_bytes(program_file);
+  const std::string blob =
+      read_file_bytes(built_program("velmor").parent_path().parent_path() / item);
+  ASSERT_GT(blob.size(), 64U);
+  const size_t at = program.find(blob.substr(0, 64));
+  ASSERT_NE(at, std::string::npos);
+  program[at + blob.size() / 2] = static_cast<char>(program[at + blob.size() / 2] ^ 0x01);
+  write_file_atomic(program_file, program);
+  std::filesystem::permissions(program_file, std::filesystem::perms::owner_all);
 }
 
 size_t count_of(std::string_view text, std::string_view part) {
@@ -75,40 +90,37 @@ class LearnedEngines : public PracticeTest {
   }
 };
 
-TEST_F(LearnedEngines, PlayGrandLiveByTheBuiltInNetworksAndGrandMastersByTheClassicModel) {
+TEST_F(LearnedEngines, PlayGrandLiveByTheBuiltInNetworksAndGrandMastersByGm24) {
   ASSERT_TRUE(start_signed_in());
   EXPECT_TRUE(shows_engine_while_running(3, kBuiltIn));
-  EXPECT_TRUE(shows_engine_while_running(5, kClassic));
+  EXPECT_TRUE(shows_engine_while_running(5, kGm24));
 
   EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
   EXPECT_THAT(game.deeds("career_finished"), SizeIs(2));
   EXPECT_THAT(game.deeds("live_performed"), testing::Not(IsEmpty()));
   EXPECT_THAT(game.deeds("spirit_used"), testing::Not(IsEmpty()));
+  EXPECT_THAT(game.deeds("skill_bought"), testing::Not(IsEmpty()));
 
   const std::string output = velmor.output();
   EXPECT_GE(count_of(output, "BOT DECISION (Learned engine [built-in]): "), kLearnedTurns);
   EXPECT_THAT(output, HasSubstr("Learned engine [built-in]: buy ("));
   EXPECT_THAT(output, testing::Not(HasSubstr("Grand Live: learned engine builtin not used")));
-  EXPECT_EQ(count_of(output, "Grand Masters: GM-24 not used: "), 1U);
-  EXPECT_THAT(output, testing::Not(HasSubstr("Grand Masters: learned engine builtin-v2 not used")));
-  EXPECT_THAT(output, testing::Not(HasSubstr("learned GM engine")));  // no turn went to the rules
+  EXPECT_THAT(output, HasSubstr("Grand Masters: GM-24 ready in "));
+  EXPECT_THAT(output, HasSubstr("Grand Masters: GM-24 plays this career (career start seen: true"));
+  EXPECT_THAT(output, testing::Not(HasSubstr("Grand Masters: GM-24 not used")));
+  // No decision of GM-24 failed: a failure is a warning, a pass is not.
+  EXPECT_THAT(output, testing::Not(HasSubstr("[WARNING] GM-24")));
+  // GM-24's skill purchases at the career's end.
+  EXPECT_THAT(output, HasSubstr("GM-24: career-end skills "));
 
-  // Most of the Grand Masters career's command turns were the model's.
+  // Most of the Grand Masters career's command turns were GM-24's, in its layout's names.
   const std::vector<std::string> reasons = traced_reasons(velmor.folder());
-  const auto by_model = std::ranges::count_if(reasons, [](const std::string& reason) {
-    return reason.starts_with("Learned GM engine [classic-practice-5000]: ");
+  const auto by_gm24 = std::ranges::count_if(reasons, [](const std::string& reason) {
+    return reason.starts_with("GM-24: ") && reason.find(" (p 0.") != std::string::npos &&
+           reason.find(", value ") != std::string::npos &&
+           reason.find(", turn ") != std::string::npos;
   });
-  EXPECT_GE(by_model, static_cast<long>(kLearnedTurns)) << py_repr(DynValue(reasons));
-  // The goddess's wisdom was obtained when the model advised it, and its pick then played.
-  const auto with_wisdom = [](std::string_view part) {
-    return [part](const std::string& reason) {
-      return reason.find("Learned GM engine [") != std::string::npos &&
-             reason.find(part) != std::string::npos;
-    };
-  };
-  EXPECT_GE(std::ranges::count_if(reasons, with_wisdom(": Obtain Wisdom, then ")), 1)
-      << py_repr(DynValue(reasons));
-  EXPECT_GE(std::ranges::count_if(reasons, with_wisdom("(with the wisdom, turn ")), 1);
+  EXPECT_GE(by_gm24, static_cast<long>(kLearnedTurns)) << py_repr(DynValue(reasons));
 
   // The models page finds both built-in models.
   const DynValue scenarios = velmor.get("/strategy-tester/api/models").json["scenarios"];
@@ -119,8 +131,32 @@ TEST_F(LearnedEngines, PlayGrandLiveByTheBuiltInNetworksAndGrandMastersByTheClas
 
   const DynValue engines = json_loads_value(read_text_file(engines_file()));
   EXPECT_EQ(engines["last_pick"]["grand-live"]["engine"], "builtin");
-  EXPECT_EQ(engines["last_pick"]["grand-masters"]["name"],
-            "GM-24 (the Classic engine covers what it passes on)");
+}
+
+TEST_F(LearnedEngines, WithADamagedGm24PackagePlayGrandMastersByTheClassicModel) {
+  damage_item(velmor.file(), "gm_package.bin");
+  ASSERT_TRUE(start_signed_in());
+  EXPECT_TRUE(shows_engine_while_running(5, kClassic));
+  EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1));
+
+  const std::string output = velmor.output();
+  EXPECT_EQ(count_of(output, "Grand Masters: GM-24 not used: "), 1U);
+  EXPECT_THAT(output, testing::Not(HasSubstr("Grand Masters: learned engine builtin-v2 not used")));
+  EXPECT_THAT(output, testing::Not(HasSubstr("learned GM engine")));  // no turn went to the rules
+  const std::vector<std::string> reasons = traced_reasons(velmor.folder());
+  const auto by_classic = std::ranges::count_if(reasons, [](const std::string& reason) {
+    return reason.starts_with("Learned GM engine [classic-practice-5000]: ");
+  });
+  EXPECT_GE(by_classic, static_cast<long>(kLearnedTurns)) << py_repr(DynValue(reasons));
+  // The goddess's wisdom was obtained when the model advised it, and its pick then played.
+  EXPECT_GE(
+      std::ranges::count_if(reasons,
+                            [](const std::string& reason) {
+                              return reason.find("Learned GM engine [") != std::string::npos &&
+                                     reason.find("(with the wisdom, turn ") != std::string::npos;
+                            }),
+      1);
 }
 
 TEST_F(LearnedEngines, UnpackTheirDataOncePerBuildWithoutTheModelPacks) {
@@ -144,16 +180,7 @@ TEST_F(LearnedEngines, UnpackTheirDataOncePerBuildWithoutTheModelPacks) {
 }
 
 TEST_F(LearnedEngines, WithDamagedEngineDataAreUnavailableAndSayWhy) {
-  // The same program with one byte of its sealed engine data changed.
-  std::string program = read_file_bytes(velmor.file());
-  const std::string blob =
-      read_file_bytes(built_program("velmor").parent_path().parent_path() / "engine_data.bin");
-  const size_t at = program.find(blob.substr(0, 64));
-  ASSERT_NE(at, std::string::npos);
-  program[at + blob.size() / 2] = static_cast<char>(program[at + blob.size() / 2] ^ 0x01);
-  write_file_atomic(velmor.file(), program);
-  std::filesystem::permissions(velmor.file(), std::filesystem::perms::owner_all);
-
+  damage_item(velmor.file(), "engine_data.bin");
   ASSERT_TRUE(start_signed_in());
   EXPECT_TRUE(shows_engine_while_running(3, kRules));
   EXPECT_THAT(velmor.output(), HasSubstr("the engine data was not found (the embedded engine data "
