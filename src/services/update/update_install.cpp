@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <limits>
+
 #include "core/archive/zip.h"
 #include "core/files/files.h"
 #include "core/text/encoding.h"
@@ -42,7 +44,10 @@ Path staged_path_of(const Path& program) {
   return staged.replace_extension("exe.new");
 }
 
-void download_into(const ReleaseSource& source, const DynValue& address, const Path& file) {
+// Writes at most `limit` bytes and answers whether the feed sent more: a body longer than the
+// signed size is cut there rather than left to fill the disk.
+bool download_into(const ReleaseSource& source, const DynValue& address, const Path& file,
+                   u64 limit) {
   const auto checked = url_unwrap_check(address);
   if (!url_accepted(checked)) throw Error("URLError", std::get<1>(checked));
   std::optional<platform::File> out;
@@ -51,8 +56,18 @@ void download_into(const ReleaseSource& source, const DynValue& address, const P
   } catch (const OsError& error) {
     throw Error("OSError", os_text(error, file));
   }
-  source.release_download(std::get<0>(checked),
-                          [&out](std::string_view piece) { out->write_all(piece); });
+  u64 received = 0;
+  source.release_download(std::get<0>(checked), [&](std::string_view piece) {
+    if (received < limit) out->write_all(piece.substr(0, limit - received));
+    received += piece.size();
+  });
+  return received > limit;
+}
+
+// The manifest's size, or no limit when it names none that can be read (the check refuses it).
+u64 signed_size_limit(const DynValue& manifest) {
+  const auto size = attempt([&] { return py_int(manifest["size"]); });
+  return size && *size > 0 ? static_cast<u64>(*size) : std::numeric_limits<u64>::max();
 }
 
 // Writes the archive's one Velmor.exe to `target`.
@@ -96,11 +111,13 @@ void version_check(const Path& program, std::string_view current) {
         "was changed."};
   }
   const std::string text = fmt::format("{}.{}.{}", version->major, version->minor, version->build);
-  if (version_key_compare(version_key(text), version_key(current)) < 0) {
+  const int against_running = version_key_compare(version_key(text), version_key(current));
+  // The same version again would put the running build in place of the kept previous one.
+  if (against_running <= 0) {
     throw Refused{fmt::format(
-        "The downloaded update is Velmor {}, older than this Velmor ({}), so it was not installed. "
+        "The downloaded update is Velmor {}, {} this Velmor ({}), so it was not installed. "
         "Nothing was changed.",
-        text, current)};
+        text, against_running < 0 ? "older than" : "not newer than", current)};
   }
 }
 
@@ -217,8 +234,10 @@ DynValue update_install(const SignedAsset& signed_asset, std::string_view releas
   const Path program = scratch / kProgramName;
   const Path download = signed_asset.is_zip ? scratch / kArchiveName : program;
   hooks.progress("Downloading the update ...");
-  download_into(source, signed_asset.asset["browser_download_url"], download);
+  const bool longer = download_into(source, signed_asset.asset["browser_download_url"], download,
+                                    signed_size_limit(signed_asset.manifest));
   try {
+    if (longer) throw Refused{"The download is not the size Velmor signed for."};
     hooks.progress("Checking the signature ...");
     const DownloadCheck check = update_download_check(signed_asset.manifest, download, release_key);
     if (!check.passed) throw Refused{check.text};
