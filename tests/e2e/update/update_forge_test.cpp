@@ -27,6 +27,8 @@ struct Forgery {
   std::string detail;
   // Refused from the manifest, before the program itself is fetched.
   bool only_the_manifest = false;
+  // A transfer that broke off: its own words follow, and the refusal is answered, not logged.
+  bool transfer_failed = false;
 };
 
 const std::vector<Forgery>& forgeries() {
@@ -53,6 +55,13 @@ const std::vector<Forgery>& forgeries() {
       {{{"shape", "zip"}, {"fault", "size"}}, kWrongSize},
       {{{"fault", "long_body"}}, kWrongSize},
       {{{"shape", "zip"}, {"fault", "long_body"}}, kWrongSize},
+      {{{"shape", "source"}, {"fault", "digest"}}, kDamaged},
+      {{{"shape", "source"}, {"fault", "no_manifest"}}, kNotSigned},
+      {{{"fault", "cut"}}, "The update could not be installed (", false, true},
+      {{{"fault", "stall"}, {"stall_seconds", 20}},
+       "The update could not be installed (",
+       false,
+       true},
       // What the signed archive carries.
       {{{"shape", "zip"}, {"fault", "zip_two_programs"}},
        "The signed release carries more than one Velmor.exe, so nothing was installed."},
@@ -99,11 +108,15 @@ TEST_F(UpdateForge, EveryForgeryIsRefusedWithItsReasonLoggedAndChangesNothing) {
     const DynValue reply = apply();
     const std::string label = json_dumps(DynValue(row.plan));
     EXPECT_FALSE(reply["success"].truthy()) << label;
-    EXPECT_EQ(reply["detail"].text(), row.detail) << label;
-    // The log folds a reason that repeats within a minute into the line before.
-    EXPECT_TRUE(eventually([&] {
-      return contains(velmor.output(), "Update refused: " + row.detail);
-    })) << label;
+    if (row.transfer_failed) {
+      EXPECT_TRUE(reply["detail"].text().starts_with(row.detail)) << reply["detail"].text();
+    } else {
+      EXPECT_EQ(reply["detail"].text(), row.detail) << label;
+      // The log folds a reason that repeats within a minute into the line before.
+      EXPECT_TRUE(eventually([&] {
+        return contains(velmor.output(), "Update refused: " + row.detail);
+      })) << label;
+    }
     EXPECT_EQ(program_folder(), files) << label;
     EXPECT_TRUE(scratch_left().empty()) << label;
     if (row.only_the_manifest) {
