@@ -1,6 +1,6 @@
 // A newcomer's walk past every page and panel of the unattended features: Looping and Independent
-// Training on Accounts, the Schedule, the Dailies, and the Engines, Updates and Webhooks of
-// Settings. Each is seen narrow and wide, light and dark: usable by axe-core, no console error, no
+// Training on Accounts, the Schedule, the Dailies, the Engines, Updates and Webhooks of Settings,
+// and Social. Each is seen narrow and wide, light and dark: usable by axe-core, no console error, no
 // request that leaves the machine. The pictures land in VELMOR_SCREENSHOTS, when it is set.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -24,6 +24,7 @@ const STOPS = [
   ['Settings', 'Engines'],
   ['Settings', 'Updates'],
   ['Settings', 'Webhooks'],
+  ['Social', 'Social'],
 ];
 const LOOKS = [[PHONE, 'light'], [PHONE, 'dark'], [DESKTOP, 'light'], [DESKTOP, 'dark']];
 
