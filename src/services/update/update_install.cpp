@@ -44,9 +44,9 @@ Path staged_path_of(const Path& program) {
   return staged.replace_extension("exe.new");
 }
 
-// Writes at most `limit` bytes and answers whether the feed sent more: a body longer than the
-// signed size is cut there rather than left to fill the disk.
-bool download_into(const ReleaseSource& source, const DynValue& address, const Path& file,
+// Writes at most `limit` bytes: a body longer than that is cut there rather than left to fill
+// the disk, and the digest check refuses what was kept.
+void download_into(const ReleaseSource& source, const DynValue& address, const Path& file,
                    u64 limit) {
   const auto checked = url_unwrap_check(address);
   if (!url_accepted(checked)) throw Error("URLError", std::get<1>(checked));
@@ -61,13 +61,13 @@ bool download_into(const ReleaseSource& source, const DynValue& address, const P
     if (received < limit) out->write_all(piece.substr(0, limit - received));
     received += piece.size();
   });
-  return received > limit;
 }
 
-// The manifest's size, or no limit when it names none that can be read (the check refuses it).
+// One byte past the manifest's size, so that a longer body still differs from what was signed;
+// no limit when the manifest names no size (the check then refuses a file of the wrong size).
 u64 signed_size_limit(const DynValue& manifest) {
   const auto size = attempt([&] { return py_int(manifest["size"]); });
-  return size && *size > 0 ? static_cast<u64>(*size) : std::numeric_limits<u64>::max();
+  return size && *size > 0 ? static_cast<u64>(*size) + 1 : std::numeric_limits<u64>::max();
 }
 
 // Writes the archive's one Velmor.exe to `target`.
@@ -111,13 +111,11 @@ void version_check(const Path& program, std::string_view current) {
         "was changed."};
   }
   const std::string text = fmt::format("{}.{}.{}", version->major, version->minor, version->build);
-  const int against_running = version_key_compare(version_key(text), version_key(current));
-  // The same version again would put the running build in place of the kept previous one.
-  if (against_running <= 0) {
+  if (version_key_compare(version_key(text), version_key(current)) < 0) {
     throw Refused{fmt::format(
-        "The downloaded update is Velmor {}, {} this Velmor ({}), so it was not installed. "
+        "The downloaded update is Velmor {}, older than this Velmor ({}), so it was not installed. "
         "Nothing was changed.",
-        text, against_running < 0 ? "older than" : "not newer than", current)};
+        text, current)};
   }
 }
 
@@ -234,10 +232,9 @@ DynValue update_install(const SignedAsset& signed_asset, std::string_view releas
   const Path program = scratch / kProgramName;
   const Path download = signed_asset.is_zip ? scratch / kArchiveName : program;
   hooks.progress("Downloading the update ...");
-  const bool longer = download_into(source, signed_asset.asset["browser_download_url"], download,
-                                    signed_size_limit(signed_asset.manifest));
+  download_into(source, signed_asset.asset["browser_download_url"], download,
+                signed_size_limit(signed_asset.manifest));
   try {
-    if (longer) throw Refused{"The download is not the size Velmor signed for."};
     hooks.progress("Checking the signature ...");
     const DownloadCheck check = update_download_check(signed_asset.manifest, download, release_key);
     if (!check.passed) throw Refused{check.text};

@@ -114,16 +114,10 @@ DynValue install_steps(const InstallRunFacts& facts, const InstallRunHooks& hook
     const DynValue& tag = py_dict_get(release, "tag_name");
     const std::string tag_text = tag.truthy() ? py_str(tag) : "latest";
     const bool has_digit = tag_text.find_first_of("0123456789") != std::string::npos;
-    const int against_running =
-        has_digit ? version_key_compare(version_key(tag_version(tag_text)),
-                                        version_key(facts.context.current_version))
-                  : 1;
-    // The same version again would put the running build in place of the kept previous one.
-    if (against_running <= 0) {
+    if (has_digit && version_key_compare(version_key(tag_version(tag_text)),
+                                         version_key(facts.context.current_version)) < 0) {
       const std::string refusal =
-          against_running < 0
-              ? "The release on offer is older than this Velmor. Nothing was changed."
-              : "The release on offer is not newer than this Velmor. Nothing was changed.";
+          "The release on offer is older than this Velmor. Nothing was changed.";
       hooks.install.error_log("Update refused: " + refusal);
       return update_refusal(refusal);
     }

@@ -53,8 +53,8 @@ const std::vector<Forgery>& forgeries() {
       {{{"shape", "zip"}, {"fault", "digest"}}, kDamaged},
       {{{"fault", "size"}}, kWrongSize},
       {{{"shape", "zip"}, {"fault", "size"}}, kWrongSize},
-      {{{"fault", "long_body"}}, kWrongSize},
-      {{{"shape", "zip"}, {"fault", "long_body"}}, kWrongSize},
+      {{{"fault", "long_body"}}, kDamaged},
+      {{{"shape", "zip"}, {"fault", "long_body"}}, kDamaged},
       {{{"shape", "source"}, {"fault", "digest"}}, kDamaged},
       {{{"shape", "source"}, {"fault", "no_manifest"}}, kNotSigned},
       {{{"fault", "cut"}}, "The update could not be installed (", false, true},
@@ -76,18 +76,12 @@ const std::vector<Forgery>& forgeries() {
       {{{"signed", "foreign"}}, kAltered},
       {{{"shape", "zip"}, {"signed", "none"}}, kNoSignature},
       {{{"shape", "zip"}, {"signed", "foreign"}}, kAltered},
-      // Older or the same version: a roll back that nobody asked for.
+      // An older version: a roll back that nobody asked for. (The same version again installs.)
       {{{"version", "5.7.2"}, {"tag", "v5.7.4"}},
        "The downloaded update is Velmor 5.7.2, older than this Velmor (5.7.3), so it was not "
        "installed. Nothing was changed."},
       {{{"tag", "v5.7.2"}}, kOlderRelease, true},
       {{{"shape", "zip"}, {"tag", "v5.6.9"}}, kOlderRelease, true},
-      {{{"version", "5.7.3"}, {"tag", "v5.7.4"}},
-       "The downloaded update is Velmor 5.7.3, not newer than this Velmor (5.7.3), so it was not "
-       "installed. Nothing was changed."},
-      {{{"tag", "v5.7.3"}},
-       "The release on offer is not newer than this Velmor. Nothing was changed.",
-       true},
   };
   return rows;
 }
