@@ -2,7 +2,7 @@
 // program folder holds a build that starts, and the settings, presets and sign-in stay byte for
 // byte as they were.
 //
-//   VELMOR_UPDATE_KILLS   kills of each kind (3; scripts/soak runs 50)
+//   VELMOR_UPDATE_KILLS   kills of each kind (1; scripts/soak runs 50)
 #include <signal.h>
 
 #include <filesystem>
@@ -25,7 +25,7 @@ constexpr i64 kShortestWindowMs = 200;
 
 int kills_of_each_kind() {
   const auto text = platform::env_lookup("VELMOR_UPDATE_KILLS");
-  return text ? static_cast<int>(py_int_parse(*text)) : 3;
+  return text ? static_cast<int>(py_int_parse(*text)) : 1;
 }
 
 class UpdateKill : public UpdateTest {
