@@ -6,7 +6,8 @@
 //   VELMOR_SOAK_SEED      the seed of the whole run, and of the practice game (1)
 //   VELMOR_SOAK_CAREERS   careers to finish (5)
 //   VELMOR_SOAK_KILLS     kills at random moments (2)
-//   VELMOR_SOAK_FAULTS    the share of game requests that go wrong, in percent (15)
+//   VELMOR_SOAK_FAULTS    the share of game requests that go wrong, in percent (5; scripts/soak
+//                         runs 15)
 //   VELMOR_SOAK_LEARNED   1: the learned engines play the scenarios that they play by default (0:
 //                         the rules, which a short run can afford)
 #include <cmath>
@@ -51,7 +52,7 @@ struct SoakPlan {
   u64 seed = 1;
   int careers = 5;
   int kills = 2;
-  int fault_percent = 15;
+  int fault_percent = 5;
   bool learned = false;
 
   static SoakPlan from_environment() {
@@ -62,7 +63,7 @@ struct SoakPlan {
     return {.seed = static_cast<u64>(number("VELMOR_SOAK_SEED", 1)),
             .careers = static_cast<int>(number("VELMOR_SOAK_CAREERS", 5)),
             .kills = static_cast<int>(number("VELMOR_SOAK_KILLS", 2)),
-            .fault_percent = static_cast<int>(number("VELMOR_SOAK_FAULTS", 15)),
+            .fault_percent = static_cast<int>(number("VELMOR_SOAK_FAULTS", 5)),
             .learned = number("VELMOR_SOAK_LEARNED", 0) != 0};
   }
 };
