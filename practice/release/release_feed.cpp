@@ -18,6 +18,8 @@ constexpr std::string_view kManifestName = "Velmor.manifest.json";
 constexpr std::string_view kSourceArchiveName = "source.zip";
 // A feed document is read up to 1 MiB; this one is longer.
 constexpr size_t kHugeDocumentBytes = (size_t{1} << 20) + 4096;
+// What a "long_body" download carries after the file that the manifest signed for.
+constexpr std::string_view kTrailingBytes = "and some bytes that nobody signed for";
 // One level more than a feed document may nest.
 constexpr int kTooDeep = 129;
 
@@ -32,6 +34,8 @@ const std::vector<std::string_view> kFaults = {
     "digest",
     "size",
     "published_size",
+    "long_body",  // the signed file with bytes after it, as listed
+
     "zip_two_programs",
     "zip_no_program",
     "not_zip",
@@ -253,7 +257,9 @@ FeedAnswer ReleaseFeed::answer(const Staged& staged, std::string_view path,
   if (name != staged.asset_name) {
     return {.answer = {.status = 404, .reason = "Not Found", .body = "Not Found"}};
   }
-  FeedAnswer download = file(staged.asset_bytes);
+  FeedAnswer download =
+      file(staged.fault == "long_body" ? staged.asset_bytes + std::string(kTrailingBytes)
+                                       : staged.asset_bytes);
   if (staged.fault == "cut" || staged.fault == "stall") {
     download.cut_after = staged.asset_bytes.size() / 2;
     download.stall_seconds = staged.fault == "stall" ? staged.stall_seconds : 0;

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <limits>
+
 #include "core/archive/zip.h"
 #include "core/files/files.h"
 #include "core/text/encoding.h"
@@ -42,7 +44,10 @@ Path staged_path_of(const Path& program) {
   return staged.replace_extension("exe.new");
 }
 
-void download_into(const ReleaseSource& source, const DynValue& address, const Path& file) {
+// Writes at most `limit` bytes: a body longer than that is cut there rather than left to fill
+// the disk, and the digest check refuses what was kept.
+void download_into(const ReleaseSource& source, const DynValue& address, const Path& file,
+                   u64 limit) {
   const auto checked = url_unwrap_check(address);
   if (!url_accepted(checked)) throw Error("URLError", std::get<1>(checked));
   std::optional<platform::File> out;
@@ -51,8 +56,18 @@ void download_into(const ReleaseSource& source, const DynValue& address, const P
   } catch (const OsError& error) {
     throw Error("OSError", os_text(error, file));
   }
-  source.release_download(std::get<0>(checked),
-                          [&out](std::string_view piece) { out->write_all(piece); });
+  u64 received = 0;
+  source.release_download(std::get<0>(checked), [&](std::string_view piece) {
+    if (received < limit) out->write_all(piece.substr(0, limit - received));
+    received += piece.size();
+  });
+}
+
+// One byte past the manifest's size, so that a longer body still differs from what was signed;
+// no limit when the manifest names no size (the check then refuses a file of the wrong size).
+u64 signed_size_limit(const DynValue& manifest) {
+  const auto size = attempt([&] { return py_int(manifest["size"]); });
+  return size && *size > 0 ? static_cast<u64>(*size) + 1 : std::numeric_limits<u64>::max();
 }
 
 // Writes the archive's one Velmor.exe to `target`.
@@ -217,7 +232,8 @@ DynValue update_install(const SignedAsset& signed_asset, std::string_view releas
   const Path program = scratch / kProgramName;
   const Path download = signed_asset.is_zip ? scratch / kArchiveName : program;
   hooks.progress("Downloading the update ...");
-  download_into(source, signed_asset.asset["browser_download_url"], download);
+  download_into(source, signed_asset.asset["browser_download_url"], download,
+                signed_size_limit(signed_asset.manifest));
   try {
     hooks.progress("Checking the signature ...");
     const DownloadCheck check = update_download_check(signed_asset.manifest, download, release_key);

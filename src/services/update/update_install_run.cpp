@@ -116,7 +116,10 @@ DynValue install_steps(const InstallRunFacts& facts, const InstallRunHooks& hook
     const bool has_digit = tag_text.find_first_of("0123456789") != std::string::npos;
     if (has_digit && version_key_compare(version_key(tag_version(tag_text)),
                                          version_key(facts.context.current_version)) < 0) {
-      return update_refusal("The release on offer is older than this Velmor. Nothing was changed.");
+      const std::string refusal =
+          "The release on offer is older than this Velmor. Nothing was changed.";
+      hooks.install.error_log("Update refused: " + refusal);
+      return update_refusal(refusal);
     }
     if (!carries_program(release)) return folder_install(facts, release, tag_text, *source, hooks);
     return onefile_install(facts, release, *source, hooks);

@@ -6,11 +6,17 @@
 //   VELMOR_SOAK_SEED      the seed of the whole run, and of the practice game (1)
 //   VELMOR_SOAK_CAREERS   careers to finish (5)
 //   VELMOR_SOAK_KILLS     kills at random moments (2)
+//   VELMOR_SOAK_FAULTS    the share of game requests that go wrong, in percent (5; scripts/soak
+//                         runs 15)
+//   VELMOR_SOAK_LEARNED   1: the learned engines play the scenarios that they play by default (0:
+//                         the rules, which a short run can afford)
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <random>
 #include <set>
 
+#include "core/json/json.h"
 #include "core/text/numbers.h"
 #include "e2e/support/practice_setup.h"
 #include "platform/system.h"
@@ -38,11 +44,16 @@ constexpr double kLongestHoldSeconds = 60;
 constexpr int kSignInPauseMs = 500;
 constexpr std::string_view kBootSignInFailed = "Boot sign-in did not complete";
 constexpr int kInjectedCodes[] = {102, 201, 205, 213};
+constexpr std::string_view kHookNames[] = {"flaky", "busy", "silent"};
+// How often each hook's planned faults come round; past that the hooks answer as they should.
+constexpr int kHookFaultRounds = 200;
 
 struct SoakPlan {
   u64 seed = 1;
   int careers = 5;
   int kills = 2;
+  int fault_percent = 5;
+  bool learned = false;
 
   static SoakPlan from_environment() {
     const auto number = [](std::string_view name, i64 fallback) {
@@ -51,7 +62,9 @@ struct SoakPlan {
     };
     return {.seed = static_cast<u64>(number("VELMOR_SOAK_SEED", 1)),
             .careers = static_cast<int>(number("VELMOR_SOAK_CAREERS", 5)),
-            .kills = static_cast<int>(number("VELMOR_SOAK_KILLS", 2))};
+            .kills = static_cast<int>(number("VELMOR_SOAK_KILLS", 2)),
+            .fault_percent = static_cast<int>(number("VELMOR_SOAK_FAULTS", 5)),
+            .learned = number("VELMOR_SOAK_LEARNED", 0) != 0};
   }
 };
 
@@ -60,19 +73,38 @@ const SoakPlan& plan() {
   return plan;
 }
 
-// About one request in twenty goes wrong, each way as often.
+// The ways a request goes wrong, each about as often: refused, forbidden, late, answered with
+// garbage, applied with its reply lost, applied and refused all the same.
+constexpr int kFaultWays = 6;
+
+// The percent of each way, so that about `total` percent of the requests go wrong: the game draws
+// each way in turn, and the first that strikes is the request's fault.
+std::vector<int> fault_shares(int total) {
+  std::vector<int> shares;
+  double untouched = 1.0 - total / 100.0;
+  for (int way = 0; way < kFaultWays; ++way) {
+    // What is left to reach the total, spread over the ways still to come.
+    const double share = 1.0 - std::pow(untouched, 1.0 / (kFaultWays - way));
+    shares.push_back(static_cast<int>(std::lround(share * 100)));
+    untouched /= 1.0 - shares.back() / 100.0;
+  }
+  return shares;
+}
+
 DynArray faults_for_career(std::mt19937_64& dice) {
-  const auto any = [](std::string_view kind) {
-    return DynObject{{"kind", kind}, {"times", -1}, {"percent", 1}};
+  const std::vector<int> shares = fault_shares(plan().fault_percent);
+  DynArray faults;
+  const auto add = [&](std::string_view kind) -> DynObject& {
+    faults.push_back(DynObject{{"kind", kind}, {"times", -1}, {"percent", shares[faults.size()]}});
+    return *faults.back().as_object();
   };
-  DynObject refuse = any("refuse");
-  refuse.set("code", kInjectedCodes[dice() % std::size(kInjectedCodes)]);
-  DynObject forbidden = any("http_status");
-  forbidden.set("code", 403);
-  DynObject delay = any("delay");
-  delay.set("seconds", kDelaySeconds * kClockRate);
-  return {std::move(refuse), std::move(forbidden), std::move(delay), any("garbage"),
-          any("lose_reply")};
+  add("refuse").set("code", kInjectedCodes[dice() % std::size(kInjectedCodes)]);
+  add("http_status").set("code", 403);
+  add("delay").set("seconds", kDelaySeconds * kClockRate);
+  add("garbage");
+  add("lose_reply");
+  add("refuse_applied").set("code", kInjectedCodes[dice() % std::size(kInjectedCodes)]);
+  return faults;
 }
 
 struct Tally {
@@ -93,10 +125,11 @@ class Soak : public PracticeTest {
   }
 
   void SetUp() override {
-    velmor.rules_play_learned_scenarios();
+    if (!plan().learned) velmor.rules_play_learned_scenarios();
     ASSERT_TRUE(start_signed_in());
     request_ = run_request();
     ASSERT_NO_FATAL_FAILURE(fill_the_box_soon());
+    ASSERT_NO_FATAL_FAILURE(report_to_awkward_hooks());
     for (int kill = 0; kill < plan().kills && plan().careers > 0; ++kill) {
       ++kills_in_career_[static_cast<int>(dice_() % plan().careers)];
     }
@@ -114,6 +147,32 @@ class Soak : public PracticeTest {
     }
     box_capacity_ = veterans + kRoomInTheBox;
     game.control("account", DynObject{{"veteran_capacity", box_capacity_}});
+  }
+
+  // Career reports go to a hook that fails with 5xx now and then, one that enforces 5 posts in 2
+  // seconds with a 429, and one that closes the connection without an answer.
+  void report_to_awkward_hooks() const {
+    DynArray flaky;
+    DynArray silent;
+    for (int round = 0; round < kHookFaultRounds; ++round) {
+      for (const int status : {503, 500, 502}) flaky.push_back(DynObject{{"status", status}});
+      for (int pass = 0; pass < 3; ++pass) flaky.push_back(DynObject{{"delay", 0}});
+      silent.push_back(DynObject{{"drop", true}});
+    }
+    const DynObject busy{{"limit", 5}, {"window", 2}, {"form", "json"}};
+    game.control(
+        "webhooks",
+        DynObject{{"hooks",
+                   DynArray{DynObject{{"name", "flaky"}, {"kind", "json"}, {"faults", flaky}},
+                            DynObject{{"name", "busy"}, {"kind", "json"}, {"rate_limit", busy}},
+                            DynObject{{"name", "silent"}, {"kind", "json"}, {"faults", silent}}}}});
+    DynArray targets;
+    for (const std::string_view name : kHookNames) {
+      targets.push_back(DynObject{{"url", game.says("json_hooks") + std::string(name)}});
+    }
+    const web::Answer answer =
+        velmor.post("/api/settings/webhooks", {{"enabled", true}, {"targets", targets}});
+    ASSERT_EQ(answer.status, 200) << answer.body;
   }
 
   // What the user does when every veteran left in the box is one to keep.
@@ -338,6 +397,22 @@ TEST_F(Soak, NothingIsLostOrDoneTwiceUnderFaultsAndKills) {
     if (deed["note"].text().starts_with("veteran_delete")) refused_deletes.push_back(py_str(deed));
   }
   EXPECT_THAT(refused_deletes, IsEmpty());
+
+  // No report taken twice by any hook, across faults and kills: one whose post may have landed
+  // counts once at most.
+  std::map<std::string, int> taken;
+  std::map<std::string, int> answers;
+  const DynValue hook_ledger = game.control("webhook_ledger");
+  for (const DynValue& entry : hook_ledger.items()) {
+    const std::string hook = entry["hook"].text().substr(entry["hook"].text().rfind('/') + 1);
+    ++answers[fmt::format("{} {}", hook, py_str(entry["status"]))];
+    if (py_int_or_zero(entry["status"]) / 100 == 2) {
+      EXPECT_EQ(++taken[hook + " " + json_dumps(entry["payload"])], 1)
+          << "taken twice by " << hook << ": " << json_dumps(entry["payload"]);
+    }
+  }
+  for (const auto& [answer, count] : answers)
+    std::cout << fmt::format("hook {} {}\n", answer, count);
 }
 
 }  // namespace

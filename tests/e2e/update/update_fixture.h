@@ -6,10 +6,13 @@
 #include "core/json/json.h"
 #include "core/signing/release_signing.h"
 #include "e2e/support/practice_setup.h"
+#include "platform/files.h"
 
 namespace velmor::e2e {
 
 inline constexpr int kUpdateSeed = 1;
+inline constexpr std::string_view kUpdateInstalled =
+    "Update installed. Restart Velmor to run it. Your settings, presets and sign-in are untouched.";
 
 // The practice feed's keys come from its seed.
 inline SigningKeys practice_release_keys() {
@@ -34,6 +37,11 @@ class UpdateTest : public testing::Test {
     return testing::AssertionSuccess();
   }
   DynValue stage(const DynObject& plan) const { return game.control("release", plan); }
+  DynValue apply() const {
+    return velmor.post("/api/update/apply", {{"auto_restart", false}}).json;
+  }
+  std::vector<std::string> program_folder() const { return names_in(velmor.folder()); }
+  std::vector<std::string> scratch_left() const { return names_in(scratch.path()); }
   // The paths fetched from the release feed since the last look.
   std::vector<std::string> fetched() {
     const DynValue ledger = game.control("release_ledger");
@@ -50,6 +58,14 @@ class UpdateTest : public testing::Test {
   TempFolder scratch;
 
  private:
+  static std::vector<std::string> names_in(const Path& folder) {
+    std::vector<std::string> names;
+    for (const Path& entry : platform::list_folder(folder)) {
+      names.push_back(entry.filename().string());
+    }
+    return names;
+  }
+
   size_t seen_ = 0;
 };
 
