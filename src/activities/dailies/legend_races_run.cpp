@@ -52,6 +52,7 @@ class LegendPlay {
   DynValue failed(const StepFailure& failure);
   DynValue closed_entry(const std::string& code_text);
   bool held_race_finish(const StepFailure& failure);
+  bool other_kind_finish();
   DynValue tally(bool exhausted, bool day_done);
 
   DailiesRunContext& run_;
@@ -247,7 +248,7 @@ bool LegendPlay::held_race_finish(const StepFailure& failure) {
   try {
     checked = legend_held_race_finish(chore_, plan_.limited, style_);
   } catch (const Error&) {
-    return false;
+    return other_kind_finish();
   }
   const DynValue rank = checked["rank"];
   plays_ += 1;
@@ -257,6 +258,23 @@ bool LegendPlay::held_race_finish(const StepFailure& failure) {
               fmt::format("Legend race {}: finished a race left half-entered by an earlier "
                           "visit (rank {}) - no new ticket used.",
                           race_id_, py_str(rank)));
+  return true;
+}
+
+// The race held may be of the other kind, which takes no play of this race: once it is finished
+// the entry is tried again.
+bool LegendPlay::other_kind_finish() {
+  const LegendOperations& other = legend_operations(!plan_.limited);
+  DynObject checked;
+  try {
+    checked = legend_held_race_finish(chore_, !plan_.limited, style_);
+  } catch (const Error&) {
+    return false;
+  }
+  dailies_log(run_, "info",
+              fmt::format("Legend Race: finished a {} race left half-entered by an earlier visit "
+                          "(rank {}) - entering race {} again.",
+                          other.kind, py_str(checked["rank"]), race_id_));
   return true;
 }
 

@@ -207,6 +207,20 @@ TEST_F(LegendRaces, ARaceHeldByAClosedProgramIsFinishedOnceAndTheDaysGoOn) {
   expect_nothing_dangles();
 }
 
+TEST_F(LegendRaces, AHeldRaceOfTheOtherKindIsFinishedWithoutTakingThisRacesPlay) {
+  api()->request(game::endpoint::kDailyLegendRaceEntry,
+                 DynObject{{"daily_legend_race_id", kHarderBoss},
+                           {"trained_chara_id", account().veterans[0].id}});
+  const DynValue limited = chores_run(kLimitedRace);
+  EXPECT_EQ(limited["completed"].size(), 3u) << json_dumps(limited);
+  EXPECT_THAT(lines(), Contains(testing::StartsWith("Legend Race: finished a daily race left "
+                                                    "half-entered by an earlier run")));
+  // The daily play went to the finished race, in the game.
+  EXPECT_EQ(chores_run(kHarderBoss)["detail"], DynValue("unavailable (102)"));
+  EXPECT_EQ(deeds(Deed::LegendRaceRun), 4u);
+  expect_nothing_dangles();
+}
+
 TEST_F(LegendRaces, TheGameRefereesEachStep) {
   const std::shared_ptr<game::LiveAccountApi> client = api();
   const auto code_of = [&](game::Endpoint endpoint, DynValue arguments) -> std::optional<i64> {
