@@ -236,7 +236,7 @@ DynValue LegendPlay::failed(const StepFailure& failure) {
 // visit that ended before it could note anything (the program was closed mid-race). The race is
 // finished once and counted as a play of today; only when the game refuses that too is the entry
 // taken as closed. Tried on the day's first such refusal alone, so a race that is really closed
-// costs one refused step a day at most.
+// costs at most a refused step of each kind a day.
 bool LegendPlay::held_race_finish(const StepFailure& failure) {
   if (failure.step != "race_entry" || failure.may_have_landed || failure.code != kStillHeld) {
     return false;
