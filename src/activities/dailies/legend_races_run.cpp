@@ -19,6 +19,7 @@ using data::py_int_or_zero_opt;
 
 constexpr i64 kNoPlaysLeft = 1053;
 constexpr i64 kBusy = 208;
+constexpr i64 kStillHeld = 102;
 // A race that refuses its entry this often in a game day is left until the reset.
 constexpr i64 kClosedTriesADay = 3;
 
@@ -50,6 +51,8 @@ class LegendPlay {
   std::optional<StepFailure> one_play(i64 n);
   DynValue failed(const StepFailure& failure);
   DynValue closed_entry(const std::string& code_text);
+  bool held_race_finish(const StepFailure& failure);
+  bool other_kind_finish();
   DynValue tally(bool exhausted, bool day_done);
 
   DailiesRunContext& run_;
@@ -229,9 +232,60 @@ DynValue LegendPlay::failed(const StepFailure& failure) {
                    {"detail", fmt::format("refused at {} ({})", failure.step, code_text)}};
 }
 
+// An entry refused because a race is still held may be this account's own play, entered by a
+// visit that ended before it could note anything (the program was closed mid-race). The race is
+// finished once and counted as a play of today; only when the game refuses that too is the entry
+// taken as closed. Tried on the day's first such refusal alone, so a race that is really closed
+// costs at most a refused step of each kind a day.
+bool LegendPlay::held_race_finish(const StepFailure& failure) {
+  if (failure.step != "race_entry" || failure.may_have_landed || failure.code != kStillHeld) {
+    return false;
+  }
+  const DynObject entry =
+      plan_.viewer_id != 0 ? legend_day_entry(run_, plan_.viewer_id, race_id_) : DynObject{};
+  if (py_int_or_zero_opt(entry["closed_tries"]).value_or(0) != 0) return false;
+  DynObject checked;
+  try {
+    checked = legend_held_race_finish(chore_, plan_.limited, style_);
+  } catch (const Error&) {
+    return other_kind_finish();
+  }
+  const DynValue rank = checked["rank"];
+  plays_ += 1;
+  legend_day_record(run_, plan_.viewer_id, race_id_,
+                    {{"plays", plays_}, {"spent", plays_ >= plan_.max_plays}});
+  dailies_log(run_, "info",
+              fmt::format("Legend race {}: finished a race left half-entered by an earlier "
+                          "visit (rank {}) - no new ticket used.",
+                          race_id_, py_str(rank)));
+  return true;
+}
+
+// The race held may be of the other kind, which takes no play of this race: once it is finished
+// the entry is tried again.
+bool LegendPlay::other_kind_finish() {
+  const LegendOperations& other = legend_operations(!plan_.limited);
+  DynObject checked;
+  try {
+    checked = legend_held_race_finish(chore_, !plan_.limited, style_);
+  } catch (const Error&) {
+    return false;
+  }
+  dailies_log(run_, "info",
+              fmt::format("Legend Race: finished a {} race left half-entered by an earlier visit "
+                          "(rank {}) - entering race {} again.",
+                          other.kind, py_str(checked["rank"]), race_id_));
+  return true;
+}
+
 DynValue LegendPlay::run() {
-  for (i64 n = plan_.plays + 1; n <= plan_.max_plays; ++n) {
-    if (auto failure = one_play(n)) return failed(*failure);
+  bool held_tried = false;
+  while (plays_ < plan_.max_plays) {
+    if (auto failure = one_play(plays_ + 1)) {
+      const bool finished = !held_tried && held_race_finish(*failure);
+      held_tried = true;
+      if (!finished) return failed(*failure);
+    }
   }
   return tally(false, plays_ >= plan_.max_plays);
 }

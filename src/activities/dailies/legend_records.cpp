@@ -150,28 +150,7 @@ std::optional<DynObject> LegendRecords::kind_settle() {
 }
 
 void LegendRecords::finishing_calls(DynObject& data) {
-  const LegendOperations& ops = legend_operations(kind_.limited);
-  const DynObject items =
-      reply_data_object(chore_call_log(chore_, "legend race items", ops.items,
-                                       DynObject{{"item_id_array", DynArray{}}}))
-          .members();
-  const DynObject start_arguments{{"running_style", style_}, {"is_short", 0}};
-  if (!kind_.limited) {
-    chore_call_log(chore_, "legend race start", ops.start, start_arguments);
-    data = reply_data_object(chore_call_log(chore_, "legend race check", ops.check)).members();
-    return;
-  }
-  const DynValue& horses = items["race_horse_data_array"];
-  if (!horses.is_array() || horses.items().empty()) {
-    throw Error("ValueError", "no pending race field to rebuild the result from");
-  }
-  const DynObject start =
-      reply_data_object(chore_call_log(chore_, "legend race start", ops.start, start_arguments))
-          .members();
-  DynArray results = race_scenario_decode(race_scenario_member(start), horses.items());
-  data = reply_data_object(chore_call_log(chore_, "legend race check", ops.check,
-                                          DynObject{{"race_result_array", std::move(results)}}))
-             .members();
+  data = legend_held_race_finish(chore_, kind_.limited, style_);
 }
 
 std::optional<DynObject> LegendRecords::given_up() {
@@ -429,6 +408,30 @@ void id_set_drop_zero(std::set<i64>& ids) { ids.erase(0); }
 const DynValue& race_scenario_member(const DynObject& data) {
   if (!data.contains("race_scenario")) throw Error("KeyError", "'race_scenario'");
   return data["race_scenario"];
+}
+
+DynObject legend_held_race_finish(ChoreContext& chore, bool limited, i64 running_style) {
+  const LegendOperations& ops = legend_operations(limited);
+  const DynObject items =
+      reply_data_object(chore_call_log(chore, "legend race items", ops.items,
+                                       DynObject{{"item_id_array", DynArray{}}}))
+          .members();
+  const DynObject start_arguments{{"running_style", running_style}, {"is_short", 0}};
+  if (!limited) {
+    chore_call_log(chore, "legend race start", ops.start, start_arguments);
+    return reply_data_object(chore_call_log(chore, "legend race check", ops.check)).members();
+  }
+  const DynValue& horses = items["race_horse_data_array"];
+  if (!horses.is_array() || horses.items().empty()) {
+    throw Error("ValueError", "no pending race field to rebuild the result from");
+  }
+  const DynObject start =
+      reply_data_object(chore_call_log(chore, "legend race start", ops.start, start_arguments))
+          .members();
+  DynArray results = race_scenario_decode(race_scenario_member(start), horses.items());
+  return reply_data_object(chore_call_log(chore, "legend race check", ops.check,
+                                          DynObject{{"race_result_array", std::move(results)}}))
+      .members();
 }
 
 bool abandon_entered_race(DailiesRunContext& run, ChoreContext& chore, i64 viewer_id, i64 race_id,

@@ -65,6 +65,10 @@ void id_set_drop_zero(std::set<i64>& ids);
 // The start reply's "race_scenario"; throws the local error "'race_scenario'" without one.
 const DynValue& race_scenario_member(const DynObject& data);
 
+// Runs the items, start and replay check of the race the game holds; throws the step's
+// GameApiError, or a local Error when a limited race's result cannot be rebuilt.
+DynObject legend_held_race_finish(ChoreContext& chore, bool limited, i64 running_style);
+
 // Gives up the entered race in the game; on success marks it abandoned and logs why.
 bool abandon_entered_race(DailiesRunContext& run, ChoreContext& chore, i64 viewer_id, i64 race_id,
                           bool limited, std::string_view reason);

@@ -168,6 +168,59 @@ TEST_F(LegendRaces, ALostOrBusyEntryIsNeverEnteredTwice) {
   expect_nothing_dangles();
 }
 
+TEST_F(LegendRaces, ARaceHeldByAClosedProgramIsFinishedOnceAndTheDaysGoOn) {
+  // 10:59 US Eastern: the reset is a minute away.
+  clock.advance(85'940);
+  const i64 veteran = account().veterans[0].id;
+  const auto killed_after_entry = [&](game::Endpoint entry, DynObject arguments) {
+    arguments.set("trained_chara_id", veteran);
+    api()->request(entry, std::move(arguments));
+  };
+  killed_after_entry(game::endpoint::kLegendRaceEntry, DynObject{{"legend_race_id", kLimitedRace}});
+  const DynValue limited = chores_run(kLimitedRace);
+  EXPECT_EQ(limited["completed"].size(), 2u) << json_dumps(limited);
+  EXPECT_EQ(limited["day_done"], DynValue(true));
+  EXPECT_THAT(lines(),
+              Contains(testing::StartsWith("Legend race 301: finished a race left half-entered")));
+  EXPECT_EQ(deeds(Deed::LegendRaceRun), 3u);
+
+  // Held across the reset, a daily race is finished on the new day and counts as its play.
+  killed_after_entry(game::endpoint::kDailyLegendRaceEntry,
+                     DynObject{{"daily_legend_race_id", kHarderBoss}});
+  clock.advance(120);
+  EXPECT_EQ(chores_run(kHarderBoss)["plays"], DynValue(1));
+  EXPECT_EQ(deeds(Deed::LegendRaceRun), 4u);
+
+  // The next day plays its four. The game refused only the two entries that found a race held
+  // (and, as any day, the daily list once the day's play was used): no finishing step.
+  clock.advance(86'400);
+  const size_t first = chores_run()["completed"].size();
+  EXPECT_EQ(first + chores_run()["completed"].size(), 4u);
+  EXPECT_EQ(deeds(Deed::LegendRaceRun), 8u);
+  std::vector<std::string> refused;
+  for (const auto& refusal : ledger().of(Deed::Refused)) {
+    if (!refusal.note.starts_with("daily_legend_race_list:")) refused.push_back(refusal.note);
+  }
+  EXPECT_THAT(refused,
+              testing::ElementsAre("legend_race_entry: a legend race is still held",
+                                   "daily_legend_race_entry: a legend race is still held"));
+  expect_nothing_dangles();
+}
+
+TEST_F(LegendRaces, AHeldRaceOfTheOtherKindIsFinishedWithoutTakingThisRacesPlay) {
+  api()->request(game::endpoint::kDailyLegendRaceEntry,
+                 DynObject{{"daily_legend_race_id", kHarderBoss},
+                           {"trained_chara_id", account().veterans[0].id}});
+  const DynValue limited = chores_run(kLimitedRace);
+  EXPECT_EQ(limited["completed"].size(), 3u) << json_dumps(limited);
+  EXPECT_THAT(lines(), Contains(testing::StartsWith("Legend Race: finished a daily race left "
+                                                    "half-entered by an earlier run")));
+  // The daily play went to the finished race, in the game.
+  EXPECT_EQ(chores_run(kHarderBoss)["detail"], DynValue("unavailable (102)"));
+  EXPECT_EQ(deeds(Deed::LegendRaceRun), 4u);
+  expect_nothing_dangles();
+}
+
 TEST_F(LegendRaces, TheGameRefereesEachStep) {
   const std::shared_ptr<game::LiveAccountApi> client = api();
   const auto code_of = [&](game::Endpoint endpoint, DynValue arguments) -> std::optional<i64> {

@@ -174,16 +174,27 @@ TEST_F(DailiesSoak, EachChoreOnceAGameDayAcrossKills) {
   EXPECT_THAT(game.deeds("tp_spent"), IsEmpty());
   // A second claim, draw, buy or refill would be refused by the game. Only reads ever are (the
   // story episode that the game never opens, the Legend Race list once its play is used); a Daily
-  // Race saves what it took before a kill can come, so no step of one is refused after a kill.
+  // Race saves what it took before a kill can come, so no step of one is refused after a kill. A
+  // Legend Race entry may find the race a killed run entered still held, which is then finished,
+  // after one refused step when it is of the other kind; the game takes nothing for either.
+  int held_after_kill = 0;
   for (const DynValue& deed : game.deeds("refused")) {
     const std::string note = py_str(deed["note"]);
+    if (note.ends_with("legend_race_entry: a legend race is still held") ||
+        note.ends_with("legend_race_reflect_item_effect: no legend race waits for items")) {
+      ++held_after_kill;
+      continue;
+    }
     EXPECT_TRUE(note.starts_with("episode_read:") || note.starts_with("daily_legend_race_list:"))
         << note;
   }
+  EXPECT_LE(held_after_kill, 2 * kills_) << "a Legend Race found held without a kill";
   for (const DynValue& pull : game.deeds("free_pull_drawn")) {
     EXPECT_NE(pull["subject"], kBannerOff) << json_dumps(pull);
   }
-  std::cout << fmt::format("soak dailies seed {} days {} kills {}\n", soak_seed(), days, kills_);
+  std::cout << fmt::format(
+      "soak dailies seed {} days {} kills {} legend races held after a kill {}\n", soak_seed(),
+      days, kills_, held_after_kill);
 }
 
 class TrainingSoak : public ActivitiesSoak {
