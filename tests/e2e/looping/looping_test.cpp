@@ -334,9 +334,10 @@ TEST_F(LoopingRun, ResettingTheLoopStartsItsCountAfreshAndKeepsItsSettings) {
   EXPECT_EQ(velmor.get("/api/looping/reset").status, 405);
 }
 
-// An hour and ten minutes, by the sped-up clock, before the game's daily reset at 11:00 US
-// Eastern: signing in takes some twenty of them, the first career as many again.
-constexpr double kBeforeTheReset = 1'798'555'800;
+// Two hours, by the sped-up clock, before the game's daily reset at 11:00 US Eastern. Signing in
+// and a career each take half an hour or more of it, and real time decides how much more, so the
+// card is refused on the first day and the day turns while the nine careers still run.
+constexpr double kBeforeTheReset = 1'798'552'800;
 constexpr i64 kRefusedCard = 100701;
 // Ember Tallow's support card, beside the trainee of her character.
 constexpr i64 kEmberTallowCard = 10005;
