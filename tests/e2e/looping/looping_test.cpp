@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/ranges.h"
+#include "core/time/date_time.h"
 #include "e2e/support/practice_setup.h"
 
 namespace velmor::e2e {
@@ -22,6 +23,7 @@ constexpr i64 kCharaOfCard = 100;
 struct Start {
   i64 career = 0;
   i64 card_id = 0;
+  double at = 0;  // by the practice game's clock
   std::vector<i64> own_parents;
   std::vector<i64> borrowed_parents;
 };
@@ -45,7 +47,11 @@ class LoopingRun : public PracticeTest {
     for (const DynValue& entry : ledger.items()) {
       const std::string& deed = entry["deed"].text();
       if (deed == "career_started") {
-        found.push_back({py_int(entry["career"]), py_int(entry["subject"]), {}, {}});
+        found.push_back({py_int(entry["career"]),
+                         py_int(entry["subject"]),
+                         static_cast<double>(py_int(entry["at"])),
+                         {},
+                         {}});
       } else if (deed == "parent_used" && !found.empty()) {
         auto& list =
             py_int(entry["amount"]) == 1 ? found.back().own_parents : found.back().borrowed_parents;
@@ -373,14 +379,25 @@ TEST_F(EveryVozOnce, TrainsEachCardOnceARoundPassingBlockedOnesAndStopsAtItsLimi
   EXPECT_EQ(set_aside()["day"], refused_on);
   ASSERT_TRUE(run_ends());
   std::vector<i64> trained;
-  for (const Start& start : starts()) trained.push_back(start.card_id);
+  std::vector<i64> trained_on_a_later_day;
+  for (const Start& start : starts()) {
+    trained.push_back(start.card_id);
+    if (game_day_of(start.at) != refused_on) trained_on_a_later_day.push_back(start.card_id);
+  }
   ASSERT_THAT(trained, SizeIs(9));
   // Round one passes over the cards of the account's own veterans.
   EXPECT_EQ(std::vector(trained.begin(), trained.begin() + 2), (std::vector<i64>{100301, 100801}));
   EXPECT_THAT(trained, Not(testing::Contains(kEmberTallowTrainee)));
-  const auto refused_trained = std::ranges::find(trained, kRefusedCard);
-  ASSERT_NE(refused_trained, trained.end()) << "trained once the day changed";
-  EXPECT_NE(game.control("clock")["game_day"].text(), refused_on);
+  // How far the sped-up clock runs during nine careers depends on real time, so whether the day
+  // turned while they ran is read from the ledger, and each case is held to its own rule.
+  const auto first_later =
+      trained.end() - static_cast<std::ptrdiff_t>(trained_on_a_later_day.size());
+  EXPECT_THAT(std::vector(trained.begin(), first_later), Not(testing::Contains(kRefusedCard)))
+      << "set aside for the rest of the day she was refused";
+  if (!trained_on_a_later_day.empty()) {
+    EXPECT_THAT(trained_on_a_later_day, testing::Contains(kRefusedCard))
+        << "trained once the day changed";
+  }
   const DynValue runner_status = runner()["runner"];
   EXPECT_EQ(runner_status["last_error"],
             "Looping: Every voz once careers done (9 of 9) - the loop stops here. The count is "
