@@ -30,9 +30,4 @@ void section_put_bool(SectionWriter& writer, std::string_view name, std::vector<
 void section_put_i8(SectionWriter& writer, std::string_view name, std::vector<u64> shape,
                     std::span<const i64> values);
 
-inline void section_put_int64(SectionWriter& writer, std::string_view name, std::vector<u64> shape,
-                              std::span<const i64> values) {
-  section_put_i64(writer, name, std::move(shape), values);
-}
-
 }  // namespace velmor::engines

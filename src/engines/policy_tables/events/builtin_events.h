@@ -32,8 +32,5 @@ inline Outcome<std::vector<FamilyRowGroup>> event_effect_table(EventsBuildContex
 
 // 1 where the director's story is in single_mode_story_data.
 std::vector<i64> director_story_check(const EventsBuildContext& context);
-inline std::vector<i64> story_flags(const EventsBuildContext& context) {
-  return director_story_check(context);
-}
 
 }  // namespace velmor::engines

@@ -45,11 +45,6 @@ using EventRows = EventChoiceTables;
 // The crane hint slot codes "crane_hint" effects of crane rows; the pal tables pass -1.
 Outcome<EventChoiceTables> parse_event_effects(const EventRowList& rows,
                                                EffectParseContext& context, i64 crane_hint_slot);
-inline Outcome<EventChoiceTables> event_effects_parse(const EventRowList& rows,
-                                                      EffectParseContext& context,
-                                                      i64 crane_hint_slot) {
-  return parse_event_effects(rows, context, crane_hint_slot);
-}
 
 // The (group_id, rarity) of a skill in skill_data, asked once per id: without a row the id / 10
 // (rounded down) and rarity 1, a rarity of 0 read as 1. Throws TableFailure.
