@@ -17,8 +17,6 @@ struct SectionWriter {
   PackArrays& arrays;
   std::string prefix;  // "t.tr"
 };
-// The event tables' name for the same writer.
-using TableSection = SectionWriter;
 
 void section_put_i64(SectionWriter& writer, std::string_view name, std::vector<u64> shape,
                      std::span<const i64> values);

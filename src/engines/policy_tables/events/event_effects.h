@@ -55,7 +55,10 @@ i64 value_int_or(const DynValue* value, i64 fallback);
 // The same of a true member, or the fallback.
 i64 map_get_int_or(const DynValue& value, std::string_view key, i64 fallback);
 
-// n_choice to best into "t.ev" (or the pal section's writer).
+// The choices, segments and outcomes that both event sections hold: n_choice to amt, but for
+// seg_other.
+void event_outcome_arrays_store(SectionWriter& writer, const EventChoiceTables& tables);
+// n_choice to best into "t.ev": the arrays above with seg_other and best.
 void event_choice_arrays_store(SectionWriter& writer, const EventChoiceTables& tables);
 // The hint rows as [R, 4, 2]; one row of -1 when there is none.
 void hint_rows_store(SectionWriter& writer, const std::vector<HintOrRow>& rows);
