@@ -2,7 +2,7 @@
 // page, runs them and reads what was done.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, test } from 'node:test';
-import { DESKTOP, launchBrowser, openPage, PHONE, settled, usabilityFaults } from './support/browser.js';
+import { DESKTOP, launchBrowser, openPage, PHONE, practiceSignIn, settled, usabilityFaults } from './support/browser.js';
 import { Program } from './support/program.js';
 
 const program = new Program();
@@ -17,10 +17,7 @@ before(async () => {
   await program.start(10);
   browser = await launchBrowser();
   page = await openPage(browser, program.address, faults);
-  await page.getByLabel('Steam account name').fill('practice');
-  await page.getByLabel('Password').fill('practice-password');
-  await button('Sign in').click();
-  await page.getByText('Next career').waitFor();
+  await practiceSignIn(page);
   await page.getByRole('navigation').getByRole('link', { name: 'Dailies' }).click();
   await settled(page, 'Dailies');
 });

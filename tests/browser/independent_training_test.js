@@ -1,7 +1,7 @@
 // A user who starts the game's idle careers from the Accounts page and stops them again.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, test } from 'node:test';
-import { launchBrowser, openPage, settled, usabilityFaults } from './support/browser.js';
+import { launchBrowser, openPage, practiceSignIn, settled, usabilityFaults } from './support/browser.js';
 import { Program } from './support/program.js';
 
 const program = new Program();
@@ -46,10 +46,7 @@ before(async () => {
   await program.start(2000);
   browser = await launchBrowser();
   page = await openPage(browser, program.address, faults);
-  await page.getByLabel('Steam account name').fill('practice');
-  await page.getByLabel('Password').fill('practice-password');
-  await page.getByRole('button', { name: 'Sign in', exact: true }).click();
-  await page.getByText('Next career').waitFor();
+  await practiceSignIn(page);
   await chooseLineUp();
   await page.getByRole('navigation').getByRole('link', { name: 'Accounts' }).click();
   await settled(page, 'Accounts');

@@ -1,7 +1,7 @@
 // A user who lets Velmor choose each career's trainee and parents from the account.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, test } from 'node:test';
-import { launchBrowser, openPage, settled, usabilityFaults } from './support/browser.js';
+import { launchBrowser, openPage, practiceSignIn, settled, usabilityFaults } from './support/browser.js';
 import { Program } from './support/program.js';
 
 const program = new Program();
@@ -24,10 +24,7 @@ before(async () => {
   await program.start(10);
   browser = await launchBrowser();
   page = await openPage(browser, program.address, faults);
-  await page.getByLabel('Steam account name').fill('practice');
-  await page.getByLabel('Password').fill('practice-password');
-  await page.getByRole('button', { name: 'Sign in', exact: true }).click();
-  await page.getByText('Next career').waitFor();
+  await practiceSignIn(page);
   await page.getByRole('navigation').getByRole('link', { name: 'Accounts' }).click();
   await settled(page, 'Accounts');
 });

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
-import { DESKTOP, launchBrowser, openPage, PHONE, settled, usabilityFaults } from './support/browser.js';
+import { DESKTOP, launchBrowser, openPage, PHONE, practiceSignIn, settled, usabilityFaults } from './support/browser.js';
 import { Program } from './support/program.js';
 
 const program = new Program();
@@ -32,10 +32,7 @@ before(async () => {
   await program.start(10);
   browser = await launchBrowser();
   page = await openPage(browser, program.address, faults);
-  await page.getByLabel('Steam account name').fill('practice');
-  await page.getByLabel('Password').fill('practice-password');
-  await page.getByRole('button', { name: 'Sign in', exact: true }).click();
-  await page.getByText('Next career').waitFor();
+  await practiceSignIn(page);
   if (shots) mkdirSync(shots, { recursive: true });
 });
 

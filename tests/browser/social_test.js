@@ -2,7 +2,7 @@
 // visit, takes one back, runs the rest now and reads what they did.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, test } from 'node:test';
-import { DESKTOP, launchBrowser, openPage, PHONE, settled, usabilityFaults } from './support/browser.js';
+import { DESKTOP, launchBrowser, openPage, PHONE, practiceSignIn, settled, usabilityFaults } from './support/browser.js';
 import { Program } from './support/program.js';
 
 const program = new Program();
@@ -25,10 +25,7 @@ before(async () => {
   await program.start(10);
   browser = await launchBrowser();
   page = await openPage(browser, program.address, faults);
-  await page.getByLabel('Steam account name').fill('practice');
-  await page.getByLabel('Password').fill('practice-password');
-  await button('Sign in').click();
-  await page.getByText('Next career').waitFor();
+  await practiceSignIn(page);
   await page.getByRole('navigation').getByRole('link', { name: 'Social' }).click();
   await settled(page, 'Social');
 });

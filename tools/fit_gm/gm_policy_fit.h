@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fit_gm/gm_career_play.h"
+#include "fit_policy/network_fit_steps.h"
 
 namespace velmor::fit {
 
@@ -16,11 +17,7 @@ struct GmSchedule {
   double learning_rate = 1e-3;
 };
 
-struct GmFitResult {
-  engines::NetworkLayers network;
-  double held_out_agreement = 0;    // share of held-out turns whose label the policy picks
-  double held_out_value_error = 0;  // mean squared, in the critic's units
-};
+using GmFitResult = NetworkFitResult;
 
 // `seed` draws the first weights and the order of the turns; `threads` changes nothing but time.
 GmFitResult gm_policy_fit(const std::vector<GmSample>& training,

@@ -10,8 +10,8 @@
 #include "core/crypto/crypto.h"
 #include "core/files/files.h"
 #include "core/log/log.h"
-#include "core/text/numbers.h"
 #include "fit_gm/gm_fit_run.h"
+#include "fit_policy/fit_options.h"
 
 namespace {
 
@@ -22,40 +22,18 @@ constexpr std::string_view kUsage =
     "[--world N] [--schedule short]";
 
 fit::GmFitRun options_read(int count, char** arguments) {
-  if (count < 2 || count % 2 != 0) throw value_error(std::string(kUsage));
-  fit::GmFitRun run;
-  run.output = arguments[1];
-  for (int k = 2; k < count; k += 2) {
-    const std::string_view name = arguments[k];
-    if (name == "--schedule") {
-      if (std::string_view(arguments[k + 1]) != "short")
-        throw value_error("--schedule: only short");
-      const Path output = run.output;
-      const int threads = run.threads;
-      run = fit::gm_short_fit_run();
-      run.output = output;
-      run.threads = threads;
-      continue;
-    }
-    const auto number = parse_plain_int(arguments[k + 1]);
-    if (!number || *number < 0) throw value_error(fmt::format("{}: not a count", name));
-    const u64 value = static_cast<u64>(*number);
-    if (name == "--seed")
-      run.seed = value;
-    else if (name == "--careers")
-      run.careers = value;
-    else if (name == "--held-out")
-      run.held_out = value;
-    else if (name == "--threads")
-      run.threads = static_cast<int>(value);
-    else if (name == "--world")
-      run.world_seed = value;
-    else
-      throw value_error(fmt::format("{}: unknown option", name));
-  }
-  if (run.careers == 0 || run.held_out == 0)
+  using Run = fit::GmFitRun;
+  using Value = fit::FitOptionValue;
+  const Run asked = fit::fit_options_read<Run>(
+      count, arguments, kUsage, fit::gm_short_fit_run,
+      {{"--seed", [](Run& run, const Value& value) { run.seed = value.count(); }},
+       {"--careers", [](Run& run, const Value& value) { run.careers = value.count(); }},
+       {"--held-out", [](Run& run, const Value& value) { run.held_out = value.count(); }},
+       {"--threads", [](Run& run, const Value& value) { run.threads = value.small_count(); }},
+       {"--world", [](Run& run, const Value& value) { run.world_seed = value.count(); }}});
+  if (asked.careers == 0 || asked.held_out == 0)
     throw value_error("--careers and --held-out need at least one");
-  return run;
+  return asked;
 }
 
 }  // namespace

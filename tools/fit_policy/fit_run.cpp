@@ -127,8 +127,8 @@ std::string fit_run(const FitRun& run, const FitLog& log) {
       turns.size(), held.mean_points, held.goals_share, held.races, held.engine_events));
 
   FitResult incumbent = policy_fit(turns, held.turns, run.schedule, run.seed, run.threads);
-  Played incumbent_play =
-      careers_play(install, held_first, run.held_out, incumbent.layers, Mover::Policy, run.threads);
+  Played incumbent_play = careers_play(install, held_first, run.held_out, incumbent.network,
+                                       Mover::Policy, run.threads);
   DynArray rounds;
   rounds.push_back(DynObject{{"round", 0},
                              {"agreement", incumbent.held_out_agreement},
@@ -142,11 +142,11 @@ std::string fit_run(const FitRun& run, const FitLog& log) {
   for (int round = 1; round <= run.rounds; ++round) {
     const u64 first = run.seed + kRoundSeedStride * static_cast<u64>(round);
     const Played reached =
-        careers_play(install, first, run.careers, incumbent.layers, Mover::Policy, run.threads);
+        careers_play(install, first, run.careers, incumbent.network, Mover::Policy, run.threads);
     turns.insert(turns.end(), reached.turns.begin(), reached.turns.end());
     FitResult candidate =
         policy_fit(turns, held.turns, run.schedule, run.seed + round, run.threads);
-    const Played candidate_play = careers_play(install, held_first, run.held_out, candidate.layers,
+    const Played candidate_play = careers_play(install, held_first, run.held_out, candidate.network,
                                                Mover::Policy, run.threads);
     // Paired: the same held-out seeds for both.
     const bool kept = candidate_play.mean_score > incumbent_play.mean_score;
@@ -163,7 +163,7 @@ std::string fit_run(const FitRun& run, const FitLog& log) {
       incumbent_play = candidate_play;
     }
   }
-  Incumbent improved{std::move(incumbent.layers), std::move(incumbent_play)};
+  Incumbent improved{std::move(incumbent.network), std::move(incumbent_play)};
   const ImproveRun improve{.install = install,
                            .seed = run.seed,
                            .held_first = held_first,

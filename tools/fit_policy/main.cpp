@@ -8,59 +8,38 @@
 
 #include <fmt/core.h>
 
-#include <thread>
-
 #include "core/crypto/crypto.h"
 #include "core/files/files.h"
 #include "core/log/log.h"
-#include "core/text/numbers.h"
+#include "fit_policy/fit_options.h"
 #include "fit_policy/fit_run.h"
 
 namespace {
 
 using namespace velmor;
 
+constexpr std::string_view kUsage =
+    "usage: velmor-fit-policy OUTPUT [--seed N] [--careers N] [--held-out N] [--rounds N] "
+    "[--epochs N] [--threads N] [--worlds N] [--schedule short]";
+
 fit::FitRun options_read(int count, char** arguments) {
-  if (count < 2 || count % 2 != 0) {
-    throw value_error(
-        "usage: velmor-fit-policy OUTPUT [--seed N] [--careers N] [--held-out N] [--rounds N] "
-        "[--epochs N] [--threads N] [--worlds N] [--schedule short]");
-  }
-  fit::FitRun run;
-  run.output = arguments[1];
-  for (int k = 2; k < count; k += 2) {
-    const std::string_view name = arguments[k];
-    if (name == "--schedule") {
-      if (std::string_view(arguments[k + 1]) != "short")
-        throw value_error("--schedule: only short");
-      const Path output = run.output;
-      run = fit::short_fit_run();
-      run.output = output;
-      continue;
-    }
-    const auto number = parse_plain_int(arguments[k + 1]);
-    if (!number || *number < 0) throw value_error(fmt::format("{}: not a count", name));
-    const u64 value = static_cast<u64>(*number);
-    if (name == "--seed")
-      run.seed = value;
-    else if (name == "--careers")
-      run.careers = value;
-    else if (name == "--held-out")
-      run.held_out = value;
-    else if (name == "--rounds")
-      run.rounds = static_cast<int>(value);
-    else if (name == "--epochs")
-      run.schedule.epochs = run.schedule.value_epochs = static_cast<int>(value);
-    else if (name == "--threads")
-      run.threads = static_cast<int>(value);
-    else if (name == "--worlds")
-      run.worlds = value;
-    else
-      throw value_error(fmt::format("{}: unknown option", name));
-  }
-  if (run.careers == 0 || run.held_out == 0 || run.worlds == 0)
+  using Run = fit::FitRun;
+  using Value = fit::FitOptionValue;
+  const Run asked = fit::fit_options_read<Run>(
+      count, arguments, kUsage, fit::short_fit_run,
+      {{"--seed", [](Run& run, const Value& value) { run.seed = value.count(); }},
+       {"--careers", [](Run& run, const Value& value) { run.careers = value.count(); }},
+       {"--held-out", [](Run& run, const Value& value) { run.held_out = value.count(); }},
+       {"--rounds", [](Run& run, const Value& value) { run.rounds = value.small_count(); }},
+       {"--epochs",
+        [](Run& run, const Value& value) {
+          run.schedule.epochs = run.schedule.value_epochs = value.small_count();
+        }},
+       {"--threads", [](Run& run, const Value& value) { run.threads = value.small_count(); }},
+       {"--worlds", [](Run& run, const Value& value) { run.worlds = value.count(); }}});
+  if (asked.careers == 0 || asked.held_out == 0 || asked.worlds == 0)
     throw value_error("--careers, --held-out and --worlds need at least one");
-  return run;
+  return asked;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The steps that the fits of the built-in networks share: the order of an epoch, one epoch of
-// minibatches, placing a fitted path into the network, and the critic's error. Each batch's
-// gradient is summed over the fixed shards in shard order and then averaged, so that the result
-// depends on the seed and not on the threads.
+// minibatches, placing a fitted path into the network, the critic's error, and the whole fit of
+// both networks from labelled decisions. Each batch's gradient is summed over the fixed shards in
+// shard order and then averaged, so that the result depends on the seed and not on the threads.
 #pragma once
 
 #include <algorithm>
@@ -100,6 +100,81 @@ double value_error(const engines::NetworkLayers& network, const std::vector<Samp
     total += miss * miss;
   }
   return total / static_cast<double>(samples.size());
+}
+
+// Streams of a network fit's draws; each fit keeps its own, apart from those of its career play.
+struct NetworkFitStreams {
+  u64 policy_start = 0;  // the policy's first weights
+  u64 value_start = 0;   // the critic's first weights
+  u64 policy_order = 0;  // plus the epoch: the order of the decisions in that policy epoch
+  u64 value_order = 0;   // the same for the critic
+};
+
+struct NetworkFitResult {
+  engines::NetworkLayers network;
+  double held_out_agreement = 0;    // share of held-out decisions whose label the policy picks
+  double held_out_value_error = 0;  // mean squared, in the critic's units
+  int kept_epoch = 0;               // the policy epoch kept; 0 for the first weights
+};
+
+// Fits both networks from labelled decisions: the policy learns the label (`label_of(sample)`) by
+// cross-entropy over the legal actions alone, the critic each sample's `value_target`. An epoch
+// replaces the incumbent only when it does better on the held-out decisions:
+// `agreement_of(network, samples)` is the share of samples whose label the policy picks, as the
+// engine that plays it picks. `schedule` has the layers' widths, the epochs, the batch and the
+// learning rate.
+template <size_t Inputs, size_t Actions, class Sample, class Schedule, class Label, class Agreement>
+NetworkFitResult network_fit(const std::vector<Sample>& training,
+                             const std::vector<Sample>& held_out, const Schedule& schedule,
+                             const NetworkFitStreams& streams, u64 seed, int threads,
+                             Label&& label_of, Agreement&& agreement_of) {
+  NetworkFitResult result;
+  CounterStream policy_draws(seed, streams.policy_start);
+  DenseFit policy =
+      dense_fit_init({Inputs, schedule.hidden, schedule.hidden, Actions}, policy_draws);
+  CounterStream value_draws(seed, streams.value_start);
+  DenseFit value =
+      dense_fit_init({Inputs, schedule.value_hidden, schedule.value_hidden, 1}, value_draws);
+  layers_place(result.network, 0, policy);
+  layers_place(result.network, 3, value);
+
+  AdamState adam = adam_start(policy);
+  result.held_out_agreement = agreement_of(result.network, held_out);
+  for (int epoch = 1; epoch <= schedule.epochs; ++epoch) {
+    minibatch_epoch(policy, adam, training,
+                    shuffled_order(training.size(), seed, streams.policy_order + epoch),
+                    schedule.batch, schedule.learning_rate, threads,
+                    [&](const std::vector<double>& logits, const Sample& sample) {
+                      return masked_softmax_gradient(logits, sample.legal, label_of(sample));
+                    });
+    engines::NetworkLayers candidate = result.network;
+    layers_place(candidate, 0, policy);
+    const double agreement = agreement_of(candidate, held_out);
+    if (agreement > result.held_out_agreement) {
+      result.network = std::move(candidate);
+      result.held_out_agreement = agreement;
+      result.kept_epoch = epoch;
+    }
+  }
+
+  AdamState value_adam = adam_start(value);
+  result.held_out_value_error = value_error(result.network, held_out);
+  for (int epoch = 1; epoch <= schedule.value_epochs; ++epoch) {
+    minibatch_epoch(value, value_adam, training,
+                    shuffled_order(training.size(), seed, streams.value_order + epoch),
+                    schedule.batch, schedule.learning_rate, threads,
+                    [](const std::vector<double>& output, const Sample& sample) {
+                      return std::vector<double>{output[0] - sample.value_target};
+                    });
+    engines::NetworkLayers candidate = result.network;
+    layers_place(candidate, 3, value);
+    const double error = value_error(candidate, held_out);
+    if (error < result.held_out_value_error) {
+      result.network = std::move(candidate);
+      result.held_out_value_error = error;
+    }
+  }
+  return result;
 }
 
 }  // namespace velmor::fit

@@ -10,7 +10,8 @@ namespace velmor::fit {
 namespace {
 
 // Streams of the fit's draws.
-enum Stream : u64 { kPolicyStart = 1, kValueStart = 2, kPolicyOrder = 100, kValueOrder = 10000 };
+constexpr NetworkFitStreams kStreams{
+    .policy_start = 1, .value_start = 2, .policy_order = 100, .value_order = 10000};
 
 }  // namespace
 
@@ -54,54 +55,9 @@ double policy_agreement(const engines::NetworkLayers& layers,
 FitResult policy_fit(const std::vector<TurnSample>& training,
                      const std::vector<TurnSample>& held_out, const FitSchedule& schedule, u64 seed,
                      int threads) {
-  FitResult result;
-  CounterStream policy_draws(seed, kPolicyStart);
-  DenseFit policy =
-      dense_fit_init({kObservationWidth, schedule.hidden, schedule.hidden, kSlots}, policy_draws);
-  CounterStream value_draws(seed, kValueStart);
-  DenseFit value = dense_fit_init(
-      {kObservationWidth, schedule.value_hidden, schedule.value_hidden, 1}, value_draws);
-  layers_place(result.layers, 0, policy);
-  layers_place(result.layers, 3, value);
-
-  // The incumbent is replaced only by an epoch that agrees with more held-out turns.
-  AdamState adam = adam_start(policy);
-  result.held_out_agreement = policy_agreement(result.layers, held_out);
-  for (int epoch = 1; epoch <= schedule.epochs; ++epoch) {
-    minibatch_epoch(policy, adam, training,
-                    shuffled_order(training.size(), seed, kPolicyOrder + epoch), schedule.batch,
-                    schedule.learning_rate, threads,
-                    [](const std::vector<double>& logits, const TurnSample& sample) {
-                      return masked_softmax_gradient(logits, sample.legal, sample.move);
-                    });
-    engines::NetworkLayers candidate = result.layers;
-    layers_place(candidate, 0, policy);
-    const double agreement = policy_agreement(candidate, held_out);
-    if (agreement > result.held_out_agreement) {
-      result.layers = std::move(candidate);
-      result.held_out_agreement = agreement;
-      result.kept_epoch = epoch;
-    }
-  }
-
-  AdamState value_adam = adam_start(value);
-  result.held_out_value_error = value_error(result.layers, held_out);
-  for (int epoch = 1; epoch <= schedule.value_epochs; ++epoch) {
-    minibatch_epoch(value, value_adam, training,
-                    shuffled_order(training.size(), seed, kValueOrder + epoch), schedule.batch,
-                    schedule.learning_rate, threads,
-                    [](const std::vector<double>& output, const TurnSample& sample) {
-                      return std::vector<double>{output[0] - sample.value_target};
-                    });
-    engines::NetworkLayers candidate = result.layers;
-    layers_place(candidate, 3, value);
-    const double error = value_error(candidate, held_out);
-    if (error < result.held_out_value_error) {
-      result.layers = std::move(candidate);
-      result.held_out_value_error = error;
-    }
-  }
-  return result;
+  return network_fit<kObservationWidth, kSlots>(
+      training, held_out, schedule, kStreams, seed, threads,
+      [](const TurnSample& sample) { return sample.move; }, policy_agreement);
 }
 
 }  // namespace velmor::fit

@@ -10,6 +10,7 @@
 
 #include "engines/network/dense_layers.h"
 #include "fit_policy/dense_fit.h"
+#include "fit_policy/network_fit_steps.h"
 
 namespace velmor::fit {
 
@@ -38,12 +39,7 @@ struct FitSchedule {
   double learning_rate = 1e-3;
 };
 
-struct FitResult {
-  engines::NetworkLayers layers;
-  double held_out_agreement = 0;    // share of held-out turns where the policy picks the label
-  double held_out_value_error = 0;  // mean squared
-  int kept_epoch = 0;
-};
+using FitResult = NetworkFitResult;
 
 // `seed` draws the first weights and the order of the turns; `threads` changes nothing but time.
 FitResult policy_fit(const std::vector<TurnSample>& training,

@@ -32,12 +32,6 @@ void event_chores_day_stamp(DynValue& state, const DynObject& results, const std
 
 }  // namespace
 
-void chores_state_stamp(DynValue& state, const DynObject& results, const std::string& today,
-                        double now) {
-  free_pulls_day_stamp(state, results, today, now);
-  event_chores_day_stamp(state, results, today, now);
-}
-
 void chores_day_stamp(const AfterRun& after) {
   const bool pulled = after.results.contains("free_pulls");
   const bool event = after.results.contains("event_chores");

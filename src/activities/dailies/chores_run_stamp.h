@@ -8,9 +8,6 @@
 
 namespace velmor::activities {
 
-// The change to the state; it leaves alone what the run's results say nothing of.
-void chores_state_stamp(DynValue& state, const DynObject& results, const std::string& today,
-                        double now);
 // Through the account's locked state update; a failure is logged and the run goes on.
 void chores_day_stamp(const AfterRun& after);
 

@@ -17,6 +17,8 @@ namespace velmor::activities {
 
 // Whether a chore refused with this code (or none) is under maintenance.
 using MaintenanceTest = std::function<bool(std::optional<i64> code)>;
+// The game's own rule: 101, 901 to 961, 965, 967 and 991; never without a code.
+bool maintenance_code_rule(std::optional<i64> code);
 
 struct DailiesEnv {
   // Held by a run from its first step to its last, and by an account visit's chores: every other
@@ -29,7 +31,7 @@ struct DailiesEnv {
   DailiesRunStatus status;
   i64 refused_episodes = 0;  // Story episodes the game refused today.
   std::map<std::pair<i64, std::string>, u64> race_list_refusals;
-  MaintenanceTest maintenance_test = [](std::optional<i64>) { return false; };
+  MaintenanceTest maintenance_test = maintenance_code_rule;
 };
 
 struct DailiesResults {

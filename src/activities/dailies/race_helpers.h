@@ -38,8 +38,6 @@ std::optional<i64> failure_code(const game::GameApiError& error);
 std::string optional_code_text(std::optional<i64> code);
 // "busy (208)", "no game answer (<code>)" or "no game answer (a network error)".
 std::string failure_reason_text(std::optional<i64> code);
-// Whether a refusal with this code means that the game is under maintenance.
-bool maintenance_code_rule(std::optional<i64> code);
 
 // The count that an item list gives for item 96: whether it is listed, and the number.
 std::pair<bool, i64> item96_number(const DynValue& items);

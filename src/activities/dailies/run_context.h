@@ -52,7 +52,7 @@ struct DailiesRunContext {
   std::optional<std::filesystem::path> base_folder;
   std::optional<std::filesystem::path> data_folder;
   std::optional<std::filesystem::path> master_mdb_path;
-  MaintenanceTest maintenance_test = [](std::optional<i64>) { return false; };
+  MaintenanceTest maintenance_test = maintenance_code_rule;
   // Visit wording made to read right in a run's log; the story-event chores add to it.
   std::vector<std::pair<std::string, std::string>> run_wording;
 

@@ -1,18 +1,8 @@
 #include "control/independent_training/it_control.h"
 
-#include <chrono>
-#include <thread>
-
 #include "activities/independent_training/runner/it_status.h"
 
 namespace velmor::control {
-
-namespace {
-
-// How often a wait for the runner's end looks at its thread.
-constexpr auto kEndPoll = std::chrono::milliseconds(50);
-
-}  // namespace
 
 ItControl::ItControl(WorkRegistry& work, std::shared_ptr<activities::ItRunner> runner,
                      ItRunPrepare prepare)
@@ -68,17 +58,6 @@ bool ItControl::it_runner_join() {
 }
 
 void ItControl::it_stop_request() { activities::it_stop_request(runner_->handle); }
-
-bool ItControl::it_runner_wait(double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(seconds));
-  while (it_runner_alive()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kEndPoll);
-  }
-  return true;
-}
 
 DynValue ItControl::it_status_for_dashboard() const {
   return activities::it_status_json(runner_->handle, it_runner_alive());

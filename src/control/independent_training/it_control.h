@@ -39,13 +39,10 @@ class ItControl {
   void it_stop_request();
   // Waits for the thread to end; false when it ended with a failure.
   bool it_runner_join();
-  // Waits up to `seconds` on the machine's clock for the thread to end.
-  bool it_runner_wait(double seconds);
   // The dashboard's status object, with "running" from the thread itself.
   DynValue it_status_for_dashboard() const;
   // A finished career is being collected by the dashboard.
   bool it_work_held() const;
-  const activities::ItRunSpec* last_spec() const { return spec_ ? &*spec_ : nullptr; }
 
   activities::ItRunner& runner() { return *runner_; }
 

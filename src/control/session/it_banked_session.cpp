@@ -13,11 +13,6 @@ namespace {
 constexpr Logger kNotify("notify");
 }
 
-DynValue it_report_with_preset(DynValue report, std::string_view preset) {
-  if (report.is_object() && !report.contains("preset")) report.set("preset", preset);
-  return report;
-}
-
 bool it_run_history(BotControl& control, const DynValue& report) {
   return control.recorder.record_banked_session(report);
 }

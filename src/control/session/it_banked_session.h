@@ -15,9 +15,6 @@ namespace velmor::control {
 
 struct BotControl;
 
-// The banked report with "preset" set, unless it names one already.
-DynValue it_report_with_preset(DynValue report, std::string_view preset);
-
 // Files the session; false when the history holds its run already. Throws when it can't be filed.
 bool it_run_history(BotControl& control, const DynValue& report);
 // The weekly digest, when it is due.

@@ -10,7 +10,6 @@
 
 namespace velmor::engines {
 
-inline std::optional<i64> reply_int(const DynValue& value) { return value.as_int(); }
 inline i64 reply_int_or(const DynValue& value, i64 fallback) {
   return value.as_int().value_or(fallback);
 }

@@ -67,7 +67,6 @@ class LearnedEngineHooks {
   const game::EnvLookup& environment() const { return environment_; }
   EngineRuntime& runtime() const { return *runtime_; }
   bool is_grand_masters() const { return is_grand_masters_; }
-  bool gm24_on() const { return gm24_on_.load(); }
 
   // The choice of the current career, fixed by its first consultation.
   Guarded<std::optional<EngineChoice>>& choice_cache() { return choice_cache_; }

@@ -17,8 +17,6 @@ struct SectionWriter {
   PackArrays& arrays;
   std::string prefix;  // "t.tr"
 };
-// The event tables' name for the same writer.
-using TableSection = SectionWriter;
 
 void section_put_i64(SectionWriter& writer, std::string_view name, std::vector<u64> shape,
                      std::span<const i64> values);
@@ -29,10 +27,5 @@ void section_put_bool(SectionWriter& writer, std::string_view name, std::vector<
                       std::span<const i64> values);
 void section_put_i8(SectionWriter& writer, std::string_view name, std::vector<u64> shape,
                     std::span<const i64> values);
-
-inline void section_put_int64(SectionWriter& writer, std::string_view name, std::vector<u64> shape,
-                              std::span<const i64> values) {
-  section_put_i64(writer, name, std::move(shape), values);
-}
 
 }  // namespace velmor::engines

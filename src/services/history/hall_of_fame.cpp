@@ -5,6 +5,7 @@
 
 #include "core/value/lenient.h"
 #include "core/value/value.h"
+#include "services/history/fan_sum.h"
 
 namespace velmor::services {
 namespace {
@@ -24,16 +25,16 @@ DynValue month_entry(const std::string& month, Runs runs, bool live) {
   std::ranges::stable_sort(runs, std::greater{}, [](const DynValue* run) {
     return py_int_or_zero((*run)["rank_score"]);
   });
-  i64 total_fans = 0;
+  FanSum total_fans;
   DynArray podium;
   for (const DynValue* run : runs) {
-    total_fans = saturating_add(total_fans, py_int_or_zero((*run)["fans"]));
+    total_fans.add(py_int_or_zero((*run)["fans"]));
     if (podium.size() < kPodiumPlaces) podium.push_back(podium_entry(*run));
   }
   return DynObject{{"month", month},
                    {"live", live},
                    {"runs", runs.size()},
-                   {"total_fans", total_fans},
+                   {"total_fans", total_fans.exact().value_or(total_fans.approximate())},
                    {"champion", podium.front()},
                    {"podium", podium}};
 }

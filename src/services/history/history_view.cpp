@@ -6,6 +6,7 @@
 #include "core/value/lenient.h"
 #include "core/value/value.h"
 #include "data/tables/rank_grades.h"
+#include "services/history/fan_sum.h"
 #include "services/history/hall_of_fame.h"
 #include "services/history/leaderboard.h"
 #include "services/history/run_history.h"
@@ -50,16 +51,18 @@ DynArray career_summary_rows(const DynArray& records, i64 limit) {
   return rows;
 }
 
+// The reply answers a total that fits in 64 bits, signed or not, and fails beyond.
 template <class Filter>
-i64 fans_of(const DynArray& records, Filter counts) {
-  i64 fans = 0;
+DynValue fans_of(const DynArray& records, Filter counts) {
+  FanSum fans;
   for (const DynValue& record : records) {
-    if (counts(record)) fans = saturating_add(fans, py_int_or_zero(record["fans"]));
+    if (counts(record)) fans.add(py_int_or_zero(record["fans"]));
   }
-  return fans;
+  if (auto total = fans.exact()) return *std::move(total);
+  throw overflow_error("int too large to answer");
 }
 
-i64 daily_fans(const DynArray& records, double now) {
+DynValue daily_fans(const DynArray& records, double now) {
   const i64 day_start = game_day_start(now);
   const i64 day_end = next_game_day_start(now);
   return fans_of(records, [&](const DynValue& record) {

@@ -120,5 +120,20 @@ TEST_F(AvailabilityNote, SortsRefusalsIntoSkipsSaidOnceADayAndErrors) {
   EXPECT_TRUE(results.results["team_trials"]["error"].is_string());
 }
 
+// The game's maintenance codes skip a chore for the day without an issue; the codes around them
+// are errors.
+TEST_F(AvailabilityNote, MaintenanceCodesSkipAndTheirNeighboursFail) {
+  for (const i64 code : {101, 901, 955, 961, 965, 967, 991}) {
+    EXPECT_FALSE(note("team_trials", game::api_error(code, "trials/index")));
+    EXPECT_EQ(results.results["team_trials"]["skipped"], fmt::format("maintenance ({})", code));
+  }
+  EXPECT_TRUE(results.issues.empty());
+  for (const i64 code : {900, 962, 966, 992}) {
+    EXPECT_FALSE(note("team_trials", game::api_error(code, "trials/index")));
+    EXPECT_TRUE(results.results["team_trials"]["error"].is_string()) << code;
+  }
+  EXPECT_EQ(results.issues.size(), 4u);
+}
+
 }  // namespace
 }  // namespace velmor::activities

@@ -31,6 +31,14 @@ export async function openPage(browser, address, faults) {
   return page;
 }
 
+// Signs in with the practice game's own Steam account and waits for the home page.
+export async function practiceSignIn(page) {
+  await page.getByLabel('Steam account name').fill('practice');
+  await page.getByLabel('Password').fill('practice-password');
+  await page.getByRole('button', { name: 'Sign in', exact: true }).click();
+  await page.getByText('Next career').waitFor();
+}
+
 export async function settled(page, heading) {
   await page.getByRole('heading', { level: 1, name: heading }).waitFor();
   await page.waitForFunction(() => ![...document.querySelectorAll('.spinner')].some((s) => s.checkVisibility()));

@@ -13,7 +13,7 @@ TEST(BuiltinEvents, AppendFortyFourRowsGroupedByFamily) {
   EventWorld world({.stories = "(400001028), (400001029), (400001023)"});
   EventsBuildContext& context = world.open();
   EventRowList rows(3);
-  const auto groups = event_family_rows_build(context, rows);
+  const auto groups = event_effect_table(context, rows);
   ASSERT_TRUE(groups) << groups.error();
   std::string layout;
   for (const FamilyRowGroup& group : *groups) {
@@ -46,7 +46,7 @@ TEST(BuiltinEvents, EveryBuiltInChoiceSetCodesWithoutFailure) {
   EventWorld world({.skills = "(200352, 20035, 2), (200382, 20038, 2)"});
   EventsBuildContext& context = world.open();
   EventRowList rows;
-  ASSERT_TRUE(event_family_rows_build(context, rows));
+  ASSERT_TRUE(event_effect_table(context, rows));
   SkillsSection skills;
   skills.group_index[{20035, 2}] = 0;
   skills.group_index[{20038, 2}] = 1;

@@ -30,8 +30,8 @@ TEST(EventGroupsMerge, LaterFilesReplaceRecordsInTheirPlace) {
                                 {"v": 12}]}
   })");
   DynValue map;
-  event_groups_merge(map, jp);
-  event_groups_merge(map, en);
+  event_categories_merge(map, jp);
+  event_categories_merge(map, en);
   EXPECT_EQ(keys_of(map), "30001;40001;");
   EXPECT_EQ(keys_of(map["30001"]), "one;two;;");
   EXPECT_EQ(map["30001"]["one"]["v"], 10);
@@ -45,11 +45,11 @@ TEST(EventGroupsMerge, AFileThatIsNotStrictJsonAddsNothing) {
   for (const std::string& bytes :
        {"\xEF\xBB\xBF" + good, std::string(R"({"1": NaN})"), good + " x", std::string("[]")}) {
     DynValue map = DynObject{};
-    event_groups_merge(map, folder.write("bad.json", bytes));
+    event_categories_merge(map, folder.write("bad.json", bytes));
     EXPECT_EQ(map.size(), 0u) << bytes;
   }
   DynValue map = DynObject{};
-  event_groups_merge(map, folder / "missing.json");
+  event_categories_merge(map, folder / "missing.json");
   EXPECT_EQ(map.size(), 0u);
 }
 

@@ -63,7 +63,7 @@ TEST(PracticeEventTables, BuildFromThePracticeGamesFiles) {
     ASSERT_TRUE(events) << events.error();
     trainee_events.push_back(std::move(*events));
   }
-  const auto groups = event_family_rows_build(*context, rows);
+  const auto groups = event_effect_table(*context, rows);
   ASSERT_TRUE(groups) << groups.error();
 
   EffectParseContext parse{.skills = &skills, .handle = &*handle};

@@ -44,7 +44,7 @@ constexpr FitSchedule kShort{.hidden = 32,
 std::string fitted_pack(int threads) {
   const FitResult result =
       policy_fit(rule_samples(400, 1), rule_samples(100, 2), kShort, 1000, threads);
-  return fit_pack_write(result.layers, DynObject{{"seed", 1000}});
+  return fit_pack_write(result.network, DynObject{{"seed", 1000}});
 }
 
 TEST(PolicyFit, TheSameSeedGivesTheSameBytesOnOneOrTwoThreads) {
@@ -53,7 +53,7 @@ TEST(PolicyFit, TheSameSeedGivesTheSameBytesOnOneOrTwoThreads) {
   EXPECT_EQ(once, fitted_pack(2));
   EXPECT_EQ(once, fitted_pack(5));
   const FitResult other = policy_fit(rule_samples(400, 1), rule_samples(100, 2), kShort, 1001, 1);
-  EXPECT_NE(once, fit_pack_write(other.layers, DynObject{{"seed", 1000}}));
+  EXPECT_NE(once, fit_pack_write(other.network, DynObject{{"seed", 1000}}));
 }
 
 TEST(PolicyFit, ImitationLearnsTheLabelsAndNeverPicksAnIllegalSlot) {
@@ -63,7 +63,7 @@ TEST(PolicyFit, ImitationLearnsTheLabelsAndNeverPicksAnIllegalSlot) {
   EXPECT_GT(result.kept_epoch, 0);
   for (const TurnSample& sample : held) {
     const std::vector<u8> flags(sample.legal.begin(), sample.legal.end());
-    const auto scores = engines::mlp_policy_forward(result.layers, sample.observation, flags);
+    const auto scores = engines::mlp_policy_forward(result.network, sample.observation, flags);
     const size_t picked =
         static_cast<size_t>(std::max_element(scores.begin(), scores.end()) - scores.begin());
     EXPECT_TRUE(sample.legal[picked]);
@@ -73,7 +73,7 @@ TEST(PolicyFit, ImitationLearnsTheLabelsAndNeverPicksAnIllegalSlot) {
 TEST(FitPack, HoldsTheLayersTheEmptyRaceSetAndWhereItWasFitted) {
   const FitResult result = policy_fit(rule_samples(100, 1), rule_samples(20, 2), kShort, 1000, 1);
   const std::string pack =
-      fit_pack_write(result.layers, DynObject{{"fitted_to", "the practice game"}});
+      fit_pack_write(result.network, DynObject{{"fitted_to", "the practice game"}});
   const engines::ParsedPack parsed = engines::refpack_parse(pack);
   ASSERT_TRUE(parsed.arrays);
   std::vector<std::string> names;

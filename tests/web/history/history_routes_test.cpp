@@ -1,8 +1,11 @@
 #include "web/history/history_routes.h"
 
+#include <limits>
+
 #include "career/records/run_files.h"
 #include "career/runner/run_state.h"
 #include "core/time/time_parse.h"
+#include "services/history/hall_of_fame.h"
 #include "services/history/run_history.h"
 #include "web/support/route_client.h"
 
@@ -62,6 +65,25 @@ TEST_F(HistoryRoutes, TotalsCoverEveryRunAndTheLimitOnlyTheRows) {
   EXPECT_EQ(column(view["leaderboard"], "card_id"), "[1, 2]"_json);
   EXPECT_EQ(view["hall_of_fame"][0]["champion"]["card_id"], 1);
   EXPECT_EQ(client.get("/api/run-history?limit=abc").faults(), "int_parsing query.limit");
+}
+
+// Fans add up exactly: past the signed range the totals are unsigned integers, and a total that no
+// 64 bits hold fails the request, where the month's total turns to a float.
+TEST_F(HistoryRoutes, FanTotalsPastTheSignedRangeStayExact) {
+  constexpr i64 kMost = std::numeric_limits<i64>::max();
+  record(0, {{"fans", kMost}});
+  record(0, {{"fans", 1}});
+  const Answer past_signed = client.get("/api/run-history");
+  EXPECT_EQ(past_signed.json["total_fans"], DynValue(u64{1} << 63));
+  EXPECT_EQ(past_signed.json["daily_fans"], DynValue(u64{1} << 63));
+  EXPECT_EQ(past_signed.json["hall_of_fame"][0]["total_fans"], DynValue(u64{1} << 63));
+  EXPECT_NE(past_signed.body.find("9223372036854775808"), std::string::npos);
+
+  record(0, {{"fans", kMost}});
+  record(0, {{"fans", 1}});
+  EXPECT_EQ(client.get("/api/run-history").status, 500);
+  EXPECT_EQ(services::hall_of_fame_build(history.career_runs_read(), "")[0]["total_fans"],
+            18446744073709551616.0);
 }
 
 TEST_F(HistoryRoutes, EqualScoresShareARankUpToTwentyRows) {

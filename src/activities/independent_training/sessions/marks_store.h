@@ -41,7 +41,6 @@ class ItMarksStore {
   const Path& path() const { return path_; }
 
  private:
-  DynValue fresh_document() const;
   Path path_;
 };
 

@@ -75,7 +75,6 @@ class ItRunnerApi final : public ItSessionApi {
   // Lets the next start top TP up, as a start information asked of the game would.
   void arm_refill() { refill_armed_ = held_start_payload.has_value(); }
   i64 drink_count() const { return drink_count_; }
-  std::optional<u64> unsupported_scenario() const { return unsupported_scenario_; }
   // The accepted start's payload, start info and reply.
   const std::optional<std::array<DynValue, 3>>& last_start() const { return last_start_; }
   // Whether a start went out and no answer came back: the game may have applied it.

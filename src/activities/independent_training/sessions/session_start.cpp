@@ -40,10 +40,9 @@ i64 quiet_or_zero(const DynValue& value) {
 }
 
 ItStepOutcome outcome_of_start_info_failure(const Error& error, const ItSessionStartEnv& env) {
-  const std::string_view text = error.what();
   const auto code = it_error_code(error);
   if (!dynamic_cast<const game::GameApiError*>(&error)) return ItStepOutcome::PinnedCardMissing;
-  if (text.starts_with("Not logged in")) return ItStepOutcome::SignedOut;
+  if (it_error_signed_out(error)) return ItStepOutcome::SignedOut;
   if (!code) return ItStepOutcome::NoAnswer;
   switch (*code) {
     case 201:

@@ -113,20 +113,8 @@ void team_chore(SocialVisitContext& context, const DynValue& state, const std::s
   if (json_value_eq(team["day"], DynValue(today))) return;
   if (contains(paused, std::string("team")) || context.stop_requested()) return;
   const DynValue action = DynObject{{"kind", "team_autoselect"}, {"args", DynObject{}}};
-  constexpr std::string_view kLabel = "Team auto-select";
-  try {
-    team_trials_team_pick(context, action, true);
-  } catch (const game::CallStopped&) {
-    throw;
-  } catch (const Error& error) {
-    if (is_busy_error(error)) {
-      context.log(
-          "warning",
-          fmt::format("{}: the game was busy (208) - tried again on the next visit.", kLabel));
-      return;
-    }
-    chore_pause(context, "team", kLabel, py_err_message(error), today);
-  }
+  chore_attempt(context, "team", "Team auto-select", today,
+                [&] { team_trials_team_pick(context, action, true); });
 }
 
 void request_chore(SocialVisitContext& context, const DynValue& state, double now,
@@ -210,6 +198,23 @@ void chore_pause(SocialVisitContext& context, std::string_view key, std::string_
                                           {"args", DynObject{}},
                                           {"ok", false},
                                           {"message", text + " - paused until the daily reset"}});
+}
+
+void chore_attempt(SocialVisitContext& context, std::string_view key, std::string_view label,
+                   const std::string& today, const std::function<void()>& chore) {
+  try {
+    chore();
+  } catch (const game::CallStopped&) {
+    throw;
+  } catch (const Error& error) {
+    if (is_busy_error(error)) {
+      context.log(
+          "warning",
+          fmt::format("{}: the game was busy (208) - tried again on the next visit.", label));
+      return;
+    }
+    chore_pause(context, key, label, py_err_message(error), today);
+  }
 }
 
 }  // namespace velmor::activities

@@ -7,6 +7,7 @@
 // for one more try only when sending it twice cannot spend anything twice.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/error.h"
@@ -35,5 +36,10 @@ Error dict_conversion_error(const DynValue& value);
 // the warning line and a result "<text> - paused until the daily reset".
 void chore_pause(SocialVisitContext& context, std::string_view key, std::string_view label,
                  const std::string& text, const std::string& today);
+// Runs a daily chore and never throws for a failure of its own: a busy game is tried again on the
+// next visit, with a warning line; any other failure pauses the chore (`chore_pause`). A stop
+// passes through.
+void chore_attempt(SocialVisitContext& context, std::string_view key, std::string_view label,
+                   const std::string& today, const std::function<void()>& chore);
 
 }  // namespace velmor::activities

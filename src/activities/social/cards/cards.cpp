@@ -40,8 +40,6 @@ const CardActionKind* card_action_kind(std::string_view kind) {
 
 }  // namespace
 
-bool is_card_action_kind(std::string_view kind) { return card_action_kind(kind) != nullptr; }
-
 bool card_action_run(SocialActionContext& context, const DynValue& action) {
   const CardActionKind* kind = card_action_kind(py_str(action["kind"]));
   if (!kind) return false;

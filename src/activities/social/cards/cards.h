@@ -6,8 +6,6 @@
 
 namespace velmor::activities {
 
-bool is_card_action_kind(std::string_view kind);
-
 // Runs one queued action {"id", "kind", "args", ...} and records its result. False for a kind of
 // another part of the queue. A failed request throws; a busy one (is_busy_error) stays queued.
 bool card_action_run(SocialActionContext& context, const DynValue& action);

@@ -66,19 +66,8 @@ void club_item_request(SocialVisitContext& context, const std::vector<std::strin
                        const std::string& today, const DynValue& action, const DynValue& args) {
   constexpr std::string_view kLabel = "Keep it requested";
   if (contains(paused, std::string("request")) || context.stop_requested()) return;
-  try {
-    club_request_open(context, action, args, true);
-  } catch (const game::CallStopped&) {
-    throw;
-  } catch (const Error& error) {
-    if (is_busy_error(error)) {
-      context.log(
-          "warning",
-          fmt::format("{}: the game was busy (208) - tried again on the next visit.", kLabel));
-      return;
-    }
-    chore_pause(context, "request", kLabel, py_err_message(error), today);
-  }
+  chore_attempt(context, "request", kLabel, today,
+                [&] { club_request_open(context, action, args, true); });
 }
 
 }  // namespace velmor::activities

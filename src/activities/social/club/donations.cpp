@@ -94,19 +94,7 @@ void donate_what_is_open(SocialVisitContext& context) {
 void club_auto_donate(SocialVisitContext& context, const std::vector<std::string>& paused,
                       const std::string& today) {
   if (contains(paused, std::string("donate")) || context.stop_requested()) return;
-  try {
-    donate_what_is_open(context);
-  } catch (const game::CallStopped&) {
-    throw;
-  } catch (const Error& error) {
-    if (is_busy_error(error)) {
-      context.log("warning", fmt::format("{}: the game was busy (208) - tried again on the next "
-                                         "visit.",
-                                         kAutoLabel));
-      return;
-    }
-    chore_pause(context, "donate", kAutoLabel, py_err_message(error), today);
-  }
+  chore_attempt(context, "donate", kAutoLabel, today, [&] { donate_what_is_open(context); });
 }
 
 void club_donate(SocialVisitContext& context, const DynValue& action, const DynValue& args) {

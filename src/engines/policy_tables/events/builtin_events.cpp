@@ -85,8 +85,8 @@ std::vector<DynValue> appraisal_rows() {
 
 }  // namespace
 
-Outcome<std::vector<FamilyRowGroup>> event_family_rows_build(EventsBuildContext& context,
-                                                             EventRowList& rows) {
+Outcome<std::vector<FamilyRowGroup>> event_effect_table(EventsBuildContext& context,
+                                                        EventRowList& rows) {
   return table_outcome([&] {
     using namespace event_family;
     GroupBuilder build(rows);

@@ -23,17 +23,10 @@ struct FamilyRowGroup {
 inline constexpr std::array<i64, 4> kDirectorStories{400001028, 400001029, 400001026, 400001023};
 
 // Appends the 44 rows; fails only with the text of a malformed event page.
-Outcome<std::vector<FamilyRowGroup>> event_family_rows_build(EventsBuildContext& context,
-                                                             EventRowList& rows);
-inline Outcome<std::vector<FamilyRowGroup>> event_effect_table(EventsBuildContext& context,
-                                                               EventRowList& rows) {
-  return event_family_rows_build(context, rows);
-}
+Outcome<std::vector<FamilyRowGroup>> event_effect_table(EventsBuildContext& context,
+                                                        EventRowList& rows);
 
 // 1 where the director's story is in single_mode_story_data.
 std::vector<i64> director_story_check(const EventsBuildContext& context);
-inline std::vector<i64> story_flags(const EventsBuildContext& context) {
-  return director_story_check(context);
-}
 
 }  // namespace velmor::engines

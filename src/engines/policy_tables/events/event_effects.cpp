@@ -419,7 +419,7 @@ Outcome<EventChoiceTables> parse_event_effects(const EventRowList& rows,
   });
 }
 
-void event_choice_arrays_store(SectionWriter& writer, const EventChoiceTables& tables) {
+void event_outcome_arrays_store(SectionWriter& writer, const EventChoiceTables& tables) {
   const u64 events = tables.n_choice.size();
   const u64 outcomes = static_cast<u64>(tables.max_outcomes);
   const u64 effects = static_cast<u64>(tables.max_effects);
@@ -428,13 +428,18 @@ void event_choice_arrays_store(SectionWriter& writer, const EventChoiceTables& t
   section_put_i64(writer, "seg_prior", {events, 5, 4}, tables.seg_prior);
   section_put_i64(writer, "seg_n", {events, 5, 4}, tables.seg_n);
   section_put_bool(writer, "seg_when", {events, 5, 4}, tables.seg_when);
-  section_put_bool(writer, "seg_other", {events, 5, 4}, tables.seg_other);
   section_put_i64(writer, "seg_guard", {events, 5, 4, 2, 2}, tables.seg_guard);
   section_put_i64(writer, "seg_static", {events, 5}, tables.seg_static);
   section_put_f64(writer, "prob", {events, 5, outcomes}, tables.prob);
   section_put_i8(writer, "kind", {events, 5, outcomes, effects}, tables.kind);
   section_put_i64(writer, "tgt", {events, 5, outcomes, effects}, tables.tgt);
   section_put_i64(writer, "amt", {events, 5, outcomes, effects}, tables.amt);
+}
+
+void event_choice_arrays_store(SectionWriter& writer, const EventChoiceTables& tables) {
+  const u64 events = tables.n_choice.size();
+  event_outcome_arrays_store(writer, tables);
+  section_put_bool(writer, "seg_other", {events, 5, 4}, tables.seg_other);
   section_put_i64(writer, "best", {events, 5}, tables.best);
 }
 

@@ -45,11 +45,6 @@ using EventRows = EventChoiceTables;
 // The crane hint slot codes "crane_hint" effects of crane rows; the pal tables pass -1.
 Outcome<EventChoiceTables> parse_event_effects(const EventRowList& rows,
                                                EffectParseContext& context, i64 crane_hint_slot);
-inline Outcome<EventChoiceTables> event_effects_parse(const EventRowList& rows,
-                                                      EffectParseContext& context,
-                                                      i64 crane_hint_slot) {
-  return parse_event_effects(rows, context, crane_hint_slot);
-}
 
 // The (group_id, rarity) of a skill in skill_data, asked once per id: without a row the id / 10
 // (rounded down) and rarity 1, a rarity of 0 read as 1. Throws TableFailure.
@@ -60,7 +55,10 @@ i64 value_int_or(const DynValue* value, i64 fallback);
 // The same of a true member, or the fallback.
 i64 map_get_int_or(const DynValue& value, std::string_view key, i64 fallback);
 
-// n_choice to best into "t.ev" (or the pal section's writer).
+// The choices, segments and outcomes that both event sections hold: n_choice to amt, but for
+// seg_other.
+void event_outcome_arrays_store(SectionWriter& writer, const EventChoiceTables& tables);
+// n_choice to best into "t.ev": the arrays above with seg_other and best.
 void event_choice_arrays_store(SectionWriter& writer, const EventChoiceTables& tables);
 // The hint rows as [R, 4, 2]; one row of -1 when there is none.
 void hint_rows_store(SectionWriter& writer, const std::vector<HintOrRow>& rows);

@@ -54,7 +54,7 @@ std::optional<std::string_view> page_digits(std::string_view name, std::string_v
 
 }  // namespace
 
-void event_groups_merge(DynValue& map, const Path& file) {
+void event_categories_merge(DynValue& map, const Path& file) {
   Outcome<DynValue> parsed = json_file_parse(file);
   if (!parsed || !parsed->is_object()) return;
   DynObject& groups = map.ensure_object();

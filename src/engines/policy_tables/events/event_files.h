@@ -20,10 +20,7 @@ namespace velmor::engines {
 // Merges the entities of one event data file into `map` (entity key -> event key -> record):
 // the records of "sections" and of the six category lists, a later record replacing one of the
 // same key in its place. A file that cannot be read or parsed adds nothing.
-void event_groups_merge(DynValue& map, const Path& file);
-inline void event_categories_merge(DynValue& map, const Path& file) {
-  event_groups_merge(map, file);
-}
+void event_categories_merge(DynValue& map, const Path& file);
 
 // Every entry name of a folder, in listing order; "<path>: <error>" when it cannot be listed.
 Outcome<std::vector<std::string>> folder_file_names(const Path& folder);

@@ -11,9 +11,10 @@ namespace velmor::engines {
 namespace {
 
 void merge_event_files(EventsBuildContext& context) {
-  event_groups_merge(context.event_sets, context.events_folder / "jp_events.json");
-  event_groups_merge(context.event_sets, context.events_folder / "events.json");
-  event_groups_merge(context.character_events, context.events_folder / "character_event_data.json");
+  event_categories_merge(context.event_sets, context.events_folder / "jp_events.json");
+  event_categories_merge(context.event_sets, context.events_folder / "events.json");
+  event_categories_merge(context.character_events,
+                         context.events_folder / "character_event_data.json");
   context.event_sets.ensure_object();
   context.character_events.ensure_object();
 }

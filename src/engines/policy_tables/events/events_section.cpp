@@ -63,7 +63,7 @@ PackArrays build(EventsBuildContext& context, const MasterDbContext& handle,
   for (const i64 trainee : trainees) {
     trainee_events.push_back(take(trainee_events_build(context, skills.id_index, rows, trainee)));
   }
-  const std::vector<FamilyRowGroup> families = take(event_family_rows_build(context, rows));
+  const std::vector<FamilyRowGroup> families = take(event_effect_table(context, rows));
   const auto crane = skills.group_index.find(kCraneHintGroup);
   if (crane == skills.group_index.end()) fail_table("events: no crane hint slot");
   EffectParseContext parse{.skills = &skills, .handle = &handle};

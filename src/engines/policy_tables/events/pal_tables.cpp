@@ -246,19 +246,7 @@ void pal_event_columns_write(PackArrays& arrays, const EventChoiceTables& tables
                              std::span<const i64> owner_rows, std::span<const i64> sids) {
   SectionWriter writer{arrays, "t.pal.ev"};
   const u64 events = tables.n_choice.size();
-  const u64 outcomes = static_cast<u64>(tables.max_outcomes);
-  const u64 effects = static_cast<u64>(tables.max_effects);
-  section_put_i64(writer, "n_choice", {events}, tables.n_choice);
-  section_put_i64(writer, "n_seg", {events, 5}, tables.n_seg);
-  section_put_i64(writer, "seg_prior", {events, 5, 4}, tables.seg_prior);
-  section_put_i64(writer, "seg_n", {events, 5, 4}, tables.seg_n);
-  section_put_bool(writer, "seg_when", {events, 5, 4}, tables.seg_when);
-  section_put_i64(writer, "seg_guard", {events, 5, 4, 2, 2}, tables.seg_guard);
-  section_put_i64(writer, "seg_static", {events, 5}, tables.seg_static);
-  section_put_f64(writer, "prob", {events, 5, outcomes}, tables.prob);
-  section_put_i8(writer, "kind", {events, 5, outcomes, effects}, tables.kind);
-  section_put_i64(writer, "tgt", {events, 5, outcomes, effects}, tables.tgt);
-  section_put_i64(writer, "amt", {events, 5, outcomes, effects}, tables.amt);
+  event_outcome_arrays_store(writer, tables);
   hint_rows_store(writer, hint_rows);
   section_put_i64(writer, "owner_card", {events}, owner_rows);
   const std::vector<i64> none(events, 0);

@@ -42,11 +42,5 @@ Outcome<Done> pal_columns_copy(PackArrays& arrays);
 Outcome<Done> pal_tables_build(EventsBuildContext& context, const SkillsSection& skills,
                                std::span<const i64> card_list,
                                std::span<const i64> card_index_table, PackArrays& arrays);
-inline Outcome<Done> support_stories_read(EventsBuildContext& context, const SkillsSection& skills,
-                                          std::span<const i64> card_list,
-                                          std::span<const i64> card_index_table,
-                                          PackArrays& arrays) {
-  return pal_tables_build(context, skills, card_list, card_index_table, arrays);
-}
 
 }  // namespace velmor::engines

@@ -68,6 +68,28 @@ TEST_F(SessionStartTest, StartInformationRefusalsTellTheLoopWhatToWaitFor) {
   EXPECT_FALSE(game.called("start "));
 }
 
+// "Not logged in" means a signed-out account unless the game answered with a result code of its
+// own: then the code decides.
+TEST_F(SessionStartTest, OnlyAnUncodedNotLoggedInIsASignedOutAccount) {
+  using Type = game::GameApiError::Type;
+  const struct {
+    game::GameApiError error;
+    ItStepOutcome outcome;
+  } cases[] = {
+      {game::not_logged_in(), ItStepOutcome::SignedOut},
+      {game::GameApiError(Type::RuntimeError, "Not logged in"), ItStepOutcome::SignedOut},
+      {game::GameApiError(Type::AuthError, "Not logged in", 1052), ItStepOutcome::TpShort},
+      {game::GameApiError(Type::ApiError, "Not logged in (394)", 394),
+       ItStepOutcome::SessionExpired},
+  };
+  for (const auto& [error, outcome] : cases) {
+    game.fail("start_info", error);
+    auto start_env = env();
+    EXPECT_FALSE(it_session_start(start_env, game, kSetup, DynObject{}, DynObject{}).started);
+    EXPECT_EQ(state.step_outcome, outcome) << error.what();
+  }
+}
+
 TEST_F(SessionStartTest, AnAcceptedStartIsBooked) {
   game.answer("start", DynObject{});
   auto start_env = env();
