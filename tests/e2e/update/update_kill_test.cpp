@@ -3,6 +3,7 @@
 // byte as they were.
 //
 //   VELMOR_UPDATE_KILLS   kills of each kind (1; scripts/soak runs 50)
+//   VELMOR_SOAK_SEED      draws the kill times (1)
 #include <signal.h>
 
 #include <filesystem>
@@ -23,10 +24,12 @@ namespace {
 // In milliseconds of real time, the least span that the kills are spread over.
 constexpr i64 kShortestWindowMs = 200;
 
-int kills_of_each_kind() {
-  const auto text = platform::env_lookup("VELMOR_UPDATE_KILLS");
-  return text ? static_cast<int>(py_int_parse(*text)) : 1;
+int number_from_environment(const char* name, int fallback) {
+  const auto text = platform::env_lookup(name);
+  return text ? static_cast<int>(py_int_parse(*text)) : fallback;
 }
+
+int kills_of_each_kind() { return number_from_environment("VELMOR_UPDATE_KILLS", 1); }
 
 class UpdateKill : public UpdateTest {
  protected:
@@ -77,7 +80,7 @@ class UpdateKill : public UpdateTest {
     EXPECT_EQ(kept_files(), before) << label;
   }
 
-  std::mt19937_64 dice_{kUpdateSeed};
+  std::mt19937_64 dice_{static_cast<u64>(number_from_environment("VELMOR_SOAK_SEED", kUpdateSeed))};
   u64 window_ms_ = kShortestWindowMs;
   std::map<std::string, int> builds_seen_;  // by the kind of kill and the build that started after
 };
