@@ -79,7 +79,7 @@ struct PlannedFailure {
   std::atomic<int> error_number{0};
   std::atomic<int> skip{0};
 };
-constexpr size_t kFileSteps = 3;
+constexpr size_t kFileSteps = 4;
 std::array<PlannedFailure, kFileSteps> planned_failures;
 
 void fail_if_planned(FileStep step, const std::string& path) {
@@ -223,6 +223,26 @@ void replace_file(const Path& from, const Path& to) {
   checked_call([&] { return ::rename(system_name(from), system_name(to)); }, to.native());
 }
 
+bool exchange_files(const Path& first, const Path& second) {
+  // What a file system or a kernel answers when it has no exchange of names.
+  const auto unsupported = [](int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+  };
+  try {
+    fail_if_planned(FileStep::Exchange, second.native());
+  } catch (const OsError& error) {
+    if (unsupported(error.code())) return false;
+    throw;
+  }
+  fail_if_planned(FileStep::Rename, second.native());
+  if (::renameat2(AT_FDCWD, system_name(first), AT_FDCWD, system_name(second), RENAME_EXCHANGE) ==
+      0) {
+    return true;
+  }
+  if (unsupported(errno)) return false;
+  throw OsError(errno, second.string());
+}
+
 bool link_file(const Path& from, const Path& to) {
   if (::link(system_name(from), system_name(to)) == 0) return true;
   if (errno == EEXIST) return false;
@@ -230,6 +250,7 @@ bool link_file(const Path& from, const Path& to) {
 }
 
 void copy_file(const Path& from, const Path& to) {
+  fail_if_planned(FileStep::Write, to.native());
   std::error_code failure;
   fs::copy_file(system_name(from), system_name(to), fs::copy_options::overwrite_existing, failure);
   check(failure, from);

@@ -74,6 +74,9 @@ void create_folders(const Path& folder);
 bool create_folder(const Path& folder);
 // Renames `from` over `to` in one step.
 void replace_file(const Path& from, const Path& to);
+// The two files change names in one step, so that each name holds one of them at every instant;
+// false, with nothing changed, when the file system cannot do that.
+bool exchange_files(const Path& first, const Path& second);
 // Gives `from` the further name `to` in one step; false when `to` is taken.
 bool link_file(const Path& from, const Path& to);
 void copy_file(const Path& from, const Path& to);
@@ -90,8 +93,10 @@ void flush_folder(const Path& folder);
 std::optional<Path> canonical_path(const Path& path);
 
 // For tests of a failing disk: the steps of a durable write that can be made to fail, as a full
-// disk, a refused flush or a refused rename would. Nothing fails unless a test plans it.
-enum class FileStep { Write, Flush, Rename };
+// disk, a refused flush or a refused rename would (a copy counts as a write, an exchange as a
+// rename). Nothing fails unless a test plans it. `Exchange` planned with EINVAL stands for a file
+// system that cannot exchange two names.
+enum class FileStep { Write, Flush, Rename, Exchange };
 // From now on, each `step` after the next `skip` of them throws OsError(error_number).
 void plan_file_failure(FileStep step, int error_number, int skip = 0);
 void end_file_failures();

@@ -68,6 +68,18 @@ std::optional<Path> link_target(const Path& link) {
   return failure ? std::nullopt : std::optional(std::move(target));
 }
 
+// The file a process was started from. One whose name has since been given to another file (a
+// program replaced while it runs) is still known by that name.
+std::optional<Path> program_of(const Path& process) {
+  constexpr std::string_view kReplaced = " (deleted)";
+  std::optional<Path> program = link_target(process / "exe");
+  if (program && program->native().ends_with(kReplaced)) {
+    const std::string& text = program->native();
+    program = Path(text.substr(0, text.size() - kReplaced.size()));
+  }
+  return program;
+}
+
 std::vector<Path> entries_or_none(const Path& folder) {
   try {
     return list_folder(folder);
@@ -115,7 +127,7 @@ std::optional<ProcessInfo> port_listener(u16 port) {
     const int id = std::atoi(process.filename().c_str());
     if (id != 0 && id != ::getpid() &&
         std::ranges::any_of(entries_or_none(process / "fd"), is_one_of_them)) {
-      return ProcessInfo{id, link_target(process / "exe")};
+      return ProcessInfo{id, program_of(process)};
     }
   }
   return std::nullopt;

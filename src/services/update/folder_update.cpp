@@ -1,5 +1,7 @@
 #include "services/update/folder_update.h"
 
+#include <fmt/core.h>
+
 #include <cerrno>
 #include <string>
 
@@ -14,6 +16,13 @@ namespace {
 constexpr std::string_view kSkipNames[] = {".git", "venv", ".venv", "rir_eziriri", "node_modules"};
 // Kept when the program folder has them already, at the top level only.
 constexpr std::string_view kKeptFiles[] = {"config.json", "settings.json"};
+
+// An entry that is no plain file (a link, or one that cannot be examined), which the backup leaves
+// out by design, as against a copy that the disk refused.
+class NotAFile final : public Error {
+ public:
+  explicit NotAFile(std::string message) : Error("OSError", std::move(message)) {}
+};
 
 Error os_failure(const OsError& error, const Path& path) {
   return Error("OSError", OsError(error.code(), path.string()).errno_text());
@@ -46,7 +55,7 @@ void file_copy_checked(const Path& source, const Path& target) {
   const auto info = attempt([&] { return platform::link_info(source); });
   if (!info || !*info || (*info)->kind == platform::FileKind::Folder ||
       (*info)->kind == platform::FileKind::Link) {
-    throw Error("OSError", OsError(ENOENT, source.string()).errno_text());
+    throw NotAFile(OsError(ENOENT, source.string()).errno_text());
   }
   try {
     write_file_atomic(target, read_file_bytes(source));
@@ -130,8 +139,13 @@ void program_backup(const Path& program, const Path& backup,
       } else {
         file_copy_checked(entry, backup / name);
       }
-    } catch (const Error& error) {
+    } catch (const NotAFile& error) {
       log("update backup skip " + name + ": " + error.message());
+    } catch (const Error& error) {
+      // Writing over a file whose copy failed would leave no way back to it.
+      log("update backup skip " + name + ": " + error.message());
+      throw Error("OSError", fmt::format("the backup of {} failed ({}), so nothing was updated",
+                                         name, error.message()));
     }
   }
 }

@@ -22,8 +22,9 @@ bool update_skip_name(std::string_view name);
 std::optional<Path> extracted_root_find(const Path& folder);
 
 // Copies the program folder into `backup`, but for the skipped names and the backup folder
-// itself. An entry that cannot be copied is reported to `log` and left out; only a program folder
-// that cannot be listed throws Error("OSError").
+// itself. An entry that is no plain file or folder (a link, or one that cannot be examined), or a
+// folder that holds one, is reported to `log` and left out. A copy that the disk refuses is
+// reported too and throws Error("OSError"), as does a program folder that cannot be listed.
 void program_backup(const Path& program, const Path& backup,
                     const std::function<void(std::string_view)>& log);
 

@@ -12,7 +12,7 @@
 #include "platform/program_version.h"
 #include "platform/system.h"
 #include "services/update/download_check.h"
-#include "services/update/kept_version.h"
+#include "services/update/program_replace.h"
 #include "services/update/release_assets.h"
 #include "services/update/release_manifest.h"
 #include "services/update/version_key.h"
@@ -32,16 +32,6 @@ struct Refused {
 
 std::string os_text(const OsError& error, const Path& path) {
   return OsError(error.code(), path.string()).errno_text();
-}
-
-std::string rename_text(const OsError& error, const Path& from, const Path& to) {
-  return fmt::format("{} -> '{}'", OsError(error.code(), from.string()).errno_text(), to.string());
-}
-
-// The staged copy of the program: "Velmor.exe.new".
-Path staged_path_of(const Path& program) {
-  Path staged = program;
-  return staged.replace_extension("exe.new");
 }
 
 // Writes at most `limit` bytes: a body longer than that is cut there rather than left to fill
@@ -119,74 +109,6 @@ void version_check(const Path& program, std::string_view current) {
   }
 }
 
-void file_copy_durable(const Path& from, const Path& to) {
-  try {
-    if (platform::file_info(to)) platform::remove_file(to);
-  } catch (const OsError& error) {
-    throw Error("OSError", os_text(error, to));
-  }
-  try {
-    platform::copy_file(from, to);
-    platform::make_executable(to);
-    platform::File(to, platform::File::Mode::Update).flush_to_disk();
-  } catch (const OsError& error) {
-    throw Error("OSError", os_text(error, to));
-  }
-}
-
-void quietly_remove(const Path& path) {
-  attempt([&] { return platform::remove_file(path); });
-}
-
-void rename_or_throw(const Path& from, const Path& to) {
-  try {
-    platform::replace_file(from, to);
-  } catch (const OsError& error) {
-    throw Error("OSError", rename_text(error, from, to));
-  }
-}
-
-// The new build in place of the running one, which stays beside it as the kept previous build.
-void program_replace(const Path& downloaded, const UpdateContext& context,
-                     const InstallHooks& hooks) {
-  const Path& program = context.program_path;
-  const KeptVersionPaths kept = kept_version_paths(program);
-  const Path staged = staged_path_of(program);
-  try {
-    file_copy_durable(downloaded, staged);
-  } catch (const Error&) {
-    quietly_remove(staged);
-    throw;
-  }
-  attempt([&] { return platform::file_info(kept.kept) && platform::remove_file(kept.kept); });
-  hooks.progress("Installing ...");
-  try {
-    rename_or_throw(program, kept.kept);
-  } catch (const Error&) {
-    quietly_remove(staged);
-    throw;
-  }
-  attempt([&] {
-    write_file_atomic(kept.version_file, context.current_version);
-    return true;
-  });
-  try {
-    rename_or_throw(staged, program);
-  } catch (const Error& error) {
-    const bool restored = attempt([&] {
-                            platform::replace_file(kept.kept, program);
-                            return true;
-                          }).has_value();
-    quietly_remove(staged);
-    if (restored) throw;
-    // Neither name stands where it should: say where the running build is and what to do.
-    throw Error("OSError",
-                fmt::format("{}; the running build is kept as {} - rename it to {} before "
-                            "starting Velmor again",
-                            error.message(), kept.kept.string(), program.filename().string()));
-  }
-}
-
 }  // namespace
 
 std::variant<SignedAsset, std::string> signed_asset_choose(const DynValue& release,
@@ -245,7 +167,7 @@ DynValue update_install(const SignedAsset& signed_asset, std::string_view releas
     hooks.error_log("Update refused: " + refused.text);
     return update_refusal(refused.text);
   }
-  program_replace(program, context, hooks);
+  program_replace(program, context, {.progress = hooks.progress, .error_log = hooks.error_log});
   return DynObject{{"success", true},
                    {"detail", std::string(kInstalled)},
                    {"restart_required", true},

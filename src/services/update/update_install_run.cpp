@@ -19,8 +19,14 @@ namespace {
 constexpr std::string_view kOnefilePrefix = "velmor-onefile-";
 constexpr std::string_view kFolderPrefix = "velmor-update-";
 
-DynValue failed(const Error& error) {
-  return update_refusal(fmt::format("Update failed: {}", error.message()));
+// Answered, and logged, since a disk or a feed that fails is not the user's doing.
+DynValue failed_logged(std::string text, const InstallRunHooks& hooks) {
+  hooks.install.error_log(text);
+  return update_refusal(std::move(text));
+}
+
+DynValue failed(const Error& error, const InstallRunHooks& hooks) {
+  return failed_logged(fmt::format("Update failed: {}", error.message()), hooks);
 }
 
 bool carries_program(const DynValue& release) {
@@ -51,15 +57,15 @@ DynValue onefile_install(const InstallRunFacts& facts, const DynValue& release,
   try {
     scratch = scratch_dir_create(facts.context.scratch_base, kOnefilePrefix);
   } catch (const Error& error) {
-    return failed(error);
+    return failed(error, hooks);
   }
   DynValue result;
   try {
     result = update_install(std::get<SignedAsset>(chosen), facts.release_key, facts.context,
                             scratch, source, hooks.install);
   } catch (const Error& error) {
-    result =
-        update_refusal(fmt::format("The update could not be installed ({}).", error.message()));
+    result = failed_logged(fmt::format("The update could not be installed ({}).", error.message()),
+                           hooks);
   }
   attempt([&] {
     platform::remove_tree(scratch);
@@ -77,7 +83,7 @@ DynValue folder_install(const InstallRunFacts& facts, const DynValue& release, s
   const AssetChoice choice = update_asset_pick(release, manifest ? &*manifest : nullptr);
   if (!choice.address) return update_refusal(choice.refusal);
   const auto url = url_unwrap_check(*choice.address);
-  if (!url_accepted(url)) return failed(Error("URLError", std::get<1>(url)));
+  if (!url_accepted(url)) return failed(Error("URLError", std::get<1>(url)), hooks);
   const std::string archive =
       source.release_bytes_fetch(std::get<0>(url), std::numeric_limits<u64>::max());
   const DownloadCheck check =
@@ -124,7 +130,7 @@ DynValue install_steps(const InstallRunFacts& facts, const InstallRunHooks& hook
     if (!carries_program(release)) return folder_install(facts, release, tag_text, *source, hooks);
     return onefile_install(facts, release, *source, hooks);
   } catch (const Error& error) {
-    return failed(error);
+    return failed(error, hooks);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/value/value.h"
 #include "platform/files.h"
 #include "services/update/kept_version.h"
+#include "services/update/program_replace.h"
 #include "services/update/release_assets.h"
 
 namespace velmor::services {
@@ -13,33 +14,61 @@ namespace {
 
 constexpr std::string_view kNothingChanged = "Could not switch versions ({}). Nothing was changed.";
 
-// "Velmor.exe.swap": where the running build waits while the two change places.
+// "Velmor.exe.swap": where a copy of the running build waits while the two change places on a
+// file system that cannot exchange two names.
 Path swap_path_of(const Path& program) {
   Path swap = program;
   return swap.replace_extension("exe.swap");
 }
 
-std::string rename_error(const OsError& error, const Path& from, const Path& to) {
-  return fmt::format("{} -> '{}'", OsError(error.code(), from.string()).errno_text(), to.string());
-}
-
-std::optional<OsError> rename_failure(const Path& from, const Path& to) {
+// Nothing when the rename went through, else its text naming both paths.
+std::optional<std::string> rename_failure(const Path& from, const Path& to) {
   try {
     platform::replace_file(from, to);
     return std::nullopt;
   } catch (const OsError& error) {
-    return error;
+    return rename_text(error, from, to);
   }
 }
 
-// The switch has happened once the previous build stands as the program; what follows only lets a
-// second press go forward again, so a failure of it is logged rather than undoing the switch.
-DynValue switched(const UpdateContext& context, const KeptVersionPaths& kept, const Path& swap,
-                  const DynValue& status, const RollbackHooks& hooks) {
-  if (auto failure = rename_failure(swap, kept.kept)) {
-    hooks.info_log(fmt::format("Roll back: the build it replaced stays as {} ({}).", swap.string(),
-                               rename_error(*failure, swap, kept.kept)));
+struct Switch {
+  bool done = false;
+  std::string why;  // why not, when not done
+};
+
+// The builds change places in one step where the file system can; else the running build is
+// copied aside, the kept one renamed over the program (which replaces it in one step) and the copy
+// renamed to the kept name. Either way the program's name holds a whole build at every instant.
+Switch builds_switch(const Path& program, const KeptVersionPaths& kept,
+                     const RollbackHooks& hooks) {
+  try {
+    if (platform::exchange_files(program, kept.kept)) return {.done = true};
+  } catch (const OsError& error) {
+    return {.why = rename_text(error, program, kept.kept)};
   }
+  const Path swap = swap_path_of(program);
+  try {
+    file_copy_durable(program, swap);
+  } catch (const Error& error) {
+    attempt([&] { return platform::remove_file(swap); });
+    return {.why = error.message()};
+  }
+  if (auto failure = rename_failure(kept.kept, program)) {
+    attempt([&] { return platform::remove_file(swap); });
+    return {.why = *failure};
+  }
+  if (auto failure = rename_failure(swap, kept.kept)) {
+    hooks.info_log(
+        fmt::format("Roll back: the build it replaced stays as {} ({}).", swap.string(), *failure));
+  }
+  return {.done = true};
+}
+
+// The switch has happened once the previous build stands as the program; the version record only
+// names the build kept now, so a failure of it is logged rather than undoing the switch.
+DynValue switched(const UpdateContext& context, const KeptVersionPaths& kept,
+                  const DynValue& status, const RollbackHooks& hooks) {
+  attempt([&] { platform::flush_folder(context.program_path.parent_path()); });
   try {
     write_file_atomic(kept.version_file, context.current_version);
   } catch (const Error& error) {
@@ -67,35 +96,13 @@ DynValue swap_builds(const UpdateContext& context, const DynValue& status,
         "The kept previous version did not pass the signature check, so it was not used. Nothing "
         "was changed.");
   }
-  const Path swap = swap_path_of(program);
-  try {
-    if (platform::file_info(swap)) platform::remove_file(swap);
-  } catch (const OsError& error) {
-    return update_refusal(fmt::format(fmt::runtime(kNothingChanged),
-                                      OsError(error.code(), swap.string()).errno_text()));
-  }
-  const auto nothing_changed = [&](const std::string& why) {
-    const std::string text = fmt::format(fmt::runtime(kNothingChanged), why);
+  const Switch outcome = builds_switch(program, kept, hooks);
+  if (!outcome.done) {
+    const std::string text = fmt::format(fmt::runtime(kNothingChanged), outcome.why);
     hooks.info_log("Roll back failed: " + text);
     return update_refusal(text);
-  };
-  if (auto failure = rename_failure(program, swap)) {
-    return nothing_changed(rename_error(*failure, program, swap));
   }
-  if (auto failure = rename_failure(kept.kept, program)) {
-    const std::string first = rename_error(*failure, kept.kept, program);
-    auto back = rename_failure(swap, program);
-    if (!back) return nothing_changed(first);
-    const std::string second = rename_error(*back, swap, program);
-    hooks.info_log(fmt::format(
-        "Roll back failed and the running build could not be put back ({}); it is kept as {}.",
-        second, swap.string()));
-    return update_refusal(fmt::format(
-        "Could not switch versions ({0}), and the running build could not be put back: it is "
-        "kept as {1}. Rename {1} to {2} before you start Velmor again.",
-        second, swap.filename().string(), program.filename().string()));
-  }
-  return switched(context, kept, swap, status, hooks);
+  return switched(context, kept, status, hooks);
 }
 
 }  // namespace

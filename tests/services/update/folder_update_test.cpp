@@ -1,5 +1,8 @@
 // Updating a program folder from a source archive: what is written, what is kept, the backup,
 // and the install's answers for such a release.
+#include <gmock/gmock.h>
+
+#include <cerrno>
 #include <map>
 
 #include "core/archive/zip.h"
@@ -76,6 +79,26 @@ TEST(FolderUpdate, BacksUpAllButTheSkippedNamesAndTheBackupItself) {
             (std::vector<std::string>{"config.json", "lib/node_modules/kept.js", "runs/log.txt"}));
   EXPECT_TRUE(logged.empty());
   EXPECT_THROW(program_backup(program / "missing", backup, [](std::string_view) {}), Error);
+}
+
+TEST(FolderUpdate, ABackupLeavesLinksOutButStopsAtACopyTheDiskRefuses) {
+  TempFolder program;
+  program.write("app.py", "old");
+  std::filesystem::create_symlink(program / "app.py", program / "link.py");
+  TempFolder backups;
+  std::vector<std::string> logged;
+  const auto log = [&](std::string_view line) { logged.emplace_back(line); };
+
+  program_backup(program.path(), backups / "first", log);
+  EXPECT_EQ(files_below(backups / "first"), std::vector<std::string>{"app.py"});
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_TRUE(logged[0].starts_with("update backup skip link.py: ")) << logged[0];
+
+  logged.clear();
+  const FileFailure full(platform::FileStep::Write, ENOSPC);
+  EXPECT_THROW(program_backup(program.path(), backups / "second", log), Error);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_TRUE(logged[0].starts_with("update backup skip app.py: ")) << logged[0];
 }
 
 TEST(FolderUpdate, TheRootIsTheFirstFolderOfTheArchive) {
@@ -180,28 +203,35 @@ TEST_F(SourceArchiveInstall, RefusesWithoutChangingTheFolder) {
     bool signed_release;
     std::string detail;
     std::string scratch_left;  // the prefix of the folder left to look into, or none
+    std::vector<std::string> logged;
   };
   for (const Row& row : {
            Row{{{"velmor/app.py", "new"}},
                false,
                "This update is not signed by Velmor. It has NOT been installed. Download Velmor "
                "only from the official release page.",
-               ""},
-           Row{{{"app.py", "new"}}, true, "Downloaded archive was empty.", "velmor-update-"},
+               "",
+               {"Update refused: This update is not signed by Velmor. It has NOT been installed. "
+                "Download Velmor only from the official release page."}},
+           Row{{{"app.py", "new"}}, true, "Downloaded archive was empty.", "velmor-update-", {}},
            Row{{{"velmor/app.py", "new"}, {"velmor/../../escaped.py", "x"}},
                true,
                "Update failed: the archive names a file outside its folder: "
                "'velmor/../../escaped.py'",
-               "velmor-update-"},
+               "velmor-update-",
+               {"Update failed: the archive names a file outside its folder: "
+                "'velmor/../../escaped.py'"}},
            Row{{{"/tmp/absolute.py", "x"}},
                true,
                "Update failed: the archive names a file outside its folder: '/tmp/absolute.py'",
-               "velmor-update-"},
+               "velmor-update-",
+               {"Update failed: the archive names a file outside its folder: '/tmp/absolute.py'"}},
        }) {
     offer(row.entries, row.signed_release);
     const DynValue reply = install();
     EXPECT_FALSE(reply["success"].truthy()) << row.detail;
     EXPECT_EQ(reply["detail"].text(), row.detail);
+    EXPECT_EQ(logged_, row.logged) << row.detail;
     EXPECT_EQ(program_.read("app.py"), "old") << row.detail;
     EXPECT_FALSE(path_exists(program_ / "rir_eziriri" / "backups")) << row.detail;
     const std::vector<std::string> left = scratch_left();
@@ -212,7 +242,22 @@ TEST_F(SourceArchiveInstall, RefusesWithoutChangingTheFolder) {
     }
   }
   EXPECT_FALSE(path_exists(scratch_.path().parent_path() / "escaped.py"));
-  EXPECT_EQ(logged_, std::vector<std::string>{});
+}
+
+TEST_F(SourceArchiveInstall, ABackupThatTheDiskRefusesStopsTheUpdateBeforeAnyFileIsWritten) {
+  program_.write("app.py", "old");
+  offer({{"velmor-5.7.4/", ""}, {"velmor-5.7.4/app.py", "new"}});
+  DynValue reply;
+  {
+    // The archive is unpacked into plain files: the backup's copies are the first renames.
+    const FileFailure refused(platform::FileStep::Rename, EACCES);
+    reply = install();
+  }
+  EXPECT_FALSE(reply["success"].truthy());
+  EXPECT_THAT(reply["detail"].text(),
+              testing::StartsWith("Update failed: the backup of app.py failed ("));
+  EXPECT_EQ(program_.read("app.py"), "old");
+  EXPECT_EQ(logged_, std::vector{reply["detail"].text()});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 namespace velmor::services {
 namespace {
 
+using platform::FileStep;
 using testing::HasSubstr;
 
 // A program image of the least size that a kept build may have, told apart by its tail.
@@ -37,52 +38,73 @@ struct Builds {
         .info_log = [this](std::string_view line) { lines.emplace_back(line); }};
     return update_rollback_run(context, DynObject{{"update_auto_restart", false}}, hooks);
   }
+  // What the file holds past the image's padding, or "" when there is no such file.
   std::string tail_of(const Path& path) const {
-    return read_file_bytes(path).substr(kKeptProgramLeast);
+    return is_file(path) ? read_file_bytes(path).substr(kKeptProgramLeast) : "";
   }
 
   TempFolder folder;
   Path program = folder / "Velmor.exe";
   KeptVersionPaths kept = kept_version_paths(program);
+  Path swap = folder / "Velmor.exe.swap";
   UpdateContext context{.current_version = "2.0.0", .program_path = program, .packaged = true};
   std::vector<std::string> lines;
 };
 
-TEST(Rollback, ARenameThatFailsLeavesABuildInPlaceAndSaysSo) {
+// Where the file system exchanges two names in one step, and where the running build is copied
+// aside instead: a step that fails leaves a whole build under the program's name, and says so.
+TEST(Rollback, AFileStepThatFailsLeavesABuildInPlaceAndSaysSo) {
   struct Row {
-    int skip;
+    bool exchange;
+    FileStep step;
+    int error_number, skip;
     bool success;
-    std::string_view program, kept, logged;
+    std::string_view program, kept, swap, logged;
   };
-  for (const Row& row : {Row{0, false, "running", "previous", "Nothing was changed"},
-                         Row{2, true, "previous", "", "the build it replaced stays as"}}) {
+  for (const Row& row : {
+           Row{true, FileStep::Rename, EACCES, 0, false, "running", "previous", "",
+               "Nothing was changed"},
+           Row{false, FileStep::Write, ENOSPC, 0, false, "running", "previous", "",
+               "Nothing was changed"},
+           Row{false, FileStep::Flush, EIO, 0, false, "running", "previous", "",
+               "Nothing was changed"},
+           Row{false, FileStep::Rename, EACCES, 0, false, "running", "previous", "",
+               "Nothing was changed"},
+           Row{false, FileStep::Rename, EACCES, 1, true, "previous", "", "running",
+               "the build it replaced stays as"},
+       }) {
+    const std::string label = fmt::format("exchange {} step {} skip {}", row.exchange,
+                                          static_cast<int>(row.step), row.skip);
     Builds fresh;
     DynValue reply;
     {
-      const FileFailure refused(platform::FileStep::Rename, EACCES, row.skip);
+      const FileFailure no_exchange(FileStep::Exchange, row.exchange ? 0 : EINVAL);
+      platform::plan_file_failure(row.step, row.error_number, row.skip);
       reply = fresh.roll_back();
     }
-    EXPECT_EQ(reply["success"].truthy(), row.success) << row.skip;
-    EXPECT_EQ(fresh.tail_of(fresh.program), row.program) << row.skip;
-    if (!row.kept.empty()) {
-      EXPECT_EQ(fresh.tail_of(fresh.kept.kept), row.kept) << row.skip;
-    }
-    EXPECT_THAT(testing::PrintToString(fresh.lines), HasSubstr(row.logged)) << row.skip;
+    EXPECT_EQ(reply["success"].truthy(), row.success) << label;
+    EXPECT_EQ(fresh.tail_of(fresh.program), row.program) << label;
+    EXPECT_EQ(fresh.tail_of(fresh.kept.kept), row.kept) << label;
+    EXPECT_EQ(fresh.tail_of(fresh.swap), row.swap) << label;
+    EXPECT_THAT(testing::PrintToString(fresh.lines), HasSubstr(row.logged)) << label;
   }
 }
 
-TEST(Rollback, BothBuildsStayFindableWhenNoRenameGoesThrough) {
-  Builds builds;
-  DynValue reply;
-  {
-    const FileFailure refused(platform::FileStep::Rename, EACCES, 1);
-    reply = builds.roll_back();
+TEST(Rollback, TheBuildsChangePlacesEitherWayAndASecondPressGoesForward) {
+  for (const bool exchange : {true, false}) {
+    Builds builds;
+    const FileFailure no_exchange(FileStep::Exchange, exchange ? 0 : EINVAL);
+    EXPECT_EQ(builds.roll_back()["success"], true) << exchange;
+    EXPECT_EQ(builds.tail_of(builds.program), "previous") << exchange;
+    EXPECT_EQ(builds.tail_of(builds.kept.kept), "running") << exchange;
+    EXPECT_EQ(read_file_bytes(builds.kept.version_file), "2.0.0") << exchange;
+    EXPECT_FALSE(is_file(builds.swap)) << exchange;
+
+    builds.context.current_version = "1.0.0";
+    EXPECT_EQ(builds.roll_back()["success"], true) << exchange;
+    EXPECT_EQ(builds.tail_of(builds.program), "running") << exchange;
+    EXPECT_EQ(builds.tail_of(builds.kept.kept), "previous") << exchange;
   }
-  EXPECT_EQ(reply["success"], false);
-  EXPECT_THAT(reply["detail"].text(), HasSubstr("Rename Velmor.exe.swap to Velmor.exe"));
-  EXPECT_EQ(builds.tail_of(builds.folder / "Velmor.exe.swap"), "running");
-  EXPECT_EQ(builds.tail_of(builds.kept.kept), "previous");
-  EXPECT_FALSE(builds.lines.empty());
 }
 
 TEST(Rollback, AVersionRecordThatCannotBeWrittenIsLoggedAndTheSwitchStands) {
