@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "engines/simulator/card_chain_events.h"
 #include "engines/simulator/sim_rng.h"
 #include "engines/simulator/sim_step.h"
 
@@ -104,6 +105,10 @@ struct StepOutcome {
   bool race_penalty_severe = false;
   std::array<std::size_t, 3> race_penalty_stats{};
   std::array<u8, 2> race_grades{};
+  // What the deck cards' own events after a training left for the bond and pal phase.
+  std::array<BonusLevelSlot, kDeckSlots> card_bonus_levels{};
+  BonusLevelSlot chain_bonus_level;
+  CardChainResult chain;
 };
 
 struct StepContext {

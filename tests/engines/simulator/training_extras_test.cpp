@@ -38,6 +38,7 @@ TEST(TrainingBonds, ThePalRuleAndTheWindowsSetTheBondGains) {
   pal_rule.modelled = rule_bit::pal_cards;
   SimState charmed = trainee();
   charmed.snapshot.chara_effect_ids = {8};
+  charmed.card_stage[0] = 1;  // the pal card met her earlier: its one-time event is behind it
   sim_step(pal_rule, charmed, training(0), passes());
   EXPECT_EQ(charmed.snapshot.evaluations[0], 10 + 4 + 2);
   EXPECT_EQ(charmed.snapshot.evaluations[1], 10 + 7 + 2);
