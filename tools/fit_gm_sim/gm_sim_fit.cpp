@@ -86,12 +86,18 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
   engines::SimWorld raced = practice_sim_world(run.world_seed, scratch, documents);
   raced.modelled = kModelledRules;
   documents.residuals = bytes_of(residual_document(raced, careers, origin, run.threads));
+  // The other edition's world plays none of the fixed rules: its rows carry the races too.
+  engines::SimWorld unruled = raced;
+  unruled.modelled = 0;
+  const std::string other_edition =
+      bytes_of(residual_document(unruled, careers, origin, run.threads, ResidualEdition::other));
 
   GmSimFit fit;
   fit.documents = {{"gm_skill_act.json", documents.skill_activation},
                    {"gm_field.json", documents.field_model},
                    {"gm_race_model.json", documents.race_model},
-                   {"gm_residuals_global.json", documents.residuals}};
+                   {"gm_residuals_global.json", documents.residuals},
+                   {"gm_residuals_other.json", other_edition}};
   const engines::SimWorld fitted = practice_sim_world(run.world_seed, scratch, documents);
   const std::vector<WatchedCareer> held_out =
       gm_careers_watch(run.world_seed, held_out_seeds(run), run.threads);

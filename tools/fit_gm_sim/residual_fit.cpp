@@ -130,7 +130,7 @@ DynArray modelled_names(u32 mask) {
 
 DynValue residual_document(const engines::SimWorld& world,
                            const std::vector<WatchedCareer>& careers, const DynObject& provenance,
-                           int threads) {
+                           int threads, ResidualEdition edition) {
   engines::SimWorld plain = world;
   plain.residuals = nullptr;
   std::vector<std::vector<ResidualRow>> rows(careers.size());
@@ -142,8 +142,10 @@ DynValue residual_document(const engines::SimWorld& world,
   }
   DynObject document = provenance;
   document.set("fit_careers", static_cast<i64>(careers.size()));
-  document.set("native_global", true);
-  document.set("modelled", modelled_names(world.modelled));
+  if (edition == ResidualEdition::global) {
+    document.set("native_global", true);
+    document.set("modelled", modelled_names(world.modelled));
+  }
   document.set("cols", DynArray{"class", "turn", "speed", "stamina", "power", "guts", "wiz",
                                 "skill_point", "vital", "max_vital", "motivation", "vital_before",
                                 "stat_sum_before", "place", "fans", "link"});

@@ -11,10 +11,14 @@
 
 namespace velmor::fit {
 
+// The global document says it was fitted on its own edition and which rules it leaves to the
+// simulator; the other edition's says neither, and the simulator then plays none of them.
+enum class ResidualEdition : u8 { global, other };
+
 // `world` plays the rules the document will list as modelled; its own residuals are not read.
 // `provenance` is merged into the document.
 DynValue residual_document(const engines::SimWorld& world,
                            const std::vector<WatchedCareer>& careers, const DynObject& provenance,
-                           int threads);
+                           int threads, ResidualEdition edition = ResidualEdition::global);
 
 }  // namespace velmor::fit

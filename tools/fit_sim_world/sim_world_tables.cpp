@@ -35,12 +35,9 @@ void write_document(const Options& options, std::string_view name, DynObject bod
 }
 
 // The documents that only played careers can fill, each as it reads before any career; the
-// residuals of this edition, the race, field and skill-activation models are the career fit's.
+// residuals of both editions, the race, field and skill-activation models are the career fit's.
 void write_career_documents(const Options& options) {
   const DynObject empty;
-  write_document(
-      options, "gm_residuals_other.json",
-      {{"fit_careers", 0}, {"modelled", DynArray{}}, {"mood", empty}, {"rows", DynArray{}}});
   const DynObject no_stories{{"stories", empty}};
   write_document(
       options, "gm_events.json",
