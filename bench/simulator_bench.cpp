@@ -1,6 +1,10 @@
 // How the Grand Masters simulator does: one step's time, and its one-turn forecasts of the
 // held-out practice careers of the committed career fit against what the practice game then did.
 //
+// The simulator ranks players as the practice game does when, over the same careers, the order of
+// the players' mean rank scores is the same in both: Spearman's correlation of the two, at least
+// kLeastRankAgreement.
+//
 // The world is built from the practice game's master data with the tables that ship with the
 // program. The step is timed on careers that start from a turn-13 trainee and play to the end on
 // many streams with a fixed pattern of actions.
@@ -17,6 +21,7 @@
 #include "fit_gm_sim/career_watch.h"
 #include "fit_gm_sim/forecast_measures.h"
 #include "fit_gm_sim/gm_sim_fit.h"
+#include "fit_gm_sim/policy_careers.h"
 #include "fit_gm_sim/practice_sim_world.h"
 #include "support/support.h"
 
@@ -25,6 +30,15 @@ namespace {
 
 constexpr u32 kStreams = 64;
 constexpr int kThreads = 1;
+constexpr double kLeastRankAgreement = 0.9;
+// The careers each player plays for the rank agreement, and the simulated streams of each; their
+// seeds are the bench's own, above the fit's.
+constexpr u64 kRankCareers = 20;
+constexpr u64 kFirstRankCareer = 9301;
+constexpr u32 kRankStreams = 8;
+// Beyond this share of simulated careers cut short at a target race, the agreement compares
+// early turns rather than careers.
+constexpr double kMostTargetMisses = 0.5;
 
 SimSnapshot trainee() {
   SimSnapshot s;
@@ -113,12 +127,40 @@ void forecasts(const SimWorld& world) {
   fmt::print("sim_mood_calibration {:.4f}\n", m.mood_calibration);
 }
 
+void rank_agreement(const SimWorld& world) {
+  std::vector<u64> seeds;
+  for (u64 k = 0; k < kRankCareers; ++k) seeds.push_back(kFirstRankCareer + k);
+  std::vector<double> practice, simulated;
+  double missed = 0;
+  for (const fit::TurnPolicy& policy : fit::rank_policies()) {
+    const fit::PolicyScores scores =
+        fit::policy_scores(world, 1, policy, seeds, kRankStreams, kThreads);
+    fmt::print("sim_rank_{}_practice {:.1f}\n", scores.name, scores.practice);
+    fmt::print("sim_rank_{}_simulated {:.1f}\n", scores.name, scores.simulated);
+    practice.push_back(scores.practice);
+    simulated.push_back(scores.simulated);
+    missed += scores.missed_targets;
+  }
+  const double rho = fit::spearman_correlation(practice, simulated);
+  fmt::print("sim_rank_policies {}\n", practice.size());
+  // Simulated careers that end early on a target race rank the players by their early turns.
+  const double misses = missed / static_cast<double>(std::max<std::size_t>(practice.size(), 1));
+  fmt::print("sim_rank_simulated_target_misses {:.3f}\n", misses);
+  const char* verdict = misses > kMostTargetMisses   ? ", not measured: most simulated careers "
+                                                       "end early on a target race"
+                        : rho >= kLeastRankAgreement ? ""
+                                                     : ", missed";
+  fmt::print("sim_rank_agreement {:.3f}  # target at least {}{}\n", rho, kLeastRankAgreement,
+             verdict);
+}
+
 int run() {
   const TempFolder folder;
   const SimWorld world = fit::practice_sim_world(1, folder.path(), fit::shipped_sim_documents());
   step_time(world);
   environment_careers(world);
   forecasts(world);
+  rank_agreement(world);
   return 0;
 }
 
