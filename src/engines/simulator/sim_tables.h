@@ -163,6 +163,7 @@ constexpr u32 motivation_boost = 0x8000000;
 constexpr u32 finale_bond_bonus = 0x20000000;
 constexpr u32 card_hint_bonus = 0x100000;
 constexpr u32 races = 0x200000;
+constexpr u32 fan_story = 0x4000000;
 }  // namespace rule_bit
 
 // What the step reads of the world.

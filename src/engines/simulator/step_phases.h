@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "engines/sim_data/race_tables.h"
 #include "engines/simulator/card_chain_events.h"
 #include "engines/simulator/sim_rng.h"
 #include "engines/simulator/sim_step.h"
@@ -146,6 +147,8 @@ void step_training(StepContext& step);
 void training_hint_events(StepContext& step, std::size_t slot);
 void race_without_model(StepContext& step);
 void race_with_model(StepContext& step);
+// The story the post-race rule draws after a slot race run in `field` runners.
+void step_post_race_story(StepContext& step, const ProgramRow& row, i64 place, i64 field);
 
 // The option of an event that offers a choice: the caller's pick when usable, else the default;
 // -1 when neither names an option. Logs the event in the state's step events.
