@@ -9,6 +9,7 @@
 #include "fit_gm_sim/practice_sim_world.h"
 #include "fit_gm_sim/race_fit.h"
 #include "fit_gm_sim/residual_fit.h"
+#include "fit_gm_sim/reward_cell_fit.h"
 #include "fit_policy/fit_pack.h"
 
 namespace velmor::fit {
@@ -83,6 +84,7 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
   documents.skill_activation = bytes_of(skills);
   documents.field_model = bytes_of(field);
   documents.race_model = bytes_of(races.document);
+  documents.race_rewards = bytes_of(race_rewards_document(bare, careers, origin));
   engines::SimWorld raced = practice_sim_world(run.world_seed, scratch, documents);
   raced.modelled = kModelledRules;
   documents.residuals = bytes_of(residual_document(raced, careers, origin, run.threads));
@@ -97,7 +99,8 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
                    {"gm_field.json", documents.field_model},
                    {"gm_race_model.json", documents.race_model},
                    {"gm_residuals_global.json", documents.residuals},
-                   {"gm_residuals_other.json", other_edition}};
+                   {"gm_residuals_other.json", other_edition},
+                   {"races_rewards.json", documents.race_rewards}};
   const engines::SimWorld fitted = practice_sim_world(run.world_seed, scratch, documents);
   const std::vector<WatchedCareer> held_out =
       gm_careers_watch(run.world_seed, held_out_seeds(run), run.threads);

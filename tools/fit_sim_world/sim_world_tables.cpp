@@ -104,7 +104,7 @@ DynObject grouped(const DynArray& rows, bool pairs) {
 }
 
 // The programmes, routes and card bonuses of the practice master data, as the race tables read
-// them; the reward cells and the fan expectation are the career fit's.
+// them; the reward cells are the career fit's.
 void write_race_tables(const Options& options, const engines::MasterDb& db) {
   DynArray columns;
   for (const char* name :
@@ -185,17 +185,6 @@ void write_race_tables(const Options& options, const engines::MasterDb& db) {
                   {"S_bands", DynArray{DynArray{0, 0, 0}, DynArray{1, 3, 2}, DynArray{4, 6, 3},
                                        DynArray{7, 9, 5}, DynArray{10, 999, 8}}},
                   {"thresholds_s", DynArray{0.125, 5.0 / 12, 2.0 / 3, 1.0}}}}});
-  DynObject coefficients;
-  for (const char* key :
-       {"c0", "stat", "apt_b", "apt_c", "apt_d", "g1", "optional", "mood_le_3", "style_le_b"}) {
-    coefficients.set(key, 0.0);
-  }
-  write_document(options, "races_rewards.json",
-                 {{"reward_cells", DynObject{}},
-                  {"optional_energy_at_reward", DynArray{}},
-                  {"stat_sum_median", DynArray{}},
-                  {"p_first_apt", coefficients},
-                  {"story_rewards", DynObject{}}});
 }
 
 std::string write_skill_book(const Options& options) {

@@ -20,8 +20,9 @@
 namespace velmor::fit {
 namespace {
 
-constexpr std::array kDocuments{"gm_field.json", "gm_race_model.json", "gm_residuals_global.json",
-                                "gm_residuals_other.json", "gm_skill_act.json"};
+constexpr std::array kDocuments{
+    "gm_field.json",           "gm_race_model.json", "gm_residuals_global.json",
+    "gm_residuals_other.json", "gm_skill_act.json",  "races_rewards.json"};
 
 GmSimFit short_fit(int threads) {
   const TempFolder scratch;
@@ -51,6 +52,8 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   EXPECT_EQ(other->modelled, 0U);
   EXPECT_FALSE(other->native_global);
   EXPECT_EQ(other->fit_careers, 16);
+  const DynValue rewards = json_loads_value(d.at("races_rewards.json"));
+  EXPECT_GT(rewards["reward_cells"].size(), 0U) << "the practice races paid something";
   for (const auto& [name, bytes] : d) {
     const DynValue document = json_loads_value(bytes);
     EXPECT_EQ(document["fitted_to"], "the practice game") << name;
