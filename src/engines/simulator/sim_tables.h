@@ -153,6 +153,7 @@ constexpr u32 rest_recovery = 0x100;
 constexpr u32 failure_outcomes = 0x200;
 constexpr u32 infirmary_draw = 0x400;
 constexpr u32 hints = 0x800;
+constexpr u32 support_cards = 0x1000;
 constexpr u32 partner_evaluations = 0x8000;
 constexpr u32 post_race_events = 0x400000;
 constexpr u32 random_events = 0x800000;

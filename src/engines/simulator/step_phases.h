@@ -88,6 +88,7 @@ struct StepStart {
   bool goddess_spirit_valid = false;
   bool pal_cards_rule = false;
   bool pal_chain_rule = false;
+  std::array<u8, kDeckSlots> card_stage{};
 };
 
 // Values the action hands to the post-processing.
@@ -165,6 +166,8 @@ void step_goddess_choice(StepContext& step);
 void step_goddess_race(StepContext& step);
 // False when a target of the turn was missed and the career ended.
 bool step_target_check(StepContext& step);
+// Under the support-card or pal-card rules: bond gains, pal unlocks and the pal conditions.
+void step_bonds_and_pals(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
 void step_scheduled_events(StepContext& step);
 void deal_next_turn(StepContext& step);
