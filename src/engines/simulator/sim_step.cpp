@@ -53,6 +53,7 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   step_bonds_and_pals(step);
   spirit_and_turn_advance(step);
   if (state.finished != 0) return;
+  step_inheritance(step);
   step_scheduled_events(step);
   deal_next_turn(step);
   step_hint_appearances(step);

@@ -169,6 +169,8 @@ bool step_target_check(StepContext& step);
 // Under the support-card or pal-card rules: bond gains, pal unlocks and the pal conditions.
 void step_bonds_and_pals(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
+// Under the inheritance rule, what the succession charas pass on at turns 31 and 55.
+void step_inheritance(StepContext& step);
 void step_scheduled_events(StepContext& step);
 void deal_next_turn(StepContext& step);
 // Under the hint rule, the cards that bring a hint on each training while window 411 is open.
