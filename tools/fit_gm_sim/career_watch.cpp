@@ -104,6 +104,34 @@ std::vector<i64> owned_skills(const DynValue& data) {
   return skills;
 }
 
+std::vector<i64> factor_ids(const DynValue& member) {
+  std::vector<i64> ids;
+  for (const DynValue& factor : member["factor_info_array"].items()) {
+    ids.push_back(factor["factor_id"].as_int().value_or(0));
+  }
+  return ids;
+}
+
+// Each named parent's factors, then its parents' in the order of their positions.
+std::vector<std::vector<i64>> succession_of(const DynValue& home, const DynValue& start) {
+  std::vector<std::vector<i64>> members;
+  for (const char* key : {"succession_trained_chara_id_1", "succession_trained_chara_id_2"}) {
+    for (const DynValue& veteran : home["trained_chara"].items()) {
+      if (veteran["trained_chara_id"] != start[key]) continue;
+      members.push_back(factor_ids(veteran));
+      std::vector<const DynValue*> ancestors;
+      for (const DynValue& ancestor : veteran["succession_chara_array"].items()) {
+        ancestors.push_back(&ancestor);
+      }
+      std::ranges::stable_sort(ancestors, {}, [](const DynValue* a) {
+        return (*a)["position_id"].as_int().value_or(0);
+      });
+      for (const DynValue* ancestor : ancestors) members.push_back(factor_ids(*ancestor));
+    }
+  }
+  return members;
+}
+
 class Watcher {
  public:
   Watcher(u64 world_seed, u64 career_seed)
@@ -114,6 +142,9 @@ class Watcher {
   }
 
   WatchedCareer watch() {
+    const DynValue home = player_.send("load");
+    const DynValue start = practice::start_arguments(game_, practice::kGrandMasters);
+    watched_.lineage = succession_of(home, start["start_chara"]);
     player_.start(practice::kGrandMasters);
     std::optional<WatchedTurn> open;
     while (true) {

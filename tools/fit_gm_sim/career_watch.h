@@ -41,6 +41,9 @@ struct WatchedRace {
 
 struct WatchedCareer {
   u64 seed = 0;
+  // The factor ids of the succession as the home reply showed it before the start: each parent
+  // the start named, followed by its two parents.
+  std::vector<std::vector<i64>> lineage;
   std::vector<WatchedTurn> turns;
   std::vector<WatchedRace> races;
   i64 clocks_used = 0;

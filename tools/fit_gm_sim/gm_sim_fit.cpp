@@ -6,6 +6,7 @@
 #include "engines/policy_tables/master_db.h"
 #include "fit_gm_sim/career_watch.h"
 #include "fit_gm_sim/field_fit.h"
+#include "fit_gm_sim/lineage_fit.h"
 #include "fit_gm_sim/practice_sim_world.h"
 #include "fit_gm_sim/race_fit.h"
 #include "fit_gm_sim/residual_fit.h"
@@ -100,7 +101,8 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
                    {"gm_race_model.json", documents.race_model},
                    {"gm_residuals_global.json", documents.residuals},
                    {"gm_residuals_other.json", other_edition},
-                   {"races_rewards.json", documents.race_rewards}};
+                   {"races_rewards.json", documents.race_rewards},
+                   {"lineages_global.json", bytes_of(lineages_document(careers, origin))}};
   const engines::SimWorld fitted = practice_sim_world(run.world_seed, scratch, documents);
   const std::vector<WatchedCareer> held_out =
       gm_careers_watch(run.world_seed, held_out_seeds(run), run.threads);

@@ -74,7 +74,6 @@ void write_career_documents(const Options& options) {
                   {"vol_w", volatility},
                   {"cond", empty},
                   {"cond_counts", empty}});
-  write_document(options, "lineages_global.json", {{"fit_careers", 0}, {"lineages", DynArray{}}});
 }
 
 DynArray int_rows(const engines::MasterDb& db, const std::string& sql) {

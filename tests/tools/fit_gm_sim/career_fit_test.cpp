@@ -22,7 +22,8 @@ namespace {
 
 constexpr std::array kDocuments{
     "gm_field.json",           "gm_race_model.json", "gm_residuals_global.json",
-    "gm_residuals_other.json", "gm_skill_act.json",  "races_rewards.json"};
+    "gm_residuals_other.json", "gm_skill_act.json",  "races_rewards.json",
+    "lineages_global.json"};
 
 GmSimFit short_fit(int threads) {
   const TempFolder scratch;
@@ -54,6 +55,9 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   EXPECT_EQ(other->fit_careers, 16);
   const DynValue rewards = json_loads_value(d.at("races_rewards.json"));
   EXPECT_GT(rewards["reward_cells"].size(), 0U) << "the practice races paid something";
+  const DynValue lineages = json_loads_value(d.at("lineages_global.json"));
+  ASSERT_GT(lineages["lineages"].size(), 0U);
+  EXPECT_GE(lineages["lineages"][0].size(), 2U) << "the two parents at least";
   for (const auto& [name, bytes] : d) {
     const DynValue document = json_loads_value(bytes);
     EXPECT_EQ(document["fitted_to"], "the practice game") << name;
