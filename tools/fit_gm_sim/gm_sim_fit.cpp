@@ -11,6 +11,7 @@
 #include "fit_gm_sim/race_fit.h"
 #include "fit_gm_sim/residual_fit.h"
 #include "fit_gm_sim/reward_cell_fit.h"
+#include "fit_gm_sim/risk_fit.h"
 #include "fit_policy/fit_pack.h"
 
 namespace velmor::fit {
@@ -103,6 +104,9 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
                    {"gm_residuals_other.json", other_edition},
                    {"races_rewards.json", documents.race_rewards},
                    {"lineages_global.json", bytes_of(lineages_document(careers, origin))}};
+  const RiskDocuments risk = risk_documents(raced, careers, origin, run.threads);
+  fit.documents.emplace("gm_race_risk.json", bytes_of(risk.race_risk));
+  fit.documents.emplace("gm_risk_cond.json", bytes_of(risk.condition_odds));
   const engines::SimWorld fitted = practice_sim_world(run.world_seed, scratch, documents);
   const std::vector<WatchedCareer> held_out =
       gm_careers_watch(run.world_seed, held_out_seeds(run), run.threads);

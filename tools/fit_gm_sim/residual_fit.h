@@ -3,6 +3,7 @@
 // motivation moved on turns of each class.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "core/value/dyn_value.h"
@@ -10,6 +11,16 @@
 #include "fit_gm_sim/career_watch.h"
 
 namespace velmor::fit {
+
+// A watched turn as the replies showed it before and after, and as the simulator played it from
+// the first with the action, the race result and the training's success as observed.
+struct ReplayedTurn {
+  engines::SimSnapshot before;
+  engines::SimSnapshot after;
+  engines::SimState simulated;
+};
+std::optional<ReplayedTurn> replayed_turn(const engines::SimWorld& world,
+                                          const WatchedCareer& career, const WatchedTurn& turn);
 
 // The global document says it was fitted on its own edition and which rules it leaves to the
 // simulator; the other edition's says neither, and the simulator then plays none of them.

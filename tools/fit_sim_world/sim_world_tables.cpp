@@ -35,7 +35,8 @@ void write_document(const Options& options, std::string_view name, DynObject bod
 }
 
 // The documents that only played careers can fill, each as it reads before any career; the
-// residuals of both editions, the race, field and skill-activation models are the career fit's.
+// residuals of both editions, the race, field and skill-activation models, the reward cells,
+// lineages and race-risk odds are the career fit's.
 void write_career_documents(const Options& options) {
   const DynObject empty;
   const DynObject no_stories{{"stories", empty}};
@@ -60,20 +61,6 @@ void write_career_documents(const Options& options) {
                   {"default", DynArray{}},
                   {"neg_skill", DynObject{{"skills", empty}}},
                   {"stories", empty}});
-  write_document(options, "gm_risk_cond.json", {{"cond", empty}, {"cond_counts", empty}});
-  DynArray objective(11, DynValue(0.0));
-  DynArray volatility(4, DynValue(0.0));
-  write_document(options, "gm_race_risk.json",
-                 {{"fit_files", 0},
-                  {"obj_features",
-                   "1 z t/24 dist_apt_deficit ground_apt_deficit motivation-3 dist_km-2 stamina_k "
-                   "stamina_k*(dist_km-2) max(0,dist_km-2)^2 ln(need)"},
-                  {"vol_features", "1 z t/24 motivation-3"},
-                  {"mean_stat_sum", DynArray{0.0, 0.0, 0.0}},
-                  {"obj_w", objective},
-                  {"vol_w", volatility},
-                  {"cond", empty},
-                  {"cond_counts", empty}});
 }
 
 DynArray int_rows(const engines::MasterDb& db, const std::string& sql) {

@@ -23,7 +23,7 @@ namespace {
 constexpr std::array kDocuments{
     "gm_field.json",           "gm_race_model.json", "gm_residuals_global.json",
     "gm_residuals_other.json", "gm_skill_act.json",  "races_rewards.json",
-    "lineages_global.json"};
+    "lineages_global.json",    "gm_race_risk.json",  "gm_risk_cond.json"};
 
 GmSimFit short_fit(int threads) {
   const TempFolder scratch;
@@ -58,6 +58,8 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   const DynValue lineages = json_loads_value(d.at("lineages_global.json"));
   ASSERT_GT(lineages["lineages"].size(), 0U);
   EXPECT_GE(lineages["lineages"][0].size(), 2U) << "the two parents at least";
+  const DynValue risk = json_loads_value(d.at("gm_race_risk.json"));
+  EXPECT_GT(risk["mean_stat_sum"][1].as_number().value_or(0), 0) << "stats grow with the turns";
   for (const auto& [name, bytes] : d) {
     const DynValue document = json_loads_value(bytes);
     EXPECT_EQ(document["fitted_to"], "the practice game") << name;
