@@ -40,12 +40,6 @@ std::vector<SimAction> playable_actions(const SimWorld& world, const SimState& s
   return legal;
 }
 
-SimAction random_move(const SimWorld& world, const SimState& state, CounterStream& draws) {
-  const std::vector<SimAction> legal = playable_actions(world, state);
-  if (legal.empty()) return {SimActionKind::rest};
-  return legal[draws.below(legal.size())];
-}
-
 SimAction baseline_move(i64 fail_limit, i64 vital_limit, const SimWorld& world,
                         const SimState& state) {
   const engines::BaselinePick pick =
@@ -239,6 +233,12 @@ std::vector<double> average_ranks(std::span<const double> values) {
 }
 
 }  // namespace
+
+SimAction random_move(const SimWorld& world, const SimState& state, CounterStream& draws) {
+  const std::vector<SimAction> legal = playable_actions(world, state);
+  if (legal.empty()) return {SimActionKind::rest};
+  return legal[draws.below(legal.size())];
+}
 
 std::vector<TurnPolicy> rank_policies() {
   std::vector<TurnPolicy> policies{

@@ -25,6 +25,9 @@ struct TurnPolicy {
 // Rule players with their limits, random play, players that keep to one stat or to races, and
 // mixtures of rules and random play.
 std::vector<TurnPolicy> rank_policies();
+// A uniform pick among the turn's legal moves.
+engines::SimAction random_move(const engines::SimWorld& world, const engines::SimState& state,
+                               CounterStream& draws);
 
 struct PolicyScores {
   std::string name;
