@@ -8,3 +8,7 @@ velmor_test(tests/tools/fit_gm24 velmor_fit_gm24)
 if(TARGET grand_masters_bench)
   target_link_libraries(grand_masters_bench PRIVATE velmor_fit_gm24)
 endif()
+# The simulator's bench lets GM-24 play among the players whose order it compares.
+if(TARGET simulator_bench)
+  target_link_libraries(simulator_bench PRIVATE velmor_fit_gm24)
+endif()

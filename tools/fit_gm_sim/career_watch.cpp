@@ -35,25 +35,6 @@ constexpr u64 kInfirmaryPercent = 60;  // of the turns that offer the infirmary
 constexpr u64 kWisdomPercent = 50;     // of the turns on which a wisdom is held
 constexpr u64 kClockPercent = 70;      // of the lost races that may be run again
 
-bool at_home_or_goddess_race(const practice::Career& career) {
-  return career.events.empty() && (career.screen == practice::Screen::Home ||
-                                   career.screen == practice::Screen::GoddessRaceDue);
-}
-
-DynValue engine_reply(DynValue reply) {
-  career::gm_command_fold(reply);
-  return career::venus_reply_unfold(std::move(reply));
-}
-
-const DynValue* offered_command(const DynValue& reply, u64 command_id) {
-  for (const DynValue& command : reply["home_info"]["command_info_array"].items()) {
-    if (command["command_id"].as_int() == static_cast<i64>(command_id) &&
-        command["is_enable"].truthy())
-      return &command;
-  }
-  return nullptr;
-}
-
 // The result records of a race replay: finish order, finish time, the skills activated.
 struct ReplayRecord {
   i64 order = 0;
@@ -123,16 +104,32 @@ std::vector<i64> owned_skills(const DynValue& data) {
   return skills;
 }
 
-// The races on offer that the trainee has the fans for, as the master data's programmes say.
-std::vector<i64> open_races(const DynValue& data) {
-  const i64 fans = data["chara_info"]["fans"].as_int().value_or(0);
-  std::vector<i64> open;
-  for (const DynValue& race : data["race_condition_array"].items()) {
-    const i64 id = race["program_id"].as_int().value_or(0);
-    const engines::ProgramRow* row = engines::race_table_row(id);
-    if (row != nullptr && row->need_fans <= fans) open.push_back(id);
+std::vector<i64> factor_ids(const DynValue& member) {
+  std::vector<i64> ids;
+  for (const DynValue& factor : member["factor_info_array"].items()) {
+    ids.push_back(factor["factor_id"].as_int().value_or(0));
   }
-  return open;
+  return ids;
+}
+
+// Each named parent's factors, then its parents' in the order of their positions.
+std::vector<std::vector<i64>> succession_of(const DynValue& home, const DynValue& start) {
+  std::vector<std::vector<i64>> members;
+  for (const char* key : {"succession_trained_chara_id_1", "succession_trained_chara_id_2"}) {
+    for (const DynValue& veteran : home["trained_chara"].items()) {
+      if (veteran["trained_chara_id"] != start[key]) continue;
+      members.push_back(factor_ids(veteran));
+      std::vector<const DynValue*> ancestors;
+      for (const DynValue& ancestor : veteran["succession_chara_array"].items()) {
+        ancestors.push_back(&ancestor);
+      }
+      std::ranges::stable_sort(ancestors, {}, [](const DynValue* a) {
+        return (*a)["position_id"].as_int().value_or(0);
+      });
+      for (const DynValue* ancestor : ancestors) members.push_back(factor_ids(*ancestor));
+    }
+  }
+  return members;
 }
 
 class Watcher {
@@ -145,10 +142,13 @@ class Watcher {
   }
 
   WatchedCareer watch() {
+    const DynValue home = player_.send("load");
+    const DynValue start = practice::start_arguments(game_, practice::kGrandMasters);
+    watched_.lineage = succession_of(home, start["start_chara"]);
     player_.start(practice::kGrandMasters);
     std::optional<WatchedTurn> open;
     while (true) {
-      player_.play_until(at_home_or_goddess_race);
+      player_.play_until(gm_at_home_or_goddess_race);
       if (player_.career().outcome != practice::Outcome::Running) break;
       const DynValue data = player_.send("load_career");
       if (player_.career().screen == practice::Screen::GoddessRaceDue) {
@@ -170,10 +170,10 @@ class Watcher {
   bool chance(u64 percent) { return draws_.below(100) < percent; }
 
   WatchedTurn home_turn(const DynValue& data) {
-    const auto view = engines::gm_legal_actions(engine_reply(data));
+    const auto view = engines::gm_legal_actions(gm_engine_reply(data));
     if (!view) throw runtime_error(view.error());
     WatchedTurn turn{.before = data};
-    const std::vector<i64> races = open_races(data);
+    const std::vector<i64> races = gm_open_races(data);
     const bool may_race = view->enabled[engines::kGmRaceAction] && !races.empty();
     if (may_race && (view->race_only() || chance(kRacePercent))) {
       turn.action = {SimActionKind::race};
@@ -187,7 +187,7 @@ class Watcher {
     turn.action = sim_action(action);
     turn.action.use_goddess = wisdom ? 1 : 0;
     if (wisdom) player_.send("spirit_use");
-    const DynValue* command = offered_command(data, view->command_ids[action]);
+    const DynValue* command = gm_offered_command(data, view->command_ids[action]);
     if (!command) throw runtime_error("the exploring player picked a command not on offer");
     const bool outing =
         (*command)["command_type"] == static_cast<int>(practice::CommandType::Outing);
@@ -271,6 +271,36 @@ class Watcher {
 };
 
 }  // namespace
+
+bool gm_at_home_or_goddess_race(const practice::Career& career) {
+  return career.events.empty() && (career.screen == practice::Screen::Home ||
+                                   career.screen == practice::Screen::GoddessRaceDue);
+}
+
+DynValue gm_engine_reply(DynValue reply) {
+  career::gm_command_fold(reply);
+  return career::venus_reply_unfold(std::move(reply));
+}
+
+const DynValue* gm_offered_command(const DynValue& reply, u64 command_id) {
+  for (const DynValue& command : reply["home_info"]["command_info_array"].items()) {
+    if (command["command_id"].as_int() == static_cast<i64>(command_id) &&
+        command["is_enable"].truthy())
+      return &command;
+  }
+  return nullptr;
+}
+
+std::vector<i64> gm_open_races(const DynValue& data) {
+  const i64 fans = data["chara_info"]["fans"].as_int().value_or(0);
+  std::vector<i64> open;
+  for (const DynValue& race : data["race_condition_array"].items()) {
+    const i64 id = race["program_id"].as_int().value_or(0);
+    const engines::ProgramRow* row = engines::race_table_row(id);
+    if (row != nullptr && row->need_fans <= fans) open.push_back(id);
+  }
+  return open;
+}
 
 engines::SimStepInput step_input_of(const WatchedTurn& turn) {
   engines::SimStepInput choices;

@@ -10,6 +10,10 @@
 #include "core/value/dyn_value.h"
 #include "engines/simulator/sim_step.h"
 
+namespace velmor::practice {
+struct Career;
+}
+
 namespace velmor::fit {
 
 struct WatchedTurn {
@@ -37,10 +41,22 @@ struct WatchedRace {
 
 struct WatchedCareer {
   u64 seed = 0;
+  // The factor ids of the succession as the home reply showed it before the start: each parent
+  // the start named, followed by its two parents.
+  std::vector<std::vector<i64>> lineage;
   std::vector<WatchedTurn> turns;
   std::vector<WatchedRace> races;
   i64 clocks_used = 0;
 };
+
+// Whether a practice career waits on a home turn or a goddess race, with no event open.
+bool gm_at_home_or_goddess_race(const practice::Career& career);
+// A practice reply in the shape the engine reads it.
+DynValue gm_engine_reply(DynValue reply);
+// The command of that id, when the reply offers it enabled.
+const DynValue* gm_offered_command(const DynValue& reply, u64 command_id);
+// The races on offer that the trainee has the fans for, as the master data's programmes say.
+std::vector<i64> gm_open_races(const DynValue& data);
 
 // The step input of a watched turn: the race she entered, and, since the career went on to a
 // next home turn, the target race of the turn passed.

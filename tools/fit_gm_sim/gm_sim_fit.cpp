@@ -6,9 +6,12 @@
 #include "engines/policy_tables/master_db.h"
 #include "fit_gm_sim/career_watch.h"
 #include "fit_gm_sim/field_fit.h"
+#include "fit_gm_sim/lineage_fit.h"
 #include "fit_gm_sim/practice_sim_world.h"
 #include "fit_gm_sim/race_fit.h"
 #include "fit_gm_sim/residual_fit.h"
+#include "fit_gm_sim/reward_cell_fit.h"
+#include "fit_gm_sim/risk_fit.h"
 #include "fit_policy/fit_pack.h"
 
 namespace velmor::fit {
@@ -83,15 +86,27 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
   documents.skill_activation = bytes_of(skills);
   documents.field_model = bytes_of(field);
   documents.race_model = bytes_of(races.document);
+  documents.race_rewards = bytes_of(race_rewards_document(bare, careers, origin));
   engines::SimWorld raced = practice_sim_world(run.world_seed, scratch, documents);
   raced.modelled = kModelledRules;
   documents.residuals = bytes_of(residual_document(raced, careers, origin, run.threads));
+  // The other edition's world plays none of the fixed rules: its rows carry the races too.
+  engines::SimWorld unruled = raced;
+  unruled.modelled = 0;
+  const std::string other_edition =
+      bytes_of(residual_document(unruled, careers, origin, run.threads, ResidualEdition::other));
 
   GmSimFit fit;
   fit.documents = {{"gm_skill_act.json", documents.skill_activation},
                    {"gm_field.json", documents.field_model},
                    {"gm_race_model.json", documents.race_model},
-                   {"gm_residuals_global.json", documents.residuals}};
+                   {"gm_residuals_global.json", documents.residuals},
+                   {"gm_residuals_other.json", other_edition},
+                   {"races_rewards.json", documents.race_rewards},
+                   {"lineages_global.json", bytes_of(lineages_document(careers, origin))}};
+  const RiskDocuments risk = risk_documents(raced, careers, origin, run.threads);
+  fit.documents.emplace("gm_race_risk.json", bytes_of(risk.race_risk));
+  fit.documents.emplace("gm_risk_cond.json", bytes_of(risk.condition_odds));
   const engines::SimWorld fitted = practice_sim_world(run.world_seed, scratch, documents);
   const std::vector<WatchedCareer> held_out =
       gm_careers_watch(run.world_seed, held_out_seeds(run), run.threads);

@@ -36,9 +36,9 @@ engines::SimWorld practice_sim_world(u64 world_seed, const Path& scratch,
     if (!residuals) throw runtime_error(residuals.error());
     model.residuals = std::make_shared<const engines::GmResiduals>(std::move(*residuals));
   }
-  return engines::sim_world_build(
-      std::make_shared<const engines::GmWorldModel>(std::move(model)),
-      {documents.race_model, documents.field_model, documents.skill_activation});
+  return engines::sim_world_build(std::make_shared<const engines::GmWorldModel>(std::move(model)),
+                                  {documents.race_model, documents.field_model,
+                                   documents.skill_activation, documents.race_rewards});
 }
 
 SimDocuments shipped_sim_documents() {

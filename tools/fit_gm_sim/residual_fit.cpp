@@ -37,9 +37,10 @@ std::array<i64, 9> values_of(const SimSnapshot& s) {
           s.skill_point, s.vital,    s.max_vital, s.motivation};
 }
 
-// The turn as the simulator plays it without residuals, the training's success as observed.
-std::optional<ResidualRow> residual_row(const engines::SimWorld& world, const WatchedCareer& career,
-                                        const WatchedTurn& turn) {
+}  // namespace
+
+std::optional<ReplayedTurn> replayed_turn(const engines::SimWorld& world,
+                                          const WatchedCareer& career, const WatchedTurn& turn) {
   if (turn.after.is_null()) return std::nullopt;
   auto before = engines::sim_snapshot_from_reply(turn.before);
   auto after = engines::sim_snapshot_from_reply(turn.after);
@@ -57,6 +58,19 @@ std::optional<ResidualRow> residual_row(const engines::SimWorld& world, const Wa
         turn.result_state == kFailedCommand ? engines::OutcomeMode::yes : engines::OutcomeMode::no;
   }
   engines::sim_step(world, state, turn.action, choices);
+  return ReplayedTurn{std::move(*before), std::move(*after), std::move(state)};
+}
+
+namespace {
+
+// The turn as the simulator plays it without residuals, the training's success as observed.
+std::optional<ResidualRow> residual_row(const engines::SimWorld& world, const WatchedCareer& career,
+                                        const WatchedTurn& turn) {
+  auto replayed = replayed_turn(world, career, turn);
+  if (!replayed) return std::nullopt;
+  const SimSnapshot* before = &replayed->before;
+  const SimSnapshot* after = &replayed->after;
+  const SimState& state = replayed->simulated;
 
   ResidualRow row;
   row.result_class = static_cast<std::size_t>(std::clamp<i64>(state.last_event, 0, kClasses - 1));
@@ -130,7 +144,7 @@ DynArray modelled_names(u32 mask) {
 
 DynValue residual_document(const engines::SimWorld& world,
                            const std::vector<WatchedCareer>& careers, const DynObject& provenance,
-                           int threads) {
+                           int threads, ResidualEdition edition) {
   engines::SimWorld plain = world;
   plain.residuals = nullptr;
   std::vector<std::vector<ResidualRow>> rows(careers.size());
@@ -142,8 +156,10 @@ DynValue residual_document(const engines::SimWorld& world,
   }
   DynObject document = provenance;
   document.set("fit_careers", static_cast<i64>(careers.size()));
-  document.set("native_global", true);
-  document.set("modelled", modelled_names(world.modelled));
+  if (edition == ResidualEdition::global) {
+    document.set("native_global", true);
+    document.set("modelled", modelled_names(world.modelled));
+  }
   document.set("cols", DynArray{"class", "turn", "speed", "stamina", "power", "guts", "wiz",
                                 "skill_point", "vital", "max_vital", "motivation", "vital_before",
                                 "stat_sum_before", "place", "fans", "link"});

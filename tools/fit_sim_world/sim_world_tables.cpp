@@ -35,12 +35,10 @@ void write_document(const Options& options, std::string_view name, DynObject bod
 }
 
 // The documents that only played careers can fill, each as it reads before any career; the
-// residuals of this edition, the race, field and skill-activation models are the career fit's.
+// residuals of both editions, the race, field and skill-activation models, the reward cells,
+// lineages and race-risk odds are the career fit's.
 void write_career_documents(const Options& options) {
   const DynObject empty;
-  write_document(
-      options, "gm_residuals_other.json",
-      {{"fit_careers", 0}, {"modelled", DynArray{}}, {"mood", empty}, {"rows", DynArray{}}});
   const DynObject no_stories{{"stories", empty}};
   write_document(
       options, "gm_events.json",
@@ -63,21 +61,6 @@ void write_career_documents(const Options& options) {
                   {"default", DynArray{}},
                   {"neg_skill", DynObject{{"skills", empty}}},
                   {"stories", empty}});
-  write_document(options, "gm_risk_cond.json", {{"cond", empty}, {"cond_counts", empty}});
-  DynArray objective(11, DynValue(0.0));
-  DynArray volatility(4, DynValue(0.0));
-  write_document(options, "gm_race_risk.json",
-                 {{"fit_files", 0},
-                  {"obj_features",
-                   "1 z t/24 dist_apt_deficit ground_apt_deficit motivation-3 dist_km-2 stamina_k "
-                   "stamina_k*(dist_km-2) max(0,dist_km-2)^2 ln(need)"},
-                  {"vol_features", "1 z t/24 motivation-3"},
-                  {"mean_stat_sum", DynArray{0.0, 0.0, 0.0}},
-                  {"obj_w", objective},
-                  {"vol_w", volatility},
-                  {"cond", empty},
-                  {"cond_counts", empty}});
-  write_document(options, "lineages_global.json", {{"fit_careers", 0}, {"lineages", DynArray{}}});
 }
 
 DynArray int_rows(const engines::MasterDb& db, const std::string& sql) {
@@ -107,7 +90,7 @@ DynObject grouped(const DynArray& rows, bool pairs) {
 }
 
 // The programmes, routes and card bonuses of the practice master data, as the race tables read
-// them; the reward cells and the fan expectation are the career fit's.
+// them; the reward cells are the career fit's.
 void write_race_tables(const Options& options, const engines::MasterDb& db) {
   DynArray columns;
   for (const char* name :
@@ -188,17 +171,6 @@ void write_race_tables(const Options& options, const engines::MasterDb& db) {
                   {"S_bands", DynArray{DynArray{0, 0, 0}, DynArray{1, 3, 2}, DynArray{4, 6, 3},
                                        DynArray{7, 9, 5}, DynArray{10, 999, 8}}},
                   {"thresholds_s", DynArray{0.125, 5.0 / 12, 2.0 / 3, 1.0}}}}});
-  DynObject coefficients;
-  for (const char* key :
-       {"c0", "stat", "apt_b", "apt_c", "apt_d", "g1", "optional", "mood_le_3", "style_le_b"}) {
-    coefficients.set(key, 0.0);
-  }
-  write_document(options, "races_rewards.json",
-                 {{"reward_cells", DynObject{}},
-                  {"optional_energy_at_reward", DynArray{}},
-                  {"stat_sum_median", DynArray{}},
-                  {"p_first_apt", coefficients},
-                  {"story_rewards", DynObject{}}});
 }
 
 std::string write_skill_book(const Options& options) {

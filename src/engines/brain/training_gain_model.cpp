@@ -271,7 +271,7 @@ TrainingForecast training_gain_model(const TrainingView& v, const TrainingTable&
 
     const i64 growth_row = std::min(v.card_id, growth_rows * 100 - 1);
     for (i64 s = 0; s < 5; ++s) {
-      const i64 base = bounded(t.base_stats, 30 * c + 5 * level + s);
+      const i64 base = bounded(t.base_stats, 5 * (c * levels + level) + s);
       i64 raw = 0;
       if (base != 0) {
         double bonus = 0;

@@ -16,6 +16,7 @@
 #include "engines/sim_data/snapshot_reader.h"
 #include "engines/sim_data/target_lists.h"
 #include "engines/simulator/legal_actions.h"
+#include "engines/simulator/live_turn.h"
 #include "engines/simulator/race_draws.h"
 #include "engines/simulator/race_slots.h"
 #include "engines/simulator/skill_options.h"
@@ -300,6 +301,16 @@ std::optional<GmPendingEvent> pending_event(const GmWorldModel& world, const Sim
   if (found) return numbered_event(story_id, choices, u8(found->list), first_available(choices));
   if (world.post_race && world.post_race->stories.contains(story_id))
     return numbered_event(story_id, choices, 5, first_available(choices));
+  // A story the pools do not place, known to the world model's choice statistics.
+  if (const auto story = world.events->choices.find(story_id);
+      story != world.events->choices.end()) {
+    const EventChoiceContext point = choice_point_from_story(choices, story->second);
+    GmPendingEvent event{story_id, point.option_count, point.option_numbers, point.event_class, {}};
+    for (std::size_t k = 0; k < kGmEventChoices; ++k) {
+      event.available[k] = point.option_modelled[k] ? 1 : 0;
+    }
+    return event;
+  }
   return std::nullopt;
 }
 

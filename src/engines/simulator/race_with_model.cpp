@@ -395,7 +395,10 @@ bool run_planned_race(StepContext& step, const RacePlan& plan_in, const ProgramR
   if (plan.context == RaceContext::target && step.world.plays(rule_bit::partner_evaluations)) {
     evaluation_bonus(step, run.place);
   }
-  if (plan.context == RaceContext::slot) record.penalty_event_id = consecutive_race_penalty(step);
+  if (plan.context == RaceContext::slot) {
+    record.penalty_event_id = consecutive_race_penalty(step);
+    step_post_race_story(step, row, run.place, field);
+  }
   step.outcome.result = race_result_kind(plan, run.place);
   if (step.outcome.result == StepResultKind::race) state.count(ActionCount::kind_four_races) += 1;
   return true;

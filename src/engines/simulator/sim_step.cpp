@@ -50,8 +50,10 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   step_conditions(step);
   step_goddess_race(step);
   if (!step_target_check(step)) return;
+  step_bonds_and_pals(step);
   spirit_and_turn_advance(step);
   if (state.finished != 0) return;
+  step_inheritance(step);
   step_scheduled_events(step);
   deal_next_turn(step);
   step_hint_appearances(step);

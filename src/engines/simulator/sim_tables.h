@@ -153,16 +153,20 @@ constexpr u32 rest_recovery = 0x100;
 constexpr u32 failure_outcomes = 0x200;
 constexpr u32 infirmary_draw = 0x400;
 constexpr u32 hints = 0x800;
+constexpr u32 support_cards = 0x1000;
 constexpr u32 partner_evaluations = 0x8000;
 constexpr u32 post_race_events = 0x400000;
 constexpr u32 random_events = 0x800000;
 constexpr u32 outing_events = 0x1000000;
 constexpr u32 turn_55_event = 0x10000;
+constexpr u32 inheritance = 0x40000;
+constexpr u32 factor_odds = 0x10000000;
 constexpr u32 finale_extra = 0x20000;
 constexpr u32 motivation_boost = 0x8000000;
 constexpr u32 finale_bond_bonus = 0x20000000;
 constexpr u32 card_hint_bonus = 0x100000;
 constexpr u32 races = 0x200000;
+constexpr u32 fan_story = 0x4000000;
 }  // namespace rule_bit
 
 // What the step reads of the world.

@@ -36,8 +36,15 @@ SimWorld sim_world_build(std::shared_ptr<const GmWorldModel> model,
   world.rule_switch = model->rule_switch ? 1 : 0;
   world.support_source = std::make_shared<SupportTableSource>(sim_card_table_base(*model));
   world.model = std::move(model);
-  // The race tables are the program's own, shared for its whole run.
+  // The race tables are the program's own, shared for its whole run, unless the caller brings
+  // other reward cells.
   world.races = std::shared_ptr<const RaceTables>(&race_tables(), [](const RaceTables*) {});
+  if (!documents.race_rewards.empty()) {
+    auto tables = race_tables_parse({embedded_table("races_programme.json"), documents.race_rewards,
+                                     embedded_table("races_fans.json")});
+    if (!tables) throw runtime_error(tables.error());
+    world.races = std::make_shared<const RaceTables>(std::move(*tables));
+  }
   world.race_model = read_document(documents.race_model, &gm_race_model_parse);
   world.field_model = read_document(documents.field_model, &gm_field_model_parse);
   world.skill_activation = read_document(documents.skill_activation, &skill_act_table_parse);

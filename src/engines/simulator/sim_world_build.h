@@ -10,11 +10,13 @@
 
 namespace velmor::engines {
 
-// The texts of the three fitted race documents; an empty text leaves its model out.
+// The texts of the three fitted race documents; an empty text leaves its model out. The race
+// reward cells are the program's own unless a text is given.
 struct SimWorldDocuments {
   std::string_view race_model;
   std::string_view field_model;
   std::string_view skill_activation;
+  std::string_view race_rewards;
 };
 SimWorldDocuments shipped_sim_world_documents();
 

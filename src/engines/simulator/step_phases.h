@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "engines/sim_data/race_tables.h"
+#include "engines/simulator/card_chain_events.h"
 #include "engines/simulator/sim_rng.h"
 #include "engines/simulator/sim_step.h"
 
@@ -86,6 +88,7 @@ struct StepStart {
   bool goddess_spirit_valid = false;
   bool pal_cards_rule = false;
   bool pal_chain_rule = false;
+  std::array<u8, kDeckSlots> card_stage{};
 };
 
 // Values the action hands to the post-processing.
@@ -104,6 +107,10 @@ struct StepOutcome {
   bool race_penalty_severe = false;
   std::array<std::size_t, 3> race_penalty_stats{};
   std::array<u8, 2> race_grades{};
+  // What the deck cards' own events after a training left for the bond and pal phase.
+  std::array<BonusLevelSlot, kDeckSlots> card_bonus_levels{};
+  BonusLevelSlot chain_bonus_level;
+  CardChainResult chain;
 };
 
 struct StepContext {
@@ -141,6 +148,8 @@ void step_training(StepContext& step);
 void training_hint_events(StepContext& step, std::size_t slot);
 void race_without_model(StepContext& step);
 void race_with_model(StepContext& step);
+// The story the post-race rule draws after a slot race run in `field` runners.
+void step_post_race_story(StepContext& step, const ProgramRow& row, i64 place, i64 field);
 
 // The option of an event that offers a choice: the caller's pick when usable, else the default;
 // -1 when neither names an option. Logs the event in the state's step events.
@@ -157,7 +166,11 @@ void step_goddess_choice(StepContext& step);
 void step_goddess_race(StepContext& step);
 // False when a target of the turn was missed and the career ended.
 bool step_target_check(StepContext& step);
+// Under the support-card or pal-card rules: bond gains, pal unlocks and the pal conditions.
+void step_bonds_and_pals(StepContext& step);
 void spirit_and_turn_advance(StepContext& step);
+// Under the inheritance rule, what the succession charas pass on at turns 31 and 55.
+void step_inheritance(StepContext& step);
 void step_scheduled_events(StepContext& step);
 void deal_next_turn(StepContext& step);
 // Under the hint rule, the cards that bring a hint on each training while window 411 is open.

@@ -102,6 +102,7 @@ StepStart read_step_start(const SimWorld& world, const SimState& state, const Si
   start.condition_102 = has_condition(s, 102);
   start.goddess_spirit_valid = goddess_spirit_valid(state);
   start.pal_cards_rule = world.plays(rule_bit::pal_cards);
+  start.card_stage = state.card_stage;
   start.pal_chain_rule = world.plays(rule_bit::pal_chain) && start.card_30137_slot.has_value();
   return start;
 }

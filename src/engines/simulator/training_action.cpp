@@ -1,5 +1,6 @@
 // The training action: whether it fails, then the displayed gains and the partners' bonds.
 #include <algorithm>
+#include <limits>
 
 #include "engines/gm_world/gm_switch.h"
 #include "engines/gm_world/gm_world_model.h"
@@ -161,6 +162,25 @@ void partner_training_bonus(SimState& state, std::size_t slot) {
   }
 }
 
+// The deck cards' own events at the trained training: the one-time meetings and card 30067's
+// bonus level under the pal-card rule, card 30137's chain under its own.
+void card_events(StepContext& step, std::size_t slot) {
+  SimState& state = step.state;
+  CardEventContext context;
+  for (std::size_t p = 0; p < kDeckSlots; ++p) {
+    context.bond[p] = partner_evaluation_index(state.snapshot, p) ? step.start.partner_bonds[p]
+                                                                  : std::numeric_limits<i64>::max();
+    context.blocked[p] = step.start.special_condition[p] ? 1 : 0;
+  }
+  context.started = state.card_stage;
+  context.one_time_on = step.start.pal_cards_rule;
+  context.chain_on = step.start.pal_chain_rule;
+  context.chain_always = step.start.condition_102;
+  StepOutcome& outcome = step.outcome;
+  outcome.chain = card_chain_events(state, slot, context, outcome.goddess_used,
+                                    outcome.chain_bonus_level, outcome.card_bonus_levels);
+}
+
 }  // namespace
 
 void step_training(StepContext& step) {
@@ -186,6 +206,7 @@ void step_training(StepContext& step) {
   raise_training_bonds(step, slot);
   training_hint_events(step, slot);
   if (step.world.plays(rule_bit::partner_evaluations)) partner_training_bonus(state, slot);
+  if (step.start.pal_cards_rule || step.start.pal_chain_rule) card_events(step, slot);
   outcome.non_training = false;
   outcome.result =
       outcome.goddess_used ? StepResultKind::goddess_training : StepResultKind::training;

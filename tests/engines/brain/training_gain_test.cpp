@@ -104,5 +104,22 @@ TEST(TrainingGainModel, FailureRisesAsEnergyFalls) {
             50);
 }
 
+TEST(TrainingGainModel, ReadsEachTrainingsGainsAtTheTablesOwnLevelCount) {
+  // Eleven level slots per training, as a scenario with summer camp slots lays them out: each
+  // training's level-1 row gains its own stat only.
+  constexpr i64 kLevels = 11;
+  TrainingTable t = speed_table();
+  t.base_stats.assign(5 * 5 * kLevels, 0);
+  t.base_energy.assign(5 * kLevels, -20);
+  t.fail_base.assign(5 * kLevels, 500);
+  for (i64 c = 0; c < 5; ++c) t.base_stats[static_cast<size_t>(5 * (c * kLevels + 1) + c)] = 7;
+  Trainee trainee;
+  trainee.cards = Ints(6, 0);
+  const TrainingForecast f = trainee.forecast(t);
+  for (size_t c = 0; c < 5; ++c) {
+    for (size_t s = 0; s < 5; ++s) EXPECT_EQ(f.raw_gains[c][s] > 0, s == c) << c << " " << s;
+  }
+}
+
 }  // namespace
 }  // namespace velmor::engines

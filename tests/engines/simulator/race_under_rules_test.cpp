@@ -139,6 +139,31 @@ TEST(RaceUnderRules, ASlotRacePaysFansAndItsRewardCell) {
   EXPECT_LT(wins, 200);
 }
 
+TEST(RaceUnderRules, UnderThePostRaceRuleASlotRaceEndsWithItsStory) {
+  SimWorld world = race_world();
+  world.modelled |= rule_bit::post_race_events;
+  GmWorldModel model;
+  PostRaceEventModel post_race;
+  post_race.default_list = {{708, 1.0, 1, 18}};
+  EventOptionStats story{.event_id = 708, .choices = 1, .default_option = 1};
+  EventOutcome outcome;
+  outcome.skill_points = 7;
+  story.options = {{1, {outcome}}};
+  post_race.stories = {{708, story}};
+  model.post_race = std::make_shared<const PostRaceEventModel>(post_race);
+  world.model = std::make_shared<const GmWorldModel>(model);
+  const auto found = [](const SimState& s) {
+    return s.race_stats.counts[static_cast<std::size_t>(RaceStat::post_race_events)];
+  };
+  SimState state = racer();
+  sim_step(world, state, {SimActionKind::race}, {});
+  EXPECT_EQ(found(state), 1);
+  SimState ruled_out = racer();
+  sim_step(race_world(), ruled_out, {SimActionKind::race}, {});
+  EXPECT_EQ(found(ruled_out), 0);
+  EXPECT_EQ(state.skill_points_earned - ruled_out.skill_points_earned, 7);
+}
+
 TEST(RaceUnderRules, AKnownResultIsReplayedAndAMissedTargetEndsTheCareer) {
   const SimWorld world = race_world();
   SimStepInput replay;

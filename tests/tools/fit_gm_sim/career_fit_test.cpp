@@ -9,6 +9,7 @@
 #include "engines/gm_race/field_model.h"
 #include "engines/gm_race/race_model_file.h"
 #include "engines/gm_world/residuals_parse.h"
+#include "engines/simulator/sim_tables.h"
 #include "fit_gm_sim/career_watch.h"
 #include "fit_gm_sim/gm_sim_fit.h"
 #include "fit_gm_sim/practice_sim_world.h"
@@ -19,8 +20,10 @@
 namespace velmor::fit {
 namespace {
 
-constexpr std::array kDocuments{"gm_field.json", "gm_race_model.json", "gm_residuals_global.json",
-                                "gm_skill_act.json"};
+constexpr std::array kDocuments{
+    "gm_field.json",           "gm_race_model.json", "gm_residuals_global.json",
+    "gm_residuals_other.json", "gm_skill_act.json",  "races_rewards.json",
+    "lineages_global.json",    "gm_race_risk.json",  "gm_risk_cond.json"};
 
 GmSimFit short_fit(int threads) {
   const TempFolder scratch;
@@ -43,6 +46,20 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   ASSERT_TRUE(residuals) << residuals.error();
   EXPECT_EQ(residuals->fit_careers, 16);
   EXPECT_FALSE(residuals->outcomes.empty());
+  EXPECT_EQ(residuals->modelled, engines::rule_bit::races);
+  // The other edition's world plays no fixed rule, so its rows hold what the races paid as well.
+  const auto other = engines::gm_residuals_parse(d.at("gm_residuals_other.json"), false);
+  ASSERT_TRUE(other) << other.error();
+  EXPECT_EQ(other->modelled, 0U);
+  EXPECT_FALSE(other->native_global);
+  EXPECT_EQ(other->fit_careers, 16);
+  const DynValue rewards = json_loads_value(d.at("races_rewards.json"));
+  EXPECT_GT(rewards["reward_cells"].size(), 0U) << "the practice races paid something";
+  const DynValue lineages = json_loads_value(d.at("lineages_global.json"));
+  ASSERT_GT(lineages["lineages"].size(), 0U);
+  EXPECT_GE(lineages["lineages"][0].size(), 2U) << "the two parents at least";
+  const DynValue risk = json_loads_value(d.at("gm_race_risk.json"));
+  EXPECT_GT(risk["mean_stat_sum"][1].as_number().value_or(0), 0) << "stats grow with the turns";
   for (const auto& [name, bytes] : d) {
     const DynValue document = json_loads_value(bytes);
     EXPECT_EQ(document["fitted_to"], "the practice game") << name;

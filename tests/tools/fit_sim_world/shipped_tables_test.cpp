@@ -21,7 +21,7 @@ TEST(ShippedSimWorldTables, AreTheOnesTodaysPracticeWorldGives) {
     EXPECT_NE(written.read(name).find("the practice game"), std::string::npos) << name;
     ++tables;
   }
-  EXPECT_EQ(tables, 13);
+  EXPECT_EQ(tables, 8);
 }
 
 TEST(ShippedSimWorldTables, DependOnTheWorldAlone) {
