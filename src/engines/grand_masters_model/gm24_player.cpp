@@ -58,8 +58,9 @@ class Gm24Player final : public Gm24Model {
   std::vector<std::string> load_warnings() const override { return warnings_; }
   std::string load_report() const override {
     const GmWorld& world = *model_->world;
-    return fmt::format("rule layer {}, master key {}, master.mdb {}",
+    return fmt::format("rule layer {}, phases {}, master key {}, master.mdb {}",
                        gm_rule_layer_name(gm_rule_layer_of(world.rule_options)),
+                       gm_phase_list_text(model_->package.manifest.phases),
                        text_or_none(world.master_key), text_or_none(world.master_file));
   }
 
