@@ -52,6 +52,9 @@ class Gm24Model {
                                                                     GmCareerRecord& record) = 0;
   // What the load noticed and the user should read, in the order noticed.
   virtual std::vector<std::string> load_warnings() const { return {}; }
+  // What the model-ready line says of the loaded model: its rule layer and the fingerprints of
+  // the master.mdb it plays on; empty when there is nothing to say.
+  virtual std::string load_report() const { return {}; }
 };
 
 // The game data sources (master.mdb), found when a load starts.

@@ -10,6 +10,7 @@
 #include "engines/gm_encoder/gm_observation.h"
 #include "engines/gm_state/start_state.h"
 #include "engines/grand_masters_model/gm_masked_pick.h"
+#include "engines/grand_masters_model/gm_rule_layer.h"
 #include "engines/grand_masters_model/gm_state_build.h"
 #include "engines/sim_data/snapshot_reader.h"
 #include "engines/simulator/skill_options.h"
@@ -26,6 +27,8 @@ constexpr i64 kRaceCommand = 401;
 // The skill-purchase option the career-end plan buys with: the best rank value per point.
 constexpr int kBestValueOption = 2;
 constexpr int kMaxCareerEndPurchases = 32;
+
+std::string_view text_or_none(std::string_view text) { return text.empty() ? "none" : text; }
 
 bool is_race(u64 action) { return action >= kFirstRace && action <= kLastRace; }
 
@@ -53,6 +56,13 @@ class Gm24Player final : public Gm24Model {
   std::string label() const override { return model_->label(); }
   bool has_skill_book() const override { return model_->world_model().skill_book != nullptr; }
   std::vector<std::string> load_warnings() const override { return warnings_; }
+  std::string load_report() const override {
+    const GmWorld& world = *model_->world;
+    return fmt::format("rule layer {}, phases {}, master key {}, master.mdb {}",
+                       gm_rule_layer_name(gm_rule_layer_of(world.rule_options)),
+                       gm_phase_list_text(model_->package.manifest.phases),
+                       text_or_none(world.master_key), text_or_none(world.master_file));
+  }
 
   Gm24Answer evaluate(Gm24Phase phase, const DynValue& reply, std::span<const i64> excluded_ids,
                       GmCareerRecord& record) override {

@@ -19,4 +19,11 @@ std::string gm_rule_layer_name(const GmRuleLayer& layer) {
   return parts.empty() ? "off" : join(parts, "+");
 }
 
+GmRuleLayer gm_rule_layer_of(const std::array<u8, 4>& options) {
+  const GmLiveRules live = options[2] == 0   ? GmLiveRules::None
+                           : options[2] == 1 ? GmLiveRules::On
+                                             : GmLiveRules::Aptitude;
+  return {.fan_saver = options[0] != 0, .live_rules = live, .stamina = options[3] != 0};
+}
+
 }  // namespace velmor::engines

@@ -2,6 +2,7 @@
 // are read under, named in the model-ready line.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/types.h"
@@ -18,5 +19,8 @@ struct GmRuleLayer {
 
 // "off", "fan_saver+live_rules", ...; with stamina on, the aptitude variant is not named apart.
 std::string gm_rule_layer_name(const GmRuleLayer& layer);
+// The layer of a loaded model's four rule settings: fan saver, a second switch that no rule
+// reads, the live-rules mode (any value above 1 is the aptitude variant) and stamina.
+GmRuleLayer gm_rule_layer_of(const std::array<u8, 4>& options);
 
 }  // namespace velmor::engines

@@ -98,7 +98,9 @@ std::shared_ptr<Gm24Model> LearnedEngineHooks::gm24_model() {
     runtime_->decision_source_fall_back();
     return nullptr;
   }
-  kLog.info("Grand Masters: GM-24 ready in {:.1f}s", runtime_->clock().monotonic() - started);
+  const std::string report = (*loaded)->load_report();
+  kLog.info("Grand Masters: GM-24 ready in {:.1f}s{}", runtime_->clock().monotonic() - started,
+            report.empty() ? std::string() : ", " + report);
   for (const std::string& warning : (*loaded)->load_warnings())
     kLog.warn("Grand Masters: GM-24: {}", warning);
   runtime_->gm24_failed_set(false);

@@ -106,6 +106,11 @@ TEST_F(LearnedEngines, PlayGrandLiveByTheBuiltInNetworksAndGrandMastersByGm24) {
   EXPECT_THAT(output, HasSubstr("Learned engine [built-in]: buy ("));
   EXPECT_THAT(output, testing::Not(HasSubstr("Grand Live: learned engine builtin not used")));
   EXPECT_THAT(output, HasSubstr("Grand Masters: GM-24 ready in "));
+  // The ready line names the rule layer the package asks for and the master.mdb it plays on.
+  EXPECT_THAT(output,
+              testing::ContainsRegex(
+                  "GM-24 ready in [0-9.]+s, rule layer [a-z_+]+, "
+                  "phases \\[[A-Za-z, ]+\\], master key [0-9a-f]{16}, master.mdb [0-9a-f]{16}"));
   EXPECT_THAT(output, HasSubstr("Grand Masters: GM-24 plays this career (career start seen: true"));
   EXPECT_THAT(output, testing::Not(HasSubstr("Grand Masters: GM-24 not used")));
   // No decision of GM-24 failed: a failure is a warning, a pass is not.

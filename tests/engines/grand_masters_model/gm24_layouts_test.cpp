@@ -74,6 +74,22 @@ TEST(GmRuleLayer, NamesEverySwitchThatIsOn) {
   for (const Case& row : cases) EXPECT_EQ(gm_rule_layer_name(row.layer), row.name);
 }
 
+TEST(GmRuleLayer, ReadsALoadedModelsFourSettings) {
+  struct Case {
+    std::array<u8, 4> options;
+    std::string_view name;
+  };
+  const Case cases[] = {
+      {{1, 1, 0, 2}, "fan_saver+stamina"},  // the layer on
+      {{0, 1, 0, 0}, "off"},                // the layer off
+      {{0, 0, 1, 0}, "live_rules"},
+      {{1, 0, 7, 0}, "fan_saver+live_rules_apt"},
+      {{0, 1, 2, 1}, "live_rules+stamina"},
+  };
+  for (const Case& row : cases)
+    EXPECT_EQ(gm_rule_layer_name(gm_rule_layer_of(row.options)), row.name);
+}
+
 std::array<bool, kGm24Actions> mask_of(std::initializer_list<u64> legal) {
   std::array<bool, kGm24Actions> mask{};
   for (const u64 action : legal) mask[action] = true;

@@ -17,6 +17,7 @@ struct StandInGm24 final : Gm24Model {
 
   std::string label() const override { return "GM-24"; }
   bool has_skill_book() const override { return true; }
+  std::string load_report() const override { return "rule layer off, master key 0123abcd"; }
   Gm24Answer evaluate(Gm24Phase phase, const DynValue&, std::span<const i64>,
                       GmCareerRecord&) override {
     if (phase == Gm24Phase::Wisdom) throw std::runtime_error("a fault inside");
@@ -148,6 +149,8 @@ TEST_F(Hooks, Gm24DecidesFirstAndHandsOnWhatItMayNotSend) {
   EXPECT_EQ(masters.turn_command({}, {})->id, 390);
   EXPECT_EQ(runtime->decision_source(),
             (DynValue(DynObject{{"kind", "model"}, {"label", "GM-24"}})));
+  EXPECT_TRUE(
+      log.contains("Grand Masters: GM-24 ready in 0.0s, rule layer off, master key 0123abcd"));
   EXPECT_TRUE(log.contains("Grand Masters: GM-24 plays this career"));
 
   const std::vector<i64> excluded = {390};
