@@ -72,7 +72,7 @@ DynValue trainee_view(const Play& play) {
   const Career& career = play.career;
   DynObject view = trainee_summary(career);
   set_stats_and_aptitudes(view, career.stats, career.aptitudes);
-  for (const std::string_view key : kCapKeys) view.set(key, kStatCap);
+  for (const std::string_view key : kCapKeys) view.set(key, stat_cap_of(career.scenario_id));
   DynArray levels;
   for (int facility = 0; facility < kStatCount; ++facility) {
     levels.push_back(DynObject{{"command_id", kTrainingCommands[facility]},

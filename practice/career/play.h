@@ -70,6 +70,13 @@ class Scenario {
   // In percent, on top of the deck's.
   virtual int race_bonus() const { return 0; }
   virtual int fan_bonus() const { return 0; }
+  // The fans of the race just run: by default the race's fans for the place, raised by the deck's
+  // fan bonus and the scenario's.
+  virtual int race_fans() const;
+  // Pays the stats and skill points of the race just run; `goal` when it was the turn's goal.
+  virtual void pay_race(bool goal);
+  // What running a race that is no goal costs her beside its energy, once it is recorded.
+  virtual void race_streak_cost();
   virtual void after_race(int /*place*/) {}
   // Whether the race just lost may be run again.
   virtual bool allows_continue() const { return true; }

@@ -57,21 +57,6 @@ int skill_strength(const Play& play, int division) {
   return grades / 50;
 }
 
-int fans_earned(const Play& play) {
-  const Running& running = *play.career.running;
-  const int bonus = play.deck_effect(SupportEffect::FanBonus) / 2 + play.scenario->fan_bonus();
-  return play.world.races.at(running.program_id).fans_for(running.place()) * (100 + bonus) / 100;
-}
-
-// Racing turn after turn wears her out.
-void tire(Career& career) {
-  change_energy(career, -kRaceEnergy);
-  const std::vector<RaceResult>& races = career.history;
-  if (races.size() < 3 || races[races.size() - 3].turn != career.turn - 2) return;
-  if (career.dice.percent(50)) change_mood(career, -1);
-  if (career.dice.percent(15)) push_unique(career.conditions, kSkinOutbreak);
-}
-
 const Race& offered_race(const Play& play) {
   const std::vector<const Race*> offered = offered_races(play);
   const auto race = std::ranges::find(offered, play.call.number("program_id"), &Race::program_id);
@@ -134,18 +119,42 @@ void run_race(Play& play) {
   running.times = finish_times(efforts, race.meters);
 }
 
-void award_race(Play& play) {
+void award_race(Play& play, bool goal) {
   Career& career = play.career;
-  Running& running = *career.running;
-  const Race& race = play.world.races.at(running.program_id);
-  const int place = running.place();
-  running.fans_gained = fans_earned(play);
-  career.fans += running.fans_gained;
+  career.running->fans_gained = play.scenario->race_fans();
+  career.fans += career.running->fans_gained;
+  play.scenario->pay_race(goal);
+}
 
-  const int bonus = play.deck_effect(SupportEffect::RaceBonus) + play.scenario->race_bonus();
+int race_streak(const Career& career) {
+  int streak = 0;
+  for (auto race = career.history.rbegin(); race != career.history.rend(); ++race) {
+    if (race->turn != career.turn - streak) break;
+    ++streak;
+  }
+  return streak;
+}
+
+int Scenario::race_fans() const {
+  const Running& running = *career_.running;
+  const int bonus = play_.deck_effect(SupportEffect::FanBonus) / 2 + fan_bonus();
+  return world_.races.at(running.program_id).fans_for(running.place()) * (100 + bonus) / 100;
+}
+
+void Scenario::pay_race(bool /*goal*/) {
+  const Race& race = world_.races.at(career_.running->program_id);
+  const int place = career_.running->place();
+  const int bonus = play_.deck_effect(SupportEffect::RaceBonus) + race_bonus();
   const int share = (place == 1 ? 100 : place <= 5 ? 70 : 40) * (100 + bonus) / 100;
-  change_all_stats(career, (race.grade == kG1 ? 3 : 2) * share / 100);
-  career.skill_points += (race.grade == kG1 ? 45 : 30) * share / 100;
+  change_all_stats(career_, (race.grade == kG1 ? 3 : 2) * share / 100);
+  career_.skill_points += (race.grade == kG1 ? 45 : 30) * share / 100;
+}
+
+// Racing turn after turn wears her out.
+void Scenario::race_streak_cost() {
+  if (race_streak(career_) < 3) return;
+  if (career_.dice.percent(50)) change_mood(career_, -1);
+  if (career_.dice.percent(15)) push_unique(career_.conditions, kSkinOutbreak);
 }
 
 bool missed_placing(const Play& play) {
@@ -229,7 +238,7 @@ DynValue continue_race(Call& call) {
 DynValue end_race(Call& call) {
   Play play(call);
   play.expect({Screen::RaceRun});
-  play.career.running->fans_gained = fans_earned(play);
+  play.career.running->fans_gained = play.scenario->race_fans();
   play.career.screen = Screen::RaceResult;
   return career_view(play);
 }
@@ -247,10 +256,14 @@ DynValue leave_race(Call& call) {
   Career& career = play.career;
   const Race& race = play.world.races.at(career.running->program_id);
   const int place = career.running->place();
-  award_race(play);
+  const bool goal = play.race_goal().has_value();
+  award_race(play, goal);
   career.history.push_back({career.turn, race.program_id, place});
   career.grade_points += grade_points(race.grade, place);
-  if (!play.race_goal()) tire(career);
+  if (!goal) {
+    change_energy(career, -kRaceEnergy);
+    play.scenario->race_streak_cost();
+  }
   play.scenario->after_race(place);
   call.record(Deed::RaceRun, race.program_id, place);
   career.running.reset();

@@ -30,7 +30,9 @@ Partner& partner_showing(Play& play, int chara_id) {
 }  // namespace
 
 void change_stat(Career& career, int stat, int change) {
-  career.stats[stat] = std::clamp(career.stats[stat] + change, 1, kStatCap);
+  int& value = career.stats[stat];
+  if (career.scenario_id == kGrandMasters) change = softened_gain(value, change);
+  value = std::clamp(value + change, 1, stat_cap_of(career.scenario_id));
 }
 
 void change_all_stats(Career& career, int change) {

@@ -516,7 +516,8 @@ class MasterBuilder {
   void add_service_tables() {
     for (int id = 1; id <= kScenarioCount; ++id) {
       DynObject scenario{{"id", id}, {"start_date", kOpeningDay + id * kDay}};
-      set_stats(scenario, "max_", {kStatCap, kStatCap, kStatCap, kStatCap, kStatCap});
+      const int cap = stat_cap_of(id);
+      set_stats(scenario, "max_", {cap, cap, cap, cap, cap});
       insert("single_mode_scenario", scenario);
       append("gacha_data", {{"start_date", kOpeningDay + id * kDay},
                             {"end_date", kOpeningDay + (id + 1) * kDay}});

@@ -7,10 +7,12 @@
 #include "core/ranges.h"
 #include "practice/career/career_view.h"
 #include "practice/career/commands.h"
+#include "practice/career/race_record.h"
 #include "practice/career/racing.h"
 #include "practice/career/trainee.h"
 #include "practice/career/training.h"
 #include "practice/career/turn.h"
+#include "practice/scenarios/grand_masters_races.h"
 #include "practice/scenarios/scenarios.h"
 #include "practice/world/content.h"
 
@@ -29,6 +31,21 @@ constexpr int kFragmentKinds = 8;
 constexpr size_t kFragmentsPerWisdom = 8;
 constexpr int kWisdomSlot = 15;
 constexpr int goddess_of(int fragment) { return (fragment - 1) / kFragmentKinds; }
+
+// What a goddess race pays by its year (0 to 2), won or lost: every stat, skill points, the extra
+// skill points of a red goddess above that year, and the stats that a yellow one above it picks.
+constexpr std::array<int, 3> kGoddessWinStats{10, 15, 20};
+constexpr std::array<int, 3> kGoddessWinSkillPoints{50, 60, 70};
+constexpr std::array<int, 3> kGoddessRedSkillPoints{20, 30, 45};
+constexpr std::array<int, 3> kGoddessLossStats{5, 10, 15};
+constexpr std::array<int, 3> kGoddessLossSkillPoints{40, 50, 60};
+constexpr int kRedWindowPercent = 135;
+
+// The final race pays all five stats and skill points, the winner by the race bonus.
+constexpr int kFinalWinExtraStats = 20;
+constexpr int kFinalWinExtraSkillPoints = 60;
+constexpr int kFinalLossStats = 15;
+constexpr int kFinalLossSkillPoints = 40;
 
 class GrandMasters final : public Scenario {
  public:
@@ -62,11 +79,42 @@ class GrandMasters final : public Scenario {
 
   void after_command(int command_id) override { gather(command_id); }
 
-  int race_bonus() const override { return is_active(kRed) ? 35 : 0; }
+  // Whatever the deck gives, and 35% more for the red goddess's window, which is not a bonus.
+  int race_bonus() const override { return 0; }
 
+  int race_fans() const override {
+    const Running& running = *career_.running;
+    const int base = world_.races.at(running.program_id).fans_for(running.place());
+    const int band = activation_band(static_cast<int>(activated_skills(play_).size()));
+    return grand_masters_fans(base, running.place(), margin_class(running), band,
+                              play_.deck_effect(SupportEffect::FanBonus));
+  }
+
+  void pay_race(bool goal) override {
+    if (career_.screen == Screen::GoddessRaceResult) return pay_goddess_race();
+    if (career_.turn >= kLastTurn) return pay_final_race();
+    const Race& race = world_.races.at(career_.running->program_id);
+    const RaceRewardCell cell = race_reward_cell(goal, race.grade, career_.running->place());
+    const int bonus = race_bonus_percent();
+    const bool red = is_active(kRed);
+    const int amount = race_bonus_applied(cell.amount, bonus, red);
+    for (const int stat : drawn_stats(cell.stats_raised)) change_stat(career_, stat, amount);
+    career_.skill_points += boosted(cell.skill_points * (100 + bonus) / 100);
+  }
+
+  void race_streak_cost() override {
+    const RacePenalty penalty = race_penalty(race_streak(career_), career_.dice);
+    if (!penalty.happens) return;
+    if (penalty.mood_drop) change_mood(career_, -1);
+    if (!penalty.severe) return;
+    for (const int stat : penalty.stats)
+      career_.stats[stat] = std::max(career_.stats[stat] - 10, 1);
+  }
+
+  // A race lost may be run again with a clock; a goal race only when its place was missed.
   bool allows_continue() const override {
-    return career_.screen == Screen::GoddessRaceRun || career_.turn == kLastTurn ||
-           missed_placing(play_);
+    if (career_.screen == Screen::GoddessRaceRun || career_.turn == kLastTurn) return true;
+    return play_.race_goal() ? missed_placing(play_) : true;
   }
 
   bool allows_style_change() const override { return career_.style_changes == 0; }
@@ -86,7 +134,7 @@ class GrandMasters final : public Scenario {
       run_race(play_);
     } else if (endpoint == "venus_race_end") {
       step(Screen::GoddessRaceRun, Screen::GoddessRaceResult);
-      award_race(play_);
+      award_race(play_, false);
       spirits_.race_places.push_back(career_.running->place());
       play_.call.record(Deed::GoddessRaceRun, career_.running->program_id,
                         career_.running->place());
@@ -131,6 +179,49 @@ class GrandMasters final : public Scenario {
   }
 
  private:
+  int race_bonus_percent() const { return play_.deck_effect(SupportEffect::RaceBonus); }
+  int boosted(int value) const { return is_active(kRed) ? value * kRedWindowPercent / 100 : value; }
+
+  // The first `count` of the five stats in an order drawn by partial shuffle.
+  std::vector<int> drawn_stats(int count) {
+    std::array<int, kStatCount> order{};
+    std::iota(order.begin(), order.end(), 0);
+    const auto picks = static_cast<size_t>(std::clamp(count, 0, kStatCount));
+    for (size_t k = 0; k < std::min<size_t>(picks, kStatCount - 1); ++k) {
+      std::swap(order[k], order[k + static_cast<size_t>(career_.dice.below(kStatCount - k))]);
+    }
+    return {order.begin(), order.begin() + static_cast<std::ptrdiff_t>(picks)};
+  }
+
+  void pay_goddess_race() {
+    const auto year = static_cast<size_t>(std::clamp(career_.turn / kTurnsPerYear - 1, 0, 2));
+    const int bonus = 100 + race_bonus_percent();
+    const bool won = career_.running->place() == 1;
+    const int each = boosted(bonus * (won ? kGoddessWinStats : kGoddessLossStats)[year] / 100);
+    int skill_points =
+        boosted(bonus * (won ? kGoddessWinSkillPoints : kGoddessLossSkillPoints)[year] / 100);
+    if (won && spirits_.levels[kRed] > static_cast<int>(year)) {
+      skill_points += boosted(bonus * kGoddessRedSkillPoints[year] / 100);
+    }
+    change_all_stats(career_, each);
+    career_.skill_points += skill_points;
+    if (!won || spirits_.levels[kYellow] <= static_cast<int>(year)) return;
+    const int pick = boosted((10 * race_bonus_percent() + 1000) / 100);
+    for (const int stat : drawn_stats(static_cast<int>(year) + 1)) change_stat(career_, stat, pick);
+  }
+
+  void pay_final_race() {
+    if (career_.running->place() != 1) {
+      change_all_stats(career_, kFinalLossStats);
+      career_.skill_points += kFinalLossSkillPoints;
+      return;
+    }
+    const int scale = 4 * race_bonus_percent() + 400;
+    change_all_stats(career_, boosted(scale * 5 / 100));
+    career_.skill_points += boosted(scale * 20 / 100) + kFinalWinExtraSkillPoints;
+    change_all_stats(career_, kFinalWinExtraStats);
+  }
+
   bool is_active(Goddess goddess) const {
     return spirits_.active_turn == career_.turn && spirits_.active_goddess == goddess;
   }

@@ -2,6 +2,7 @@
 // stories. The master database, the shipped tables and the server's rules all derive from it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -39,6 +40,18 @@ struct TraineeCard {
   Stats stats_at(int stars) const;
 };
 constexpr int kStatCap = 1200;
+// Grand Masters lets a stat grow past the usual cap, though what passes it counts half.
+constexpr int kGrandMastersStatCap = 1600;
+constexpr int stat_cap_of(int scenario_id) {
+  return scenario_id == kGrandMasters ? kGrandMastersStatCap : kStatCap;
+}
+// The gain of a stat at `value`: beyond kStatCap each point of it counts half, a lone point whole.
+constexpr int softened_gain(int value, int gain) {
+  if (gain <= 0) return gain;
+  const int whole = std::min(std::max(kStatCap - value, 0), gain);
+  const int excess = gain - whole;
+  return excess < 1 ? whole : whole + excess / 2 + (excess == 1 ? 1 : 0);
+}
 constexpr int chara_of_card(int card_id) { return card_id / 100; }
 
 enum class SupportKind { Training = 1, Pal, Group };

@@ -1,0 +1,177 @@
+#include <bit>
+
+#include "core/archive/compression.h"
+#include "core/text/encoding.h"
+#include "practice/career/race_record.h"
+#include "practice/career/trainee.h"
+#include "practice/scenarios/grand_masters_races.h"
+#include "practice/support/game_fixture.h"
+
+namespace velmor::practice {
+namespace {
+
+TEST(GrandMastersRaceRules, FansAddTheMarginAndActivationPercentAndRoundAtTheirThresholds) {
+  struct Row {
+    int base, place, margin, band, bonus, fans;
+  };
+  for (const Row& row : std::initializer_list<Row>{
+           {100, 1, 4, 4, 0, 117},        // 9% for the widest win, 8% for ten skills or more
+           {100, 2, 0, 0, 0, 109},        // a close second gains most
+           {100, 6, 0, 2, 0, 103},        // sixth place or worse takes no margin percent
+           {100, 1, 7, 9, 0, 117},        // classes past 4 count as 4
+           {999, 1, 0, 0, 0, 999},        // 99 900 before the division: no rounding
+           {1000, 1, 0, 0, 0, 1000},      // 100 000: five more before the division
+           {1001, 1, 0, 0, 0, 1001},      // 100 100 + 5
+           {9999, 1, 1, 0, 0, 10198},     // 1 019 800 + 50
+           {1000, 1, 0, 0, 25, 1250}}) {  // the fan bonus raises the whole
+    EXPECT_EQ(grand_masters_fans(row.base, row.place, row.margin, row.band, row.bonus), row.fans)
+        << row.base << ' ' << row.place << ' ' << row.margin << ' ' << row.band;
+  }
+}
+
+TEST(GrandMastersRaceRules, MarginClassesAndActivationBandsHaveTheirEdges) {
+  // Gate 1 is the trainee; times in 1/10000 s.
+  const auto margin = [](int own, int other, int place) {
+    Running running{.program_id = 1, .gate = 1};
+    running.places = {place, place == 1 ? 2 : 1};
+    running.times = {own, other};
+    return margin_class(running);
+  };
+  EXPECT_EQ(margin(1000000, 1001250, 1), 0);  // exactly 0.125 s ahead does not pass the edge
+  EXPECT_EQ(margin(1000000, 1001300, 1), 1);
+  EXPECT_EQ(margin(1000000, 1010001, 1), 4);
+  EXPECT_EQ(margin(1007000, 1000000, 2), 3);  // 0.7 s behind the winner
+  for (const auto& [activations, band] : std::initializer_list<std::pair<int, int>>{
+           {0, 0}, {1, 1}, {3, 1}, {4, 2}, {9, 3}, {10, 4}}) {
+    EXPECT_EQ(activation_band(activations), band) << activations;
+  }
+}
+
+TEST(GrandMastersRaceRules, RewardsAreRaisedByTheRaceBonusAndTheRedWindowButNotALonePoint) {
+  EXPECT_EQ(race_bonus_applied(1, 50, true), 1);
+  EXPECT_EQ(race_bonus_applied(10, 0, false), 10);
+  EXPECT_EQ(race_bonus_applied(10, 25, false), 12);
+  EXPECT_EQ(race_bonus_applied(10, 25, true), 16);  // 12 x 135 / 100
+  const RaceRewardCell goal_win = race_reward_cell(true, kG1, 1);
+  const RaceRewardCell optional_win = race_reward_cell(false, kG1, 1);
+  EXPECT_GT(goal_win.stats_raised, optional_win.stats_raised);
+  EXPECT_GT(optional_win.amount, goal_win.amount);
+  EXPECT_LT(race_reward_cell(false, kG1, 6).skill_points, optional_win.skill_points);
+}
+
+TEST(GrandMastersRaceRules, GainsPastTheUsualCapCountHalf) {
+  Career career{.scenario_id = kGrandMasters};
+  career.stats = {1195, 1200, 1300, 1599, 100};
+  for (int stat = 0; stat < kStatCount; ++stat) change_stat(career, stat, stat == 3 ? 5 : 10);
+  EXPECT_EQ(career.stats, (Stats{1202, 1205, 1305, 1600, 110}));
+  Career other{.scenario_id = kUraFinale};
+  other.stats = {1195, 1, 1, 1, 1};
+  change_stat(other, kSpeed, 10);
+  EXPECT_EQ(other.stats[kSpeed], kStatCap);
+}
+
+TEST(GrandMastersRaceRules, RacingThreeTurnsInARowMayCostMoodAndFourOrMoreStatsToo) {
+  Dice dice{7};
+  const auto shares = [&](int streak) {
+    std::array<double, 3> counts{};  // happened, severe, mood drop
+    constexpr int kDraws = 20000;
+    for (int draw = 0; draw < kDraws; ++draw) {
+      const RacePenalty penalty = race_penalty(streak, dice);
+      counts[0] += penalty.happens;
+      counts[1] += penalty.severe;
+      counts[2] += penalty.mood_drop;
+      if (penalty.happens) {
+        EXPECT_NE(penalty.stats[0], penalty.stats[1]);
+        EXPECT_NE(penalty.stats[1], penalty.stats[2]);
+        EXPECT_NE(penalty.stats[0], penalty.stats[2]);
+      }
+    }
+    for (double& count : counts) count /= kDraws;
+    return counts;
+  };
+  EXPECT_EQ(shares(2), (std::array<double, 3>{}));
+  const auto third = shares(3);
+  EXPECT_NEAR(third[0], 0.6, 0.015);
+  EXPECT_EQ(third[1], 0);
+  EXPECT_NEAR(third[2], 0.6 * 0.3636, 0.015);
+  const auto fourth = shares(5);
+  EXPECT_NEAR(fourth[0], 0.984, 0.01);
+  EXPECT_NEAR(fourth[1], 0.984 * 21 / 52, 0.015);
+}
+
+class GrandMastersRace : public GameTest {
+ protected:
+  Career& career() { return *account.career; }
+
+  struct Result {
+    int place = 0;
+    int margin = 0;
+    int activations = 0;
+  };
+  // Reads the trainee's record from the replay of the race just started.
+  Result replayed(const DynValue& reply) {
+    const std::string bytes =
+        gzip_decompress(base64_decode_lenient(reply["race_scenario"].text())).value();
+    const auto word = [&](size_t at) {
+      u32 bits = 0;
+      for (size_t index = at + 4; index-- > at;) bits = bits << 8 | static_cast<u8>(bytes[index]);
+      return bits;
+    };
+    const size_t header = word(0);
+    const size_t horses = word(header + 8);
+    const size_t size = word(header + 16);
+    std::vector<double> seconds(horses);
+    std::vector<int> orders(horses);
+    for (size_t gate = 0; gate < horses; ++gate) {
+      orders[gate] = static_cast<int>(word(header + 36 + gate * size));
+      seconds[gate] = std::bit_cast<float>(word(header + 40 + gate * size));
+    }
+    const auto gate = static_cast<size_t>(career().running->gate - 1);
+    const auto of_order = [&](int order) {
+      return seconds[static_cast<size_t>(std::ranges::find(orders, order) - orders.begin())];
+    };
+    const double gap =
+        orders[gate] == 0 ? of_order(1) - seconds[gate] : seconds[gate] - of_order(0);
+    int margin = 0;
+    for (const double edge : {0.125, 5.0 / 12.0, 2.0 / 3.0, 1.0}) margin += gap > edge;
+    return {orders[gate] + 1, margin, static_cast<int>(word(header + 44 + gate * size))};
+  }
+};
+
+TEST_F(GrandMastersRace, ARacePaysFansByTheReplayAndTheRewardCellOfItsPlace) {
+  player.start(kGrandMasters);
+  // The debut is the career's first goal race; the turns after it hold optional ones.
+  for (const bool goal : {true, false}) {
+    if (goal) {
+      play_to(kDebutTurn, Screen::RaceEntered);
+    } else {
+      play_to(kDebutTurn + 1);
+      ask("race_entry", DynObject{{"program_id", game.world().races.begin()->first}});
+      const auto offered = player.send("load_career")["race_condition_array"].items();
+      ASSERT_FALSE(offered.empty());
+      ASSERT_EQ(ask("race_entry", DynObject{{"program_id", offered[0]["program_id"]}}).code,
+                kSuccess);
+    }
+    const Result run = replayed(ask("race_start").data);
+    const Race& race = game.world().races.at(career().running->program_id);
+    const int fans = py_int(ask("race_end").data["race_reward_info"]["gained_fans"]);
+    int bonus = 0;
+    for (const Partner& partner : career().partners) {
+      const SupportCard& card = game.world().supports.at(partner.card_id);
+      bonus += card.effect_at(SupportEffect::FanBonus, card.level_cap(partner.limit_break));
+    }
+    EXPECT_EQ(fans, grand_masters_fans(race.fans_for(run.place), run.place, run.margin,
+                                       activation_band(run.activations), bonus));
+    const Stats before = career().stats;
+    const int fans_before = career().fans;
+    ask("race_out");
+    EXPECT_EQ(career().fans, fans_before + fans);
+    const RaceRewardCell cell = race_reward_cell(goal, race.grade, run.place);
+    int raised = 0;
+    for (int stat = 0; stat < kStatCount; ++stat) raised += career().stats[stat] > before[stat];
+    EXPECT_EQ(raised, cell.stats_raised) << goal;
+  }
+}
+
+}  // namespace
+}  // namespace velmor::practice
