@@ -10,7 +10,6 @@ namespace {
 
 using enum SupportEffect;
 
-constexpr int kFirstCampCommand = 601;
 constexpr int kMaxFacilityLevel = 5;
 
 // At level 1, alone and in an even mood.

@@ -1,5 +1,5 @@
-// Grand Masters: every command gathers a fragment, eight fragments make a goddess's wisdom, and the
-// goddesses race the trainee at the end of each year.
+// Grand Masters: every command gathers the spirit it offers, eight spirits merge up a tree into a
+// goddess's wisdom, and the goddesses race the trainee at the end of each year.
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -15,22 +15,36 @@
 #include "practice/scenarios/grand_masters_races.h"
 #include "practice/scenarios/scenarios.h"
 #include "practice/world/content.h"
+#include "practice/world/goddesses.h"
 
 namespace velmor::practice {
 namespace {
 
 enum Goddess : int { kRed, kBlue, kYellow };
-constexpr int kGoddessCount = 3;
-constexpr int kFirstGoddessId = 9040;
-constexpr int kMaxGoddessLevel = 5;
-// The effect group of each goddess's window, as the master data's crystal table names it.
-constexpr std::array<int, kGoddessCount> kWindowGroups = {401, 411, 421};
 
-// Fragments are numbered from 1, eight to a goddess.
-constexpr int kFragmentKinds = 8;
-constexpr size_t kFragmentsPerWisdom = 8;
-constexpr int kWisdomSlot = 15;
-constexpr int goddess_of(int fragment) { return (fragment - 1) / kFragmentKinds; }
+// Spirits are offered from the third turn to the last but one.
+constexpr int kFirstOfferTurn = 3;
+constexpr int kLastOfferTurn = 77;
+constexpr int kFirstRaceOfferTurn = 13;
+constexpr int kLastRaceOfferTurn = 72;
+// Past six leaves filled no offer is boosted; an offer of a command that is no training is
+// boosted this often, in thousandths.
+constexpr int kMostLeavesForBoost = 6;
+constexpr int kExtraBoostPerMille = 206;
+// The kinds each training prefers, by facility, and how much likelier a preferred kind is, in
+// hundredths; on a friendship training only a preferred kind comes.
+constexpr std::array<std::array<bool, kOfferedKinds>, kStatCount> kPreferredKinds{
+    {{true, false, true, false, false, true},
+     {false, true, false, true, false, true},
+     {false, true, true, false, false, true},
+     {true, false, true, true, false, true},
+     {true, false, false, false, true, true}}};
+constexpr int kPreferredWeight = 319;
+constexpr int kPlainWeight = 100;
+constexpr int kWitsFacility = 4;
+// Yellow's window lifts a training by this much for each partner on it, red's every training.
+constexpr int kRedWindowTrainingPercent = 30;
+constexpr int kYellowWindowPartnerPercent = 25;
 
 // What a goddess race pays by its year (0 to 2), won or lost: every stat, skill points, the extra
 // skill points of a red goddess above that year, and the stats that a yellow one above it picks.
@@ -51,25 +65,31 @@ class GrandMasters final : public Scenario {
  public:
   using Scenario::Scenario;
 
-  void begin_turn() override {
-    spirits_.offered.clear();
-    for (const Command& command : home_commands(play_)) {
-      spirits_.offered[command.id] = career_.dice.between(1, kGoddessCount * kFragmentKinds);
-    }
-  }
+  void begin_turn() override { deal_offers(); }
 
-  // Each goddess level adds two percent. Red lifts every facility, yellow those with company.
+  // The goddesses' levels and the spirits of the tree raise what a training gives; red's window
+  // lifts every training, yellow's those with company.
   Yield training_bonus(int facility, const Yield& common) const override {
-    int percent = 2 * std::accumulate(spirits_.levels.begin(), spirits_.levels.end(), 0);
-    if (is_active(kRed)) percent += 30;
-    for (const Partner& partner : career_.partners) {
-      if (is_active(kYellow) && partner.facility == facility) percent += 25;
+    const std::array<int, kStatCount + 1> spirit = spirit_bonus();
+    const int percent = 100 + level_percent();
+    Yield bonus;
+    for (int stat = 0; stat < kStatCount; ++stat) {
+      if (common.stats[stat] == 0) continue;
+      bonus.stats[stat] = percent * (common.stats[stat] + spirit[stat]) / 100 - common.stats[stat];
     }
-    return common.percent(percent);
+    bonus.skill_points =
+        percent * (common.skill_points + spirit[kStatCount]) / 100 - common.skill_points;
+    int window = is_active(kRed) ? kRedWindowTrainingPercent : 0;
+    for (const Partner& partner : career_.partners) {
+      if (is_active(kYellow) && partner.facility == facility) window += kYellowWindowPartnerPercent;
+    }
+    const Yield extra = common.percent(window);
+    for (int stat = 0; stat < kStatCount; ++stat) bonus.stats[stat] += extra.stats[stat];
+    return bonus;
   }
 
   void after_training(int facility) override {
-    if (is_boosted(facility)) gather(training_command(career_, facility));
+    trained_ = true;
     for (const Partner& partner : career_.partners) {
       if (!is_active(kBlue) || partner.facility != facility) continue;
       take_hint(play_, partner);
@@ -77,7 +97,24 @@ class GrandMasters final : public Scenario {
     }
   }
 
-  void after_command(int command_id) override { gather(command_id); }
+  void after_race(int /*place*/) override {
+    // A race in which her skills fired leaves its spirit behind.
+    race_band_ = activation_band(static_cast<int>(activated_skills(play_).size()));
+  }
+
+  void after_command(int command_id) override {
+    const std::optional<int> facility = facility_of_command(command_id);
+    if (facility && !trained_) return;  // a failed training gains nothing
+    if (command_id == kRaceCommand && race_band_ != 0) return;
+    const auto offer = std::ranges::find_if(spirits_.offers, [&](const SpiritOffer& offer) {
+      return facility ? offer.command_id == kTrainingCommands[static_cast<size_t>(*facility)]
+                      : offer.command_type == static_cast<int>(type_of_command(command_id));
+    });
+    if (offer == spirits_.offers.end()) return;
+    place_spirit(offer->spirit_id);
+    if (offer->boost) place_spirit(offer->spirit_id);
+    merge_spirits();
+  }
 
   // Whatever the deck gives, and 35% more for the red goddess's window, which is not a bonus.
   int race_bonus() const override { return 0; }
@@ -155,11 +192,11 @@ class GrandMasters final : public Scenario {
                                  {"venus_level", spirits_.levels[goddess]}});
     }
     DynArray active;
-    if (spirits_.active_turn == career_.turn) {
-      active.push_back(DynObject{{"chara_id", kFirstGoddessId + spirits_.active_goddess},
-                                 {"effect_group_id", kWindowGroups[spirits_.active_goddess]},
-                                 {"begin_turn", career_.turn},
-                                 {"end_turn", career_.turn}});
+    for (const GoddessWindow& window : spirits_.windows) {
+      active.push_back(DynObject{{"chara_id", kFirstGoddessId + window.goddess},
+                                 {"effect_group_id", window.effect_group},
+                                 {"begin_turn", window.begin_turn},
+                                 {"end_turn", window.end_turn}});
     }
     DynArray commands;
     for (int facility = 0; facility < kStatCount; ++facility)
@@ -223,45 +260,205 @@ class GrandMasters final : public Scenario {
   }
 
   bool is_active(Goddess goddess) const {
-    return spirits_.active_turn == career_.turn && spirits_.active_goddess == goddess;
+    return std::ranges::any_of(spirits_.windows, [&](const GoddessWindow& window) {
+      return window.goddess == goddess && window.begin_turn <= career_.turn &&
+             career_.turn <= window.end_turn;
+    });
   }
 
-  // A friendship training gathers its fragment twice.
+  bool any_window_open() const {
+    return std::ranges::any_of(spirits_.windows, [&](const GoddessWindow& window) {
+      return window.begin_turn <= career_.turn && career_.turn <= window.end_turn;
+    });
+  }
+
+  // A friendship training gathers its spirit twice.
   bool is_boosted(int facility) const {
     return std::ranges::any_of(career_.partners, [&](const Partner& partner) {
       return partner.facility == facility && is_friendship(play_, partner);
     });
   }
 
-  bool holds_wisdom() const { return spirits_.fragments.size() == kFragmentsPerWisdom; }
+  bool holds_wisdom() const { return is_goddess(spirits_.tree[kWisdomSlot]); }
 
-  // The first and the fifth fragment each name a goddess; the one with more fragments appears.
-  int wisdom() const {
-    const auto support = [this](int goddess) {
-      return std::ranges::count(spirits_.fragments, goddess, goddess_of);
-    };
-    const int first = goddess_of(spirits_.fragments[0]);
-    const int fifth = goddess_of(spirits_.fragments[4]);
-    return support(fifth) > support(first) ? fifth : first;
+  int filled_leaves() const {
+    return static_cast<int>(std::count_if(spirits_.tree.begin() + 1,
+                                          spirits_.tree.begin() + kFirstNode,
+                                          [](int id) { return id != 0; }));
   }
 
-  void gather(int command_id) {
-    const int* fragment = find_in(spirits_.offered, command_id);
-    if (fragment && !holds_wisdom()) spirits_.fragments.push_back(*fragment);
+  static std::optional<int> facility_of_command(int command_id) {
+    for (int facility = 0; facility < kStatCount; ++facility) {
+      if (command_id == kTrainingCommands[static_cast<size_t>(facility)] ||
+          command_id == kFirstCampCommand + facility) {
+        return facility;
+      }
+    }
+    return std::nullopt;
+  }
+
+  static CommandType type_of_command(int command_id) {
+    switch (command_id) {
+      case kOutingCommand:
+      case kCampOutingCommand:
+      case kPalOutingCommand: return CommandType::Outing;
+      case kRaceCommand: return CommandType::Race;
+      case kRestCommand: return CommandType::Rest;
+      default: return CommandType::Infirmary;
+    }
+  }
+
+  // Which spirit each command of the turn leaves behind, while the tree's top is empty.
+  void deal_offers() {
+    spirits_.offers.clear();
+    const int turn = career_.turn;
+    if (turn < kFirstOfferTurn || turn > kLastOfferTurn || spirits_.tree[kWisdomSlot] != 0) return;
+    const std::vector<Command> commands = home_commands(play_);
+    const auto enabled = [&](CommandType type) {
+      return std::ranges::any_of(commands, [&](const Command& command) {
+        return command.type == type && command.enabled;
+      });
+    };
+    const bool race_only = std::ranges::all_of(commands, [](const Command& command) {
+      return !command.enabled || command.type == CommandType::Race;
+    });
+    const bool may_boost = filled_leaves() <= kMostLeavesForBoost;
+    std::array<int, 6> training_colours{0, 0, 1, 1, 2, 2};
+    career_.dice.shuffle(training_colours);
+    std::array<int, kGoddessCount> extra_colours{0, 1, 2};
+    career_.dice.shuffle(extra_colours);
+    for (const Command& command : commands) {
+      if (race_only || command.type != CommandType::Training || !command.enabled) continue;
+      const auto facility = static_cast<size_t>(command.facility);
+      const bool friendship = is_boosted(command.facility);
+      const int kind = drawn_kind(kPreferredKinds[facility], friendship);
+      const bool boost = may_boost && friendship &&
+                         (command.facility != kWitsFacility || career_.dice.percent(50));
+      spirits_.offers.push_back({static_cast<int>(CommandType::Training),
+                                 kTrainingCommands[facility],
+                                 spirit_id_of(training_colours[facility], kind), boost});
+    }
+    const std::array<std::pair<CommandType, bool>, 3> extras{
+        {{CommandType::Outing, !race_only && enabled(CommandType::Outing)},
+         {CommandType::Race,
+          race_only || (enabled(CommandType::Race) && turn >= kFirstRaceOfferTurn &&
+                        turn <= kLastRaceOfferTurn)},
+         {CommandType::Rest, !race_only && !is_camp(turn) && enabled(CommandType::Rest)}}};
+    for (size_t extra = 0; extra < extras.size(); ++extra) {
+      const auto [type, offered] = extras[extra];
+      if (!offered) continue;
+      const int kind = career_.dice.below(kOfferedKinds) + 1;
+      const bool forced_race = race_only && type == CommandType::Race;
+      const bool boost =
+          may_boost && (forced_race || career_.dice.below(1000) < kExtraBoostPerMille);
+      const int id = type == CommandType::Outing ? kOutingCommand
+                     : type == CommandType::Race ? kRaceCommand
+                                                 : kRestCommand;
+      spirits_.offers.push_back(
+          {static_cast<int>(type), id, spirit_id_of(extra_colours[extra], kind), boost});
+    }
+  }
+
+  int drawn_kind(const std::array<bool, kOfferedKinds>& preferred, bool friendship) {
+    std::array<int, kOfferedKinds> weights{};
+    for (size_t kind = 0; kind < weights.size(); ++kind) {
+      weights[kind] =
+          preferred[kind] ? (friendship ? 1 : kPreferredWeight) : (friendship ? 0 : kPlainWeight);
+    }
+    int roll =
+        career_.dice.below(static_cast<size_t>(std::accumulate(weights.begin(), weights.end(), 0)));
+    for (size_t kind = 0; kind < weights.size(); ++kind) {
+      if (roll < weights[kind]) return static_cast<int>(kind) + 1;
+      roll -= weights[kind];
+    }
+    return kOfferedKinds;
+  }
+
+  void place_spirit(int spirit_id) {
+    for (int leaf = 1; leaf < kFirstNode; ++leaf) {
+      if (spirits_.tree[static_cast<size_t>(leaf)] != 0) continue;
+      spirits_.tree[static_cast<size_t>(leaf)] = spirit_id;
+      spirits_.tree_groups[static_cast<size_t>(leaf)] = spirit_effect_group(spirit_id, kLeaf);
+      return;
+    }
+  }
+
+  // Every node whose two children are held takes a spirit of the left child's colour, and of the
+  // left or now and then the right one's kind; the top takes the goddess of the colour held most.
+  void merge_spirits() {
+    auto& tree = spirits_.tree;
+    for (const TreeNode& node : kSpiritTree) {
+      const auto at = static_cast<size_t>(node.node);
+      const int left = tree[static_cast<size_t>(node.left)];
+      const int right = tree[static_cast<size_t>(node.right)];
+      if (tree[at] != 0 || left == 0 || right == 0) continue;
+      if (node.node == kWisdomSlot) {
+        tree[at] = kFirstGoddessId + goddess_colour(left, right);
+        spirits_.tree_groups[at] = 0;
+        continue;
+      }
+      if (!is_basic_spirit(left) || !is_basic_spirit(right)) continue;
+      const bool right_kind = career_.dice.below(1000) < kMergeTakesRightPerMille;
+      const int id =
+          spirit_id_of(colour_of_spirit(left), kind_of_spirit(right_kind ? right : left));
+      const bool same = colour_of_spirit(left) == colour_of_spirit(right);
+      const SpiritForm form = node.node < 13 ? (same ? kLowSameColour : kLowMixed)
+                                             : (same ? kHighSameColour : kHighMixed);
+      tree[at] = id;
+      spirits_.tree_groups[at] = spirit_effect_group(id, form);
+    }
+  }
+
+  int goddess_colour(int left, int right) {
+    if (!is_basic_spirit(left) || !is_basic_spirit(right)) return 0;
+    const int low = colour_of_spirit(left);
+    const int high = colour_of_spirit(right);
+    if (low == high) return low;
+    const auto count = [&](int colour) {
+      return std::count_if(
+          spirits_.tree.begin() + 1, spirits_.tree.begin() + kFirstNode,
+          [&](int id) { return is_basic_spirit(id) && colour_of_spirit(id) == colour; });
+    };
+    if (count(low) != count(high)) return count(low) > count(high) ? low : high;
+    return career_.dice.percent(50) ? high : low;
+  }
+
+  // What the spirits of the tree add to a training: the five stats, then skill points.
+  std::array<int, kStatCount + 1> spirit_bonus() const {
+    std::array<int, kStatCount + 1> bonus{};
+    for (int slot = 1; slot < kSpiritSlots; ++slot) {
+      const int group = spirits_.tree_groups[static_cast<size_t>(slot)];
+      if (group == 0) continue;
+      const int spirit = spirits_.tree[static_cast<size_t>(slot)];
+      const int form = group % 10;
+      bonus[static_cast<size_t>(kind_of_spirit(spirit) - 1)] +=
+          kSpiritFormAmounts[static_cast<size_t>(form - 1)];
+    }
+    return bonus;
+  }
+
+  int level_percent() const {
+    return kTrainingPercentPerLevel *
+           std::accumulate(spirits_.levels.begin(), spirits_.levels.end(), 0);
   }
 
   void use_wisdom() {
     play_.expect({Screen::Home});
     require(holds_wisdom(), "no wisdom is held");
-    const int goddess = wisdom();
-    spirits_.fragments.clear();
-    spirits_.levels[goddess] = std::min(kMaxGoddessLevel, spirits_.levels[goddess] + 1);
-    spirits_.active_goddess = goddess;
-    spirits_.active_turn = career_.turn;
-    if (goddess == kRed) {
-      change_energy(career_, 50);
-      change_mood(career_, kBestMood);
+    require(!any_window_open(), "a goddess's window is open");
+    const int goddess = spirits_.tree[kWisdomSlot] - kFirstGoddessId;
+    int& level = spirits_.levels[static_cast<size_t>(goddess)];
+    level = std::min(kMaxGoddessLevel, level + 1);
+    const int turns = kWindowTurns[static_cast<size_t>(level - 1)];
+    spirits_.windows.push_back({goddess, kWindowGroups[static_cast<size_t>(goddess)], career_.turn,
+                                career_.turn + turns - 1});
+    for (const InstantEffect& instant : kWisdomInstants[static_cast<size_t>(goddess)]) {
+      if (instant.target == kEnergyEffect) change_energy(career_, instant.amount);
+      if (instant.target == kMoodEffect) change_mood(career_, instant.amount);
     }
+    spirits_.tree.fill(0);
+    spirits_.tree_groups.fill(0);
+    spirits_.offers.clear();
     play_.call.record(Deed::SpiritUsed, kFirstGoddessId + goddess);
   }
 
@@ -276,26 +473,23 @@ class GrandMasters final : public Scenario {
 
   DynValue held_view() const {
     DynArray slots;
-    for (const int fragment : spirits_.fragments) {
-      slots.push_back(DynObject{{"spirit_num", slots.size() + 1}, {"spirit_id", fragment}});
-    }
-    if (holds_wisdom()) {
-      slots.push_back(
-          DynObject{{"spirit_num", kWisdomSlot}, {"spirit_id", kFirstGoddessId + wisdom()}});
+    for (int slot = 1; slot < kSpiritSlots; ++slot) {
+      const auto at = static_cast<size_t>(slot);
+      if (spirits_.tree[at] == 0) continue;
+      slots.push_back(DynObject{{"spirit_num", slot},
+                                {"spirit_id", spirits_.tree[at]},
+                                {"effect_group_id", spirits_.tree_groups[at]}});
     }
     return slots;
   }
 
   DynValue offered_view() const {
     DynArray rows;
-    for (const Command& command : home_commands(play_)) {
-      const int* fragment = find_in(spirits_.offered, command.id);
-      if (!fragment || holds_wisdom()) continue;
-      const bool boosted = command.type == CommandType::Training && is_boosted(command.facility);
-      rows.push_back(DynObject{{"command_type", static_cast<int>(command.type)},
-                               {"command_id", command.id},
-                               {"spirit_id", *fragment},
-                               {"is_boost", boosted ? 1 : 0}});
+    for (const SpiritOffer& offer : spirits_.offers) {
+      rows.push_back(DynObject{{"command_type", offer.command_type},
+                               {"command_id", offer.command_id},
+                               {"spirit_id", offer.spirit_id},
+                               {"is_boost", offer.boost ? 1 : 0}});
     }
     return rows;
   }
@@ -311,6 +505,8 @@ class GrandMasters final : public Scenario {
   }
 
   SpiritState& spirits_ = career_.spirits;
+  bool trained_ = false;
+  int race_band_ = 0;
 };
 
 }  // namespace

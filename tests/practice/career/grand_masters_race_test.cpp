@@ -4,8 +4,10 @@
 #include "core/text/encoding.h"
 #include "practice/career/race_record.h"
 #include "practice/career/trainee.h"
+#include "practice/career/training.h"
 #include "practice/scenarios/grand_masters_races.h"
 #include "practice/support/game_fixture.h"
+#include "practice/world/goddesses.h"
 
 namespace velmor::practice {
 namespace {
@@ -171,6 +173,87 @@ TEST_F(GrandMastersRace, ARacePaysFansByTheReplayAndTheRewardCellOfItsPlace) {
     for (int stat = 0; stat < kStatCount; ++stat) raised += career().stats[stat] > before[stat];
     EXPECT_EQ(raised, cell.stats_raised) << goal;
   }
+}
+
+class GrandMastersSpirits : public GameTest {
+ protected:
+  Career& career() { return *account.career; }
+  SpiritState& spirits() { return career().spirits; }
+  DynValue venus() { return player.send("load_career")["venus_data_set"]; }
+
+  // Trains speed at full energy, so that it succeeds.
+  void train_speed() {
+    play_to(career().turn);
+    career().energy = career().max_energy;
+    ASSERT_EQ(ask("exec_command", DynObject{{"command_type", 1},
+                                            {"command_id", training_command(career(), kSpeed)},
+                                            {"command_group_id", 0},
+                                            {"current_vital", career().energy}})
+                  .code,
+              kSuccess);
+  }
+};
+
+TEST_F(GrandMastersSpirits, CommandsOfferSpiritsOfTheSixKindsAndATrainingLeavesItsOwnInALeaf) {
+  player.start(kGrandMasters);
+  EXPECT_TRUE(venus()["venus_chara_command_info_array"].items().empty());  // turn 1
+  play_to(3);
+  const DynValue offers = venus()["venus_chara_command_info_array"];
+  ASSERT_FALSE(offers.items().empty());
+  DynValue speed;
+  for (const DynValue& offer : offers.items()) {
+    const int id = py_int(offer["spirit_id"]);
+    EXPECT_TRUE(is_basic_spirit(id)) << id;
+    if (offer["command_type"] == 1 && offer["command_id"] == kTrainingCommands[kSpeed]) {
+      speed = offer;
+    }
+  }
+  ASSERT_FALSE(speed.is_null());
+  train_speed();
+  const int copies = speed["is_boost"] == 1 ? 2 : 1;
+  const int spirit = py_int(speed["spirit_id"]);
+  EXPECT_EQ(spirits().tree[1], spirit);
+  EXPECT_EQ(spirits().tree_groups[1], spirit_effect_group(spirit, kLeaf));
+  EXPECT_EQ(spirits().tree[2], copies == 2 ? spirit : 0);
+}
+
+TEST_F(GrandMastersSpirits, AFullTreeMergesUpToItsGoddessWhoseWisdomOpensHerWindow) {
+  player.start(kGrandMasters);
+  play_to(5);
+  // Seven blue leaves, and the eighth from the next training, whatever its colour: the top takes
+  // the colour held most.
+  const int blue = spirit_id_of(1, 2);
+  for (size_t leaf = 1; leaf < 8; ++leaf) {
+    spirits().tree[leaf] = blue;
+    spirits().tree_groups[leaf] = spirit_effect_group(blue, kLeaf);
+  }
+  spirits().tree[8] = blue;
+  spirits().tree[7] = 0;
+  // A held top stops the offers, so the eighth leaf comes from a tree that was short of one.
+  train_speed();
+  ASSERT_NE(spirits().tree[7], 0) << "the training offered no spirit";
+  for (size_t node = kFirstNode; node < kWisdomSlot; ++node) {
+    EXPECT_TRUE(is_basic_spirit(spirits().tree[node])) << node;
+    EXPECT_NE(spirits().tree_groups[node], 0) << node;
+  }
+  ASSERT_EQ(spirits().tree[kWisdomSlot], kFirstGoddessId + 1);
+  EXPECT_TRUE(venus()["venus_chara_command_info_array"].items().empty());
+
+  play_to(career().turn);
+  const int mood = career().mood;
+  ASSERT_EQ(ask("spirit_use").code, kSuccess);
+  EXPECT_EQ(spirits().levels[1], 1);
+  EXPECT_EQ(career().mood, std::min(mood + 1, kBestMood));
+  EXPECT_EQ(spirits().tree, (std::array<int, kSpiritSlots>{}));
+  const DynValue windows = venus()["venus_spirit_active_effect_info_array"];
+  ASSERT_EQ(windows.size(), 1U);
+  EXPECT_EQ(windows[0]["effect_group_id"], 411);
+  EXPECT_EQ(py_int(windows[0]["end_turn"]) - py_int(windows[0]["begin_turn"]) + 1, kWindowTurns[0]);
+
+  // No second wisdom while her window is open, nor without a goddess at the top.
+  EXPECT_EQ(ask("spirit_use").code, kIllegalRequest);
+  spirits().tree[kWisdomSlot] = kFirstGoddessId;
+  EXPECT_EQ(ask("spirit_use").code, kIllegalRequest);
 }
 
 }  // namespace

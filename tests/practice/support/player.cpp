@@ -1,10 +1,13 @@
 #include "practice/support/player.h"
 
+#include "practice/world/goddesses.h"
+
 #include <algorithm>
 
 #include "core/ranges.h"
 #include "practice/career/commands.h"
 #include "practice/career/skill_shop.h"
+#include "practice/world/goddesses.h"
 
 namespace velmor::practice {
 namespace {
@@ -109,10 +112,20 @@ void Player::answer_event() {
                        {"choice_number", options == 0 ? 0 : dice_.below(options) + 1}});
 }
 
+// A goddess waits at the top of the tree, and no window of hers is open.
+bool Player::wisdom_ready() const {
+  const SpiritState& spirits = career().spirits;
+  const int turn = career().turn;
+  return is_goddess(spirits.tree[kWisdomSlot]) &&
+         std::ranges::none_of(spirits.windows, [&](const GoddessWindow& window) {
+           return window.begin_turn <= turn && turn <= window.end_turn;
+         });
+}
+
 void Player::play_home() {
   take_lessons();
   shop();
-  if (career().spirits.fragments.size() == 8) send("spirit_use");
+  if (wisdom_ready()) send("spirit_use");
   const DynValue command = best_command();
   const int race = wanted_race();
   if (race != 0 && (style_ == PlayStyle::Sensible || command.is_null() || dice_.percent(12))) {
