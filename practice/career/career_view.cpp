@@ -129,7 +129,7 @@ DynValue event_view(const World& world, const PendingEvent& event) {
   const Story& story = world.stories.at(event.story_id);
   DynArray choices;
   while (choices.size() < story.options.size()) {
-    choices.push_back(DynObject{{"select_index", choices.size() + 1}});
+    choices.push_back(DynObject{{"select_index", story.first_option + std::ssize(choices)}});
   }
   const SupportCard* card = find_in(world.supports, story.support_card_id);
   return DynObject{{"event_id", event.event_id},

@@ -62,6 +62,8 @@ class Scenario {
   // On top of the common yield of a facility.
   virtual Yield training_bonus(int /*facility*/, const Yield& /*common*/) const { return {}; }
   virtual bool prevents_failure() const { return false; }
+  // The story that follows a failed training, after its common losses; `rate` in percent.
+  virtual int failure_story(int /*facility*/, int /*rate*/) { return kFailedTrainingStory; }
   // Only after a training that succeeded.
   virtual void after_training(int /*facility*/) {}
   // After any command that uses up the turn, a race included.
@@ -81,6 +83,9 @@ class Scenario {
   // Whether the race just lost may be run again.
   virtual bool allows_continue() const { return true; }
   virtual bool allows_style_change() const { return true; }
+
+  // After the gains of the option chosen, 0 for an event without options.
+  virtual void after_event(int /*story_id*/, int /*choice*/) {}
 
   // The screen on which this turn's command is followed by something of the scenario's own.
   virtual std::optional<Screen> interlude() const { return std::nullopt; }

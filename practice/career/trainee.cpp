@@ -98,8 +98,10 @@ void apply_gain(Play& play, const Gain& gain) {
   }
 }
 
-void raise_event(Career& career, int story_id) {
-  career.events.push_back({kFirstEventId + ++career.events_raised, story_id});
+void raise_event(Career& career, int story_id, int event_id) {
+  ++career.events_raised;
+  career.events.push_back(
+      {event_id != 0 ? event_id : kFirstEventId + career.events_raised, story_id});
 }
 
 }  // namespace velmor::practice

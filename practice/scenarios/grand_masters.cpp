@@ -42,6 +42,26 @@ constexpr std::array<std::array<bool, kOfferedKinds>, kStatCount> kPreferredKind
 constexpr int kPreferredWeight = 319;
 constexpr int kPlainWeight = 100;
 constexpr int kWitsFacility = 4;
+// A training fails badly, at a failure rate of 20% or more, this often: rate × 0.00658 + 0.0529.
+constexpr int kLeastRateForBadFailure = 20;
+constexpr double kBadFailurePerPercent = 0.00658;
+constexpr double kBadFailureBase = 0.0529;
+constexpr int kBadFailureLoss = 10;
+constexpr int kBadFailureMood = 2;
+// After a race that was no goal a story of its place follows this often, in percent.
+constexpr int kPostRaceStoryChance = 50;
+// The pal who invites the trainee along tells her story on about half her trainings together.
+constexpr int kInvitationChance = 47;
+// At the blessing, a goddess of this level or more gives her gift beside her hint.
+constexpr int kGiftLevel = 4;
+constexpr int kGiftStats = 10;
+constexpr int kGiftSkillPoints = 40;
+// The scenario's two staff, who stand on a training now and then and grow fond of the trainee.
+constexpr std::array<int, 2> kStaffIds{102, 103};
+constexpr int kStaffPresence = 60;
+constexpr int kMaxStaffBond = 100;
+constexpr int kFirstStaffTurn = 2;
+
 // Yellow's window lifts a training by this much for each partner on it, red's every training.
 constexpr int kRedWindowTrainingPercent = 30;
 constexpr int kYellowWindowPartnerPercent = 25;
@@ -65,7 +85,33 @@ class GrandMasters final : public Scenario {
  public:
   using Scenario::Scenario;
 
-  void begin_turn() override { deal_offers(); }
+  void begin_turn() override {
+    place_staff();
+    deal_offers();
+    if (career_.turn == kBlessingTurn) raise_event(career_, kBlessingStory, kBlessingStory);
+  }
+
+  int failure_story(int facility, int rate) override {
+    const bool bad =
+        rate >= kLeastRateForBadFailure &&
+        career_.dice.uniform() < std::min(1.0, rate * kBadFailurePerPercent + kBadFailureBase);
+    if (bad) {
+      for (const int stat : drawn_stats(3)) {
+        if (stat != facility) change_stat(career_, stat, -kBadFailureLoss);
+      }
+      change_mood(career_, -kBadFailureMood);
+    }
+    if (is_camp(career_.turn)) return kCampFailureStory + (bad ? 1 : 0);
+    return trainee_story_id(chara_of_card(career_.card_id),
+                            bad ? kTrainingFailedBadlyKind : kTrainingFailedKind);
+  }
+
+  void after_event(int story_id, int choice) override {
+    if (story_id != kBlessingStory || choice < 1 || choice > kGoddessCount) return;
+    if (spirits_.levels[static_cast<size_t>(choice - 1)] < kGiftLevel) return;
+    change_all_stats(career_, kGiftStats);
+    career_.skill_points += kGiftSkillPoints;
+  }
 
   // The goddesses' levels and the spirits of the tree raise what a training gives; red's window
   // lifts every training, yellow's those with company.
@@ -90,6 +136,8 @@ class GrandMasters final : public Scenario {
 
   void after_training(int facility) override {
     trained_ = true;
+    train_with_staff(facility);
+    invite_along(facility);
     for (const Partner& partner : career_.partners) {
       if (!is_active(kBlue) || partner.facility != facility) continue;
       take_hint(play_, partner);
@@ -97,9 +145,13 @@ class GrandMasters final : public Scenario {
     }
   }
 
-  void after_race(int /*place*/) override {
+  void after_race(int place) override {
     // A race in which her skills fired leaves its spirit behind.
     race_band_ = activation_band(static_cast<int>(activated_skills(play_).size()));
+    if (play_.race_goal() || career_.turn >= kLastTurn) return;
+    if (!career_.dice.percent(kPostRaceStoryChance)) return;
+    const int kind = place == 1 ? kRaceWonKind : place <= 5 ? kRacePlacedKind : kRaceLostKind;
+    raise_event(career_, trainee_story_id(chara_of_card(career_.card_id), kind));
   }
 
   void after_command(int command_id) override {
@@ -213,10 +265,88 @@ class GrandMasters final : public Scenario {
       if (career_.running) describe_race(play_, data);
     }
     reply.set("venus_data_set", std::move(data));
+    describe_staff(reply);
+    describe_blessing(reply);
   }
 
  private:
   int race_bonus_percent() const { return play_.deck_effect(SupportEffect::RaceBonus); }
+
+  void place_staff() {
+    for (int& facility : spirits_.staff_facilities) {
+      const bool present = career_.turn >= kFirstStaffTurn && career_.dice.percent(kStaffPresence);
+      facility = present ? career_.dice.below(kStatCount) : kNowhere;
+    }
+  }
+
+  // Training beside the first of the staff earns skill points, beside the second the stat; the
+  // fonder each is, the more.
+  void train_with_staff(int facility) {
+    for (size_t staff = 0; staff < kStaffIds.size(); ++staff) {
+      if (spirits_.staff_facilities[staff] != facility) continue;
+      int& bond = spirits_.staff_bonds[staff];
+      const int fond = has_condition(career_, kCharming) ? 2 : 0;
+      bond = std::min(kMaxStaffBond, bond + 2 + fond);
+      const int gain = 2 + (bond >= 40) + (bond >= 70) + (bond >= 90);
+      if (staff == 0) {
+        career_.skill_points += gain;
+      } else {
+        change_stat(career_, facility, gain);
+      }
+      bond = std::min(kMaxStaffBond, bond + (staff == 0 ? 5 : 7) + fond);
+    }
+  }
+
+  void invite_along(int facility) {
+    for (Partner& partner : career_.partners) {
+      if (partner.card_id != kChainPalCard || partner.facility != facility ||
+          partner.stories_told < 1 || !career_.dice.percent(kInvitationChance)) {
+        continue;
+      }
+      raise_event(career_, support_story_id(kChainPalCard, kChainStoryNumber));
+    }
+  }
+
+  // The staff stand on the trainings beside the deck's cards, and keep their bonds with the cards'.
+  void describe_staff(DynValue& reply) const {
+    DynValue& bonds = reply.slot("chara_info").slot("evaluation_info_array");
+    for (size_t staff = 0; staff < kStaffIds.size(); ++staff) {
+      bonds.push(DynObject{{"target_id", kStaffIds[staff]},
+                           {"training_partner_id", kStaffIds[staff]},
+                           {"evaluation", spirits_.staff_bonds[staff]},
+                           {"is_outing", 0},
+                           {"story_step", 0},
+                           {"is_appear", 1},
+                           {"group_outing_info_array", DynArray{}}});
+    }
+    DynArray* commands = reply.slot("home_info").slot("command_info_array").as_array();
+    if (!commands) return;
+    for (DynValue& command : *commands) {
+      if (command["command_type"] != static_cast<int>(CommandType::Training)) continue;
+      const std::optional<int> facility =
+          facility_of_command(static_cast<int>(command["command_id"].as_int().value_or(0)));
+      for (size_t staff = 0; staff < kStaffIds.size(); ++staff) {
+        if (facility && spirits_.staff_facilities[staff] == *facility) {
+          command.slot("training_partner_array").push(kStaffIds[staff]);
+        }
+      }
+    }
+  }
+
+  // Each goddess offers her gift once she is of its level, else her hint.
+  void describe_blessing(DynValue& reply) const {
+    DynArray* events = reply.slot("unchecked_event_array").as_array();
+    if (!events) return;
+    for (DynValue& event : *events) {
+      if (event["event_id"] != kBlessingStory) continue;
+      DynArray* choices = event.slot("event_contents_info").slot("choice_array").as_array();
+      for (size_t goddess = 0; choices && goddess < choices->size(); ++goddess) {
+        const bool gift = spirits_.levels[goddess] >= kGiftLevel;
+        (*choices)[goddess].set("gain_select_id_index",
+                                static_cast<int>(2 * goddess + (gift ? 1 : 2)));
+      }
+    }
+  }
   int boosted(int value) const { return is_active(kRed) ? value * kRedWindowPercent / 100 : value; }
 
   // The first `count` of the five stats in an order drawn by partial shuffle.

@@ -108,8 +108,14 @@ struct SpiritState {
   std::array<int, 3> levels{};
   std::vector<GoddessWindow> windows;
   std::vector<int> race_places;
+  // The facility where each of the two staff stands this turn, and their bonds.
+  std::array<int, 2> staff_facilities{kNowhere, kNowhere};
+  std::array<int, 2> staff_bonds{};
 
-  auto fields() { return std::tie(tree, tree_groups, offers, levels, windows, race_places); }
+  auto fields() {
+    return std::tie(tree, tree_groups, offers, levels, windows, race_places, staff_facilities,
+                    staff_bonds);
+  }
 };
 
 }  // namespace velmor::practice

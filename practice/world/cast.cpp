@@ -22,8 +22,15 @@ constexpr std::string_view kRunnerNames[] = {
     "Jasper Mazurka"};
 
 constexpr int kFirstPal = 9001;
-constexpr std::string_view kPalNames[] = {"Coach Odile Varn", "Farrier Tobin Ashe",
-                                          "Doctor Mirel Oake"};
+constexpr std::string_view kPalNames[] = {"Coach Odile Varn",   "Farrier Tobin Ashe",
+                                          "Doctor Mirel Oake",  "Groom Petra Wylde",
+                                          "Scout Lennart Hale", "Trainer Ines Caddow"};
+// Three more SSR pals, each of her own character: how many outings she goes on, by card.
+struct ExtraPal {
+  int card_id;
+  int outings;
+};
+constexpr std::array<ExtraPal, 3> kExtraPals{{{30067, 5}, {30081, 7}, {30137, 5}}};
 constexpr int kGroupCharacter = 9051;
 constexpr std::array kGroupMembers{1016, 1030, 1035};
 
@@ -221,6 +228,14 @@ void add_supports(World& world) {
     }
     add(make_companion_card(rarity, SupportKind::Pal));
     add(make_companion_card(rarity, SupportKind::Group));
+  }
+  int chara_id = kFirstPal + 3;
+  for (const ExtraPal& pal : kExtraPals) {
+    SupportCard card = make_companion_card(3, SupportKind::Pal);
+    card.id = pal.card_id;
+    card.chara_id = chara_id++;
+    card.outings = pal.outings;
+    add(std::move(card));
   }
 }
 

@@ -228,10 +228,38 @@ struct Story {
   int chara_id = 0;
   int scenario_id = 0;
   std::vector<StoryOption> options;
+  int first_option = 1;  // the number of the first option; those before it are closed
+  bool dated = true;     // false for one that only a rule of play raises, never the calendar
 };
 constexpr int kHintStory = 400000001;
 constexpr int kFailedTrainingStory = 400000002;
 constexpr int kInheritanceStory = 400000003;
+
+// A trainee's story is numbered by her character and its kind: the random ones from 501, those
+// after a race by its place (708 a win, 709 a place, 710 the rest) and those of a failed training
+// in Grand Masters (713, 714 when it failed badly); a summer camp has failure stories of its own.
+constexpr int trainee_story_id(int chara_id, int kind) {
+  return 500000000 + chara_id * 1000 + kind;
+}
+enum TraineeStoryKind : int {
+  kFirstRandomKind = 501,
+  kRaceWonKind = 708,
+  kRacePlacedKind = 709,
+  kRaceLostKind = 710,
+  kTrainingFailedKind = 713,
+  kTrainingFailedBadlyKind = 714
+};
+constexpr int kCampFailureStory = 400000043;  // and one more when it failed badly
+// The goddesses' blessing at the end of Grand Masters, its event numbered as its story.
+constexpr int kBlessingStory = 205023;
+constexpr int kBlessingTurn = 77;
+// A support card's story is numbered by the card; the pal who invites the trainee along on her
+// training tells her third one then.
+constexpr int support_story_id(int card_id, int number) {
+  return 800000000 + card_id * 1000 + number;
+}
+constexpr int kChainPalCard = 30137;
+constexpr int kChainStoryNumber = 3;
 
 // Grand Live pays for its lessons in five kinds of token.
 constexpr int kTokenCount = 5;

@@ -1,4 +1,5 @@
 #include <bit>
+#include <set>
 
 #include "core/archive/compression.h"
 #include "core/text/encoding.h"
@@ -254,6 +255,102 @@ TEST_F(GrandMastersSpirits, AFullTreeMergesUpToItsGoddessWhoseWisdomOpensHerWind
   EXPECT_EQ(ask("spirit_use").code, kIllegalRequest);
   spirits().tree[kWisdomSlot] = kFirstGoddessId;
   EXPECT_EQ(ask("spirit_use").code, kIllegalRequest);
+}
+
+class GrandMastersStories : public GrandMastersSpirits {
+ protected:
+  const DynValue& waiting(const DynValue& data) { return data["unchecked_event_array"][0]; }
+  int chara() { return chara_of_card(career().card_id); }
+};
+
+TEST_F(GrandMastersStories, AFailedTrainingTellsTheTraineesFailureStoryOrTheCampsOne) {
+  player.start(kGrandMasters);
+  for (const int turn : {5, 38}) {
+    play_to(turn);
+    career().energy = 0;
+    DynValue reply;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      const Career before = career();
+      reply = ask("exec_command", DynObject{{"command_type", 1},
+                                            {"command_id", training_command(career(), kSpeed)},
+                                            {"command_group_id", 0},
+                                            {"current_vital", 0}})
+                  .data;
+      if (py_int(reply["command_result"]["result_state"]) == 1) break;
+      account.career = before;
+      ++account.career->dice.state;  // another throw of the dice, until it fails
+    }
+    ASSERT_EQ(py_int(reply["command_result"]["result_state"]), 1) << turn;
+    const i64 story = py_int(waiting(reply)["story_id"]);
+    if (turn == 38) {
+      EXPECT_TRUE(story == kCampFailureStory || story == kCampFailureStory + 1) << story;
+    } else {
+      EXPECT_TRUE(story == trainee_story_id(chara(), kTrainingFailedKind) ||
+                  story == trainee_story_id(chara(), kTrainingFailedBadlyKind))
+          << story;
+    }
+    player.play_until([](const Career& career) { return career.events.empty(); });
+  }
+}
+
+TEST_F(GrandMastersStories, TheBlessingOffersEachGoddesssGiftOnceSheIsOfItsLevel) {
+  start_champion(kGrandMasters);
+  play_to(kBlessingTurn - 1);
+  spirits().levels = {4, 1, 0};
+  player.play_until([](const Career& career) { return career.turn == kBlessingTurn; });
+  const DynValue data = player.send("load_career");
+  const DynValue& blessing = waiting(data);
+  ASSERT_EQ(blessing["event_id"], kBlessingStory);
+  std::vector<i64> codes;
+  for (const DynValue& choice : blessing["event_contents_info"]["choice_array"].items()) {
+    codes.push_back(py_int(choice["gain_select_id_index"]));
+  }
+  EXPECT_EQ(codes, (std::vector<i64>{1, 4, 6}));
+  const Stats before = career().stats;
+  ASSERT_EQ(ask("check_event", DynObject{{"event_id", kBlessingStory}, {"choice_number", 1}}).code,
+            kSuccess);
+  EXPECT_EQ(career().stats[kSpeed],
+            std::min(before[kSpeed] + softened_gain(before[kSpeed], 10), kGrandMastersStatCap));
+}
+
+TEST_F(GrandMastersStories, ThePalsInvitationKeepsItsFirstOptionClosed) {
+  player.start(kGrandMasters);
+  play_to(5);
+  raise_event(career(), support_story_id(kChainPalCard, kChainStoryNumber));
+  const DynValue data = player.send("load_career");
+  std::vector<i64> offered;
+  for (const DynValue& choice : waiting(data)["event_contents_info"]["choice_array"].items()) {
+    offered.push_back(py_int(choice["select_index"]));
+  }
+  EXPECT_EQ(offered, (std::vector<i64>{2, 3}));
+  const DynValue event_id = waiting(data)["event_id"];
+  EXPECT_EQ(ask("check_event", DynObject{{"event_id", event_id}, {"choice_number", 1}}).code,
+            kIllegalRequest);
+  const int speed = career().stats[kSpeed];
+  ASSERT_EQ(ask("check_event", DynObject{{"event_id", event_id}, {"choice_number", 2}}).code,
+            kSuccess);
+  EXPECT_EQ(career().stats[kSpeed], speed + 4);
+}
+
+TEST_F(GrandMastersStories, TheStaffStandOnTrainingsAndKeepTheirBondsBesideTheCards) {
+  player.start(kGrandMasters);
+  std::set<i64> seen;
+  for (int turn = 3; turn < 12 && seen.size() < 2; ++turn) {
+    play_to(turn);
+    const DynValue data = player.send("load_career");
+    for (const DynValue& command : data["home_info"]["command_info_array"].items()) {
+      for (const DynValue& partner : command["training_partner_array"].items()) {
+        if (py_int(partner) > 100) seen.insert(py_int(partner));
+      }
+    }
+    std::set<i64> bonds;
+    for (const DynValue& bond : data["chara_info"]["evaluation_info_array"].items()) {
+      bonds.insert(py_int(bond["target_id"]));
+    }
+    EXPECT_TRUE(bonds.contains(102) && bonds.contains(103));
+    player.play_until([&](const Career& career) { return career.turn > turn; });
+  }
+  EXPECT_EQ(seen, (std::set<i64>{102, 103}));
 }
 
 }  // namespace
