@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -336,7 +337,8 @@ constexpr int talent_shoes_cost(int level) { return 5 * (level - 1); }
 constexpr int talent_money_cost(int level) { return 2000 * (level - 1); }
 
 struct World {
-  std::uint64_t seed = 0;
+  std::uint64_t seed = 0;        // of the accounts, the lenders and every throw of the dice
+  std::uint64_t world_seed = 0;  // of the master data: the relations between characters
   std::map<int, Character> characters;
   std::map<int, TraineeCard> trainees;
   std::map<int, SupportCard> supports;
@@ -356,8 +358,9 @@ struct World {
   const Race& race_of(const Goal& goal, int division) const;
 };
 
-// Only the relations between characters depend on the seed; no shipped table reads them.
-World make_world(std::uint64_t seed);
+// Only the relations between characters depend on the world's seed; no shipped table reads them.
+// The seed of play is the world's unless given.
+World make_world(std::uint64_t world_seed, std::optional<std::uint64_t> seed = std::nullopt);
 
 // A spark's id ends in its stars, 1 to 3.
 constexpr int kMaxStars = 3;
