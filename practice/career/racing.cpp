@@ -1,6 +1,7 @@
 #include "practice/career/racing.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 #include "core/ranges.h"
@@ -24,6 +25,7 @@ constexpr std::array<Stats, kDivisionCount> kStatShares{{{40, 8, 27, 10, 15},
 // The share of her strength that a runner keeps, by aptitude grade from G to S.
 constexpr std::array kAptitudeShares{45, 55, 66, 77, 86, 94, 100, 104};
 constexpr int kRaceEnergy = 15;
+constexpr u64 kRandomRaceDraw = 0x52414345;
 constexpr int kFreeContinue = 1;
 constexpr int kClockContinue = 2;
 
@@ -57,6 +59,12 @@ int skill_strength(const Play& play, int division) {
   return grades / 50;
 }
 
+bool holds(const Career& career, const Race& race) {
+  return std::ranges::any_of(career.drawn_races, [&](const DrawnRace& drawn) {
+    return drawn.program_id == race.program_id && race.held_on(drawn.turn);
+  });
+}
+
 const Race& offered_race(const Play& play) {
   const std::vector<const Race*> offered = offered_races(play);
   const auto race = std::ranges::find(offered, play.call.number("program_id"), &Race::program_id);
@@ -67,6 +75,17 @@ const Race& offered_race(const Play& play) {
 
 }  // namespace
 
+std::vector<DrawnRace> draw_random_races(const World& world, const Dice& career_dice) {
+  Dice dice = career_dice.fork(kRandomRaceDraw);
+  std::map<std::pair<int, int>, std::vector<int>> groups;  // programs by turn and random group
+  for (const auto& [id, race] : world.races) {
+    if (race.random_group != 0) groups[{race.turn, race.random_group}].push_back(id);
+  }
+  std::vector<DrawnRace> drawn;
+  for (const auto& [key, programs] : groups) drawn.push_back({key.first, dice.pick(programs)});
+  return drawn;
+}
+
 std::vector<const Race*> offered_races(const Play& play) {
   const Career& career = play.career;
   if (const auto goal = play.race_goal()) return {&play.world.race_of(*goal, play.division())};
@@ -74,7 +93,8 @@ std::vector<const Race*> offered_races(const Play& play) {
   const bool maiden = year_of(career.turn) == 1 && !has_won(career);
   std::vector<const Race*> offered;
   for (const auto& [id, race] : play.world.races) {
-    if (race.group_id == 0 && race.held_on(career.turn) && (race.grade == kMaiden) == maiden) {
+    if (race.group_id == 0 && race.held_on(career.turn) && (race.grade == kMaiden) == maiden &&
+        (race.random_group == 0 || holds(career, race))) {
       offered.push_back(&race);
     }
   }

@@ -5,6 +5,9 @@
 
 namespace velmor::practice {
 
+// The race of each random group that a career holds, by its dice.
+std::vector<DrawnRace> draw_random_races(const World& world, const Dice& career_dice);
+
 // Also those that need more fans than the trainee has.
 std::vector<const Race*> offered_races(const Play& play);
 

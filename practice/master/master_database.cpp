@@ -301,7 +301,8 @@ class MasterBuilder {
             {"grade_rate_id", race.grade},
             {"need_fan_count", race.need_fans},
             {"fan_set_id", race_id},
-            {"reward_set_id", race.grade}});
+            {"reward_set_id", race.grade},
+            {"random_group", race.random_group}});
     insert("race_instance", {{"id", race.instance_id}, {"race_id", race_id}});
     insert("race", {{"id", race_id},
                     {"grade", race.grade},

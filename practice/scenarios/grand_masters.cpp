@@ -46,7 +46,8 @@ constexpr int kWitsFacility = 4;
 constexpr int kLeastRateForBadFailure = 20;
 constexpr double kBadFailurePerPercent = 0.00658;
 constexpr double kBadFailureBase = 0.0529;
-constexpr int kBadFailureLoss = 10;
+constexpr int kBadFailureLoss = 10;  // of two stats beside the trained one
+constexpr int kBadFailureStats = 2;
 constexpr int kBadFailureMood = 2;
 // After a race that was no goal a story of its place follows this often, in percent.
 constexpr int kPostRaceStoryChance = 50;
@@ -96,8 +97,11 @@ class GrandMasters final : public Scenario {
         rate >= kLeastRateForBadFailure &&
         career_.dice.uniform() < std::min(1.0, rate * kBadFailurePerPercent + kBadFailureBase);
     if (bad) {
-      for (const int stat : drawn_stats(3)) {
-        if (stat != facility) change_stat(career_, stat, -kBadFailureLoss);
+      int lost = 0;
+      for (const int stat : drawn_stats(kStatCount)) {
+        if (stat == facility || lost == kBadFailureStats) continue;
+        change_stat(career_, stat, -kBadFailureLoss);
+        ++lost;
       }
       change_mood(career_, -kBadFailureMood);
     }

@@ -25,12 +25,8 @@ constexpr int kFirstPal = 9001;
 constexpr std::string_view kPalNames[] = {"Coach Odile Varn",   "Farrier Tobin Ashe",
                                           "Doctor Mirel Oake",  "Groom Petra Wylde",
                                           "Scout Lennart Hale", "Trainer Ines Caddow"};
-// Three more SSR pals, each of her own character: how many outings she goes on, by card.
-struct ExtraPal {
-  int card_id;
-  int outings;
-};
-constexpr std::array<ExtraPal, 3> kExtraPals{{{30067, 5}, {30081, 7}, {30137, 5}}};
+// How many outings each of the story pals goes on, in the order of their cards.
+constexpr std::array<int, kStoryPals.size()> kStoryPalOutings{5, 7, 5};
 constexpr int kGroupCharacter = 9051;
 constexpr std::array kGroupMembers{1016, 1030, 1035};
 
@@ -229,12 +225,11 @@ void add_supports(World& world) {
     add(make_companion_card(rarity, SupportKind::Pal));
     add(make_companion_card(rarity, SupportKind::Group));
   }
-  int chara_id = kFirstPal + 3;
-  for (const ExtraPal& pal : kExtraPals) {
+  for (size_t pal = 0; pal < kStoryPals.size(); ++pal) {
     SupportCard card = make_companion_card(3, SupportKind::Pal);
-    card.id = pal.card_id;
-    card.chara_id = chara_id++;
-    card.outings = pal.outings;
+    card.id = kStoryPals[pal];
+    card.chara_id = kFirstPal + 3 + static_cast<int>(pal);
+    card.outings = kStoryPalOutings[pal];
     add(std::move(card));
   }
 }

@@ -171,6 +171,8 @@ struct Race {
   int winner_fans = 0;
   int saddle_id = 0;  // the trophy of a graded race
   int group_id = 0;   // shared by the five divisions of a debut or of a finale round
+  // Shared by the races of one meeting of which each career holds one, drawn at its start.
+  int random_group = 0;
 
   bool held_on(int career_turn) const;
   int fans_for(int place) const;
@@ -260,6 +262,11 @@ constexpr int support_story_id(int card_id, int number) {
   return 800000000 + card_id * 1000 + number;
 }
 constexpr int kChainPalCard = 30137;
+// The SSR pals whose stories Grand Masters tells, beside the first pal of each rarity.
+constexpr std::array<int, 3> kStoryPals{30067, 30081, 30137};
+constexpr bool is_story_pal(int card_id) {
+  return card_id == kStoryPals[0] || card_id == kStoryPals[1] || card_id == kStoryPals[2];
+}
 constexpr int kChainStoryNumber = 3;
 
 // Grand Live pays for its lessons in five kinds of token.

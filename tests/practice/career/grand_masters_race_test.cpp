@@ -1,4 +1,5 @@
 #include <bit>
+#include <map>
 #include <set>
 
 #include "core/archive/compression.h"
@@ -174,6 +175,42 @@ TEST_F(GrandMastersRace, ARacePaysFansByTheReplayAndTheRewardCellOfItsPlace) {
     for (int stat = 0; stat < kStatCount; ++stat) raised += career().stats[stat] > before[stat];
     EXPECT_EQ(raised, cell.stats_raised) << goal;
   }
+}
+
+TEST_F(GrandMastersRace, TheStartDrawsOneRaceOfEachRandomGroupAndOnlyThatOneIsOffered) {
+  const DynValue started = ask("career_start", start_arguments(game, kGrandMasters)).data;
+  career().stats.fill(kStatCap);  // so that she meets every goal on the way
+  player.send("load_career");
+  const std::vector<DrawnRace> drawn = career().drawn_races;
+  const DynValue listed = started["single_mode_start_common"]["race_random_program_array"];
+  ASSERT_EQ(listed.size(), drawn.size());
+  for (size_t index = 0; index < drawn.size(); ++index) {
+    EXPECT_EQ(listed[index]["turn"], drawn[index].turn);
+    EXPECT_EQ(listed[index]["program_id"], drawn[index].program_id);
+  }
+  int checked = 0;
+  std::map<int, std::vector<int>> groups;  // programs by turn
+  for (const auto& [id, race] : game.world().races) {
+    if (race.random_group != 0) groups[race.turn].push_back(id);
+  }
+  EXPECT_EQ(drawn.size(), groups.size());
+  for (const DrawnRace& race : drawn) {
+    play_to(race.turn);
+    const std::vector<Goal> goals = game.world().goals_of(career().card_id, kGrandMasters);
+    const bool goal_turn = std::ranges::any_of(goals, [&](const Goal& goal) {
+      return goal.turn == race.turn && goal.kind == GoalKind::Race;
+    });
+    if (career().turn != race.turn || goal_turn) continue;  // a goal's turn offers the goal alone
+    ++checked;
+    std::set<i64> offered;
+    for (const DynValue& row : player.send("load_career")["race_condition_array"].items()) {
+      offered.insert(py_int(row["program_id"]));
+    }
+    for (const int program : groups.at(race.turn)) {
+      EXPECT_EQ(offered.contains(program), program == race.program_id) << race.turn;
+    }
+  }
+  EXPECT_GE(checked, 3);
 }
 
 class GrandMastersSpirits : public GameTest {
