@@ -26,7 +26,7 @@ DynValue preview_event(Call& call) {
                                 {"effect_value_0", gain.subject},
                                 {"effect_value_1", gain.amount}});
     }
-    rows.push_back(DynObject{{"select_index", story.first_option + std::ssize(rows)},
+    rows.push_back(DynObject{{"select_index", play.scenario->option_number(story, rows.size())},
                              {"gain_param_array", std::move(gains)}});
   }
   return DynObject{{"choice_reward_array", std::move(rows)}};
@@ -40,12 +40,15 @@ DynValue answer_event(Call& call) {
   const Story& story = waiting_story(play);
   require(call.number("current_turn") == play.career.turn, "the career is on another turn");
   const int choice = optional_argument(call.arguments, "choice_number");
-  const int option = choice - story.first_option;
-  require(story.options.empty() ? choice == 0 : option >= 0 && option < std::ssize(story.options),
+  size_t option = 0;
+  while (option < story.options.size() && play.scenario->option_number(story, option) != choice) {
+    ++option;
+  }
+  require(story.options.empty() ? choice == 0 : option < story.options.size(),
           "the event has no such option");
   play.career.events.erase(play.career.events.begin());
   if (choice > 0) {
-    for (const Gain& gain : story.options[static_cast<size_t>(option)]) apply_gain(play, gain);
+    for (const Gain& gain : story.options[option]) apply_gain(play, gain);
   }
   play.scenario->after_event(story.id, choice);
   return career_view(play);

@@ -84,6 +84,10 @@ class Scenario {
   virtual bool allows_continue() const { return true; }
   virtual bool allows_style_change() const { return true; }
 
+  // The number by which a story's option is shown and chosen.
+  virtual int option_number(const Story& story, size_t index) const {
+    return story.first_option + static_cast<int>(index);
+  }
   // After the gains of the option chosen, 0 for an event without options.
   virtual void after_event(int /*story_id*/, int /*choice*/) {}
 

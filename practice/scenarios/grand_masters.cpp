@@ -110,32 +110,20 @@ class GrandMasters final : public Scenario {
                             bad ? kTrainingFailedBadlyKind : kTrainingFailedKind);
   }
 
-  void after_event(int story_id, int choice) override {
-    if (story_id != kBlessingStory || choice < 1 || choice > kGoddessCount) return;
-    if (spirits_.levels[static_cast<size_t>(choice - 1)] < kGiftLevel) return;
-    change_all_stats(career_, kGiftStats);
-    career_.skill_points += kGiftSkillPoints;
+  // The blessing's options are numbered by what each goddess gives: 2 × goddess + 1 for her gift
+  // beside her hint, from the level of her gift, else + 2 for her hint alone.
+  int option_number(const Story& story, size_t index) const override {
+    if (story.id != kBlessingStory || index >= spirits_.levels.size()) {
+      return Scenario::option_number(story, index);
+    }
+    const bool gift = spirits_.levels[index] >= kGiftLevel;
+    return static_cast<int>(2 * index) + (gift ? 1 : 2);
   }
 
-  // The goddesses' levels and the spirits of the tree raise what a training gives; red's window
-  // lifts every training, yellow's those with company.
-  Yield training_bonus(int facility, const Yield& common) const override {
-    const std::array<int, kStatCount + 1> spirit = spirit_bonus();
-    const int percent = 100 + level_percent();
-    Yield bonus;
-    for (int stat = 0; stat < kStatCount; ++stat) {
-      if (common.stats[stat] == 0) continue;
-      bonus.stats[stat] = percent * (common.stats[stat] + spirit[stat]) / 100 - common.stats[stat];
-    }
-    bonus.skill_points =
-        percent * (common.skill_points + spirit[kStatCount]) / 100 - common.skill_points;
-    int window = is_active(kRed) ? kRedWindowTrainingPercent : 0;
-    for (const Partner& partner : career_.partners) {
-      if (is_active(kYellow) && partner.facility == facility) window += kYellowWindowPartnerPercent;
-    }
-    const Yield extra = common.percent(window);
-    for (int stat = 0; stat < kStatCount; ++stat) bonus.stats[stat] += extra.stats[stat];
-    return bonus;
+  void after_event(int story_id, int choice) override {
+    if (story_id != kBlessingStory || choice % 2 == 0) return;
+    change_all_stats(career_, kGiftStats);
+    career_.skill_points += kGiftSkillPoints;
   }
 
   void after_training(int facility) override {
@@ -345,9 +333,8 @@ class GrandMasters final : public Scenario {
       if (event["event_id"] != kBlessingStory) continue;
       DynArray* choices = event.slot("event_contents_info").slot("choice_array").as_array();
       for (size_t goddess = 0; choices && goddess < choices->size(); ++goddess) {
-        const bool gift = spirits_.levels[goddess] >= kGiftLevel;
         (*choices)[goddess].set("gain_select_id_index",
-                                static_cast<int>(2 * goddess + (gift ? 1 : 2)));
+                                option_number(world_.stories.at(kBlessingStory), goddess));
       }
     }
   }

@@ -344,6 +344,9 @@ TEST_F(GrandMastersStories, TheBlessingOffersEachGoddesssGiftOnceSheIsOfItsLevel
   }
   EXPECT_EQ(codes, (std::vector<i64>{1, 4, 6}));
   const Stats before = career().stats;
+  // The options are chosen by those numbers.
+  EXPECT_EQ(ask("check_event", DynObject{{"event_id", kBlessingStory}, {"choice_number", 2}}).code,
+            kIllegalRequest);
   ASSERT_EQ(ask("check_event", DynObject{{"event_id", kBlessingStory}, {"choice_number", 1}}).code,
             kSuccess);
   EXPECT_EQ(career().stats[kSpeed],

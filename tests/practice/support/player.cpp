@@ -107,9 +107,12 @@ void Player::step() {
 
 void Player::answer_event() {
   const DynValue event = state_["unchecked_event_array"].items().front();
-  const size_t options = event["event_contents_info"]["choice_array"].size();
-  send("check_event", {{"event_id", event["event_id"]},
-                       {"choice_number", options == 0 ? 0 : dice_.below(options) + 1}});
+  // An option is chosen by the number the event shows for it.
+  const DynValue& choices = event["event_contents_info"]["choice_array"];
+  const size_t options = choices.size();
+  const DynValue choice =
+      options == 0 ? DynValue(0) : choices[dice_.below(options)]["select_index"];
+  send("check_event", {{"event_id", event["event_id"]}, {"choice_number", choice}});
 }
 
 // A goddess waits at the top of the tree, and no window of hers is open.
