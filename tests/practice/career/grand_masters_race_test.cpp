@@ -208,6 +208,9 @@ TEST_F(GrandMastersRace, TheStartDrawsOneRaceOfEachRandomGroupAndOnlyThatOneIsOf
     }
     for (const int program : groups.at(race.turn)) {
       EXPECT_EQ(offered.contains(program), program == race.program_id) << race.turn;
+      if (program != race.program_id) {
+        EXPECT_EQ(ask("race_entry", DynObject{{"program_id", program}}).code, kIllegalRequest);
+      }
     }
   }
   EXPECT_GE(checked, 3);
