@@ -177,6 +177,24 @@ TEST_F(GrandMastersRace, ARacePaysFansByTheReplayAndTheRewardCellOfItsPlace) {
   }
 }
 
+TEST_F(GrandMastersRace, ALostRaceIsRunAgainUnlessItWasAGoalWhosePlaceWasMet) {
+  player.start(kGrandMasters);
+  play_to(kDebutTurn, Screen::RaceEntered);  // a debut counts whatever the place
+  career().stats.fill(1);
+  ask("race_start");
+  ASSERT_GT(career().running->place(), 1);
+  EXPECT_EQ(ask("race_continue", DynObject{{"continue_type", 1}}).code, kIllegalRequest);
+  player.play_until([](const Career& career) { return career.turn > kDebutTurn; });
+  play_to(kDebutTurn + 1);
+  const auto offered = player.send("load_career")["race_condition_array"].items();
+  ASSERT_FALSE(offered.empty());
+  ASSERT_EQ(ask("race_entry", DynObject{{"program_id", offered[0]["program_id"]}}).code, kSuccess);
+  career().stats.fill(1);
+  ask("race_start");
+  ASSERT_GT(career().running->place(), 1);
+  EXPECT_EQ(ask("race_continue", DynObject{{"continue_type", 1}}).code, kSuccess);
+}
+
 TEST_F(GrandMastersRace, TheStartDrawsOneRaceOfEachRandomGroupAndOnlyThatOneIsOffered) {
   const DynValue started = ask("career_start", start_arguments(game, kGrandMasters)).data;
   career().stats.fill(kStatCap);  // so that she meets every goal on the way
