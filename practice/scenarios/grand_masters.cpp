@@ -277,7 +277,7 @@ class GrandMasters final : public Scenario {
     for (size_t staff = 0; staff < kStaffIds.size(); ++staff) {
       if (spirits_.staff_facilities[staff] != facility) continue;
       int& bond = spirits_.staff_bonds[staff];
-      const int fond = has_condition(career_, kCharming) ? 2 : 0;
+      const int fond = has_condition(career_, kHotTopic) ? 2 : 0;
       bond = std::min(kMaxStaffBond, bond + 2 + fond);
       const int gain = 2 + (bond >= 40) + (bond >= 70) + (bond >= 90);
       if (staff == 0) {
