@@ -19,8 +19,8 @@ namespace velmor::practice {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: velmor-practice --home DIR [--port N] [--seed N] [--rate N] [--clock-anchor 'REAL "
-    "GAME']\n"
+    "usage: velmor-practice --home DIR [--port N] [--seed N] [--world-seed N] [--rate N] "
+    "[--clock-anchor 'REAL GAME']\n"
     "       velmor-practice --write-tables DIR";
 constexpr i64 kHighestPort = 65535;
 
@@ -29,6 +29,9 @@ struct Options {
   Path tables;
   int port = 0;
   u64 seed = 1;
+  // Of the master data, the seed's unless given, so that a fit, a training and a bench that play
+  // with seeds of their own stay in one world.
+  std::optional<u64> world_seed;
   double rate = 1;
   // Where the sped-up time stands, so that it goes on across restarts; by default from now.
   std::optional<ClockAnchor> anchor;
@@ -57,6 +60,9 @@ Options read_options(std::span<char* const> words) {
     } else if (name == "--seed") {
       expect(number >= 0);
       options.seed = static_cast<u64>(number);
+    } else if (name == "--world-seed") {
+      expect(number >= 0);
+      options.world_seed = static_cast<u64>(number);
     } else {
       options.rate = try_parse_float(value).value_or(0);
       expect(name == "--rate" && options.rate > 0);
@@ -64,6 +70,14 @@ Options read_options(std::span<char* const> words) {
   }
   expect(options.home.empty() != options.tables.empty());
   return options;
+}
+
+// Another seed is another game, with accounts of its own; so is another world.
+std::string saved_folder_name(const Options& options) {
+  if (!options.world_seed || *options.world_seed == options.seed) {
+    return fmt::format("seed-{}", options.seed);
+  }
+  return fmt::format("seed-{}-world-{}", options.seed, *options.world_seed);
 }
 
 void announce(std::string_view line) {
@@ -78,7 +92,7 @@ Path engine_folder_beside(const Path& tables) {
 }
 
 void write_tables(const Options& options) {
-  const World world = make_world(options.seed);
+  const World world = make_world(options.world_seed.value_or(options.seed));
   for (const auto& [name, content] : shipped_tables(world)) {
     write_file_atomic(options.tables / name, content);
   }
@@ -120,8 +134,8 @@ Path write_service_file(const Path& home, std::string_view origin, const FeedFac
 void serve(const Options& options) {
   platform::ShutdownEvent shutdown;
   const SystemClock clock(options.rate, options.anchor);
-  // Another seed is another game, with accounts of its own.
-  Service service(options.seed, clock, options.home / fmt::format("seed-{}", options.seed));
+  Service service(options.seed, clock, options.home / saved_folder_name(options),
+                  options.world_seed);
   // Where Steam would be if this were the user's home folder.
   const Path steam = options.home / ".steam" / "steam";
   const Path node_modules = options.home / "node_modules";

@@ -17,8 +17,10 @@ void add_cards(Account& account, const World& world, Dice& dice) {
     account.trainees[id] = {
         .rarity = card.rarity, .talent_level = dice.between(3, 4), .pieces = 50 * dice.below(7)};
   }
+  // The story pals come unbroken, and leave the throws of the other cards and of all that follows
+  // as they are.
   for (const auto& [id, card] : world.supports)
-    account.supports[id] = dice.below(kMaxLimitBreak + 1);
+    account.supports[id] = is_story_pal(id) ? 0 : dice.below(kMaxLimitBreak + 1);
 
   // No deck shows a trainee, so each fits them all.
   account.decks = {{1, {"Mile and medium", {30001, 30006, 30002, 30003, 30005}}},

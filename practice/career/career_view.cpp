@@ -72,7 +72,7 @@ DynValue trainee_view(const Play& play) {
   const Career& career = play.career;
   DynObject view = trainee_summary(career);
   set_stats_and_aptitudes(view, career.stats, career.aptitudes);
-  for (const std::string_view key : kCapKeys) view.set(key, kStatCap);
+  for (const std::string_view key : kCapKeys) view.set(key, stat_cap_of(career.scenario_id));
   DynArray levels;
   for (int facility = 0; facility < kStatCount; ++facility) {
     levels.push_back(DynObject{{"command_id", kTrainingCommands[facility]},
@@ -125,11 +125,13 @@ DynValue home_view(const Play& play) {
                    {"available_free_continue_num", play.career.free_continues}};
 }
 
-DynValue event_view(const World& world, const PendingEvent& event) {
+DynValue event_view(const Play& play, const PendingEvent& event) {
+  const World& world = play.world;
   const Story& story = world.stories.at(event.story_id);
   DynArray choices;
   while (choices.size() < story.options.size()) {
-    choices.push_back(DynObject{{"select_index", choices.size() + 1}});
+    choices.push_back(
+        DynObject{{"select_index", play.scenario->option_number(story, choices.size())}});
   }
   const SupportCard* card = find_in(world.supports, story.support_card_id);
   return DynObject{{"event_id", event.event_id},
@@ -156,7 +158,7 @@ DynObject trainee_summary(const Career& career) {
 DynValue career_view(const Play& play) {
   const Career& career = play.career;
   DynArray events;
-  for (const PendingEvent& event : career.events) events.push_back(event_view(play.world, event));
+  for (const PendingEvent& event : career.events) events.push_back(event_view(play, event));
   DynArray races;
   for (const Race* race : offered_races(play))
     races.push_back(DynObject{{"program_id", race->program_id}});

@@ -17,16 +17,17 @@ const Story& waiting_story(const Play& play) {
 
 DynValue preview_event(Call& call) {
   const Play play(call);
+  const Story& story = waiting_story(play);
   DynArray rows;
-  for (const StoryOption& option : waiting_story(play).options) {
+  for (const StoryOption& option : story.options) {
     DynArray gains;
     for (const Gain& gain : option) {
       gains.push_back(DynObject{{"display_id", static_cast<int>(gain.kind)},
                                 {"effect_value_0", gain.subject},
                                 {"effect_value_1", gain.amount}});
     }
-    rows.push_back(
-        DynObject{{"select_index", rows.size() + 1}, {"gain_param_array", std::move(gains)}});
+    rows.push_back(DynObject{{"select_index", play.scenario->option_number(story, rows.size())},
+                             {"gain_param_array", std::move(gains)}});
   }
   return DynObject{{"choice_reward_array", std::move(rows)}};
 }
@@ -39,12 +40,17 @@ DynValue answer_event(Call& call) {
   const Story& story = waiting_story(play);
   require(call.number("current_turn") == play.career.turn, "the career is on another turn");
   const int choice = optional_argument(call.arguments, "choice_number");
-  require(story.options.empty() ? choice == 0 : choice >= 1 && choice <= std::ssize(story.options),
+  size_t option = 0;
+  while (option < story.options.size() && play.scenario->option_number(story, option) != choice) {
+    ++option;
+  }
+  require(story.options.empty() ? choice == 0 : option < story.options.size(),
           "the event has no such option");
   play.career.events.erase(play.career.events.begin());
   if (choice > 0) {
-    for (const Gain& gain : story.options[choice - 1]) apply_gain(play, gain);
+    for (const Gain& gain : story.options[option]) apply_gain(play, gain);
   }
+  play.scenario->after_event(story.id, choice);
   return career_view(play);
 }
 

@@ -62,6 +62,8 @@ class Scenario {
   // On top of the common yield of a facility.
   virtual Yield training_bonus(int /*facility*/, const Yield& /*common*/) const { return {}; }
   virtual bool prevents_failure() const { return false; }
+  // The story that follows a failed training, after its common losses; `rate` in percent.
+  virtual int failure_story(int /*facility*/, int /*rate*/) { return kFailedTrainingStory; }
   // Only after a training that succeeded.
   virtual void after_training(int /*facility*/) {}
   // After any command that uses up the turn, a race included.
@@ -70,10 +72,24 @@ class Scenario {
   // In percent, on top of the deck's.
   virtual int race_bonus() const { return 0; }
   virtual int fan_bonus() const { return 0; }
+  // The fans of the race just run: by default the race's fans for the place, raised by the deck's
+  // fan bonus and the scenario's.
+  virtual int race_fans() const;
+  // Pays the stats and skill points of the race just run; `goal` when it was the turn's goal.
+  virtual void pay_race(bool goal);
+  // What running a race that is no goal costs her beside its energy, once it is recorded.
+  virtual void race_streak_cost();
   virtual void after_race(int /*place*/) {}
   // Whether the race just lost may be run again.
   virtual bool allows_continue() const { return true; }
   virtual bool allows_style_change() const { return true; }
+
+  // The number by which a story's option is shown and chosen.
+  virtual int option_number(const Story& story, size_t index) const {
+    return story.first_option + static_cast<int>(index);
+  }
+  // After the gains of the option chosen, 0 for an event without options.
+  virtual void after_event(int /*story_id*/, int /*choice*/) {}
 
   // The screen on which this turn's command is followed by something of the scenario's own.
   virtual std::optional<Screen> interlude() const { return std::nullopt; }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kWord = 4;
 // A result record: finish order, finish time (seconds as a 32-bit float), the number of skills
-// activated and that many skill ids, the rest of the record zero.
+// activated and the ids of the first eight of them, the rest of the record zero.
 constexpr int kRecordedSkills = 8;
 constexpr int kRecordSize = kWord * (3 + kRecordedSkills);
 constexpr double kTimeUnits = 10000.0;
@@ -27,15 +27,18 @@ void put(std::string& bytes, u32 word) {
 void put_record(std::string& bytes, int order, int time, const std::vector<int>& skills) {
   std::string record;
   put(record, static_cast<u32>(order));
-  put(record, std::bit_cast<u32>(static_cast<float>(time / kTimeUnits)));
-  const size_t count = std::min(skills.size(), size_t{kRecordedSkills});
-  put(record, static_cast<u32>(count));
-  for (size_t index = 0; index < count; ++index) put(record, static_cast<u32>(skills[index]));
+  put(record, std::bit_cast<u32>(recorded_seconds(time)));
+  // Every skill that fired counts; the first eight are named.
+  put(record, static_cast<u32>(skills.size()));
+  const size_t named = std::min(skills.size(), size_t{kRecordedSkills});
+  for (size_t index = 0; index < named; ++index) put(record, static_cast<u32>(skills[index]));
   record.resize(kRecordSize, '\0');
   bytes += record;
 }
 
 }  // namespace
+
+float recorded_seconds(int time) { return static_cast<float>(time / kTimeUnits); }
 
 bool skill_fires(const Play& play, const Skill& skill, int division) {
   return is_one_of(skill.aptitude, -1, ground_aptitude(division), distance_aptitude(division),

@@ -18,6 +18,9 @@ std::vector<int> activated_skills(const Play& play);
 // runs the course at the fastest pace, the others slower in proportion.
 std::vector<int> finish_times(const std::vector<int>& efforts, int meters);
 
+// A finish time as the record holds it: seconds, as a 32-bit float.
+float recorded_seconds(int time);
+
 // Base64 of the gzipped scenario bytes of the race just run.
 std::string race_scenario_of(const Play& play);
 

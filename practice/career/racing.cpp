@@ -1,6 +1,7 @@
 #include "practice/career/racing.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 #include "core/ranges.h"
@@ -24,6 +25,7 @@ constexpr std::array<Stats, kDivisionCount> kStatShares{{{40, 8, 27, 10, 15},
 // The share of her strength that a runner keeps, by aptitude grade from G to S.
 constexpr std::array kAptitudeShares{45, 55, 66, 77, 86, 94, 100, 104};
 constexpr int kRaceEnergy = 15;
+constexpr u64 kRandomRaceDraw = 0x52414345;
 constexpr int kFreeContinue = 1;
 constexpr int kClockContinue = 2;
 
@@ -57,19 +59,10 @@ int skill_strength(const Play& play, int division) {
   return grades / 50;
 }
 
-int fans_earned(const Play& play) {
-  const Running& running = *play.career.running;
-  const int bonus = play.deck_effect(SupportEffect::FanBonus) / 2 + play.scenario->fan_bonus();
-  return play.world.races.at(running.program_id).fans_for(running.place()) * (100 + bonus) / 100;
-}
-
-// Racing turn after turn wears her out.
-void tire(Career& career) {
-  change_energy(career, -kRaceEnergy);
-  const std::vector<RaceResult>& races = career.history;
-  if (races.size() < 3 || races[races.size() - 3].turn != career.turn - 2) return;
-  if (career.dice.percent(50)) change_mood(career, -1);
-  if (career.dice.percent(15)) push_unique(career.conditions, kSkinOutbreak);
+bool holds(const Career& career, const Race& race) {
+  return std::ranges::any_of(career.drawn_races, [&](const DrawnRace& drawn) {
+    return drawn.program_id == race.program_id && race.held_on(drawn.turn);
+  });
 }
 
 const Race& offered_race(const Play& play) {
@@ -82,6 +75,17 @@ const Race& offered_race(const Play& play) {
 
 }  // namespace
 
+std::vector<DrawnRace> draw_random_races(const World& world, const Dice& career_dice) {
+  Dice dice = career_dice.fork(kRandomRaceDraw);
+  std::map<std::pair<int, int>, std::vector<int>> groups;  // programs by turn and random group
+  for (const auto& [id, race] : world.races) {
+    if (race.random_group != 0) groups[{race.turn, race.random_group}].push_back(id);
+  }
+  std::vector<DrawnRace> drawn;
+  for (const auto& [key, programs] : groups) drawn.push_back({key.first, dice.pick(programs)});
+  return drawn;
+}
+
 std::vector<const Race*> offered_races(const Play& play) {
   const Career& career = play.career;
   if (const auto goal = play.race_goal()) return {&play.world.race_of(*goal, play.division())};
@@ -89,7 +93,8 @@ std::vector<const Race*> offered_races(const Play& play) {
   const bool maiden = year_of(career.turn) == 1 && !has_won(career);
   std::vector<const Race*> offered;
   for (const auto& [id, race] : play.world.races) {
-    if (race.group_id == 0 && race.held_on(career.turn) && (race.grade == kMaiden) == maiden) {
+    if (race.group_id == 0 && race.held_on(career.turn) && (race.grade == kMaiden) == maiden &&
+        (race.random_group == 0 || holds(career, race))) {
       offered.push_back(&race);
     }
   }
@@ -134,18 +139,42 @@ void run_race(Play& play) {
   running.times = finish_times(efforts, race.meters);
 }
 
-void award_race(Play& play) {
+void award_race(Play& play, bool goal) {
   Career& career = play.career;
-  Running& running = *career.running;
-  const Race& race = play.world.races.at(running.program_id);
-  const int place = running.place();
-  running.fans_gained = fans_earned(play);
-  career.fans += running.fans_gained;
+  career.running->fans_gained = play.scenario->race_fans();
+  career.fans += career.running->fans_gained;
+  play.scenario->pay_race(goal);
+}
 
-  const int bonus = play.deck_effect(SupportEffect::RaceBonus) + play.scenario->race_bonus();
+int race_streak(const Career& career) {
+  int streak = 0;
+  for (auto race = career.history.rbegin(); race != career.history.rend(); ++race) {
+    if (race->turn != career.turn - streak) break;
+    ++streak;
+  }
+  return streak;
+}
+
+int Scenario::race_fans() const {
+  const Running& running = *career_.running;
+  const int bonus = play_.deck_effect(SupportEffect::FanBonus) / 2 + fan_bonus();
+  return world_.races.at(running.program_id).fans_for(running.place()) * (100 + bonus) / 100;
+}
+
+void Scenario::pay_race(bool /*goal*/) {
+  const Race& race = world_.races.at(career_.running->program_id);
+  const int place = career_.running->place();
+  const int bonus = play_.deck_effect(SupportEffect::RaceBonus) + race_bonus();
   const int share = (place == 1 ? 100 : place <= 5 ? 70 : 40) * (100 + bonus) / 100;
-  change_all_stats(career, (race.grade == kG1 ? 3 : 2) * share / 100);
-  career.skill_points += (race.grade == kG1 ? 45 : 30) * share / 100;
+  change_all_stats(career_, (race.grade == kG1 ? 3 : 2) * share / 100);
+  career_.skill_points += (race.grade == kG1 ? 45 : 30) * share / 100;
+}
+
+// Racing turn after turn wears her out.
+void Scenario::race_streak_cost() {
+  if (race_streak(career_) < 3) return;
+  if (career_.dice.percent(50)) change_mood(career_, -1);
+  if (career_.dice.percent(15)) push_unique(career_.conditions, kSkinOutbreak);
 }
 
 bool missed_placing(const Play& play) {
@@ -229,7 +258,7 @@ DynValue continue_race(Call& call) {
 DynValue end_race(Call& call) {
   Play play(call);
   play.expect({Screen::RaceRun});
-  play.career.running->fans_gained = fans_earned(play);
+  play.career.running->fans_gained = play.scenario->race_fans();
   play.career.screen = Screen::RaceResult;
   return career_view(play);
 }
@@ -247,10 +276,14 @@ DynValue leave_race(Call& call) {
   Career& career = play.career;
   const Race& race = play.world.races.at(career.running->program_id);
   const int place = career.running->place();
-  award_race(play);
+  const bool goal = play.race_goal().has_value();
+  award_race(play, goal);
   career.history.push_back({career.turn, race.program_id, place});
   career.grade_points += grade_points(race.grade, place);
-  if (!play.race_goal()) tire(career);
+  if (!goal) {
+    change_energy(career, -kRaceEnergy);
+    play.scenario->race_streak_cost();
+  }
   play.scenario->after_race(place);
   call.record(Deed::RaceRun, race.program_id, place);
   career.running.reset();

@@ -5,6 +5,9 @@
 
 namespace velmor::practice {
 
+// The race of each random group that a career holds, by its dice.
+std::vector<DrawnRace> draw_random_races(const World& world, const Dice& career_dice);
+
 // Also those that need more fans than the trainee has.
 std::vector<const Race*> offered_races(const Play& play);
 
@@ -16,8 +19,10 @@ int top_rival_strength(int turn);
 // The steps of any race, whichever screens frame it.
 void line_up(Career& career, const Race& race);
 void run_race(Play& play);
-// Pays out the fans, stats and skill points of the race just run.
-void award_race(Play& play);
+// Pays out the fans, stats and skill points of the race just run, by the scenario's rules.
+void award_race(Play& play, bool goal);
+// How many turns in a row, this one included, she has raced, counting the races recorded so far.
+int race_streak(const Career& career);
 // Whether a goal with a placing was missed in the race just run.
 bool missed_placing(const Play& play);
 

@@ -9,6 +9,7 @@
 #include "practice/career/career_calls.h"
 #include "practice/career/career_setup.h"
 #include "practice/career/career_view.h"
+#include "practice/career/racing.h"
 #include "practice/career/trainee.h"
 #include "practice/career/turn.h"
 
@@ -198,6 +199,7 @@ DynValue start_career(Call& call) {
   const Veteran* borrowed = nullptr;
   Career career = career_choice(call, choice, borrowed);
   check_terms(call, choice, career);
+  career.drawn_races = draw_random_races(call.world, career.dice);
 
   spend_tp(call, kCareerTp);
   std::optional<Play> started;
@@ -205,6 +207,11 @@ DynValue start_career(Call& call) {
   call.record(Deed::CareerStarted, play.career.card_id, play.career.scenario_id);
   career_prepare(play, borrowed);
   DynValue reply = career_view(play);
+  DynArray drawn;
+  for (const DrawnRace& race : play.career.drawn_races) {
+    drawn.push_back(DynObject{{"turn", race.turn}, {"program_id", race.program_id}});
+  }
+  reply.set("single_mode_start_common", DynObject{{"race_random_program_array", std::move(drawn)}});
   reply.set("tp_info", tp_view(account, call.now));
   reply.set("user_item_array", items_view(account));
   return reply;

@@ -30,7 +30,9 @@ Partner& partner_showing(Play& play, int chara_id) {
 }  // namespace
 
 void change_stat(Career& career, int stat, int change) {
-  career.stats[stat] = std::clamp(career.stats[stat] + change, 1, kStatCap);
+  int& value = career.stats[stat];
+  if (career.scenario_id == kGrandMasters) change = softened_gain(value, change);
+  value = std::clamp(value + change, 1, stat_cap_of(career.scenario_id));
 }
 
 void change_all_stats(Career& career, int change) {
@@ -96,8 +98,10 @@ void apply_gain(Play& play, const Gain& gain) {
   }
 }
 
-void raise_event(Career& career, int story_id) {
-  career.events.push_back({kFirstEventId + ++career.events_raised, story_id});
+void raise_event(Career& career, int story_id, int event_id) {
+  ++career.events_raised;
+  career.events.push_back(
+      {event_id != 0 ? event_id : kFirstEventId + career.events_raised, story_id});
 }
 
 }  // namespace velmor::practice

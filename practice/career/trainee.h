@@ -26,6 +26,7 @@ void apply_yield(Career& career, const Yield& yield);
 void apply_gain(Play& play, const Gain& gain);
 
 // Puts a story before the player, who must answer it before anything else.
-void raise_event(Career& career, int story_id);
+// The event's id counts the career's events, unless it is given.
+void raise_event(Career& career, int story_id, int event_id = 0);
 
 }  // namespace velmor::practice

@@ -10,7 +10,6 @@ namespace {
 
 using enum SupportEffect;
 
-constexpr int kFirstCampCommand = 601;
 constexpr int kMaxFacilityLevel = 5;
 
 // At level 1, alone and in an even mood.
@@ -62,11 +61,12 @@ double training_factor(const Play& play, int facility) {
   return has_condition(career, kSlacker) ? 0.9 * factor : factor;
 }
 
-void fail_training(Career& career, int facility) {
+void fail_training(Play& play, int facility, int rate) {
+  Career& career = play.career;
   change_stat(career, facility, -kFailurePenalty);
   change_mood(career, -1);
   if (career.dice.percent(kPracticePoorChance)) push_unique(career.conditions, kPracticePoor);
-  raise_event(career, kFailedTrainingStory);
+  raise_event(career, play.scenario->failure_story(facility, rate));
 }
 
 }  // namespace
@@ -164,8 +164,9 @@ void take_hint(Play& play, const Partner& partner) {
 
 bool train(Play& play, int facility) {
   Career& career = play.career;
-  if (career.dice.percent(failure_rate(play, facility))) {
-    fail_training(career, facility);
+  const int rate = failure_rate(play, facility);
+  if (career.dice.percent(rate)) {
+    fail_training(play, facility, rate);
     return false;
   }
 

@@ -8,6 +8,7 @@ namespace velmor::practice {
 constexpr int kUsesPerFacilityLevel = 4;
 
 // The camp has command ids of its own.
+constexpr int kFirstCampCommand = 601;
 int training_command(const Career& career, int facility);
 int facility_level(const Career& career, int facility);
 // Whether the partner makes this a friendship training.

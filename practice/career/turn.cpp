@@ -39,7 +39,7 @@ void end_career(Career& career, Outcome outcome) {
 // Raises the story, among those whose `owner` is `id`, that comes after `told` others.
 bool raise_story(Play& play, int Story::*owner, int id, int told) {
   for (const auto& [story_id, story] : play.world.stories) {
-    if (story.*owner != id || told-- > 0) continue;
+    if (story.*owner != id || !story.dated || told-- > 0) continue;
     raise_event(play.career, story_id);
     return true;
   }

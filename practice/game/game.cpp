@@ -172,9 +172,9 @@ void settle_idle_career(Call& call, std::string_view endpoint) {
 
 }  // namespace
 
-Game::Game(u64 seed, const Clock& clock)
+Game::Game(u64 seed, const Clock& clock, std::optional<u64> world_seed)
     : clock_(clock),
-      world_(make_world(seed)),
+      world_(make_world(world_seed.value_or(seed), seed)),
       lenders_(make_lenders(world_)),
       state_(founding_state(world_, lenders_)) {
   state_.clubs = founding_clubs(lenders_, now());

@@ -26,7 +26,8 @@ struct Reply {
 
 class Game {
  public:
-  Game(u64 seed, const Clock& clock);
+  // The master data comes from `world_seed`, by default the seed of play.
+  Game(u64 seed, const Clock& clock, std::optional<u64> world_seed = std::nullopt);
 
   // `endpoint` is a key of service.json. `scenario_id` is that of a career request's path; 0 stands
   // for whichever scenario is being played.

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "practice/world/goddesses.h"
 #include "practice/world/traits.h"
 
 namespace velmor::practice {
@@ -10,15 +11,6 @@ namespace {
 constexpr int kScenario = 5;
 constexpr int kFirstCampCommand = 601;
 constexpr int kCondition = 290;  // text_data category of the evolution conditions
-constexpr int kGoddesses = 3;
-constexpr int kFirstGoddess = 9040;
-constexpr int kTopGoddessLevel = 5;
-// The effect groups of the goddesses' windows, in colour order. A window holds the turn her wisdom
-// is used and no more, at every level, as the scenario plays it: the table's turn count is one more
-// than the window's length.
-constexpr std::array<int, kGoddesses> kWindowGroups = {401, 411, 421};
-constexpr int kWindowTurns = 1;
-
 // Stat gains, energy and skill points of a level-1 training and of its summer camp form, whose
 // skill points are the same.
 struct TrainingEffect {
@@ -61,7 +53,8 @@ void add_training_effects(DatabaseWriter& database) {
   }
 }
 
-// Spirits 1 to 24: eight per goddess colour, the first six of which carry her wisdom.
+// Spirits 1 to 24, eight per goddess colour, of which kinds 1 to 6 are offered; their effects in
+// each form of the tree; the goddesses' levels with their passive effects and their windows.
 void add_spirits(DatabaseWriter& database) {
   int effect_id = 0;
   const auto effect = [&](int group, int type, int v1, int v2) {
@@ -73,31 +66,35 @@ void add_spirits(DatabaseWriter& database) {
                                                         {"effect_value_3", 0},
                                                         {"effect_value_4", 0}});
   };
-  for (int colour = 0; colour < kGoddesses; ++colour) {
-    const int window = kWindowGroups[colour];
-    effect(window, 1, 10 + 5 * colour, 0);  // training effect up while the window is open
-    effect(window, 13, colour == 1 ? 20 : 10, colour == 1 ? 1 : 15);
-    for (int kind = 1; kind <= 8; ++kind) {
-      const int spirit = colour * 8 + kind;
-      const int group = 1000 + spirit;
-      effect(group, 2, kind <= 6 ? 2 : 4, colour);
-      DynObject row{{"spirit_id", spirit},
-                    {"chara_id", kFirstGoddess + colour},
-                    {"bonus_group", kind <= 6 ? 1 : 2}};
-      for (int k = 1; k <= 5; ++k) {
-        row.set(fmt::format("spirit_effect_group_id_{}", k), k == 1 ? group : 0);
+  for (int colour = 0; colour < kGoddessCount; ++colour) {
+    const int goddess = kFirstGoddessId + colour;
+    const int window = kWindowGroups[static_cast<size_t>(colour)];
+    for (const InstantEffect& instant : kWisdomInstants[static_cast<size_t>(colour)]) {
+      if (instant.target != 0) effect(window, kInstant, instant.target, instant.amount);
+    }
+    for (int kind = 1; kind <= kSpiritKinds; ++kind) {
+      const int spirit = spirit_id_of(colour, kind);
+      const bool offered = kind <= kOfferedKinds;
+      DynObject row{{"spirit_id", spirit}, {"chara_id", goddess}, {"bonus_group", offered ? 1 : 2}};
+      for (int form = kLeaf; form <= kHighMixed; ++form) {
+        const int group = offered ? spirit_effect_group(spirit, form) : 0;
+        row.set(fmt::format("spirit_effect_group_id_{}", form), group);
+        if (group == 0) continue;
+        const int target = kind == kSkillPointKind ? kSkillPointTarget : stat_target(kind - 1);
+        effect(group, kStatUp, target, kSpiritFormAmounts[static_cast<size_t>(form - 1)]);
       }
       database.insert("single_mode_venus_spirit_group", row);
     }
-    for (int level = 1; level <= kTopGoddessLevel; ++level) {
+    for (int level = 1; level <= kMaxGoddessLevel; ++level) {
       const int passive = 2000 + 10 * colour + level;
-      effect(passive, 3, level, colour);
-      database.insert("single_mode_venus_crystal_group", {{"id", colour * 10 + level},
-                                                          {"chara_id", kFirstGoddess + colour},
-                                                          {"venus_level", level},
-                                                          {"passive_effect_group_id", passive},
-                                                          {"active_effect_group_id", window},
-                                                          {"active_effect_turn", kWindowTurns}});
+      effect(passive, kTrainingPercent, 0, kTrainingPercentPerLevel * level);
+      database.insert("single_mode_venus_crystal_group",
+                      {{"id", colour * 10 + level},
+                       {"chara_id", goddess},
+                       {"venus_level", level},
+                       {"passive_effect_group_id", passive},
+                       {"active_effect_group_id", window},
+                       {"active_effect_turn", kWindowTurns[static_cast<size_t>(level - 1)]}});
     }
   }
   const std::array<std::pair<int, int>, 4> goddess_races = {

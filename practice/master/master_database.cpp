@@ -301,7 +301,8 @@ class MasterBuilder {
             {"grade_rate_id", race.grade},
             {"need_fan_count", race.need_fans},
             {"fan_set_id", race_id},
-            {"reward_set_id", race.grade}});
+            {"reward_set_id", race.grade},
+            {"random_group", race.random_group}});
     insert("race_instance", {{"id", race.instance_id}, {"race_id", race_id}});
     insert("race", {{"id", race_id},
                     {"grade", race.grade},
@@ -516,7 +517,8 @@ class MasterBuilder {
   void add_service_tables() {
     for (int id = 1; id <= kScenarioCount; ++id) {
       DynObject scenario{{"id", id}, {"start_date", kOpeningDay + id * kDay}};
-      set_stats(scenario, "max_", {kStatCap, kStatCap, kStatCap, kStatCap, kStatCap});
+      const int cap = stat_cap_of(id);
+      set_stats(scenario, "max_", {cap, cap, cap, cap, cap});
       insert("single_mode_scenario", scenario);
       append("gacha_data", {{"start_date", kOpeningDay + id * kDay},
                             {"end_date", kOpeningDay + (id + 1) * kDay}});

@@ -36,16 +36,18 @@ std::string header_of(const HttpCall& call, std::string_view name) {
 
 DynValue shipped_service_document() { return json_loads_value(kServiceText); }
 
-Backstage::Backstage(u64 seed, const Clock& clock)
+Backstage::Backstage(u64 seed, const Clock& clock, std::optional<u64> world_seed)
     : config(game::ServiceConfig::from_json(shipped_service_document())),
-      game(seed, clock),
+      game(seed, clock, world_seed),
       gate(game, config),
       faults(seed),
       webhooks(clock),
       releases(seed) {}
 
-Service::Service(u64 seed, const Clock& clock, const std::optional<Path>& save_folder)
-    : backstage_(seed, clock), base_path_(url_parse(backstage_.config.base_url).value().path) {
+Service::Service(u64 seed, const Clock& clock, const std::optional<Path>& save_folder,
+                 std::optional<u64> world_seed)
+    : backstage_(seed, clock, world_seed),
+      base_path_(url_parse(backstage_.config.base_url).value().path) {
   if (save_folder)
     saved_.emplace(*save_folder).load(backstage_.game.state(), backstage_.game.ledger());
 }

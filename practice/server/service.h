@@ -24,7 +24,7 @@ struct Delivery {
 
 // All that the service works with.
 struct Backstage {
-  Backstage(u64 seed, const Clock& clock);
+  Backstage(u64 seed, const Clock& clock, std::optional<u64> world_seed = std::nullopt);
   Backstage(const Backstage&) = delete;
   Backstage& operator=(const Backstage&) = delete;
 
@@ -39,7 +39,8 @@ struct Backstage {
 class Service {
  public:
   // With a folder, the game goes on from what was saved there, and keeps saving.
-  Service(u64 seed, const Clock& clock, const std::optional<Path>& save_folder = std::nullopt);
+  Service(u64 seed, const Clock& clock, const std::optional<Path>& save_folder = std::nullopt,
+          std::optional<u64> world_seed = std::nullopt);
 
   // Only the path of the call's address is looked at. Paths below /control/ are those of
   // "practice/server/control.h".

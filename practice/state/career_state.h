@@ -53,6 +53,14 @@ struct Partner {
   }
 };
 
+// A race of a random group that this career holds.
+struct DrawnRace {
+  int turn = 0;
+  int program_id = 0;
+
+  auto fields() { return std::tie(turn, program_id); }
+};
+
 struct PendingEvent {
   int event_id = 0;
   int story_id = 0;
@@ -106,6 +114,7 @@ struct Career {
   std::vector<Ancestor> ancestors;
   int affinity = 0;
 
+  std::vector<DrawnRace> drawn_races;
   std::optional<Running> running;
   std::vector<RaceResult> history;
   int grade_points = 0;
@@ -123,8 +132,8 @@ struct Career {
     return std::tie(number, scenario_id, card_id, rarity, talent_level, dice, turn, screen, outcome,
                     stats, aptitudes, energy, max_energy, mood, fans, skill_points, style,
                     style_changes, conditions, skills, hints, partners, facility_uses, events,
-                    events_raised, parent_ids, ancestors, affinity, running, history, grade_points,
-                    free_continues, continues, spark_sets, team, live, shop, spirits);
+                    events_raised, parent_ids, ancestors, affinity, drawn_races, running, history,
+                    grade_points, free_continues, continues, spark_sets, team, live, shop, spirits);
   }
 };
 

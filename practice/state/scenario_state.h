@@ -82,16 +82,39 @@ struct ShopState {
 };
 
 // Grand Masters. A goddess is 0 (red), 1 (blue) or 2 (yellow).
+struct SpiritOffer {
+  int command_type = 0;
+  int command_id = 0;  // a training's plain id, even in a summer camp
+  int spirit_id = 0;
+  bool boost = false;  // the spirit is gained twice
+
+  auto fields() { return std::tie(command_type, command_id, spirit_id, boost); }
+};
+
+// A goddess's window, from the turn of her wisdom to the last turn it holds.
+struct GoddessWindow {
+  int goddess = 0;
+  int effect_group = 0;
+  int begin_turn = 0;
+  int end_turn = 0;
+
+  auto fields() { return std::tie(goddess, effect_group, begin_turn, end_turn); }
+};
+
 struct SpiritState {
-  std::vector<int> fragments;
-  std::map<int, int> offered;  // this turn's fragment, by command id
+  std::array<int, 16> tree{};         // spirit ids by slot; slot 0 holds nothing
+  std::array<int, 16> tree_groups{};  // the effect group of each
+  std::vector<SpiritOffer> offers;    // this turn's
   std::array<int, 3> levels{};
-  int active_goddess = 0;
-  int active_turn = 0;
+  std::vector<GoddessWindow> windows;
   std::vector<int> race_places;
+  // The facility where each of the two staff stands this turn, and their bonds.
+  std::array<int, 2> staff_facilities{kNowhere, kNowhere};
+  std::array<int, 2> staff_bonds{};
 
   auto fields() {
-    return std::tie(fragments, offered, levels, active_goddess, active_turn, race_places);
+    return std::tie(tree, tree_groups, offers, levels, windows, race_places, staff_facilities,
+                    staff_bonds);
   }
 };
 

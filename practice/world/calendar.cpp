@@ -143,6 +143,25 @@ void add_groups(World& world) {
   add_group(world, {kGrandMastersGroup, 2842, "Grand Masters Final", kG1, kLastTurn, 30000});
 }
 
+// At these meetings of the classic and the senior spring an open mile and an open medium race share
+// a random group: each career holds one of them.
+constexpr std::array kRandomGroupTurns{29, 30, 53, 54};
+constexpr int kFirstRandomProgram = 3001;
+
+void add_random_groups(World& world) {
+  int program = kFirstRandomProgram;
+  int group = 0;
+  for (const int turn : kRandomGroupTurns) {
+    ++group;
+    for (const int division : {kMile, kMedium}) {
+      const std::string_view meeting = kMeetings[turn - kFirstMeetingTurn];
+      Race& race = add_race(world, program++, fmt::format("{} Invitational", meeting), kOpen, turn,
+                            division);
+      race.random_group = group;
+    }
+  }
+}
+
 // The race of that grade and division that is held closest to `turn`.
 Goal race_goal(const World& world, int division, int grade, int turn, int place) {
   Goal goal{.target = place};
@@ -205,6 +224,7 @@ void add_route(World& world, int chara_id, int scenario_id, std::vector<Goal> go
 void add_races(World& world) {
   add_meetings(world);
   add_groups(world);
+  add_random_groups(world);
 }
 
 void add_routes(World& world) {

@@ -22,8 +22,11 @@ constexpr std::string_view kRunnerNames[] = {
     "Jasper Mazurka"};
 
 constexpr int kFirstPal = 9001;
-constexpr std::string_view kPalNames[] = {"Coach Odile Varn", "Farrier Tobin Ashe",
-                                          "Doctor Mirel Oake"};
+constexpr std::string_view kPalNames[] = {"Coach Odile Varn",   "Farrier Tobin Ashe",
+                                          "Doctor Mirel Oake",  "Groom Petra Wylde",
+                                          "Scout Lennart Hale", "Trainer Ines Caddow"};
+// How many outings each of the story pals goes on, in the order of their cards.
+constexpr std::array<int, kStoryPals.size()> kStoryPalOutings{5, 7, 5};
 constexpr int kGroupCharacter = 9051;
 constexpr std::array kGroupMembers{1016, 1030, 1035};
 
@@ -221,6 +224,13 @@ void add_supports(World& world) {
     }
     add(make_companion_card(rarity, SupportKind::Pal));
     add(make_companion_card(rarity, SupportKind::Group));
+  }
+  for (size_t pal = 0; pal < kStoryPals.size(); ++pal) {
+    SupportCard card = make_companion_card(3, SupportKind::Pal);
+    card.id = kStoryPals[pal];
+    card.chara_id = kFirstPal + 3 + static_cast<int>(pal);
+    card.outings = kStoryPalOutings[pal];
+    add(std::move(card));
   }
 }
 

@@ -28,6 +28,8 @@ struct Dice {
   // Both ends included.
   int between(int low, int high) { return low + below(static_cast<std::size_t>(high - low) + 1); }
   bool percent(int chance) { return below(100) < chance; }
+  // In [0, 1), to 53 bits.
+  double uniform() { return static_cast<double>(next() >> 11) * 0x1p-53; }
   // Dice of their own for one purpose, which leave these untouched.
   Dice fork(std::uint64_t purpose) const { return {Dice{state ^ Dice{purpose}.next()}.next()}; }
 

@@ -25,7 +25,7 @@ std::string first_name(const World& world, int chara_id) {
 // A card tells two stories, the second only after the first.
 void add_support_stories(World& world, const SupportCard& card) {
   const auto add = [&](int number, std::string_view title, std::vector<StoryOption> options) {
-    const int id = 800000000 + card.id * 1000 + number;
+    const int id = support_story_id(card.id, number);
     for (StoryOption& option : options) option.push_back({GainKind::Bond, card.chara_id, 5});
     world.stories[id] = {.id = id,
                          .name = fmt::format("{}'s {}", first_name(world, card.chara_id), title),
@@ -45,6 +45,14 @@ void add_support_stories(World& world, const SupportCard& card) {
       calm.push_back({GainKind::Condition, kFirstPassion + card.rarity % 2, 0});
     }
     add(2, lesson, {{raise(kEnergyTarget, 25)}, calm});
+    // Asked along on a training, she says which of two it helps; the first is never hers to take.
+    if (card.id == kChainPalCard) {
+      add(kChainStoryNumber, "Training Invitation",
+          {{raise(stat_target(kSpeed), 4)}, {raise(stat_target(kStamina), 4)}});
+      Story& invitation = world.stories[support_story_id(card.id, kChainStoryNumber)];
+      invitation.first_option = 2;
+      invitation.dated = false;
+    }
     return;
   }
   const int own = stat_target(card.stat);
@@ -61,23 +69,38 @@ void add_support_stories(World& world, const SupportCard& card) {
 
 void add_trainee_stories(World& world, const TraineeCard& card) {
   const int chara_id = chara_of_card(card.id);
-  int id = 500000000 + chara_id * 1000;
-  const auto add = [&](std::string_view title, std::vector<StoryOption> options) {
-    ++id;
+  const std::string name = first_name(world, chara_id);
+  const auto add = [&](int kind, std::string_view title, std::vector<StoryOption> options) {
+    const int id = trainee_story_id(chara_id, kind);
     world.stories[id] = {.id = id,
-                         .name = fmt::format("{} {}", first_name(world, chara_id), title),
+                         .name = fmt::format("{} {}", name, title),
                          .chara_id = chara_id,
-                         .options = std::move(options)};
+                         .options = std::move(options),
+                         .dated = kind < kRaceWonKind};
   };
-  add("Raids the Pantry", {{raise(kEnergyTarget, 10), raise(kSkillPointTarget, 5)},
-                           {raise(kEnergyTarget, 30), risk(kSlowMetabolism)}});
-  add("Cannot Sleep", {{raise(stat_target(kWit), 10), lower(kMoodTarget, 1), risk(kMigraine)},
-                       {raise(stat_target(kGuts), 10), raise(kMoodTarget, 1)}});
-  add("Meets the Press", {{raise(stat_target(kSpeed), 15)},
-                          {raise(stat_target(kStamina), 15)},
-                          {{GainKind::Condition, kCharming, 0}}});
-  add("Finds Her Stride", {{{GainKind::Hint, card.skills.front().skill_id, 2}, all_stats(3)},
-                           {{GainKind::Condition, kPracticePerfect, 0}}});
+  int kind = kFirstRandomKind;
+  add(kind++, "Raids the Pantry",
+      {{raise(kEnergyTarget, 10), raise(kSkillPointTarget, 5)},
+       {raise(kEnergyTarget, 30), risk(kSlowMetabolism)}});
+  add(kind++, "Cannot Sleep",
+      {{raise(stat_target(kWit), 10), lower(kMoodTarget, 1), risk(kMigraine)},
+       {raise(stat_target(kGuts), 10), raise(kMoodTarget, 1)}});
+  add(kind++, "Meets the Press",
+      {{raise(stat_target(kSpeed), 15)},
+       {raise(stat_target(kStamina), 15)},
+       {{GainKind::Condition, kCharming, 0}}});
+  add(kind++, "Finds Her Stride",
+      {{{GainKind::Hint, card.skills.front().skill_id, 2}, all_stats(3)},
+       {{GainKind::Condition, kPracticePerfect, 0}}});
+  add(kRaceWonKind, "Talks About Her Win",
+      {{raise(stat_target(kSpeed), 5), raise(kSkillPointTarget, 10)}, {raise(kMoodTarget, 1)}});
+  add(kRacePlacedKind, "Studies the Replay",
+      {{raise(stat_target(kGuts), 5)}, {raise(stat_target(kWit), 5)}});
+  add(kRaceLostKind, "Shakes It Off", {{raise(kEnergyTarget, 10)}, {raise(kSkillPointTarget, 15)}});
+  add(kTrainingFailedKind, "Sore Legs",
+      {{raise(kEnergyTarget, 5)}, {risk(kPracticePoor), raise(kSkillPointTarget, 10)}});
+  add(kTrainingFailedBadlyKind, "A Bad Fall",
+      {{raise(kEnergyTarget, 10)}, {{GainKind::Condition, kPracticePoor, 0}, all_stats(2)}});
 }
 
 void add_scenario_stories(World& world, int scenario_id) {
@@ -104,6 +127,22 @@ void add_stories(World& world) {
                                  {kInheritanceStory, "Family Gifts"}}) {
     world.stories[id] = {.id = id, .name = name, .options = {}};
   }
+  world.stories[kCampFailureStory] = {
+      .id = kCampFailureStory,
+      .name = "Too Hot to Run",
+      .options = {{raise(kEnergyTarget, 5)}, {risk(kPracticePoor), raise(kSkillPointTarget, 10)}}};
+  world.stories[kCampFailureStory + 1] = {
+      .id = kCampFailureStory + 1,
+      .name = "Heatstroke",
+      .options = {{raise(kEnergyTarget, 10)},
+                  {{GainKind::Condition, kPracticePoor, 0}, all_stats(2)}}};
+  // Each goddess teaches her own skill; the one of the highest level gives more (the scenario's).
+  const std::vector<int> plain = plain_skills_for(world, -1);
+  world.stories[kBlessingStory] = {.id = kBlessingStory,
+                                   .name = "The Goddesses' Blessing",
+                                   .options = {{{GainKind::Hint, plain[21], 1}},
+                                               {{GainKind::Hint, plain[22], 1}},
+                                               {{GainKind::Hint, plain[23], 1}}}};
   for (const auto& [id, card] : world.supports) add_support_stories(world, card);
   for (const auto& [id, card] : world.trainees) add_trainee_stories(world, card);
   for (int scenario = 1; scenario <= kScenarioCount; ++scenario) {

@@ -17,7 +17,7 @@ constexpr std::array kRankFloors{0,     300,   600,   900,   1300,  1800,  2300,
                                  19600, 23900, 28800, 34400, 40700, 47600, 55200, 63400};
 
 void add_relations(World& world) {
-  Dice dice{world.seed};
+  Dice dice{world.world_seed};
   for (int type = 1; type <= kRelationCount; ++type) {
     Relation relation{.type = type, .points = type % 5 == 0 ? 7 : 2, .chara_ids = {}};
     for (const auto& [card_id, card] : world.trainees) {
@@ -95,9 +95,10 @@ const Race& World::race_of(const Goal& goal, int division) const {
   throw std::logic_error("a goal names a race that is not held");
 }
 
-World make_world(std::uint64_t seed) {
+World make_world(std::uint64_t world_seed, std::optional<std::uint64_t> seed) {
   World world;
-  world.seed = seed;
+  world.seed = seed.value_or(world_seed);
+  world.world_seed = world_seed;
   add_common_skills(world);
   add_characters(world);
   add_trainees(world);

@@ -2,9 +2,11 @@
 // stories. The master database, the shipped tables and the server's rules all derive from it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +41,18 @@ struct TraineeCard {
   Stats stats_at(int stars) const;
 };
 constexpr int kStatCap = 1200;
+// Grand Masters lets a stat grow past the usual cap, though what passes it counts half.
+constexpr int kGrandMastersStatCap = 1600;
+constexpr int stat_cap_of(int scenario_id) {
+  return scenario_id == kGrandMasters ? kGrandMastersStatCap : kStatCap;
+}
+// The gain of a stat at `value`: beyond kStatCap each point of it counts half, a lone point whole.
+constexpr int softened_gain(int value, int gain) {
+  if (gain <= 0) return gain;
+  const int whole = std::min(std::max(kStatCap - value, 0), gain);
+  const int excess = gain - whole;
+  return excess < 1 ? whole : whole + excess / 2 + (excess == 1 ? 1 : 0);
+}
 constexpr int chara_of_card(int card_id) { return card_id / 100; }
 
 enum class SupportKind { Training = 1, Pal, Group };
@@ -157,6 +171,8 @@ struct Race {
   int winner_fans = 0;
   int saddle_id = 0;  // the trophy of a graded race
   int group_id = 0;   // shared by the five divisions of a debut or of a finale round
+  // Shared by the races of one meeting of which each career holds one, drawn at its start.
+  int random_group = 0;
 
   bool held_on(int career_turn) const;
   int fans_for(int place) const;
@@ -215,10 +231,43 @@ struct Story {
   int chara_id = 0;
   int scenario_id = 0;
   std::vector<StoryOption> options;
+  int first_option = 1;  // the number of the first option; those before it are closed
+  bool dated = true;     // false for one that only a rule of play raises, never the calendar
 };
 constexpr int kHintStory = 400000001;
 constexpr int kFailedTrainingStory = 400000002;
 constexpr int kInheritanceStory = 400000003;
+
+// A trainee's story is numbered by her character and its kind: the random ones from 501, those
+// after a race by its place (708 a win, 709 a place, 710 the rest) and those of a failed training
+// in Grand Masters (713, 714 when it failed badly); a summer camp has failure stories of its own.
+constexpr int trainee_story_id(int chara_id, int kind) {
+  return 500000000 + chara_id * 1000 + kind;
+}
+enum TraineeStoryKind : int {
+  kFirstRandomKind = 501,
+  kRaceWonKind = 708,
+  kRacePlacedKind = 709,
+  kRaceLostKind = 710,
+  kTrainingFailedKind = 713,
+  kTrainingFailedBadlyKind = 714
+};
+constexpr int kCampFailureStory = 400000043;  // and one more when it failed badly
+// The goddesses' blessing at the end of Grand Masters, its event numbered as its story.
+constexpr int kBlessingStory = 205023;
+constexpr int kBlessingTurn = 77;
+// A support card's story is numbered by the card; the pal who invites the trainee along on her
+// training tells her third one then.
+constexpr int support_story_id(int card_id, int number) {
+  return 800000000 + card_id * 1000 + number;
+}
+constexpr int kChainPalCard = 30137;
+// The SSR pals whose stories Grand Masters tells, beside the first pal of each rarity.
+constexpr std::array<int, 3> kStoryPals{30067, 30081, 30137};
+constexpr bool is_story_pal(int card_id) {
+  return card_id == kStoryPals[0] || card_id == kStoryPals[1] || card_id == kStoryPals[2];
+}
+constexpr int kChainStoryNumber = 3;
 
 // Grand Live pays for its lessons in five kinds of token.
 constexpr int kTokenCount = 5;
@@ -295,7 +344,8 @@ constexpr int talent_shoes_cost(int level) { return 5 * (level - 1); }
 constexpr int talent_money_cost(int level) { return 2000 * (level - 1); }
 
 struct World {
-  std::uint64_t seed = 0;
+  std::uint64_t seed = 0;        // of the accounts, the lenders and every throw of the dice
+  std::uint64_t world_seed = 0;  // of the master data: the relations between characters
   std::map<int, Character> characters;
   std::map<int, TraineeCard> trainees;
   std::map<int, SupportCard> supports;
@@ -315,8 +365,9 @@ struct World {
   const Race& race_of(const Goal& goal, int division) const;
 };
 
-// Only the relations between characters depend on the seed; no shipped table reads them.
-World make_world(std::uint64_t seed);
+// Only the relations between characters depend on the world's seed; no shipped table reads them.
+// The seed of play is the world's unless given.
+World make_world(std::uint64_t world_seed, std::optional<std::uint64_t> seed = std::nullopt);
 
 // A spark's id ends in its stars, 1 to 3.
 constexpr int kMaxStars = 3;

@@ -72,7 +72,7 @@ TEST(WorldBuild, GivesTheGlobalWorldOnThePracticeMasterData) {
   EXPECT_EQ(world.training.base_stats[5 * (0 * kLevelSlots + 6)], 15);  // the camp's own row
   EXPECT_GT(world.training.fail_base[4 * kLevelSlots + 5], 0);
   EXPECT_EQ(world.unique_effect_101.size(), world.training.passion.size());
-  EXPECT_EQ(world.stat_caps, (std::array<i64, 5>{1200, 1200, 1200, 1200, 1200}));
+  EXPECT_EQ(world.stat_caps, (std::array<i64, 5>{1600, 1600, 1600, 1600, 1600}));
   EXPECT_EQ(world.spirit_groups.size(), 24U);
   EXPECT_EQ(world.crystal_groups.at({9041, 3}).active_effect_group_id, 411);
   EXPECT_EQ(world.sprace_turns.front(), (std::pair<i64, i64>{50001, 24}));

@@ -52,7 +52,7 @@ class CareerRules : public GameTest {
       RaceRecord& record = records.emplace_back();
       record.order = static_cast<int>(word(at));
       record.seconds = std::bit_cast<float>(word(at + 4));
-      for (size_t skill = 0; skill < word(at + 8); ++skill)
+      for (size_t skill = 0; skill < std::min<size_t>(word(at + 8), 8); ++skill)
         record.skills.push_back(static_cast<int>(word(at + 12 + 4 * skill)));
     }
     return records;

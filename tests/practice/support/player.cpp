@@ -1,10 +1,13 @@
 #include "practice/support/player.h"
 
+#include "practice/world/goddesses.h"
+
 #include <algorithm>
 
 #include "core/ranges.h"
 #include "practice/career/commands.h"
 #include "practice/career/skill_shop.h"
+#include "practice/world/goddesses.h"
 
 namespace velmor::practice {
 namespace {
@@ -104,15 +107,28 @@ void Player::step() {
 
 void Player::answer_event() {
   const DynValue event = state_["unchecked_event_array"].items().front();
-  const size_t options = event["event_contents_info"]["choice_array"].size();
-  send("check_event", {{"event_id", event["event_id"]},
-                       {"choice_number", options == 0 ? 0 : dice_.below(options) + 1}});
+  // An option is chosen by the number the event shows for it.
+  const DynValue& choices = event["event_contents_info"]["choice_array"];
+  const size_t options = choices.size();
+  const DynValue choice =
+      options == 0 ? DynValue(0) : choices[dice_.below(options)]["select_index"];
+  send("check_event", {{"event_id", event["event_id"]}, {"choice_number", choice}});
+}
+
+// A goddess waits at the top of the tree, and no window of hers is open.
+bool Player::wisdom_ready() const {
+  const SpiritState& spirits = career().spirits;
+  const int turn = career().turn;
+  return is_goddess(spirits.tree[kWisdomSlot]) &&
+         std::ranges::none_of(spirits.windows, [&](const GoddessWindow& window) {
+           return window.begin_turn <= turn && turn <= window.end_turn;
+         });
 }
 
 void Player::play_home() {
   take_lessons();
   shop();
-  if (career().spirits.fragments.size() == 8) send("spirit_use");
+  if (wisdom_ready()) send("spirit_use");
   const DynValue command = best_command();
   const int race = wanted_race();
   if (race != 0 && (style_ == PlayStyle::Sensible || command.is_null() || dice_.percent(12))) {

@@ -38,6 +38,7 @@ class Player {
   void step();
   void answer_event();
   void play_home();
+  bool wisdom_ready() const;
   void run_team_race();
   void take_lessons();
   void shop();

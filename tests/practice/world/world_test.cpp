@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "practice/game/game.h"
 #include "practice/master/master_database.h"
 #include "practice/tables/engine_tables.h"
 #include "practice/tables/shipped_tables.h"
@@ -80,6 +81,17 @@ TEST(MasterDatabase, IsReplacedOnlyWhenItsContentChanges) {
   install_game(make_world(1), steam.path(), "1.2.3");
   EXPECT_EQ(platform::file_info(database), first);
   EXPECT_NE(master_database(make_world(2)), read_file_bytes(database));
+}
+
+TEST(MasterDatabase, ComesFromTheWorldSeedWhateverTheSeedOfPlay) {
+  const World world = make_world(1, 42);
+  EXPECT_EQ(world.seed, 42U);
+  EXPECT_EQ(master_database(world), master_database(make_world(1)));
+  // The relations between characters, which the succession tables hold, are the world's.
+  EXPECT_NE(master_database(make_world(42)), master_database(make_world(1)));
+  ManualClock clock;
+  const Game game(42, clock, 1);
+  EXPECT_EQ(master_database(game.world()), master_database(make_world(1)));
 }
 
 TEST(ShippedTables, AreCurrentAndHoldForAnySeed) {
