@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "practice/world/content.h"
 #include "practice/world/goddesses.h"
 #include "practice/world/traits.h"
 
@@ -97,8 +98,12 @@ void add_spirits(DatabaseWriter& database) {
                        {"active_effect_turn", kWindowTurns[static_cast<size_t>(level - 1)]}});
     }
   }
-  const std::array<std::pair<int, int>, 4> goddess_races = {
-      {{50001, 24}, {50002, 48}, {50003, 72}, {50004, 78}}};
+  // The special races name the race groups whose programmes they run: the goddesses' trials at
+  // each year's end, and the final.
+  const std::array<std::pair<int, int>, 4> goddess_races = {{{kGoddessRaceGroup, 24},
+                                                             {kGoddessRaceGroup, 48},
+                                                             {kGoddessRaceGroup, 72},
+                                                             {kGrandMastersGroup, kLastTurn}}};
   int id = 0;
   for (const auto& [group, turn] : goddess_races) {
     database.insert("single_mode_venus_sprace_data",

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <set>
+
 #include "practice/chores/chores_tables.h"
 #include "practice/master/career_rule_tables.h"
 #include "practice/master/database_writer.h"
@@ -37,6 +39,8 @@ constexpr i64 kDay = 86'400;
 // 2099-01-01 UTC: the one support card that is announced, but not out yet.
 constexpr i64 kFarFutureDay = 4'070'908'800;
 constexpr int kMaxCardRarity = 5;
+// The scenario group of the route races that a character's own route sets.
+constexpr int kCharacterRouteGroup = 100;
 // The turns of the three years, then the finale.
 constexpr int kFinalePeriod = 4;
 constexpr std::array<std::string_view, kStatCount> kStatColumns{"speed", "stamina", "pow", "guts",
@@ -329,6 +333,10 @@ class MasterBuilder {
     }
   }
 
+  // A route race names its race by a race group. A goal that names one programme gets a group of
+  // its own under the programme's id, so that the id reads as either; a goal already naming a group
+  // (a debut, a finale round, a scenario's final) keeps it. Characters' routes are scenario group
+  // 100, a scenario's own route its scenario id.
   void add_route(const Route& route) {
     insert("single_mode_route", {{"id", route.id},
                                  {"scenario_id", route.scenario_id},
@@ -336,10 +344,12 @@ class MasterBuilder {
                                  {"race_set_id", route.id},
                                  {"condition_set_id", 0},
                                  {"priority", 0}});
+    const int scenario_group = route.scenario_id == 0 ? kCharacterRouteGroup : route.scenario_id;
     for (const Goal& goal : route.goals) {
+      if (goal.kind == GoalKind::Race && world_.races.contains(goal.race)) add_own_group(goal.race);
       insert("single_mode_route_race", {{"id", goal.id},
                                         {"race_set_id", route.id},
-                                        {"scenario_group_id", 0},
+                                        {"scenario_group_id", scenario_group},
                                         {"target_type", goal.finale_round > 0 ? 3 : 1},
                                         {"sort_id", goal.id % 100},
                                         {"turn", goal.turn},
@@ -352,6 +362,12 @@ class MasterBuilder {
                                         {"determine_race_flag", 0},
                                         {"determine_race_for_generate", 0}});
     }
+  }
+
+  void add_own_group(int program_id) {
+    if (!own_groups_.insert(program_id).second) return;
+    append("single_mode_race_group",
+           {{"race_group_id", program_id}, {"race_program_id", program_id}});
   }
 
   void add_turns() {
@@ -540,6 +556,7 @@ class MasterBuilder {
   const World& world_;
   DatabaseWriter database_;
   std::map<std::string, int> last_ids_;
+  std::set<int> own_groups_;
 };
 
 }  // namespace
