@@ -103,7 +103,8 @@ void write_race_tables(const Options& options, const engines::MasterDb& db) {
   const DynArray programs = int_rows(
       db,
       "SELECT p.id, p.base_program_id, p.program_group, p.race_instance_id, p.race_permission, "
-      "p.month, p.half, 0, p.grade_rate_id, 0, 0, p.need_fan_count, p.fan_set_id, p.reward_set_id, "
+      "p.month, p.half, p.random_group, p.grade_rate_id, 0, 0, p.need_fan_count, p.fan_set_id, "
+      "p.reward_set_id, "
       "0, r.grade, c.distance, c.ground, r.entry_num, IFNULL((SELECT MIN(g.race_group_id) FROM "
       "single_mode_race_group g WHERE g.race_program_id = p.id), 0), r.id FROM single_mode_program "
       "p "
