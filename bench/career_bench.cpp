@@ -145,10 +145,11 @@ void print(std::string_view name, double value, int digits = 2) {
 }
 
 // The line with its target beside it, after a "#" so that the line still reads as `name value`;
-// a figure beyond its target says so.
-void print(std::string_view name, double value, int digits, double at_most) {
-  fmt::print("{} {:.{}f}  # target at most {}{}\n", name, value, digits, at_most,
-             value <= at_most ? "" : ", MISSED");
+// a figure beyond its target says so, and a note says what the figure leaves out.
+void print(std::string_view name, double value, int digits, double at_most,
+           std::string_view note = "") {
+  fmt::print("{} {:.{}f}  # target at most {}{}{}{}\n", name, value, digits, at_most,
+             value <= at_most ? "" : ", MISSED", note.empty() ? "" : "; ", note);
   std::fflush(stdout);
 }
 
@@ -187,7 +188,9 @@ void measure_career() {
     rig.run({{"save_report", true}});
     seconds.push_back(cpu_seconds(pid) - before);
   }
-  print("career_cpu_s", percentile(seconds, 0.5), 2, 0.3);
+  print("career_cpu_s", percentile(seconds, 0.5), 2, 0.3,
+        "without the master.mdb watch and the schedule's tick, which the 2000x clock wakes 33 "
+        "and 67 times a second");
   // A profiler writes its findings as the program ends.
   rig.velmor.stop(600);
 }
