@@ -6,6 +6,8 @@
 // the program makes them, from the engine data and the models that this program links in as the
 // program does: Grand Live's built-in engine on Grand Live careers, GM-24 on Grand Masters ones.
 
+#include <stdlib.h>
+
 #include <algorithm>
 
 #include "career/decision/turn_step.h"
@@ -14,6 +16,7 @@
 #include "e2e/support/practice_setup.h"
 #include "engines/hooks/career_adapters.h"
 #include "engines/hooks/engine_hooks.h"
+#include "platform/system.h"
 #include "practice/support/player.h"
 #include "roster/presets/preset_normalize.h"
 
@@ -53,7 +56,7 @@ struct Engine {
 
 double percentile_ms(std::vector<double> times, int share) {
   std::ranges::sort(times);
-  return times.at(times.size() * share / 100) * 1000;
+  return times.at(std::min(times.size() - 1, times.size() * share / 100)) * 1000;
 }
 
 // The time of each turn of `scenario` that the engine decides itself, over a few careers; asked as
@@ -87,24 +90,23 @@ std::vector<double> learned_turn_times(int scenario, Begin begin, Decide decide)
 
 void print_p99(std::string_view name, const std::vector<double>& times, double at_most) {
   const double p99 = percentile_ms(times, 99);
-  fmt::print("{} {:.3f}  # target at most {}{}; {} turns\n", name, p99, at_most,
-             p99 <= at_most ? "" : ", MISSED", times.size());
+  fmt::print("{} {:.3f}  # target at most {}{}; {} turns, median {:.3f}, slowest {:.3f}\n", name,
+             p99, at_most, p99 <= at_most ? "" : ", MISSED", times.size(), percentile_ms(times, 50),
+             percentile_ms(times, 100));
   std::fflush(stdout);
 }
 
 // Both learned engines with the program's folders: its master.mdb, its models folder (the default
 // choices) and an engine-data folder of its own.
 void measure_learned(const Rig& rig) {
+  // The program finds the game through its environment; this process takes the same, with an
+  // engine-data folder of its own.
   const TempFolder user_data;
   auto environment = rig.velmor.environment;
+  environment.emplace_back("HOME", rig.velmor.folder().parent_path().string());
   environment.emplace_back("LOCALAPPDATA", user_data.path().string());
-  const game::EnvLookup lookup =
-      [environment](std::string_view name) -> std::optional<std::string> {
-    for (const auto& [key, value] : environment) {
-      if (key == name) return value;
-    }
-    return platform::env_lookup(name);
-  };
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  const game::EnvLookup lookup = platform::env_lookup;
   static SystemClock clock;
   const auto runtime = std::make_shared<engines::EngineRuntime>(engines::EngineRuntime::Parts{
       .clock = clock,

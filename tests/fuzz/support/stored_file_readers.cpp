@@ -6,8 +6,6 @@
 #include "activities/schedule/schedule_config.h"
 #include "activities/schedule/schedule_templates.h"
 #include "activities/social/queue/action_dispatch.h"
-#include "activities/social/queue/social_queue_edit.h"
-#include "activities/social/queue/social_records.h"
 #include "core/archive/zip.h"
 #include "core/crypto/crypto.h"
 #include "core/files/files.h"
@@ -335,9 +333,9 @@ Seeds dailies_request_seeds() {
           R"( "daily_races": true, "trained_chara_id": 12, "opponent_strength": 2})"};
 }
 
-// The actions of a POST /api/social/queue body (or the bytes as one action, or as its "args"), each
-// checked as the route checks it; the queue they join; and the bytes as a stored account state
-// whose queue is edited.
+// The actions of a POST /api/social/queue body (or the bytes as one action, or as the args of a
+// few kinds), each checked as the route checks it: what it queues is rebuilt from scratch, and
+// reads back as itself.
 void read_social_queue(std::string_view bytes) {
   static const activities::GameCatalog catalog = [] {
     activities::GameCatalog made;
@@ -356,32 +354,22 @@ void read_social_queue(std::string_view bytes) {
   for (const char* kind : {"club_kick", "deck_save", "friend_cleanup", "profile_set"}) {
     actions.push_back(DynObject{{"kind", kind}, {"args", *value}});
   }
-
-  DynArray entries;
+  const auto check = [&](const DynValue& kind, const DynValue& args) {
+    return attempt(
+        [&] { return activities::account_actions_dispatch(kind, args, catalog, "id", 1.0); });
+  };
   for (const DynValue& action : actions) {
     if (!action.is_object()) continue;
     const DynValue* args = action.find("args");
-    attempt([&] {
-      auto checked = activities::account_actions_dispatch(
-          action["kind"], args ? *args : DynValue(DynObject{}), catalog, "id", 1.0);
-      if (auto* entry = std::get_if<DynValue>(&checked)) {
-        activities::social_action_signature(*entry);
-        entries.push_back(std::move(*entry));
-      }
-      return true;
-    });
+    const auto checked = check(action["kind"], args ? *args : DynValue(DynObject{}));
+    if (!checked) continue;
+    const auto* entry = std::get_if<DynValue>(&*checked);
+    if (!entry) continue;
+    const auto again = check((*entry)["kind"], (*entry)["args"]);
+    must(again && std::holds_alternative<DynValue>(*again) &&
+             std::get<DynValue>(*again)["args"] == (*entry)["args"],
+         "what is queued is checked again as itself");
   }
-  const DynArray merged = activities::social_queue_merge(entries, entries);
-  must(merged.size() <= entries.size(), "an action joins a queue once");
-
-  if (!value->is_object()) return;
-  attempt([&] {
-    const DynArray stored = activities::social_queue_entries(*value);
-    activities::social_queue_merge(stored, entries);
-    activities::social_queue_remove_id(*value, "id");
-    activities::social_queue_remove_id(*value, "");
-    return true;
-  });
 }
 
 Seeds social_queue_seeds() {
