@@ -6,6 +6,7 @@
 // the program makes them, from the engine data and the models that this program links in as the
 // program does: Grand Live's built-in engine on Grand Live careers, GM-24 on Grand Masters ones.
 
+#include <fmt/ranges.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -59,12 +60,19 @@ double percentile_ms(std::vector<double> times, int share) {
   return times.at(std::min(times.size() - 1, times.size() * share / 100)) * 1000;
 }
 
+// A career's first consultation of its engine also fixes which engine plays it and records that
+// pick in engines.json, written durably; that is timed apart from the turns.
+struct LearnedTimes {
+  std::vector<double> turns;
+  std::vector<double> first;  // of each career
+};
+
 // The time of each turn of `scenario` that the engine decides itself, over a few careers; asked as
 // the career asks it, once a turn, from a turn's start.
 template <class Begin, class Decide>
-std::vector<double> learned_turn_times(int scenario, Begin begin, Decide decide) {
+LearnedTimes learned_turn_times(int scenario, Begin begin, Decide decide) {
   const SystemClock watch;
-  std::vector<double> times;
+  LearnedTimes times;
   for (int career = 1; career <= kLearnedCareers; ++career) {
     ManualClock clock;
     practice::Game game(career, clock);
@@ -76,23 +84,33 @@ std::vector<double> learned_turn_times(int scenario, Begin begin, Decide decide)
       if (played.turn == last_turn || played.screen != practice::Screen::Home) return false;
       const DynValue state = player.send("load_career");
       if (state["unchecked_event_array"].truthy()) return false;
+      const bool first = last_turn == 0;
       last_turn = played.turn;
       const double begun = watch.monotonic();
       const bool decided = decide(state);
-      if (decided) times.push_back(watch.monotonic() - begun);
+      const double seconds = watch.monotonic() - begun;
+      if (first) {
+        times.first.push_back(seconds);
+      } else if (decided) {
+        times.turns.push_back(seconds);
+      }
       return false;
     });
   }
-  if (times.empty())
+  if (times.turns.empty())
     throw runtime_error(fmt::format("no turn of scenario {} was decided", scenario));
   return times;
 }
 
-void print_p99(std::string_view name, const std::vector<double>& times, double at_most) {
-  const double p99 = percentile_ms(times, 99);
-  fmt::print("{} {:.3f}  # target at most {}{}; {} turns, median {:.3f}, slowest {:.3f}\n", name,
-             p99, at_most, p99 <= at_most ? "" : ", MISSED", times.size(), percentile_ms(times, 50),
-             percentile_ms(times, 100));
+void print_p99(std::string_view name, const LearnedTimes& times, double at_most) {
+  const double p99 = percentile_ms(times.turns, 99);
+  std::vector<std::string> firsts;
+  for (const double seconds : times.first) firsts.push_back(fmt::format("{:.1f}", seconds * 1000));
+  fmt::print(
+      "{} {:.3f}  # target at most {}{}; {} turns, median {:.3f}, slowest {:.3f}; each career's "
+      "first consultation, which picks its engine and records the pick: {} ms\n",
+      name, p99, at_most, p99 <= at_most ? "" : ", MISSED", times.turns.size(),
+      percentile_ms(times.turns, 50), percentile_ms(times.turns, 100), fmt::join(firsts, ", "));
   std::fflush(stdout);
 }
 
