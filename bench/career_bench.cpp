@@ -139,11 +139,6 @@ double now() {
   return clock.monotonic();
 }
 
-void print(std::string_view name, double value, int digits = 2) {
-  fmt::print("{} {:.{}f}\n", name, value, digits);
-  std::fflush(stdout);
-}
-
 // The line with its target beside it, after a "#" so that the line still reads as `name value`;
 // a figure beyond its target says so, and a note says what the figure leaves out.
 void print(std::string_view name, double value, int digits, double at_most,
@@ -162,7 +157,7 @@ void measure_start() {
   if (!eventually([&] { return rig.velmor.get("/").status == 200; })) {
     throw runtime_error("no first page");
   }
-  print("start_ms", (now() - begun) * 1000, 0);
+  print("start_ms", (now() - begun) * 1000, 0, 500);
 }
 
 // Waits on the machine's own clock, as an idle program would.
@@ -299,7 +294,9 @@ void measure_status_throughput() {
   }
   const double ours = requests_per_second(rig.velmor.port(), kStatusRoute);
   const double theirs = requests_per_second(port, kStatusRoute);
-  print("status_vs_nginx", ours / theirs);
+  const double ratio = ours / theirs;
+  fmt::print("status_vs_nginx {:.2f}  # target at least 0.2{}\n", ratio,
+             ratio >= 0.2 ? "" : ", MISSED");
 }
 
 // The mean rank score of a scenario's careers, and how many met every goal.
@@ -315,11 +312,24 @@ struct Tally {
     completed += all_goals ? 1 : 0;
     ++careers;
   }
-  void print(std::string_view player, int scenario) const {
+  double mean() const { return score / std::max(careers, 1); }
+  double goals() const { return static_cast<double>(completed) / std::max(careers, 1); }
+
+  // With the rank and goals that this player is to beat, or reach, when it has such a target.
+  void print(std::string_view player, int scenario, std::optional<Tally> rank_above = {},
+             std::optional<Tally> goals_at_least = {}, std::string_view whose = "") const {
     const std::string_view name = kScenarioNames[scenario - 1];
-    fmt::print("play_{}_{}_rank {:.0f}\n", player, name, score / std::max(careers, 1));
-    fmt::print("play_{}_{}_goals {:.2f}\n", player, name,
-               static_cast<double>(completed) / std::max(careers, 1));
+    const auto target = [&](std::string_view kind, bool met, double value, int digits) {
+      return fmt::format("  # target {} {}'s {:.{}f}{}", kind, whose, value, digits,
+                         met ? "" : ", MISSED");
+    };
+    fmt::print("play_{}_{}_rank {:.0f}{}\n", player, name, mean(),
+               rank_above ? target("above", mean() > rank_above->mean(), rank_above->mean(), 0)
+                          : "  # no target of its own");
+    fmt::print("play_{}_{}_goals {:.2f}{}\n", player, name, goals(),
+               goals_at_least ? target("at least", goals() >= goals_at_least->goals(),
+                                       goals_at_least->goals(), 2)
+                              : "  # no target of its own");
     std::fflush(stdout);
   }
 };
@@ -432,21 +442,29 @@ void measure_play() {
   for (const auto& [scenario, tally] : random) tally.print("random", scenario);
   std::string signature;
   std::map<std::string_view, Tally> live_by_engine;
+  // The rule engine with the best rank in Grand Live, and the one with the most goals met.
+  Tally best_rank;
+  Tally best_goals;
   for (const std::string_view engine : kEngines) {
     Tallies tallies;
     play_with_engine(engine, seeds, tallies, signature);
-    for (const auto& [scenario, tally] : tallies) tally.print(engine, scenario);
+    for (const auto& [scenario, tally] : tallies) {
+      tally.print(engine, scenario, random[scenario], {}, "random play");
+    }
     live_by_engine[engine] = tallies[kGrandLive];
+    if (tallies[kGrandLive].mean() > best_rank.mean()) best_rank = tallies[kGrandLive];
+    if (tallies[kGrandLive].goals() > best_goals.goals()) best_goals = tallies[kGrandLive];
   }
   // Kept out of the signature, which a refit of the built-in pack would change.
   Tally learned;
   std::string learned_signature;
   play_learned_live(seeds, learned, learned_signature);
-  learned.print("learned", kGrandLive);
+  learned.print("learned", kGrandLive, best_rank, best_goals, "the best rule engine");
   for (const std::string_view engine : kEngines) {
     print_paired_difference(engine, learned, live_by_engine[engine]);
   }
-  fmt::print("decision_signature {}\n", signature.substr(0, 16));
+  fmt::print("decision_signature {}  # no target: it moves only when a rule decision does\n",
+             signature.substr(0, 16));
 }
 
 }  // namespace

@@ -202,9 +202,10 @@ int run() {
     });
   }
   std::ranges::sort(times);
-  fmt::print("decision_turns {}\n", times.size());
-  fmt::print("decision_median_ms {:.3f}\n", times[times.size() / 2] * 1000);
-  fmt::print("decision_p99_ms {:.3f}\n", times[times.size() * 99 / 100] * 1000);
+  const double p99 = times[times.size() * 99 / 100] * 1000;
+  fmt::print("decision_turns {}  # the turns asked of each rule engine\n", times.size());
+  fmt::print("decision_median_ms {:.3f}  # no target of its own\n", times[times.size() / 2] * 1000);
+  fmt::print("decision_p99_ms {:.3f}  # target at most 2{}\n", p99, p99 <= 2 ? "" : ", MISSED");
   return 0;
 }
 
