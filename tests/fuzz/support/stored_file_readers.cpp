@@ -365,10 +365,17 @@ void read_social_queue(std::string_view bytes) {
     if (!checked) continue;
     const auto* entry = std::get_if<DynValue>(&*checked);
     if (!entry) continue;
+    // The label is cut after it is trimmed, so a second check may trim what the cut left.
     const auto again = check((*entry)["kind"], (*entry)["args"]);
-    must(again && std::holds_alternative<DynValue>(*again) &&
-             std::get<DynValue>(*again)["args"] == (*entry)["args"],
-         "what is queued is checked again as itself");
+    const auto* requeued = again ? std::get_if<DynValue>(&*again) : nullptr;
+    must(requeued != nullptr, "what is queued is queued again when checked again");
+    DynValue stored = (*entry)["args"];
+    DynValue stored_again = (*requeued)["args"];
+    must(stored_again["name"].text().size() <= stored["name"].text().size(),
+         "a label checked again is no longer");
+    if (DynObject* members = stored.as_object()) members->remove("name");
+    if (DynObject* members = stored_again.as_object()) members->remove("name");
+    must(stored_again == stored, "what is queued is checked again as itself, its label aside");
   }
 }
 
