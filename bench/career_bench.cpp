@@ -1,7 +1,8 @@
 // The real program against the practice game: what a career costs it, what it holds after many,
 // how quickly it starts and answers, and how well each engine plays beside random moves.
 //
-//   career_bench [start | idle | career | memory | status | dailies_status | throughput | play]...
+//   career_bench [start | idle | career | memory | memory_same_box | status | dailies_status |
+//                 throughput | play]...
 //
 // In Grand Live the built-in learned engine plays the same seeds and trainee as the rule engines
 // (v2, eclipse and galaxy with advanced rules and the rules selected). Its targets:
@@ -199,7 +200,32 @@ void measure_memory() {
   rig.run({{"dev_mode", true}, {"dev_run_limit", kLateCareers - kEarlyCareers}});
   const double late = resident_mb(pid);
   print("rss_mb", late, 1, 80);
-  print("rss_growth", late / early, 2, 1.1);
+  print("rss_growth", late / early, 2, 1.1,
+        "the account's box gains a veteran a career, which the program holds: see "
+        "rss_growth_same_box");
+}
+
+// The same careers, but every kEarlyCareers the account's box of veterans is taken back to what
+// it held at the start, so that both readings are of a program that holds a box of one size:
+// what grows then is the program's own.
+void measure_memory_same_box() {
+  Rig rig;
+  rig.start();
+  const int pid = rig.velmor.process().id();
+  DynArray kept;
+  for (const DynValue& veteran :
+       rig.game.control("account", DynObject{})["trained_chara"].items()) {
+    kept.push_back(veteran["trained_chara_id"]);
+  }
+  const auto careers = [&] {
+    rig.run({{"dev_mode", true}, {"dev_run_limit", kEarlyCareers}});
+    rig.game.control("account", DynObject{{"veterans_kept", kept}});
+  };
+  careers();
+  const double early = resident_mb(pid);
+  for (int done = kEarlyCareers; done < kLateCareers; done += kEarlyCareers) careers();
+  print("rss_growth_same_box", resident_mb(pid) / early, 2, 1.1,
+        fmt::format("{} veterans kept", kept.size()));
 }
 
 // Polls the status as a dashboard would while a career runs, one request after another.
@@ -478,6 +504,7 @@ int main(int argc, char** argv) {
       {"idle", measure_idle},
       {"career", measure_career},
       {"memory", measure_memory},
+      {"memory_same_box", measure_memory_same_box},
       {"status", measure_status_in_career},
       {"dailies_status", measure_status_in_dailies},
       {"throughput", measure_status_throughput},
