@@ -205,27 +205,32 @@ void measure_memory() {
         "rss_growth_same_box");
 }
 
-// The same careers, but every kEarlyCareers the account's box of veterans is taken back to what
-// it held at the start, so that both readings are of a program that holds a box of one size:
-// what grows then is the program's own.
+// The same careers, but after each kEarlyCareers more the account's box of veterans is taken back
+// to what it held after the first kEarlyCareers, so that both readings are of a program that holds
+// a box of one size: what grows then is the program's own.
 void measure_memory_same_box() {
   Rig rig;
   rig.start();
   const int pid = rig.velmor.process().id();
-  DynArray kept;
-  for (const DynValue& veteran :
-       rig.game.control("account", DynObject{})["trained_chara"].items()) {
-    kept.push_back(veteran["trained_chara_id"]);
-  }
-  const auto careers = [&] {
-    rig.run({{"dev_mode", true}, {"dev_run_limit", kEarlyCareers}});
-    rig.game.control("account", DynObject{{"veterans_kept", kept}});
-  };
+  const auto careers = [&] { rig.run({{"dev_mode", true}, {"dev_run_limit", kEarlyCareers}}); };
   careers();
   const double early = resident_mb(pid);
-  for (int done = kEarlyCareers; done < kLateCareers; done += kEarlyCareers) careers();
+  DynArray kept;
+  const DynValue home = rig.game.control("account", DynObject{});
+  for (const DynValue& veteran : home["trained_chara"].items()) {
+    if (const auto id = veteran["trained_chara_id"].as_int()) kept.push_back(*id);
+  }
+  for (int done = kEarlyCareers; done < kLateCareers; done += kEarlyCareers) {
+    careers();
+    rig.game.control("account", DynObject{{"veterans_kept", kept}});
+    // A sign-in lets the program read the box as it now is.
+    if (!rig.sign_in()["success"].truthy()) throw runtime_error("the sign-in after a trim failed");
+    if (!eventually([&] { return !rig.run_request()["parent_id_1"].is_null(); })) {
+      throw runtime_error("no parents after a trim");
+    }
+  }
   print("rss_growth_same_box", resident_mb(pid) / early, 2, 1.1,
-        fmt::format("{} veterans kept", kept.size()));
+        fmt::format("the box held at {} veterans", kept.size()));
 }
 
 // Polls the status as a dashboard would while a career runs, one request after another.
