@@ -395,10 +395,13 @@ void print_paired_difference(std::string_view engine, const Tally& learned, cons
       std::sqrt(squares / static_cast<double>(seeds - 1) / static_cast<double>(seeds));
   const double half = t_quantile_95(static_cast<int>(seeds) - 1) * error;
   const std::string name = fmt::format("play_learned_vs_{}_live_rank", engine);
+  const bool above = mean - half > 0;
   fmt::print(
-      "{}_diff {:.0f}\n{}_diff_lo {:.0f}\n{}_diff_hi {:.0f}{}\n", name, mean, name, mean - half,
-      name, mean + half,
-      mean - half > 0 ? "" : "  # the interval does not lie above 0: no claim of beating it");
+      "{}_diff {:.0f}  # no target of its own\n"
+      "{}_diff_lo {:.0f}  # target above 0, for the claim of beating it{}\n"
+      "{}_diff_hi {:.0f}  # the 95% interval's top{}\n",
+      name, mean, name, mean - half, above ? "" : ", MISSED", name, mean + half,
+      above ? "" : ": the interval does not lie above 0, no claim of beating it");
   std::fflush(stdout);
 }
 
