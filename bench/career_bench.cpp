@@ -1,7 +1,8 @@
 // The real program against the practice game: what a career costs it, what it holds after many,
 // how quickly it starts and answers, and how well each engine plays beside random moves.
 //
-//   career_bench [start | idle | career | memory | status | dailies_status | throughput | play]...
+//   career_bench [start | idle | career | memory | memory_same_box | status | dailies_status |
+//                 throughput | play]...
 //
 // In Grand Live the built-in learned engine plays the same seeds and trainee as the rule engines
 // (v2, eclipse and galaxy with advanced rules and the rules selected). Its targets:
@@ -139,16 +140,12 @@ double now() {
   return clock.monotonic();
 }
 
-void print(std::string_view name, double value, int digits = 2) {
-  fmt::print("{} {:.{}f}\n", name, value, digits);
-  std::fflush(stdout);
-}
-
 // The line with its target beside it, after a "#" so that the line still reads as `name value`;
-// a figure beyond its target says so.
-void print(std::string_view name, double value, int digits, double at_most) {
-  fmt::print("{} {:.{}f}  # target at most {}{}\n", name, value, digits, at_most,
-             value <= at_most ? "" : ", MISSED");
+// a figure beyond its target says so, and a note says what the figure leaves out.
+void print(std::string_view name, double value, int digits, double at_most,
+           std::string_view note = "") {
+  fmt::print("{} {:.{}f}  # target at most {}{}{}{}\n", name, value, digits, at_most,
+             value <= at_most ? "" : ", MISSED", note.empty() ? "" : "; ", note);
   std::fflush(stdout);
 }
 
@@ -161,7 +158,7 @@ void measure_start() {
   if (!eventually([&] { return rig.velmor.get("/").status == 200; })) {
     throw runtime_error("no first page");
   }
-  print("start_ms", (now() - begun) * 1000, 0);
+  print("start_ms", (now() - begun) * 1000, 0, 500);
 }
 
 // Waits on the machine's own clock, as an idle program would.
@@ -187,7 +184,9 @@ void measure_career() {
     rig.run({{"save_report", true}});
     seconds.push_back(cpu_seconds(pid) - before);
   }
-  print("career_cpu_s", percentile(seconds, 0.5), 2, 0.3);
+  print("career_cpu_s", percentile(seconds, 0.5), 2, 0.3,
+        "without the master.mdb watch and the schedule's tick, which the 2000x clock wakes 33 "
+        "and 67 times a second");
   // A profiler writes its findings as the program ends.
   rig.velmor.stop(600);
 }
@@ -201,7 +200,37 @@ void measure_memory() {
   rig.run({{"dev_mode", true}, {"dev_run_limit", kLateCareers - kEarlyCareers}});
   const double late = resident_mb(pid);
   print("rss_mb", late, 1, 80);
-  print("rss_growth", late / early, 2, 1.1);
+  print("rss_growth", late / early, 2, 1.1,
+        "the account's box gains a veteran a career, which the program holds: see "
+        "rss_growth_same_box");
+}
+
+// The same careers, but after each kEarlyCareers more the account's box of veterans is taken back
+// to what it held after the first kEarlyCareers, so that both readings are of a program that holds
+// a box of one size: what grows then is the program's own.
+void measure_memory_same_box() {
+  Rig rig;
+  rig.start();
+  const int pid = rig.velmor.process().id();
+  const auto careers = [&] { rig.run({{"dev_mode", true}, {"dev_run_limit", kEarlyCareers}}); };
+  careers();
+  const double early = resident_mb(pid);
+  DynArray kept;
+  const DynValue home = rig.game.control("account", DynObject{});
+  for (const DynValue& veteran : home["trained_chara"].items()) {
+    if (const auto id = veteran["trained_chara_id"].as_int()) kept.push_back(*id);
+  }
+  for (int done = kEarlyCareers; done < kLateCareers; done += kEarlyCareers) {
+    careers();
+    rig.game.control("account", DynObject{{"veterans_kept", kept}});
+    // A sign-in lets the program read the box as it now is.
+    if (!rig.sign_in()["success"].truthy()) throw runtime_error("the sign-in after a trim failed");
+    if (!eventually([&] { return !rig.run_request()["parent_id_1"].is_null(); })) {
+      throw runtime_error("no parents after a trim");
+    }
+  }
+  print("rss_growth_same_box", resident_mb(pid) / early, 2, 1.1,
+        fmt::format("the box held at {} veterans", kept.size()));
 }
 
 // Polls the status as a dashboard would while a career runs, one request after another.
@@ -296,7 +325,9 @@ void measure_status_throughput() {
   }
   const double ours = requests_per_second(rig.velmor.port(), kStatusRoute);
   const double theirs = requests_per_second(port, kStatusRoute);
-  print("status_vs_nginx", ours / theirs);
+  const double ratio = ours / theirs;
+  fmt::print("status_vs_nginx {:.2f}  # target at least 0.2{}\n", ratio,
+             ratio >= 0.2 ? "" : ", MISSED");
 }
 
 // The mean rank score of a scenario's careers, and how many met every goal.
@@ -312,11 +343,24 @@ struct Tally {
     completed += all_goals ? 1 : 0;
     ++careers;
   }
-  void print(std::string_view player, int scenario) const {
+  double mean() const { return score / std::max(careers, 1); }
+  double goals() const { return static_cast<double>(completed) / std::max(careers, 1); }
+
+  // With the rank and goals that this player is to beat, or reach, when it has such a target.
+  void print(std::string_view player, int scenario, std::optional<Tally> rank_above = {},
+             std::optional<Tally> goals_at_least = {}, std::string_view whose = "") const {
     const std::string_view name = kScenarioNames[scenario - 1];
-    fmt::print("play_{}_{}_rank {:.0f}\n", player, name, score / std::max(careers, 1));
-    fmt::print("play_{}_{}_goals {:.2f}\n", player, name,
-               static_cast<double>(completed) / std::max(careers, 1));
+    const auto target = [&](std::string_view kind, bool met, double value, int digits) {
+      return fmt::format("  # target {} {}'s {:.{}f}{}", kind, whose, value, digits,
+                         met ? "" : ", MISSED");
+    };
+    fmt::print("play_{}_{}_rank {:.0f}{}\n", player, name, mean(),
+               rank_above ? target("above", mean() > rank_above->mean(), rank_above->mean(), 0)
+                          : "  # no target of its own");
+    fmt::print("play_{}_{}_goals {:.2f}{}\n", player, name, goals(),
+               goals_at_least ? target("at least", goals() >= goals_at_least->goals(),
+                                       goals_at_least->goals(), 2)
+                              : "  # no target of its own");
     std::fflush(stdout);
   }
 };
@@ -351,10 +395,13 @@ void print_paired_difference(std::string_view engine, const Tally& learned, cons
       std::sqrt(squares / static_cast<double>(seeds - 1) / static_cast<double>(seeds));
   const double half = t_quantile_95(static_cast<int>(seeds) - 1) * error;
   const std::string name = fmt::format("play_learned_vs_{}_live_rank", engine);
+  const bool above = mean - half > 0;
   fmt::print(
-      "{}_diff {:.0f}\n{}_diff_lo {:.0f}\n{}_diff_hi {:.0f}{}\n", name, mean, name, mean - half,
-      name, mean + half,
-      mean - half > 0 ? "" : "  # the interval does not lie above 0: no claim of beating it");
+      "{}_diff {:.0f}  # no target of its own\n"
+      "{}_diff_lo {:.0f}  # target above 0, for the claim of beating it{}\n"
+      "{}_diff_hi {:.0f}  # the 95% interval's top{}\n",
+      name, mean, name, mean - half, above ? "" : ", MISSED", name, mean + half,
+      above ? "" : ": the interval does not lie above 0, no claim of beating it");
   std::fflush(stdout);
 }
 
@@ -429,21 +476,29 @@ void measure_play() {
   for (const auto& [scenario, tally] : random) tally.print("random", scenario);
   std::string signature;
   std::map<std::string_view, Tally> live_by_engine;
+  // The rule engine with the best rank in Grand Live, and the one with the most goals met.
+  Tally best_rank;
+  Tally best_goals;
   for (const std::string_view engine : kEngines) {
     Tallies tallies;
     play_with_engine(engine, seeds, tallies, signature);
-    for (const auto& [scenario, tally] : tallies) tally.print(engine, scenario);
+    for (const auto& [scenario, tally] : tallies) {
+      tally.print(engine, scenario, random[scenario], {}, "random play");
+    }
     live_by_engine[engine] = tallies[kGrandLive];
+    if (tallies[kGrandLive].mean() > best_rank.mean()) best_rank = tallies[kGrandLive];
+    if (tallies[kGrandLive].goals() > best_goals.goals()) best_goals = tallies[kGrandLive];
   }
   // Kept out of the signature, which a refit of the built-in pack would change.
   Tally learned;
   std::string learned_signature;
   play_learned_live(seeds, learned, learned_signature);
-  learned.print("learned", kGrandLive);
+  learned.print("learned", kGrandLive, best_rank, best_goals, "the best rule engine");
   for (const std::string_view engine : kEngines) {
     print_paired_difference(engine, learned, live_by_engine[engine]);
   }
-  fmt::print("decision_signature {}\n", signature.substr(0, 16));
+  fmt::print("decision_signature {}  # no target: it moves only when a rule decision does\n",
+             signature.substr(0, 16));
 }
 
 }  // namespace
@@ -457,6 +512,7 @@ int main(int argc, char** argv) {
       {"idle", measure_idle},
       {"career", measure_career},
       {"memory", measure_memory},
+      {"memory_same_box", measure_memory_same_box},
       {"status", measure_status_in_career},
       {"dailies_status", measure_status_in_dailies},
       {"throughput", measure_status_throughput},

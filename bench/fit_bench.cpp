@@ -30,7 +30,9 @@ int main(int, char** argv) try {
                              "", 3600);
   if (output.exit_code != 0 || output.timed_out)
     throw runtime_error("the fit failed: " + output.err);
-  fmt::print("fit_policy_s {:.0f}\n", clock.monotonic() - begun);
+  const double seconds = clock.monotonic() - begun;
+  fmt::print("fit_policy_s {:.0f}  # target at most 600 on 8 processors{}; {} threads here\n",
+             seconds, seconds <= 600 ? "" : ", MISSED", threads);
 } catch (const velmor::Error& error) {
   fmt::print(stderr, "{}\n", error.message());
   return 1;

@@ -59,7 +59,8 @@ int bench() {
   if (rig.it_status()["state"] != "running") {
     throw runtime_error("the session ended while it was measured: " + json_dumps(rig.it_status()));
   }
-  fmt::print("it_wait_cpu_percent {:.2f}\n", spent / kMeasuredSeconds * 100);
+  fmt::print("it_wait_cpu_percent {:.2f}  # no target of its own\n",
+             spent / kMeasuredSeconds * 100);
   rig.velmor.post("/api/independent-training/stop");
   return 0;
 }

@@ -86,7 +86,8 @@ int main() {
     read = std::min(read, best_seconds([&] { return json_loads_value(text); }));
     write = std::min(write, best_seconds([&] { return json_dumps(reply); }));
   }
-  fmt::print("json_reply_mb {:.2f}\n", static_cast<double>(text.size()) / 1e6);
-  fmt::print("json_read_vs_python {:.2f}\n", python_read / read);
-  fmt::print("json_write_vs_python {:.2f}\n", python_write / write);
+  fmt::print("json_reply_mb {:.2f}  # the size of the reply measured\n",
+             static_cast<double>(text.size()) / 1e6);
+  fmt::print("json_read_vs_python {:.2f}  # no target of its own\n", python_read / read);
+  fmt::print("json_write_vs_python {:.2f}  # no target of its own\n", python_write / write);
 }

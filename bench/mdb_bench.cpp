@@ -58,10 +58,11 @@ int run() {
       return rows;
     });
   }
-  fmt::print("mdb_size_mb {:.1f}\n", static_cast<double>(platform::file_info(path)->size) / 1e6);
-  fmt::print("mdb_read_ms {:.0f}\n", own.seconds * 1000);
-  fmt::print("mdb_sqlite_ms {:.0f}\n", library.seconds * 1000);
-  fmt::print("mdb_read_vs_sqlite {:.2f}\n", library.seconds / own.seconds);
+  fmt::print("mdb_size_mb {:.1f}  # the size of the database read\n",
+             static_cast<double>(platform::file_info(path)->size) / 1e6);
+  fmt::print("mdb_read_ms {:.0f}  # no target of its own\n", own.seconds * 1000);
+  fmt::print("mdb_sqlite_ms {:.0f}  # no target of its own\n", library.seconds * 1000);
+  fmt::print("mdb_read_vs_sqlite {:.2f}  # no target of its own\n", library.seconds / own.seconds);
   return own.rows == library.rows ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

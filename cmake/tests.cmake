@@ -72,11 +72,17 @@ if(VELMOR_SANITIZE MATCHES "fuzzer")
   file(GLOB readers CONFIGURE_DEPENDS src/career/racing/race_replay.cpp src/data/mdb/*.cpp
        src/data/sqlite/*.cpp src/web/guard/*.cpp src/web/http/*.cpp src/web/routing/*.cpp
        src/web/validation/*.cpp src/engines/pack/refpack.cpp src/engines/models/model_manifest.cpp
+       src/engines/models/model_file_format.cpp src/engines/models/model_tune.cpp
        src/engines/engine_data/engine_data.cpp src/engines/seal/model_seal.cpp
        src/services/update/release_manifest.cpp src/services/update/release_assets.cpp
        src/services/update/executable_signature.cpp src/activities/schedule/schedule_config.cpp
        src/activities/schedule/schedule_templates.cpp src/activities/schedule/schedule_store.cpp
-       src/activities/dailies/run_request.cpp
+       src/activities/dailies/run_request.cpp src/activities/social/queue/action_dispatch.cpp
+       src/activities/social/common/action_args.cpp src/activities/social/common/action_kinds.cpp
+       src/activities/social/common/social_values.cpp src/activities/social/common/social_errors.cpp
+       src/game/api/error_help.cpp src/game/api/game_error.cpp
+       src/activities/social/actions/profile_fields.cpp
+       src/activities/social/cards/voucher_options.cpp src/activities/social/club/club_data.cpp
        tests/data/support/master_fixture.cpp tests/web/support/r*.cpp tests/fuzz/support/*.cpp)
   add_executable(velmor-fuzz tools/fuzzer.cpp ${readers})
   target_link_libraries(velmor-fuzz PRIVATE velmor_wire velmor_test_support SQLite::SQLite3)
@@ -91,5 +97,10 @@ foreach(source ${benchmarks})
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE velmor_e2e_support)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  # It makes the learned engines as the program does, from the same linked-in blobs.
+  if(name STREQUAL "decision_bench")
+    target_sources(${name} PRIVATE ${PROJECT_BINARY_DIR}/engine_data.o
+                                   ${PROJECT_BINARY_DIR}/gm_model.o ${PROJECT_BINARY_DIR}/gm_package.o)
+  endif()
   add_dependencies(benchmarks ${name})
 endforeach()

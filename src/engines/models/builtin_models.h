@@ -1,16 +1,13 @@
-// A tuned model is a variant of its scenario's built-in model, and a sealed model file holds it
-// folded against that model: every array combined by exclusive or with the built-in array of the
-// same name. Folding twice gives the tune back.
+// The built-in model of each scenario, which every tuned model of that scenario is folded against
+// (model_tune.h).
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engines/common/outcome.h"
-#include "platform/types.h"
+#include "engines/models/model_tune.h"
 
 namespace velmor::engines {
 
@@ -20,23 +17,5 @@ class EngineRuntime;
 // and then shared.
 Outcome<std::shared_ptr<const std::string>> builtin_model_lookup(EngineRuntime& runtime,
                                                                  std::string_view scenario);
-
-// The tune folded against the built-in model, or why it is not a tune of it.
-Outcome<std::string> tune_check(std::string_view tune, std::string_view builtin);
-
-struct ArrayRange {
-  std::string dtype;
-  std::vector<u64> shape;
-  u64 start = 0;  // in the pack
-  u64 end = 0;    // excluded
-};
-
-struct ArrayRanges {
-  std::map<std::string, ArrayRange, std::less<>> arrays;  // by name, byte by byte
-  u64 data_start = 0;
-};
-
-// The array table of a pack; the magic is not looked at.
-Outcome<ArrayRanges> pack_array_ranges(std::string_view pack);
 
 }  // namespace velmor::engines

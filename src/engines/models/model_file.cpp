@@ -4,8 +4,6 @@
 
 #include "core/crypto/crypto.h"
 #include "core/files/files.h"
-#include "core/json/json.h"
-#include "core/json/strict_json.h"
 #include "core/text/encoding.h"
 #include "core/text/unicode.h"
 #include "core/time/clock.h"
@@ -18,40 +16,10 @@
 namespace velmor::engines {
 namespace {
 
-constexpr size_t kMagicSize = 13;
-constexpr size_t kManifestStart = kMagicSize + 8;
-constexpr u64 kLongestManifest = 0x400000;
-constexpr size_t kBaseHashSize = 32;
-// ChaCha20's block counter runs out at this many bytes.
-constexpr u64 kLongestSealedPayload = (u64{1} << 38) - 64;
-
 std::string file_name_of(const Path& path) { return utf8_lossy(path.filename().string()); }
 
 void put_u64(std::string& out, u64 number) {
   for (int at = 0; at < 8; ++at) out += static_cast<char>((number >> (8 * at)) & 0xFF);
-}
-
-u64 read_u64(std::string_view bytes) {
-  u64 number = 0;
-  for (size_t at = 0; at < 8; ++at) number |= u64{static_cast<u8>(bytes[at])} << (8 * at);
-  return number;
-}
-
-// The hash rebuilds the manifest as it was before its own sha256 was added: the stored bytes when
-// they end with that member, else the compact form without it.
-std::string content_hash(std::string_view stored, const ModelManifest& manifest,
-                         std::string_view payload) {
-  const std::string last_member = fmt::format(",\"sha256\":\"{}\"}}", manifest.sha256);
-  std::string hashed;
-  if (stored.ends_with(last_member)) {
-    hashed = std::string(stored.substr(0, stored.size() - last_member.size())) + "}";
-  } else {
-    DynObject members = manifest_to_json(manifest);
-    members.remove("sha256");
-    hashed = manifest_compact_text(members);
-  }
-  hashed += payload;
-  return sha256_hex(hashed);
 }
 
 // The time in nanoseconds, the process, the count of writes so far and a stack address: never the
@@ -71,74 +39,12 @@ std::string nonce_make(EngineRuntime& runtime) {
   return sha256(seed).substr(0, kSealNonceSize);
 }
 
-Outcome<std::string> payload_of_v2(EngineRuntime& runtime, std::string_view stored_manifest,
-                                   const DynValue& manifest, std::string_view rest) {
-  if (rest.size() < kSealNonceSize) return Failure{"the model file is cut short (no nonce)"};
-  if (rest.size() < kSealNonceSize + kBaseHashSize) {
-    return Failure{"the model file is cut short (no base)"};
-  }
-  const std::string_view nonce = rest.substr(0, kSealNonceSize);
-  const std::string_view base_hash = rest.substr(kSealNonceSize, kBaseHashSize);
-  auto opened = aead_open(SealKey::ModelFiles, nonce, model_aad_build(stored_manifest, base_hash),
-                          rest.substr(kSealNonceSize + kBaseHashSize));
-  if (!opened) return opened.failure();
-  const auto builtin = builtin_model_lookup(runtime, manifest["scenario"].text());
-  if (!builtin) return builtin.failure();
-  if (sha256(**builtin) != base_hash) {
-    return Failure{"this model is a tune of another version of the built-in model: tune a new one"};
-  }
-  return tune_check(*opened, **builtin);
-}
-
-Outcome<LoadedModel> read_bytes(EngineRuntime& runtime, std::string_view bytes) {
-  const std::string_view magic = bytes.substr(0, kMagicSize);
-  if (magic != kModelMagicV1 && magic != kModelMagicV2) {
-    return Failure{"not an Velmor model file (it does not start with VELMORMODEL)"};
-  }
-  if (bytes.size() < kManifestStart) {
-    return Failure{"the model file is cut short (no manifest length)"};
-  }
-  const u64 length = read_u64(bytes.substr(kMagicSize));
-  if (length > kLongestManifest || length > bytes.size() - kManifestStart) {
-    return Failure{"the model file is cut short or damaged (manifest length)"};
-  }
-  const std::string_view stored = bytes.substr(kManifestStart, length);
-  const StrictJson manifest = ::velmor::strict_json_parse(stored);
-  if (!manifest)
-    return Failure{fmt::format("the manifest is not valid JSON ({})", manifest.error())};
-
-  const std::string_view rest = bytes.substr(kManifestStart + length);
-  Outcome<std::string> payload = magic == kModelMagicV1
-                                     ? Outcome<std::string>(std::string(rest))
-                                     : payload_of_v2(runtime, stored, *manifest, rest);
-  if (!payload) return payload.failure();
-  if (!manifest->is_object()) return Failure{"the manifest is not a JSON object"};
-
-  LoadedModel model{manifest_from_json(manifest->members()), std::move(payload).value()};
-  if (model.manifest.format != kModelFileFormat) {
-    return Failure{fmt::format("model file format {} (this Velmor reads format {})",
-                               model.manifest.format, kModelFileFormat)};
-  }
-  if (content_hash(stored, model.manifest, model.payload) != model.manifest.sha256) {
-    return Failure{"the model file was changed or damaged (its sha256 does not match)"};
-  }
-  return model;
-}
-
 Path temporary_of(const Path& path) {
   Path temporary = path;
   return temporary.replace_extension(fmt::format(".{}.tmp", kModelExtension));
 }
 
 }  // namespace
-
-std::string model_aad_build(std::string_view manifest, std::string_view base_hash) {
-  return fmt::format("{}{}{}", kModelMagicV2, manifest, base_hash);
-}
-
-std::string manifest_compact_text(const DynValue& manifest) {
-  return json_dumps(manifest, kJsonTight);
-}
 
 Outcome<LoadedModel> model_file_read(EngineRuntime& runtime, const Path& path) {
   std::string bytes;
@@ -147,7 +53,8 @@ Outcome<LoadedModel> model_file_read(EngineRuntime& runtime, const Path& path) {
   } catch (const OsError& error) {
     return Failure{fmt::format("{}: {}", path.string(), error.message())};
   }
-  auto model = read_bytes(runtime, bytes);
+  auto model = model_bytes_read(
+      bytes, [&](std::string_view scenario) { return builtin_model_lookup(runtime, scenario); });
   if (!model) return Failure{fmt::format("{}: {}", file_name_of(path), model.error())};
   model->source = path;
   return model;
@@ -161,31 +68,28 @@ Outcome<Done> model_file_write(EngineRuntime& runtime, const Path& path, const L
     return Failure{fmt::format("{}: {}", folder.string(), error.message())};
   }
   const Path temporary = temporary_of(path);
-  const std::string manifest = manifest_compact_text(manifest_to_json(model.manifest));
+  // A manifest that was read is kept byte for byte: its content hash may cover its own layout.
+  const std::string manifest = model.manifest_text.empty()
+                                   ? manifest_compact_text(manifest_to_json(model.manifest))
+                                   : model.manifest_text;
   const auto builtin = builtin_model_lookup(runtime, model.manifest.scenario);
   if (!builtin) return builtin.failure();
   const auto folded = tune_check(model.payload, **builtin);
   if (!folded) return folded.failure();
   const std::string base_hash = sha256(**builtin);
-  const std::string nonce = nonce_make(runtime);
-  if (folded->size() >= kLongestSealedPayload) return Failure{"could not lock the model"};
-  const std::string sealed =
-      aead_seal(SealKey::ModelFiles, nonce, model_aad_build(manifest, base_hash), *folded);
-
-  std::string bytes(kModelMagicV2);
-  put_u64(bytes, manifest.size());
-  bytes += manifest;
-  bytes += nonce;
-  bytes += base_hash;
-  bytes += sealed;
+  const auto bytes = model_bytes_write(manifest, nonce_make(runtime), base_hash, *folded);
+  if (!bytes) return bytes.failure();
+  // A write that fails leaves the file as it was, and no temporary beside it.
   try {
-    write_flushed(temporary, bytes);
+    write_flushed(temporary, *bytes);
   } catch (const OsError& error) {
+    attempt([&] { return platform::remove_file(temporary); });
     return Failure{fmt::format("{}: {}", temporary.string(), error.message())};
   }
   try {
     replace_flushed(temporary, path);
   } catch (const OsError& error) {
+    attempt([&] { return platform::remove_file(temporary); });
     return Failure{fmt::format("{}: {}", path.string(), error.message())};
   }
   return Done{};

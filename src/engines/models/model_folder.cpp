@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "core/files/files.h"
+#include "core/log/log.h"
 #include "core/text/unicode.h"
 #include "engines/models/model_names.h"
 
 namespace velmor::engines {
 namespace {
+
+constexpr Logger kLog("models");
 
 bool is_model_file_name(std::string_view name) {
   const size_t dot = name.rfind('.');
@@ -76,7 +79,10 @@ Outcome<ModelListing> models_list(EngineRuntime& runtime, const Path& models_fol
     }
     if (is_version_one(entry)) {
       // A file that cannot be rewritten is listed all the same, and stays as it was.
-      (void)model_file_write(runtime, entry, *model);
+      if (const auto written = model_file_write(runtime, entry, *model); !written) {
+        kLog.warn("{} was not rewritten sealed ({}); it keeps what it held.", name,
+                  written.error());
+      }
     }
     listing.models.push_back(std::move(model).value());
   }

@@ -40,6 +40,8 @@ struct LoadedModel {
   ModelManifest manifest;
   std::string payload;
   Path source;  // the file it was read from, when it was
+  // The manifest as that file stores it, which its content hash covers; empty when it was not read.
+  std::string manifest_text;
 };
 
 // Members of another type read as their defaults.

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kLogDebug = 0;
 constexpr int kLogInfo = 1;
+constexpr int kLogWarning = 2;
 constexpr std::string_view kCareerEvent = "career_complete";
 constexpr size_t kDigestRunsRead = 1000;
 
@@ -284,7 +285,10 @@ void career_complete_notify(Notifier& notifier) {
     try {
       notifier.host->set_last_sent(now);
     } catch (const Error& error) {
-      skipped(error);
+      webhook_log(notifier, kLogWarning,
+                  fmt::format("the weekly digest was queued, but when it went could not be stored "
+                              "({}); the next career may send it again",
+                              error.message()));
     }
   } catch (const Error& error) {
     skipped(error);

@@ -1,5 +1,6 @@
 #include "engines/models/model_file.h"
 
+#include "core/crypto/crypto.h"
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "engines/models/builtin_models.h"
@@ -50,6 +51,31 @@ TEST_F(ModelFile, AVersionOneFileIsRewrittenSealedAndReadsBackTheSame) {
   ASSERT_TRUE(model_file_write(*runtime, path, *first));
   EXPECT_NE(read_file_bytes(path), written) << "every write has its own nonce";
   EXPECT_FALSE(is_file(folder / "grand-live/a.velmormodel.tmp"));
+}
+
+TEST_F(ModelFile, AVersionOneFileInAnotherLayoutStillReadsOnceListedAndRewritten) {
+  // Laid out with spaces and the members in another order, its hash over those very bytes.
+  DynObject manifest = manifest_of("a");
+  manifest.remove("format");
+  manifest.set("format", 1);
+  std::string text = json_dumps(manifest);
+  text.pop_back();
+  text += R"(,"sha256":")" + sha256_hex(json_dumps(manifest) + tune) + R"("})";
+  std::string bytes(kModelMagicV1);
+  for (int at = 0; at < 8; ++at) bytes += static_cast<char>((text.size() >> (8 * at)) & 0xFF);
+  bytes += text;
+  const auto first = read(bytes + tune);
+  ASSERT_TRUE(first) << first.error();
+
+  // The listing rewrites it sealed; the manifest stays byte for byte, so its hash still holds.
+  folder.write("grand-live/a.velmormodel", bytes + tune);
+  ASSERT_EQ(models_list(*runtime, folder.path(), "grand-live")->models.size(), 1U);
+  const std::string written = read_file_bytes(folder / "grand-live/a.velmormodel");
+  EXPECT_THAT(written, StartsWith(kModelMagicV2));
+  EXPECT_EQ(written.substr(21, text.size()), text);
+  const auto again = model_file_read(*runtime, folder / "grand-live/a.velmormodel");
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again->payload, tune);
 }
 
 TEST_F(ModelFile, RefusesDamageWithTheReadersWords) {

@@ -279,6 +279,7 @@ constexpr FuzzTarget kTargets[] = {
     {"sealed", read_sealed, sealed_seeds},
     {"validation", read_validation, validation_seeds},
     {"race", read_race, race_seeds},
+    {"model_file", fuzz::read_model_file, fuzz::model_file_seeds},
     {"model_pack", fuzz::read_model_pack, fuzz::model_pack_seeds},
     {"engine_data", fuzz::read_engine_data, fuzz::engine_data_seeds},
     {"release", fuzz::read_release, fuzz::release_seeds},
@@ -286,6 +287,7 @@ constexpr FuzzTarget kTargets[] = {
     {"retry_after", fuzz::read_retry_after, fuzz::retry_after_seeds},
     {"schedule", fuzz::read_schedule, fuzz::schedule_seeds},
     {"dailies_request", fuzz::read_dailies_request, fuzz::dailies_request_seeds},
+    {"social_queue", fuzz::read_social_queue, fuzz::social_queue_seeds},
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "activities/dailies/run_request.h"
 #include "activities/schedule/schedule_config.h"
 #include "activities/schedule/schedule_templates.h"
+#include "activities/social/queue/action_dispatch.h"
 #include "core/archive/zip.h"
+#include "core/crypto/crypto.h"
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "core/json/strict_json.h"
@@ -14,7 +16,9 @@
 #include "core/signing/release_signing.h"
 #include "core/value/value.h"
 #include "engines/engine_data/engine_data.h"
+#include "engines/models/model_file_format.h"
 #include "engines/models/model_manifest.h"
+#include "engines/models/model_tune.h"
 #include "engines/pack/refpack.h"
 #include "platform/program_version.h"
 #include "platform/signature_block.h"
@@ -55,7 +59,97 @@ std::string words(std::initializer_list<u64> values) {
   return bytes;
 }
 
+// The built-in model that the tuned files of the model_file target are folded against.
+const std::string& builtin_model() {
+  static const std::string pack = [] {
+    engines::PackArrays arrays;
+    engines::pack_array_insert(arrays, "t.pi.weight",
+                               engines::pack_array_from_f32({2, 2}, {1, 2, 3, 4}));
+    engines::pack_array_insert(arrays, "t.pi.bias", engines::pack_array_from_f32({2}, {5, 6}));
+    return engines::refpack_write_canonical(arrays);
+  }();
+  return pack;
+}
+
+engines::Outcome<std::shared_ptr<const std::string>> builtin_of(std::string_view scenario) {
+  static const auto shared = std::make_shared<const std::string>(builtin_model());
+  if (scenario.empty()) return engines::Failure{"no scenario"};
+  return shared;
+}
+
+constexpr std::string_view kModelNonce = "twelve bytes";
+
+// A version 2 file around this manifest text and this payload, folded when it is a tune.
+std::string sealed_model(std::string_view manifest, std::string_view payload) {
+  const auto folded = engines::tune_check(payload, builtin_model());
+  return engines::model_bytes_write(manifest, kModelNonce, sha256(builtin_model()),
+                                    folded ? *folded : std::string(payload))
+      .value();
+}
+
+// The manifest with the content hash over it and the payload as its last member, as a file
+// written before its hash stores it.
+std::string hashed_manifest(DynObject manifest, std::string_view payload) {
+  manifest.remove("sha256");
+  std::string text = engines::manifest_compact_text(manifest);
+  const std::string hash = sha256_hex(text + std::string(payload));
+  text.pop_back();
+  return text + R"(,"sha256":")" + hash + R"("})";
+}
+
+DynObject tune_manifest() {
+  return {{"format", engines::kModelFileFormat},
+          {"id", "t1"},
+          {"name", "Tune"},
+          {"scenario", "grand-live"},
+          {"obs", 4},
+          {"actions", 2},
+          {"created", 100}};
+}
+
+std::string tune_of_builtin() {
+  engines::PackArrays arrays;
+  engines::pack_array_insert(arrays, "t.pi.weight",
+                             engines::pack_array_from_f32({2, 2}, {1.5, 2, 3, 4}));
+  engines::pack_array_insert(arrays, "t.pi.bias", engines::pack_array_from_f32({2}, {5, 6.5}));
+  return engines::refpack_write_canonical(arrays);
+}
+
+// A model that reads is written again as the models folder rewrites it, and reads back the same.
+void model_read_and_rewrite(std::string_view bytes) {
+  const auto model = engines::model_bytes_read(bytes, builtin_of);
+  if (!model) return;
+  const auto folded = engines::tune_check(model->payload, builtin_model());
+  if (!folded) return;
+  const std::string manifest =
+      model->manifest_text.empty()
+          ? engines::manifest_compact_text(engines::manifest_to_json(model->manifest))
+          : model->manifest_text;
+  const auto again = engines::model_bytes_read(
+      engines::model_bytes_write(manifest, kModelNonce, sha256(builtin_model()), *folded).value(),
+      builtin_of);
+  must(
+      again && again->payload == model->payload && again->manifest.sha256 == model->manifest.sha256,
+      "a model reads back from the file it is rewritten to");
+}
+
 }  // namespace
+
+// A tuned model file: the bytes as a whole file, then as the manifest of a file that unlocks, and
+// as the payload that a file with a good manifest unlocks to.
+void read_model_file(std::string_view bytes) {
+  model_read_and_rewrite(bytes);
+  model_read_and_rewrite(sealed_model(bytes, tune_of_builtin()));
+  model_read_and_rewrite(sealed_model(hashed_manifest(tune_manifest(), bytes), bytes));
+}
+
+Seeds model_file_seeds() {
+  const std::string tune = tune_of_builtin();
+  const std::string manifest = hashed_manifest(tune_manifest(), tune);
+  std::string version_one(engines::kModelMagicV1);
+  version_one += words({manifest.size()}) + manifest + tune;
+  return {sealed_model(manifest, tune), version_one, manifest, tune};
+}
 
 // A model pack, and the same bytes as a tuned file's manifest: every array the index admits
 // reads in each width, and a pack reads back from its own canonical form.
@@ -237,6 +331,70 @@ void read_dailies_request(std::string_view bytes) {
 Seeds dailies_request_seeds() {
   return {R"({"settings": {"daily_race_focus": "moonlight", "free_pulls": true},)"
           R"( "daily_races": true, "trained_chara_id": 12, "opponent_strength": 2})"};
+}
+
+// The actions of a POST /api/social/queue body (or the bytes as one action, or as the args of a
+// few kinds), each checked as the route checks it: what it queues is rebuilt from scratch, and
+// reads back as itself.
+void read_social_queue(std::string_view bytes) {
+  static const activities::GameCatalog catalog = [] {
+    activities::GameCatalog made;
+    made.item_catalog = json_loads_value(R"({"20": {"sell_price": 5}, "21": {"sell_price": 0}})");
+    made.trainee_vouchers =
+        json_loads_value(R"({"170": {"options": [{"exchange_id": 9101, "card_id": 100101}]}})");
+    return made;
+  }();
+  const auto value = try_json_loads(bytes);
+  if (!value) return;
+  DynArray actions;
+  if (const DynValue* listed = value->find("actions"); listed && listed->is_array()) {
+    actions = listed->items();
+  }
+  actions.push_back(*value);
+  for (const char* kind : {"club_kick", "deck_save", "friend_cleanup", "profile_set"}) {
+    actions.push_back(DynObject{{"kind", kind}, {"args", *value}});
+  }
+  const auto check = [&](const DynValue& kind, const DynValue& args) {
+    return attempt(
+        [&] { return activities::account_actions_dispatch(kind, args, catalog, "id", 1.0); });
+  };
+  for (const DynValue& action : actions) {
+    if (!action.is_object()) continue;
+    const DynValue* args = action.find("args");
+    const auto checked = check(action["kind"], args ? *args : DynValue(DynObject{}));
+    if (!checked) continue;
+    const auto* entry = std::get_if<DynValue>(&*checked);
+    if (!entry) continue;
+    // The label is cut after it is trimmed, so a second check may trim what the cut left.
+    const auto again = check((*entry)["kind"], (*entry)["args"]);
+    const auto* requeued = again ? std::get_if<DynValue>(&*again) : nullptr;
+    must(requeued != nullptr, "what is queued is queued again when checked again");
+    DynValue stored = (*entry)["args"];
+    DynValue stored_again = (*requeued)["args"];
+    must(stored_again["name"].text().size() <= stored["name"].text().size(),
+         "a label checked again is no longer");
+    if (DynObject* members = stored.as_object()) members->remove("name");
+    if (DynObject* members = stored_again.as_object()) members->remove("name");
+    must(stored_again == stored, "what is queued is checked again as itself, its label aside");
+  }
+}
+
+Seeds social_queue_seeds() {
+  return {
+      R"({"slug": "main", "run_now": true, "actions": [)"
+      R"({"kind": " club_kick ", "args": {"viewer_id": "123 456 789"}},)"
+      R"({"kind": "club_donate", "args": {"request_id": 7, "num": 7}},)"
+      R"({"kind": "item_sell", "args": {"item_id": 20, "count": "3"}},)"
+      R"({"kind": "deck_save", "args": {"deck_id": " EmPty ", "cards": ["10001", 20002, 30003, 39999, 10005]}},)"
+      R"({"kind": "deck_auto", "args": {"deck_id": 3, "pick": "fans", "settle": 1, "upgrade": 1}},)"
+      R"({"kind": "club_edit", "args": {"club_name": " 日本語 ", "join_style": 1, "policy": 17}},)"
+      R"({"kind": "voucher_redeem", "args": {"exchange_id": 9101, "name": "   "}},)"
+      R"({"kind": "profile_set", "args": {"field": "main", "card_id": 100101, "name": " Amber "}},)"
+      R"({"kind": "friend_cleanup", "args": {"mode": "following", "days": "7.5", "keep": [300, "12ab", " 7"]}}],)"
+      R"( "social_queue": [{"id": "id", "kind": "club_refresh", "args": {}}, 5, {"id": 3}]})",
+      R"({"viewer_id": 999999999999, "cards": [1, 2, 3, 4, 5], "field": "bio", "comment": "hi",)"
+      R"( "mode": "followers", "limit": 250})",
+  };
 }
 
 }  // namespace velmor::fuzz

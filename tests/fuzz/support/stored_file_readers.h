@@ -1,5 +1,6 @@
 // The readers of the files and replies that the learned engines, self-update, webhooks, the
-// schedule and the dailies take from outside, in the form that fuzz_targets.cpp lists them.
+// schedule, the dailies and the social queue take from outside, in the form that fuzz_targets.cpp
+// lists them.
 #pragma once
 
 #include <string>
@@ -9,6 +10,9 @@
 namespace velmor::fuzz {
 
 using Seeds = std::vector<std::string>;
+
+void read_model_file(std::string_view bytes);
+Seeds model_file_seeds();
 
 void read_model_pack(std::string_view bytes);
 Seeds model_pack_seeds();
@@ -30,5 +34,8 @@ Seeds schedule_seeds();
 
 void read_dailies_request(std::string_view bytes);
 Seeds dailies_request_seeds();
+
+void read_social_queue(std::string_view bytes);
+Seeds social_queue_seeds();
 
 }  // namespace velmor::fuzz

@@ -80,6 +80,25 @@ TEST_F(ReportFlow, TheDigestWaitsAWeekAndSaysWhyItCannotGo) {
   EXPECT_EQ(posted(1).size(), 1u);
 }
 
+TEST_F(ReportFlow, ADigestWhoseSendingCannotBeStoredKeepsTheOldRecordAndSaysSo) {
+  host->last_sent_file = folder.write("report_state.json", R"({"last_sent": 1.0})");
+  host->stored_last_sent = ManualClock::kStart - kWeek;
+  size_t digests = 0;
+  for (const auto& [step, error_number] : {std::pair{platform::FileStep::Write, ENOSPC},
+                                           {platform::FileStep::Flush, EIO},
+                                           {platform::FileStep::Rename, EACCES}}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    {
+      const FileFailure disk(step, error_number);
+      career_complete_notify(notifier);
+    }
+    EXPECT_EQ(posted(++digests).size(), digests);
+    EXPECT_EQ(folder.read("report_state.json"), R"({"last_sent": 1.0})");
+    EXPECT_TRUE(log.contains("the weekly digest was queued, but when it went could not be stored"))
+        << log.text();
+  }
+}
+
 TEST_F(ReportFlow, AReportThatReachesNoWebhookSaysWhyOncePerReason) {
   host->settings.webhooks = R"({"enabled": false})"_json;
   career_report_send(notifier, 1, 0, "Main", status);

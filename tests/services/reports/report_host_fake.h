@@ -3,6 +3,8 @@
 
 #include <fmt/core.h>
 
+#include "core/files/files.h"
+#include "core/json/json.h"
 #include "core/value/value.h"
 #include "services/notifications/report_hooks.h"
 
@@ -21,6 +23,8 @@ class FakeReportHost : public ReportHooks {
   DynArray runs;
   DynArray session_rows;
   std::optional<DynValue> stored_last_sent;
+  // Where set_last_sent stores it too, as the program does, when there is such a file.
+  std::optional<Path> last_sent_file;
   std::optional<i64> daily_fans;
   mutable std::vector<std::string> asked;
   std::vector<std::string> filed;
@@ -76,7 +80,11 @@ class FakeReportHost : public ReportHooks {
   }
   DynArray recent_runs(std::optional<size_t>) const override { return runs; }
   std::optional<DynValue> last_sent() const override { return stored_last_sent; }
-  void set_last_sent(double now) override { stored_last_sent = now; }
+  void set_last_sent(double now) override {
+    if (last_sent_file)
+      write_file_atomic(*last_sent_file, json_dumps(DynObject{{"last_sent", now}}));
+    stored_last_sent = now;
+  }
 };
 
 }  // namespace velmor::services

@@ -3,6 +3,7 @@
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "data/sqlite/database.h"
+#include "engines/models/model_file_format.h"
 #include "engines/support/model_files.h"
 #include "support/support.h"
 
@@ -171,6 +172,29 @@ TEST_F(ModelsRoutes, AChoiceThatCannotBeSavedIsAnsweredAsAFailureAndTheOldFileSt
     EXPECT_EQ(read_file_bytes(folder / "models/engines.json"), before) << static_cast<int>(step);
     EXPECT_TRUE(log.contains("engines.json")) << log.text();
   }
+}
+
+TEST_F(ModelsRoutes, AModelFileThatCannotBeRewrittenSealedKeepsItsBytesAndIsListed) {
+  const std::string version_one =
+      engines::version_one_file(engines::manifest_of("a"), engines::small_pack(5));
+  const Path file = folder.write("models/grand-live/a.velmormodel", version_one);
+  for (const auto& [step, error_number] : {std::pair{platform::FileStep::Write, ENOSPC},
+                                           {platform::FileStep::Flush, EIO},
+                                           {platform::FileStep::Rename, EACCES}}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    const CapturedLog log;
+    DynValue listed;
+    {
+      const FileFailure disk(step, error_number);
+      listed = json_loads_value(send("GET", "/strategy-tester/api/models").body);
+    }
+    EXPECT_EQ(listed["scenarios"][0]["packs"][0]["id"], "a") << json_dumps(listed);
+    EXPECT_EQ(read_file_bytes(file), version_one);
+    EXPECT_EQ(platform::list_folder(file.parent_path()).size(), 1U) << "no temporary is left";
+    EXPECT_TRUE(log.contains("a.velmormodel was not rewritten sealed")) << log.text();
+  }
+  send("GET", "/strategy-tester/api/models");
+  EXPECT_TRUE(read_file_bytes(file).starts_with(engines::kModelMagicV2));
 }
 
 TEST_F(ModelsRoutes, BodiesAboveTheirLimitsAreRefusedInPlainText) {

@@ -4,13 +4,10 @@
 // visit cut off after the exchange never spends a second voucher.
 #pragma once
 
+#include "activities/social/cards/voucher_options.h"
 #include "activities/social/queue/social_visit_context.h"
 
 namespace velmor::activities {
-
-// A copy of the option with "item_id" (the voucher's) and "voucher" (its name, or empty); nothing
-// when no voucher offers that exchange or the table cannot be read.
-std::optional<DynValue> voucher_option_find(const DynValue& vouchers, const DynValue& exchange_id);
 
 // Sets "sell_target" on every entry of the saved "social_queue" that carries the action's "id".
 // An action without an id leaves the state as it is.

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "activities/social/actions/profile_fields.h"
-#include "activities/social/cards/vouchers.h"
+#include "activities/social/cards/voucher_options.h"
 #include "activities/social/club/club_data.h"
 #include "activities/social/common/action_kinds.h"
 #include "activities/social/common/social_values.h"
