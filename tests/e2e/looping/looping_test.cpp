@@ -372,32 +372,47 @@ TEST_F(EveryVozOnce, TrainsEachCardOnceARoundPassingBlockedOnesAndStopsAtItsLimi
     return velmor.get("/api/settings/looping").json["settings"]["state"]["every"]["skip"];
   };
   ASSERT_TRUE(eventually([&] { return set_aside()["ids"].truthy(); }));
-  const std::string refused_on = game.control("clock")["game_day"].text();
   // Once she is set aside, the game would take her again.
   game.plan_faults(DynArray{});
   EXPECT_EQ(set_aside()["ids"], DynArray{kRefusedCard});
-  EXPECT_EQ(set_aside()["day"], refused_on);
+  // Set aside for the game day on which the game refused her.
+  const std::string refused_on = set_aside()["day"].text();
+  const DynArray faults = game.deeds("fault_injected");
+  ASSERT_FALSE(faults.empty());
+  EXPECT_EQ(game_day_of(py_float(faults.back()["at"])), refused_on);
   ASSERT_TRUE(run_ends());
+
+  // Real time decides how far the sped-up clock runs during nine careers, and so whether the day
+  // turned before her refusal, while the careers ran, or not at all: each career is held to the
+  // rule of the day on which the ledger shows it. A career whose predecessor finished on a later
+  // day was surely chosen on it; one that only started on it may have been chosen just before.
+  std::map<i64, double> finished_at;
+  for (const DynValue& finished : game.deeds("career_finished")) {
+    finished_at[py_int(finished["career"])] = py_float(finished["at"]);
+  }
+  const auto after_refusal_day = [&](double at) { return game_day_of(at) > refused_on; };
   std::vector<i64> trained;
-  std::vector<i64> trained_on_a_later_day;
+  bool trained_again = false;
+  std::optional<double> previous_finish;
   for (const Start& start : starts()) {
+    SCOPED_TRACE(start.career);
     trained.push_back(start.card_id);
-    if (game_day_of(start.at) != refused_on) trained_on_a_later_day.push_back(start.card_id);
+    if (start.card_id == kRefusedCard) {
+      EXPECT_TRUE(after_refusal_day(start.at))
+          << "set aside for the rest of the day she was refused";
+      trained_again = true;
+    } else if (start.card_id > kRefusedCard && previous_finish &&
+               after_refusal_day(*previous_finish)) {
+      // Each round goes by card id, so once the day changed no card after hers passes her over.
+      EXPECT_TRUE(trained_again) << "trained once the day changed, before card " << start.card_id;
+    }
+    previous_finish = finished_at.contains(start.career) ? std::optional(finished_at[start.career])
+                                                         : std::nullopt;
   }
   ASSERT_THAT(trained, SizeIs(9));
   // Round one passes over the cards of the account's own veterans.
   EXPECT_EQ(std::vector(trained.begin(), trained.begin() + 2), (std::vector<i64>{100301, 100801}));
   EXPECT_THAT(trained, Not(testing::Contains(kEmberTallowTrainee)));
-  // How far the sped-up clock runs during nine careers depends on real time, so whether the day
-  // turned while they ran is read from the ledger, and each case is held to its own rule.
-  const auto first_later =
-      trained.end() - static_cast<std::ptrdiff_t>(trained_on_a_later_day.size());
-  EXPECT_THAT(std::vector(trained.begin(), first_later), Not(testing::Contains(kRefusedCard)))
-      << "set aside for the rest of the day she was refused";
-  if (!trained_on_a_later_day.empty()) {
-    EXPECT_THAT(trained_on_a_later_day, testing::Contains(kRefusedCard))
-        << "trained once the day changed";
-  }
   const DynValue runner_status = runner()["runner"];
   EXPECT_EQ(runner_status["last_error"],
             "Looping: Every voz once careers done (9 of 9) - the loop stops here. The count is "
