@@ -19,6 +19,8 @@ using testing::Not;
 using testing::SizeIs;
 
 constexpr i64 kCharaOfCard = 100;
+// How long, on the game's clock, the box's dry run may be used to arm its freeing.
+constexpr double kDryRunFreshSeconds = 600;
 
 struct Start {
   i64 career = 0;
@@ -223,9 +225,13 @@ TEST_F(LoopingRun, ArmedFreeingOfAFullBoxFreesOnlyTheVeteransOfTheDryRun) {
   ASSERT_EQ(velmor.post("/api/career/run", request).json["success"], true);
   ASSERT_TRUE(run_ends());
 
+  const auto removals_of = [](const DynValue& box) {
+    std::set<i64> ids;
+    for (const DynValue& removal : box["removals"].items()) ids.insert(py_int(removal["id"]));
+    return ids;
+  };
   const DynValue box = velmor.get("/api/looping/preview").json["box"];
-  std::set<i64> planned;
-  for (const DynValue& removal : box["removals"].items()) planned.insert(py_int(removal["id"]));
+  const std::set<i64> planned = removals_of(box);
   ASSERT_THAT(planned, Not(IsEmpty())) << py_str(box);
   const i64 in_box = std::ssize(veteran_cards(velmor.get("/api/session").json));
   game.control("account", DynObject{{"veteran_capacity", in_box}, {"tp", 300}});
@@ -235,11 +241,23 @@ TEST_F(LoopingRun, ArmedFreeingOfAFullBoxFreesOnlyTheVeteransOfTheDryRun) {
   EXPECT_THAT(unarmed["detail"].text(), HasSubstr("Max Capacity or full"));
   EXPECT_THAT(game.deeds("veteran_deleted"), IsEmpty());
 
-  const DynValue armed =
-      velmor
-          .post("/api/settings/looping",
-                {{"box", DynObject{{"free_loop_veterans", true}}}, {"digest", box["digest"]}})
-          .json;
+  // Arming takes a dry run of the last ten sped-up minutes, a fraction of a second of real time
+  // here: it is armed right after a fresh look at the same dry run, and looked at again only when
+  // the game's clock shows that real time let the last one go stale.
+  DynValue armed;
+  for (int look = 0; look < 5 && !armed["box_armed"].truthy(); ++look) {
+    const double looked_at = py_float(game.control("clock")["now"]);
+    const DynValue fresh = velmor.get("/api/looping/preview").json["box"];
+    ASSERT_EQ(removals_of(fresh), planned) << py_str(fresh);
+    armed = velmor
+                .post("/api/settings/looping", {{"box", DynObject{{"free_loop_veterans", true}}},
+                                                {"digest", fresh["digest"]}})
+                .json;
+    if (!armed["box_armed"].truthy()) {
+      ASSERT_GT(py_float(game.control("clock")["now"]) - looked_at, kDryRunFreshSeconds)
+          << "a fresh dry run refused: " << py_str(armed);
+    }
+  }
   ASSERT_EQ(armed["box_armed"], true) << py_str(armed);
   ASSERT_EQ(velmor.post("/api/settings/veterans", {{"auto_delete_session_on_full", true}})
                 .json["success"],
