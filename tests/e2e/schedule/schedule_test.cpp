@@ -195,7 +195,14 @@ TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelection
   // The window's reward collection comes first, as the schedule's own claim.
   const size_t claim_line = output.find("Reward collection: ");
   EXPECT_LT(claim_line, dailies_line);
-  EXPECT_EQ(velmor.account_state()["last_claim"]["source"], DynValue("schedule"));
+  // The dailies claim again only for a game day that began after the window's claim; when the
+  // ledger shows the missions claimed on one day, the one claim was the schedule's.
+  const DynArray missions = game.deeds("mission_claimed");
+  ASSERT_FALSE(missions.empty());
+  if (game_day_of(py_float(missions.front()["at"])) ==
+      game_day_of(py_float(missions.back()["at"]))) {
+    EXPECT_EQ(velmor.account_state()["last_claim"]["source"], DynValue("schedule"));
+  }
   EXPECT_LT(dailies_line, complete_line);
   EXPECT_LT(complete_line, grind_line);
 
