@@ -4,6 +4,7 @@
 
 #include "core/files/files.h"
 #include "core/json/json.h"
+#include "core/time/clock.h"
 #include "core/time/date_time.h"
 #include "e2e/support/practice_setup.h"
 
@@ -14,9 +15,9 @@ using testing::HasSubstr;
 
 constexpr std::array<const char*, 7> kDayKeys{"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
 
-// Eight sped-up hours: a window of this length outlasts the dailies and a career's start on any
-// machine, however loaded, so the test decides when it closes.
-constexpr int kLongWindow = 480;
+// Six sped-up hours, over ten seconds of real time: a window of this length outlasts the dailies
+// and a career's start on a loaded machine many times over, and the test decides when it closes.
+constexpr int kLongWindow = 360;
 
 std::string clock_text(int minutes) {
   return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
@@ -48,8 +49,20 @@ DynObject selection_of(const DynObject& request) {
                                {"support_card_id", request["friend_card_id"]}}}};
 }
 
+// Five minutes past the machine's last local midnight, on the clock that both programs share: the
+// tests' windows fit in the local day that follows, without waiting for the next one.
+double local_day_begun() {
+  DateTime day = local_time_of(SystemClock().now());
+  day.hour = 0;
+  day.minute = 5;
+  day.second = day.microsecond = 0;
+  return instant_of_local(day);
+}
+
 class ScheduleRun : public PracticeTest {
  protected:
+  ScheduleRun() : PracticeTest(1, local_day_begun()) {}
+
   std::optional<Path> runtime_file() const {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
       if (entry.path().filename() == "schedule_runtime.json") return entry.path();
@@ -90,7 +103,7 @@ class ScheduleRun : public PracticeTest {
     ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
   }
 
-  // Saves a schedule with one window, open from now for eight sped-up hours, of that preset.
+  // Saves a schedule with one long window, open from now, of that preset.
   void window_open_now(bool dailies = false) const {
     DateTime day;
     const int minute = minute_ahead(day, 0);
