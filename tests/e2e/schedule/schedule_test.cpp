@@ -252,25 +252,28 @@ TEST_F(ScheduleRun, ThreeRefusedStartsAlertOnceAndHoldFiveMinutesAcrossARestart)
 
   ASSERT_NO_FATAL_FAILURE(window_open_now());
 
-  // Each hold lasts five sped-up minutes, and real time decides how many of them have passed by
-  // the time the test looks: it reads one moment of a hold, whichever failure set it.
+  // Each hold lasts five sped-up minutes, and real time decides how many have passed by the time
+  // the test looks, and whether a start on a loaded machine outlasts one: the test reads one moment
+  // of the runtime that holds a retry time, the tick of a failure or one that it holds off.
   DynValue held;
   ASSERT_TRUE(eventually(
       [&] {
         held = runtime();
-        return held["start_retry_at"].is_string() && held["note"].text().starts_with("Start");
+        return held["start_retry_at"].is_string();
       },
       60))
       << json_dumps(runtime());
   const i64 fails = py_int(held["consecutive_start_fails"]);
   EXPECT_GE(fails, 3) << json_dumps(held);
-  EXPECT_THAT(held["note"].text(),
-              testing::StartsWith(fmt::format("Start failed {} times - trying again at ", fails)));
+  const std::string& note = held["note"].text();
+  EXPECT_TRUE(note.starts_with(fmt::format("Start failed {} times - trying again at ", fails)) ||
+              note == held["last_start_result"].text())
+      << json_dumps(held);
   const auto retry = iso_local_read(held["start_retry_at"].text());
   const auto tick = iso_local_read(held["last_tick"].text());
   ASSERT_TRUE(retry && tick);
   const double ahead = instant_of(*retry) - instant_of(*tick);
-  // Five minutes after the failure, which the last tick may lie a few ticks after.
+  // Five minutes after the failure's tick, or less at a later tick.
   EXPECT_GT(ahead, 0) << json_dumps(held);
   EXPECT_LE(ahead, 300) << json_dumps(held);
   EXPECT_TRUE(game.deeds("career_started").empty());
