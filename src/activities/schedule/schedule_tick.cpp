@@ -38,25 +38,6 @@ struct Tick {
 
 std::string hour_minute(const LocalDateTime& time) { return format_time(time, "%H:%M"); }
 
-// A user's stop inside a run window holds the scheduler off for the rest of that occurrence.
-void consume_user_stop(Tick& tick) {
-  const DynValue stop = tick.runtime.get("user_stop_at");
-  if (!stop.truthy()) return;
-  tick.runtime.set("user_stop_at", nullptr);
-  const auto at = stop.is_string() ? iso_local_read(stop.text()) : std::nullopt;
-  if (!at) return;
-  DynValue state;
-  try {
-    state = schedule_window_state(tick.config, *at, tick.host.zone);
-  } catch (const Error& error) {
-    if (error.kind() == "TypeError" || error.kind() == "ValueError") return;
-    throw;
-  }
-  if (state.is_object() && state["should_run"].truthy()) {
-    tick.runtime.set("stopped_in_window", window_key(state));
-  }
-}
-
 void schedule_off(Tick& tick) {
   if (tick.runtime.get("armed_at").truthy()) {
     tick.runtime.set("armed_at", nullptr);
@@ -220,7 +201,7 @@ DynValue schedule_tick(ScheduleRuntime& runtime, bool runtime_flag,
       fixed_now ? host.zone.to_utc(*fixed_now) : static_cast<i64>(host.environment.now() * 1e6);
   tick.now = fixed_now ? *fixed_now : host.zone.from_utc(tick.instant);
   runtime.set("last_tick", iso_local_text(tick.now));
-  consume_user_stop(tick);
+  user_stop_consume(runtime, tick.config, host.zone);
 
   if (!tick.config.is_object() || !tick.config["master"].truthy()) {
     schedule_off(tick);

@@ -131,6 +131,24 @@ void after_failure(ScheduleRuntime& runtime, bool runtime_flag, const LocalDateT
 
 }  // namespace
 
+void user_stop_consume(ScheduleRuntime& runtime, const DynValue& config, const LocalZone& zone) {
+  const DynValue stop = runtime.get("user_stop_at");
+  if (!stop.truthy()) return;
+  runtime.set("user_stop_at", nullptr);
+  const auto at = stop.is_string() ? iso_local_read(stop.text()) : std::nullopt;
+  if (!at) return;
+  DynValue state;
+  try {
+    state = schedule_window_state(config, *at, zone);
+  } catch (const Error& error) {
+    if (error.kind() == "TypeError" || error.kind() == "ValueError") return;
+    throw;
+  }
+  if (state.is_object() && state["should_run"].truthy()) {
+    runtime.set("stopped_in_window", window_key(state));
+  }
+}
+
 std::string window_text(const DynValue& window) {
   const auto part = [&](std::string_view key) {
     return window.is_object() && window.contains(key) ? py_str(window[key]) : std::string("None");
@@ -168,6 +186,10 @@ void schedule_window_check(ScheduleRuntime& runtime, bool runtime_flag, const Dy
                            const LocalDateTime& now, i64 instant, ScheduleHost& host) {
   const DynValue state = schedule_window_state_at(config, now, instant, host.zone);
   const bool running = host.loop_running();
+  // The tick took the stops noted before it began. A Stop that came while the tick ran is noted
+  // before the runner is asked to end, so one that has ended the runner is found here, and the
+  // window does not start again what the user has just stopped.
+  user_stop_consume(runtime, config, host.zone);
   if (!state["should_run"].truthy()) return outside_window(runtime, state, running, host);
 
   const DynValue window = state["window"];

@@ -15,6 +15,10 @@ namespace velmor::schedule {
 void schedule_window_check(ScheduleRuntime& runtime, bool runtime_flag, const DynValue& config,
                            const LocalDateTime& now, i64 instant, ScheduleHost& host);
 
+// A user's stop noted since the last look marks the window occurrence it fell in, which then
+// starts nothing more.
+void user_stop_consume(ScheduleRuntime& runtime, const DynValue& config, const LocalZone& zone);
+
 // "20:00|23:30|Default": one window.
 std::string window_text(const DynValue& window);
 // "20:00|23:30|Default@2026-03-14T23:30:00": one occurrence of it.

@@ -21,8 +21,9 @@ std::string shutdown_banner() {
 }  // namespace
 
 void run_stop(BotControl& bot) {
-  bot.careers.request_stop();
+  // Noted before the runner is asked to end, so that whoever sees it ended knows who ended it.
   if (bot.observers.user_stop) bot.observers.user_stop();
+  bot.careers.request_stop();
   bot.session.session_end_stamp();
 }
 

@@ -100,6 +100,33 @@ TEST(ScheduleTick, UsersStopInsideAWindowHoldsUntilItsNextOccurrence) {
   EXPECT_EQ(stand.started_presets.size(), 2U) << "the next occurrence starts as usual";
 }
 
+TEST(ScheduleTick, AUsersStopThatEndsTheRunnerWhileATickRunsStartsNothingAgain) {
+  Stand stand("2026-03-09T20:00:00");
+  stand.save_config(evening_schedule());
+  stand.tick();
+  ASSERT_EQ(stand.started_presets.size(), 1U);
+
+  // The tick has begun when the user stops: the stop is noted and the runner has ended by the
+  // time the tick looks at it.
+  const auto runner = stand.host.runner.loop_state;
+  stand.host.runner.loop_state = [&] {
+    if (stand.loop_running) {
+      stand.runtime.set("user_stop_at", "2026-03-09T21:00:00");
+      stand.loop_running = false;
+    }
+    return runner();
+  };
+  stand.set_time("2026-03-09T21:00:00");
+  stand.tick();
+  EXPECT_EQ(stand.started_presets.size(), 1U);
+  stand.set_time("2026-03-09T21:00:30");
+  stand.tick();
+  EXPECT_EQ(stand.started_presets.size(), 1U);
+  EXPECT_EQ(stand.runtime.get("note"),
+            DynValue("Stopped by you in this window - the schedule starts again at the next "
+                     "window."));
+}
+
 TEST(ScheduleTick, ThirdFailedStartAlertsOnceAndHoldsFiveMinutes) {
   Stand stand("2026-03-09T20:00:00");
   stand.save_config(evening_schedule());

@@ -6,13 +6,16 @@
 namespace velmor::e2e {
 namespace {
 
-// 08:00 US Eastern (summer time) on 2026-03-17, three hours before the reset.
-constexpr double kMorning = 1773748800;
-constexpr std::string_view kFirstDay = "2026-03-16";
+// Noon US Eastern (summer time) on 2026-03-17 and on the day after: both programs start again on
+// the second, so real time never decides on which day a run falls.
+constexpr double kFirstNoon = 1773763200;
+constexpr double kSecondNoon = kFirstNoon + 86400;
+constexpr std::string_view kFirstDay = "2026-03-17";
+constexpr std::string_view kSecondDay = "2026-03-18";
 
 class DailiesChores : public PracticeTest {
  protected:
-  DailiesChores() : PracticeTest(1, kMorning) {}
+  DailiesChores() : PracticeTest(1, kFirstNoon) {}
 
   DynValue run_dailies() const {
     const DynValue answer =
@@ -41,7 +44,11 @@ TEST_F(DailiesChores, EachChoreIsDoneOnceAGameDay) {
   EXPECT_EQ(count("free_pull_drawn"), 3u);
   EXPECT_EQ(count("battle_run"), 5u);
 
-  ASSERT_TRUE(eventually([&] { return game_day() != kFirstDay; }, 60));
+  ASSERT_TRUE(velmor.stop().has_value());
+  game.restart(kSecondNoon);
+  game.clock_into(velmor);
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(game_day(), kSecondDay);
   run_dailies();
   EXPECT_EQ(count("free_pull_drawn"), 6u);
   EXPECT_GT(count("goods_exchanged"), bought);

@@ -1,19 +1,23 @@
 // The dailies of a signed-in account over two practice game days: the first run of a day claims,
-// a second run that day claims nothing, and the day after the 11:00 ET reset claims again.
+// a second run that day claims nothing, and the day after the 11:00 ET reset claims again. Both
+// programs start again on a clock moved to the next day, so real time never decides on which day
+// a run falls.
 #include "core/json/json.h"
 #include "e2e/support/practice_setup.h"
 
 namespace velmor::e2e {
 namespace {
 
-// 08:00 US Eastern (summer time) on 2026-03-17, three hours before the reset.
-constexpr double kMorning = 1773748800;
-constexpr std::string_view kFirstDay = "2026-03-16";
+// Noon US Eastern (summer time) on 2026-03-17 and on the day after.
+constexpr double kFirstNoon = 1773763200;
+constexpr double kSecondNoon = kFirstNoon + 86400;
+constexpr std::string_view kFirstDay = "2026-03-17";
+constexpr std::string_view kSecondDay = "2026-03-18";
 constexpr size_t kClaimableMissions = 3;
 
 class DailiesClaim : public PracticeTest {
  protected:
-  DailiesClaim() : PracticeTest(1, kMorning) {}
+  DailiesClaim() : PracticeTest(1, kFirstNoon) {}
 
   DynValue run_dailies() const {
     const DynValue answer = velmor.post("/api/dailies/run", {{"daily_shop", true}}).json;
@@ -64,7 +68,14 @@ TEST_F(DailiesClaim, EachGameDayIsClaimedOnceAndNothingIsPaidFor) {
   EXPECT_FALSE(again.as_object()->contains("claim")) << json_dumps(again);
   EXPECT_EQ(game.deeds("mission_claimed").size(), kClaimableMissions);
 
-  ASSERT_TRUE(eventually([&] { return game_day() != kFirstDay; }, 60));
+  // The receiver's ledger starts afresh with the game.
+  EXPECT_TRUE(eventually([&] { return events_received().size() >= 3; }, 30));
+  std::vector<std::string> events = events_received();
+  ASSERT_TRUE(velmor.stop().has_value());
+  game.restart(kSecondNoon);
+  game.clock_into(velmor);
+  ASSERT_TRUE(start_signed_in());
+  ASSERT_EQ(game_day(), kSecondDay);
   const DynValue next_day = run_dailies();
   EXPECT_EQ(next_day["claim"]["total_claimed"], 10) << json_dumps(next_day);
   EXPECT_EQ(game.deeds("mission_claimed").size(), 2 * kClaimableMissions);
@@ -79,10 +90,11 @@ TEST_F(DailiesClaim, EachGameDayIsClaimedOnceAndNothingIsPaidFor) {
     EXPECT_THAT(py_str(deed["note"]), testing::StartsWith("episode_read:")) << json_dumps(refused);
   }
   EXPECT_EQ(velmor.post("/api/dailies/stop").json["success"], true);
-  EXPECT_TRUE(eventually([&] { return events_received().size() >= 5; }, 30));
-  EXPECT_THAT(events_received(),
-              testing::ElementsAre("rewards_claimed", "dailies_done", "dailies_done",
-                                   "rewards_claimed", "dailies_done"));
+  EXPECT_TRUE(eventually([&] { return events_received().size() >= 2; }, 30));
+  const std::vector<std::string> later = events_received();
+  events.insert(events.end(), later.begin(), later.end());
+  EXPECT_THAT(events, testing::ElementsAre("rewards_claimed", "dailies_done", "dailies_done",
+                                           "rewards_claimed", "dailies_done"));
 }
 
 }  // namespace

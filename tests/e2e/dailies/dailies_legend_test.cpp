@@ -6,12 +6,13 @@
 namespace velmor::e2e {
 namespace {
 
-// 08:00 US Eastern (summer time) on 2026-03-17, three hours before the reset.
-constexpr double kMorning = 1773748800;
+// Noon US Eastern (summer time) on 2026-03-17, a game day that has just begun: its three runs fit
+// in it whatever real time they take on a loaded machine.
+constexpr double kNoon = 1773763200;
 
 class DailiesLegend : public PracticeTest {
  protected:
-  DailiesLegend() : PracticeTest(1, kMorning) {}
+  DailiesLegend() : PracticeTest(1, kNoon) {}
 
   DynValue run_dailies() const {
     const DynValue answer = velmor.post("/api/dailies/run", {{"legend_races", true}}).json;

@@ -19,6 +19,8 @@ using testing::Not;
 using testing::SizeIs;
 
 constexpr i64 kCharaOfCard = 100;
+// How long, on the game's clock, the box's dry run may be used to arm its freeing.
+constexpr double kDryRunFreshSeconds = 600;
 
 struct Start {
   i64 career = 0;
@@ -223,9 +225,13 @@ TEST_F(LoopingRun, ArmedFreeingOfAFullBoxFreesOnlyTheVeteransOfTheDryRun) {
   ASSERT_EQ(velmor.post("/api/career/run", request).json["success"], true);
   ASSERT_TRUE(run_ends());
 
+  const auto removals_of = [](const DynValue& box) {
+    std::set<i64> ids;
+    for (const DynValue& removal : box["removals"].items()) ids.insert(py_int(removal["id"]));
+    return ids;
+  };
   const DynValue box = velmor.get("/api/looping/preview").json["box"];
-  std::set<i64> planned;
-  for (const DynValue& removal : box["removals"].items()) planned.insert(py_int(removal["id"]));
+  const std::set<i64> planned = removals_of(box);
   ASSERT_THAT(planned, Not(IsEmpty())) << py_str(box);
   const i64 in_box = std::ssize(veteran_cards(velmor.get("/api/session").json));
   game.control("account", DynObject{{"veteran_capacity", in_box}, {"tp", 300}});
@@ -235,11 +241,23 @@ TEST_F(LoopingRun, ArmedFreeingOfAFullBoxFreesOnlyTheVeteransOfTheDryRun) {
   EXPECT_THAT(unarmed["detail"].text(), HasSubstr("Max Capacity or full"));
   EXPECT_THAT(game.deeds("veteran_deleted"), IsEmpty());
 
-  const DynValue armed =
-      velmor
-          .post("/api/settings/looping",
-                {{"box", DynObject{{"free_loop_veterans", true}}}, {"digest", box["digest"]}})
-          .json;
+  // Arming takes a dry run of the last ten sped-up minutes, a fraction of a second of real time
+  // here: it is armed right after a fresh look at the same dry run, and looked at again only when
+  // the game's clock shows that real time let the last one go stale.
+  DynValue armed;
+  for (int look = 0; look < 5 && !armed["box_armed"].truthy(); ++look) {
+    const double looked_at = py_float(game.control("clock")["now"]);
+    const DynValue fresh = velmor.get("/api/looping/preview").json["box"];
+    ASSERT_EQ(removals_of(fresh), planned) << py_str(fresh);
+    armed = velmor
+                .post("/api/settings/looping", {{"box", DynObject{{"free_loop_veterans", true}}},
+                                                {"digest", fresh["digest"]}})
+                .json;
+    if (!armed["box_armed"].truthy()) {
+      ASSERT_GT(py_float(game.control("clock")["now"]) - looked_at, kDryRunFreshSeconds)
+          << "a fresh dry run refused: " << py_str(armed);
+    }
+  }
   ASSERT_EQ(armed["box_armed"], true) << py_str(armed);
   ASSERT_EQ(velmor.post("/api/settings/veterans", {{"auto_delete_session_on_full", true}})
                 .json["success"],
@@ -372,32 +390,47 @@ TEST_F(EveryVozOnce, TrainsEachCardOnceARoundPassingBlockedOnesAndStopsAtItsLimi
     return velmor.get("/api/settings/looping").json["settings"]["state"]["every"]["skip"];
   };
   ASSERT_TRUE(eventually([&] { return set_aside()["ids"].truthy(); }));
-  const std::string refused_on = game.control("clock")["game_day"].text();
   // Once she is set aside, the game would take her again.
   game.plan_faults(DynArray{});
   EXPECT_EQ(set_aside()["ids"], DynArray{kRefusedCard});
-  EXPECT_EQ(set_aside()["day"], refused_on);
+  // Set aside for the game day on which the game refused her.
+  const std::string refused_on = set_aside()["day"].text();
+  const DynArray faults = game.deeds("fault_injected");
+  ASSERT_FALSE(faults.empty());
+  EXPECT_EQ(game_day_of(py_float(faults.back()["at"])), refused_on);
   ASSERT_TRUE(run_ends());
+
+  // Real time decides how far the sped-up clock runs during nine careers, and so whether the day
+  // turned before her refusal, while the careers ran, or not at all: each career is held to the
+  // rule of the day on which the ledger shows it. A career whose predecessor finished on a later
+  // day was surely chosen on it; one that only started on it may have been chosen just before.
+  std::map<i64, double> finished_at;
+  for (const DynValue& finished : game.deeds("career_finished")) {
+    finished_at[py_int(finished["career"])] = py_float(finished["at"]);
+  }
+  const auto after_refusal_day = [&](double at) { return game_day_of(at) > refused_on; };
   std::vector<i64> trained;
-  std::vector<i64> trained_on_a_later_day;
+  bool trained_again = false;
+  std::optional<double> previous_finish;
   for (const Start& start : starts()) {
+    SCOPED_TRACE(start.career);
     trained.push_back(start.card_id);
-    if (game_day_of(start.at) != refused_on) trained_on_a_later_day.push_back(start.card_id);
+    if (start.card_id == kRefusedCard) {
+      EXPECT_TRUE(after_refusal_day(start.at))
+          << "set aside for the rest of the day she was refused";
+      trained_again = true;
+    } else if (start.card_id > kRefusedCard && previous_finish &&
+               after_refusal_day(*previous_finish)) {
+      // Each round goes by card id, so once the day changed no card after hers passes her over.
+      EXPECT_TRUE(trained_again) << "trained once the day changed, before card " << start.card_id;
+    }
+    previous_finish = finished_at.contains(start.career) ? std::optional(finished_at[start.career])
+                                                         : std::nullopt;
   }
   ASSERT_THAT(trained, SizeIs(9));
   // Round one passes over the cards of the account's own veterans.
   EXPECT_EQ(std::vector(trained.begin(), trained.begin() + 2), (std::vector<i64>{100301, 100801}));
   EXPECT_THAT(trained, Not(testing::Contains(kEmberTallowTrainee)));
-  // How far the sped-up clock runs during nine careers depends on real time, so whether the day
-  // turned while they ran is read from the ledger, and each case is held to its own rule.
-  const auto first_later =
-      trained.end() - static_cast<std::ptrdiff_t>(trained_on_a_later_day.size());
-  EXPECT_THAT(std::vector(trained.begin(), first_later), Not(testing::Contains(kRefusedCard)))
-      << "set aside for the rest of the day she was refused";
-  if (!trained_on_a_later_day.empty()) {
-    EXPECT_THAT(trained_on_a_later_day, testing::Contains(kRefusedCard))
-        << "trained once the day changed";
-  }
   const DynValue runner_status = runner()["runner"];
   EXPECT_EQ(runner_status["last_error"],
             "Looping: Every voz once careers done (9 of 9) - the loop stops here. The count is "

@@ -4,6 +4,7 @@
 
 #include "core/files/files.h"
 #include "core/json/json.h"
+#include "core/time/clock.h"
 #include "core/time/date_time.h"
 #include "e2e/support/practice_setup.h"
 
@@ -14,8 +15,24 @@ using testing::HasSubstr;
 
 constexpr std::array<const char*, 7> kDayKeys{"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
 
+// Six sped-up hours, over ten seconds of real time: a window of this length outlasts the dailies
+// and a career's start on a loaded machine many times over, and the test decides when it closes.
+constexpr int kLongWindow = 360;
+
 std::string clock_text(int minutes) {
   return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
+}
+
+// A schedule of one window on the weekday of `day`, from `start` to `end` minutes of the day.
+DynValue one_window(const DateTime& day, int start, int end, bool dailies,
+                    std::optional<std::string> preset = {}) {
+  DynValue config = R"({"master": true, "auto_reconnect": false, "days": {}})"_json;
+  config.set("run_dailies_at_window_start", dailies);
+  DynValue window = DynObject{{"s", clock_text(start)}, {"e", clock_text(end)}};
+  if (preset) window.set("preset", *preset);
+  config.slot("days").set(kDayKeys[weekday(day)],
+                          DynObject{{"on", true}, {"windows", DynArray{window}}});
+  return config;
 }
 
 // What the Setup page saves into a preset, made of a run request.
@@ -32,8 +49,20 @@ DynObject selection_of(const DynObject& request) {
                                {"support_card_id", request["friend_card_id"]}}}};
 }
 
+// Five minutes past the machine's last local midnight, on the clock that both programs share: the
+// tests' windows fit in the local day that follows, without waiting for the next one.
+double local_day_begun() {
+  DateTime day = local_time_of(SystemClock().now());
+  day.hour = 0;
+  day.minute = 5;
+  day.second = day.microsecond = 0;
+  return instant_of_local(day);
+}
+
 class ScheduleRun : public PracticeTest {
  protected:
+  ScheduleRun() : PracticeTest(1, local_day_begun()) {}
+
   std::optional<Path> runtime_file() const {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(velmor.folder())) {
       if (entry.path().filename() == "schedule_runtime.json") return entry.path();
@@ -59,21 +88,40 @@ class ScheduleRun : public PracticeTest {
     ASSERT_EQ(saved["success"], true) << json_dumps(saved);
   }
 
-  // Saves a schedule with one window, open from now for eight sped-up hours, of that preset.
-  void window_open_now(bool dailies = false) const {
-    DateTime now = scheduler_time();
-    if (now.hour >= 15) {
-      ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
-      now = scheduler_time();
+  // The minute of the day `lead` sped-up minutes from the scheduler's time, which `day` is set
+  // to; late in the day it waits for the next one, so that a long window fits before midnight.
+  int minute_ahead(DateTime& day, int lead) const {
+    day = scheduler_time();
+    if (day.hour * 60 + day.minute + lead + kLongWindow >= 1440) {
+      EXPECT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
+      day = scheduler_time();
     }
-    const int minute = now.hour * 60 + now.minute;
-    DynValue config = R"({"master": true, "auto_reconnect": false, "days": {}})"_json;
-    config.set("run_dailies_at_window_start", dailies);
-    DynValue window = DynObject{
-        {"s", clock_text(minute)}, {"e", clock_text(minute + 480)}, {"preset", "Window pick"}};
-    config.slot("days").set(kDayKeys[weekday(now)],
-                            DynObject{{"on", true}, {"windows", DynArray{window}}});
+    return day.hour * 60 + day.minute + lead;
+  }
+
+  void window_saved(const DynValue& config) const {
     ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
+  }
+
+  // Saves a schedule with one long window, open from now, of that preset.
+  void window_open_now(bool dailies = false) const {
+    DateTime day;
+    const int minute = minute_ahead(day, 0);
+    window_saved(one_window(day, minute, minute + kLongWindow, dailies, "Window pick"));
+  }
+
+  // The end of the window opened at `start` on `day`, moved to the scheduler's present minute: its
+  // next tick finds the window over, as the sped-up clock would find it later on its own. A long
+  // window that the test closes, once the program has said what it does inside it, keeps a slow
+  // machine from seeing the window over before the program could act in it.
+  int window_end_now(const DateTime& day, int start) const {
+    int minute = 0;
+    EXPECT_TRUE(eventually([&] {
+      const DateTime time = scheduler_time();
+      minute = time.hour * 60 + time.minute;
+      return time.day == day.day && minute > start;
+    }));
+    return minute;
   }
 
   // The scheduler's own local time, as its last tick saw it.
@@ -96,27 +144,22 @@ TEST_F(ScheduleRun, WindowStartsACareerAndItsCloseEndsTheLoopAfterThatCareer) {
   ASSERT_TRUE(run_ends());
   EXPECT_THAT(velmor.output(), HasSubstr("Scheduler running (tick 30s). Armed=False."));
 
-  // A window that opens a few sped-up minutes ahead, and closes before a career can end.
-  DateTime now = scheduler_time();
-  int start = now.hour * 60 + now.minute + 5;
-  if (start + 10 >= 1440) {
-    ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
-    now = scheduler_time();
-    start = now.hour * 60 + now.minute + 5;
-  }
-  DynValue config = R"({"master": true, "auto_reconnect": false,
-                        "run_dailies_at_window_start": false, "days": {}})"_json;
-  DynValue window = DynObject{{"s", clock_text(start)}, {"e", clock_text(start + 10)}};
-  config.slot("days").set(kDayKeys[weekday(now)],
-                          DynObject{{"on", true}, {"windows", DynArray{window}}});
-  write_file_atomic(runtime_file()->parent_path() / "schedule_config.json", json_dumps(config));
+  // A window that opens a few sped-up minutes ahead, edited in its file.
+  DateTime day;
+  const int start = minute_ahead(day, 5);
+  const Path config_file = runtime_file()->parent_path() / "schedule_config.json";
+  write_file_atomic(config_file, json_dumps(one_window(day, start, start + kLongWindow, false)));
 
   ASSERT_TRUE(eventually([&] { return runner()["loop_active"].truthy(); }, 60))
-      << "the window starts a career";
+      << "the window starts a career: " << json_dumps(runtime());
   EXPECT_TRUE(eventually([&] { return runtime()["loop_owned"] == DynValue(true); }));
+  // It closes before the career can end.
+  write_file_atomic(config_file,
+                    json_dumps(one_window(day, start, window_end_now(day, start), false)));
   ASSERT_TRUE(run_ends());
-  EXPECT_THAT(velmor.output(), HasSubstr("Window " + clock_text(start) + "-" +
-                                         clock_text(start + 10) + ": starting the grind."));
+  EXPECT_THAT(velmor.output(),
+              HasSubstr("Window " + clock_text(start) + "-" + clock_text(start + kLongWindow) +
+                        ": starting the grind."));
   EXPECT_THAT(velmor.output(),
               HasSubstr("Soft stop honoured after career 1 - the window is over."));
 
@@ -137,27 +180,24 @@ TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelection
   ASSERT_EQ(velmor.post("/api/ui2/dailies", {{"daily_shop", true}}).json["success"], true);
   ASSERT_NO_FATAL_FAILURE(preset_saved());
 
-  DateTime now = scheduler_time();
-  int start = now.hour * 60 + now.minute + 5;
-  if (start + 10 >= 1440) {
-    ASSERT_TRUE(eventually([&] { return scheduler_time().hour == 0; }, 120));
-    now = scheduler_time();
-    start = now.hour * 60 + now.minute + 5;
+  DateTime day;
+  const int start = minute_ahead(day, 30);
+  // The instant at which the window opens, on the clock that the game shares with the scheduler.
+  DateTime opening = day;
+  opening.hour = start / 60;
+  opening.minute = start % 60;
+  opening.second = opening.microsecond = 0;
+  const double opens = instant_of_local(opening);
+  ASSERT_NO_FATAL_FAILURE(
+      window_saved(one_window(day, start, start + kLongWindow, true, "Window pick")));
+  // Until it opens, the dashboard shows it as the next window.
+  const DynValue before = status();
+  if (before["mode"] != DynValue("upcoming")) {
+    EXPECT_GE(py_float(game.control("clock")["now"]), opens) << json_dumps(before);
   }
-  // The game's clock now, and so the instant at which the window opens.
-  const double game_now = py_float(game.control("clock")["now"]);
-  const double opens = game_now + (start * 60 - (now.hour * 3600 + now.minute * 60 + now.second));
-  DynValue config = R"({"master": true, "auto_reconnect": false,
-                        "run_dailies_at_window_start": true, "days": {}})"_json;
-  DynValue window =
-      DynObject{{"s", clock_text(start)}, {"e", clock_text(start + 10)}, {"preset", "Window pick"}};
-  config.slot("days").set(kDayKeys[weekday(now)],
-                          DynObject{{"on", true}, {"windows", DynArray{window}}});
-  ASSERT_EQ(velmor.post("/api/schedule", config.members()).json["success"], true);
-  EXPECT_TRUE(eventually([&] { return status()["mode"] == DynValue("upcoming"); }));
 
   ASSERT_TRUE(eventually([&] { return runner()["loop_active"].truthy(); }, 60))
-      << "the window starts a career";
+      << "the window starts a career: " << json_dumps(runtime());
   EXPECT_TRUE(eventually([&] { return status()["mode"] == DynValue("running"); }));
   const std::string output = velmor.output();
   const size_t dailies_line =
@@ -168,7 +208,14 @@ TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelection
   // The window's reward collection comes first, as the schedule's own claim.
   const size_t claim_line = output.find("Reward collection: ");
   EXPECT_LT(claim_line, dailies_line);
-  EXPECT_EQ(velmor.account_state()["last_claim"]["source"], DynValue("schedule"));
+  // The dailies claim again only for a game day that began after the window's claim; when the
+  // ledger shows the missions claimed on one day, the one claim was the schedule's.
+  const DynArray missions = game.deeds("mission_claimed");
+  ASSERT_FALSE(missions.empty());
+  if (game_day_of(py_float(missions.front()["at"])) ==
+      game_day_of(py_float(missions.back()["at"]))) {
+    EXPECT_EQ(velmor.account_state()["last_claim"]["source"], DynValue("schedule"));
+  }
   EXPECT_LT(dailies_line, complete_line);
   EXPECT_LT(complete_line, grind_line);
 
@@ -177,7 +224,9 @@ TEST_F(ScheduleRun, AWindowRunsTheSavedDailiesThenStartsItsPresetsSavedSelection
   ASSERT_FALSE(started.empty());
   const double started_at = py_float(started.back()["at"]);
   EXPECT_GE(started_at, opens - 1);
-  EXPECT_LT(started_at, opens + 600);
+  EXPECT_LT(started_at, opens + kLongWindow * 60);
+  ASSERT_NO_FATAL_FAILURE(
+      window_saved(one_window(day, start, window_end_now(day, start), true, "Window pick")));
   ASSERT_TRUE(run_ends());
   EXPECT_TRUE(eventually([&] { return status()["mode"] == DynValue("upcoming"); }, 60))
       << "the next week's window";
@@ -203,21 +252,28 @@ TEST_F(ScheduleRun, ThreeRefusedStartsAlertOnceAndHoldFiveMinutesAcrossARestart)
 
   ASSERT_NO_FATAL_FAILURE(window_open_now());
 
+  // Each hold lasts five sped-up minutes, and real time decides how many have passed by the time
+  // the test looks, and whether a start on a loaded machine outlasts one: the test reads one moment
+  // of the runtime that holds a retry time, the tick of a failure or one that it holds off.
+  DynValue held;
   ASSERT_TRUE(eventually(
       [&] {
-        const DynValue state = runtime();
-        return state["start_retry_at"].is_string() && state["note"].text().starts_with("Start");
+        held = runtime();
+        return held["start_retry_at"].is_string();
       },
       60))
       << json_dumps(runtime());
-  const DynValue held = runtime();
-  EXPECT_EQ(held["consecutive_start_fails"], 3);
-  EXPECT_THAT(held["note"].text(), testing::StartsWith("Start failed "));
+  const i64 fails = py_int(held["consecutive_start_fails"]);
+  EXPECT_GE(fails, 3) << json_dumps(held);
+  const std::string& note = held["note"].text();
+  EXPECT_TRUE(note.starts_with(fmt::format("Start failed {} times - trying again at ", fails)) ||
+              note == held["last_start_result"].text())
+      << json_dumps(held);
   const auto retry = iso_local_read(held["start_retry_at"].text());
   const auto tick = iso_local_read(held["last_tick"].text());
   ASSERT_TRUE(retry && tick);
   const double ahead = instant_of(*retry) - instant_of(*tick);
-  // Five minutes after the failure, which the last tick may lie a few ticks after.
+  // Five minutes after the failure's tick, or less at a later tick.
   EXPECT_GT(ahead, 0) << json_dumps(held);
   EXPECT_LE(ahead, 300) << json_dumps(held);
   EXPECT_TRUE(game.deeds("career_started").empty());
@@ -239,7 +295,7 @@ TEST_F(ScheduleRun, ThreeRefusedStartsAlertOnceAndHoldFiveMinutesAcrossARestart)
   const DynValue after = runtime();
   EXPECT_EQ(after["armed_at"], held["armed_at"]);
   EXPECT_TRUE(after["start_retry_at"] == held["start_retry_at"] ||
-              py_int(after["consecutive_start_fails"]) > 3)
+              py_int(after["consecutive_start_fails"]) > fails)
       << json_dumps(after);
   EXPECT_EQ(alerts(), 1u);
   EXPECT_EQ(velmor.stop(), 0);

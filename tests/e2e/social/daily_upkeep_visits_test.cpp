@@ -21,6 +21,8 @@ constexpr int kRequestedItem = 80;
 // The game keeps an item request open this long, and the next one waits at least this much more.
 constexpr double kRequestOpen = 8 * 3600;
 constexpr double kLeastWait = 900;
+// More visits than a game day of the sped-up clock takes, three seconds apart.
+constexpr int kMostVisits = 40;
 
 class DailyUpkeepVisits : public PracticeTest {
  protected:
@@ -59,11 +61,18 @@ TEST_F(DailyUpkeepVisits, OneRequestAtATimeAndOneTeamAGameDay) {
   social_settings(DynObject{{"request_item", kRequestedItem}, {"team_auto", true}});
   ASSERT_EQ(own_slug(), slug) << json_dumps(velmor.get("/api/accounts").json);
 
-  // Three seconds are nearly two hours of the sped-up clock: the series spans more than a game day.
-  for (int round = 0; round < 14; ++round) {
+  // Three seconds are nearly two hours of the sped-up clock. Real time decides how far the clock
+  // gets in a visit, so the series goes on until the game's clock shows a later game day before a
+  // visit begins: it then spans more than a game day.
+  const auto game_day = [&] { return game.control("clock")["game_day"].text(); };
+  const std::string first_day = game_day();
+  bool later_day = false;
+  for (int round = 0; round < kMostVisits && !later_day; ++round) {
+    later_day = game_day() != first_day;
     visit(slug);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (!later_day) std::this_thread::sleep_for(std::chrono::seconds(3));
   }
+  ASSERT_TRUE(later_day) << "the game's clock never reached the next game day";
 
   const DynArray requests = game.deeds("item_requested");
   ASSERT_GE(requests.size(), 2u) << json_dumps(requests);

@@ -5,6 +5,7 @@
 
 #include "core/files/files.h"
 #include "core/json/json.h"
+#include "core/time/date_time.h"
 #include "core/value/value.h"
 #include "e2e/support/practice_setup.h"
 
@@ -299,6 +300,7 @@ TEST_F(SocialRoutes, AQueueOfEveryKindIsPutInAndRunByTheRoutes) {
       action("profile_set", {{"field", "bio"}, {"comment", "Practice makes perfect"}}),
   };
   const size_t before = game.control("ledger").items().size();
+  const std::string day_before = game.control("clock")["game_day"].text();
   const DynValue queued =
       velmor.post("/api/social/queue", {{"slug", own}, {"actions", actions}}).json;
   ASSERT_EQ(queued["success"], true) << json_dumps(queued);
@@ -359,10 +361,18 @@ TEST_F(SocialRoutes, AQueueOfEveryKindIsPutInAndRunByTheRoutes) {
     EXPECT_EQ(result["message"], message) << kind;
   }
 
-  // The ledger holds exactly the changes that the results claim, and no refusal.
+  // The ledger holds exactly the changes that the results claim, and no refusal. A visit also
+  // claims the rewards of a game day that began since the sign-in claimed them; real time decides
+  // whether the sped-up clock got that far, so those deeds of a later day are left aside.
   std::map<std::string, int> deeds;
   const DynArray ledger = game.control("ledger").items();
-  for (size_t i = before; i < ledger.size(); ++i) ++deeds[ledger[i]["deed"].text()];
+  for (size_t i = before; i < ledger.size(); ++i) {
+    const std::string& deed = ledger[i]["deed"].text();
+    const bool day_claim =
+        deed == "present_received" || deed == "mission_claimed" || deed == "chore_read";
+    if (day_claim && game_day_of(py_float(ledger[i]["at"])) != day_before) continue;
+    ++deeds[deed];
+  }
   const std::map<std::string, int> claimed{{"profile_set", 5},         {"club_edited", 1},
                                            {"club_invited", 1},        {"club_invite_withdrawn", 1},
                                            {"club_member_removed", 1}, {"club_role_set", 3},

@@ -4,6 +4,7 @@
 #include "core/json/json.h"
 #include "core/ranges.h"
 #include "core/time/clock.h"
+#include "core/time/date_time.h"
 #include "data/routes/career_route.h"
 
 namespace velmor::e2e {
@@ -26,9 +27,15 @@ std::vector<DynValue> parents_for(const DynValue& trainee, const DynValue& veter
   return ids;
 }
 
+// A few sped-up minutes into the game day under way on the machine's clock: a test meets the
+// daily reset only after a whole game day of its own, never at a moment that the hour at which it
+// runs decides.
+constexpr double kIntoTheGameDay = 300;
+
 std::string clock_anchor_of_now(std::optional<double> starts_at) {
   const double now = SystemClock().now();
-  return fmt::format("{:.6f} {:.6f}", now, starts_at.value_or(now));
+  const double day_begun = static_cast<double>(game_day_start(now)) + kIntoTheGameDay;
+  return fmt::format("{:.6f} {:.6f}", now, starts_at.value_or(day_begun));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ inline constexpr int kClockRate = 2000;
 // Serves from its construction on; see docs/practice.md for what it can be told.
 class PracticeGameProgram {
  public:
-  // Its sped-up clock begins at `starts_at` (Unix seconds), or else at the machine's time, and runs
-  // `rate` times faster than real time.
+  // Its sped-up clock begins at `starts_at` (Unix seconds), or else a few minutes into the game day
+  // under way on the machine's clock, and runs `rate` times faster than real time.
   explicit PracticeGameProgram(int seed = 1, std::optional<double> starts_at = {},
                                int rate = kClockRate);
 
