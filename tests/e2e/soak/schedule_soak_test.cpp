@@ -138,6 +138,8 @@ class ScheduleSoak : public ActivitiesSoak {
 
   std::vector<Window> windows_;
   DynValue saved_;
+  // From each kill to the restart's sign-in, on the practice clock.
+  std::vector<std::pair<double, double>> down_;
   // What each start of the program printed, the last one included.
   std::vector<std::string> outputs_;
 };
@@ -159,8 +161,10 @@ TEST_F(ScheduleSoak, EachWindowOpensAndClosesOnceAcrossKills) {
   for (const double at : kills) {
     ASSERT_TRUE(clock_reached(at));
     outputs_.push_back(velmor.output());
+    const double killed_at = game_now();
     kill_now();
     ASSERT_TRUE(restarted());
+    down_.emplace_back(killed_at, game_now());
     expect_schedule_kept();
   }
   ASSERT_TRUE(clock_reached(windows_.back().closes + kQuietAfterLastClose));
@@ -194,6 +198,11 @@ TEST_F(ScheduleSoak, EachWindowOpensAndClosesOnceAcrossKills) {
     closes += count_of(output, "Soft stop honoured after career");
   }
   for (const Window& window : windows_) {
+    // A window that the program was down for from its opening to its close is not its to open.
+    const bool missed = std::ranges::any_of(down_, [&](const std::pair<double, double>& down) {
+      return down.first <= window.opens && window.closes <= down.second;
+    });
+    if (missed) continue;
     EXPECT_GE(started_in[window.name], 1) << window.name << " never opened";
   }
   EXPECT_LE(closes, static_cast<size_t>(count)) << "a window closed twice";
