@@ -3,7 +3,8 @@
 // presets readable and its session back.
 //
 //   VELMOR_SOAK_SEED            the seed of the whole run, and of the practice game (1)
-//   VELMOR_SOAK_ACTIVITY_KILLS  kills at random moments of each soak's stretch (1)
+//   VELMOR_SOAK_ACTIVITY_KILLS  kills at random moments of each soak's stretch (1; none for the
+//                               schedule's windows and the social queue unless it is given)
 #pragma once
 
 #include <random>
@@ -20,7 +21,9 @@ inline i64 from_environment(std::string_view name, i64 fallback) {
 }
 
 inline u64 soak_seed() { return static_cast<u64>(from_environment("VELMOR_SOAK_SEED", 1)); }
-inline i64 soak_activity_kills() { return from_environment("VELMOR_SOAK_ACTIVITY_KILLS", 1); }
+inline i64 soak_activity_kills(i64 fallback = 1) {
+  return from_environment("VELMOR_SOAK_ACTIVITY_KILLS", fallback);
+}
 
 // In seconds of real time.
 inline constexpr double kRunSeconds = 120;

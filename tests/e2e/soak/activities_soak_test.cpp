@@ -31,6 +31,8 @@ constexpr double kResumeSeconds = 20;
 constexpr int kRunsToSettle = 6;
 // A session short beside a kill's restart on the sped-up clock, long beside a turn.
 constexpr i64 kSessionSeconds = 8000;
+// In seconds of real time.
+constexpr double kFilingSeconds = 20;
 
 // What one game day of the practice account holds: the claims, two banners of three (one is off),
 // battles for its RP, the ticket cap, three limited Legend Races and the permanent one.
@@ -196,6 +198,13 @@ TEST_F(TrainingSoak, EverySessionBankedAndRecordedOnceAcrossKills) {
 
   EXPECT_EQ(banked(), sessions);
   EXPECT_EQ(std::ssize(game.deeds("idle_started")), sessions) << "a session started twice";
+  // The last bank is filed as the run ends, which the game's ledger can show a moment before.
+  const auto filed = [&] {
+    const DynValue runs = velmor.get("/api/run-history").json["runs"];
+    return std::ranges::count_if(runs.items(),
+                                 [](const DynValue& run) { return run["mode"] == "independent"; });
+  };
+  eventually([&] { return filed() >= sessions; }, kFilingSeconds);
   std::set<std::string> recorded;
   const DynValue history = velmor.get("/api/run-history").json;
   for (const DynValue& run : history["runs"].items()) {
