@@ -103,6 +103,9 @@ u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_h
     if (run_after_bank_hooks && !served) it_after_bank_work(runner);
   }
   runner.after_bank_count->store(0);
+  // The banked session's end names no session from here on: a start whose answer is lost would
+  // otherwise file its session under that run_id, which the history takes for the same run.
+  if (!banked.empty()) runner.handle.status->lock()->session_ends_at = 0;
   return banked.size();
 }
 
