@@ -4,7 +4,7 @@
 //
 //   VELMOR_SOAK_SEED            the seed of the whole run, and of the practice game (1)
 //   VELMOR_SOAK_ACTIVITY_KILLS  kills at random moments of each soak's stretch (1; none for the
-//                               schedule's windows and the social queue unless it is given)
+//                               schedule's windows unless it is given)
 #pragma once
 
 #include <random>

@@ -14,10 +14,6 @@ namespace {
 
 using testing::IsEmpty;
 
-// A short run visits without kills: a killed visit can still give a queued donation twice, or
-// not at all, which the long run (scripts/soak) shows.
-constexpr i64 kKillsUnlessGiven = 0;
-
 constexpr i64 kOpenClub = 7001;
 // Two other members of the club, each asking it for an item; the own account has plenty.
 constexpr i64 kAskingMembers[] = {410000000002, 410000000009};
@@ -143,11 +139,11 @@ TEST_F(SocialSoak, EachQueuedActionCarriedOutOnceAcrossKills) {
                   {{"slug", own_slug()}, {"actions", actions}, {"run_now", true}})
             .json;
     ASSERT_EQ(queued["success"], true) << json_dumps(queued);
-    for (i64 kill = 0; kill < soak_activity_kills(kKillsUnlessGiven); ++kill) {
+    for (i64 kill = 0; kill < soak_activity_kills(); ++kill) {
       kill_at_random_moment();
       game.plan_faults(DynArray{});
       ASSERT_TRUE(restarted());
-      if (kill + 1 < soak_activity_kills(kKillsUnlessGiven)) {
+      if (kill + 1 < soak_activity_kills()) {
         game.plan_faults(DynArray{DynObject{{"kind", "delay"},
                                             {"times", -1},
                                             {"percent", kLatePercent},
