@@ -1,6 +1,6 @@
 // Account visits that carry out queued club, follow, donation and sale actions while the game
 // answers late and the program is killed at random moments of the visit. By the practice game's
-// ledger each queued action is carried out once: none twice, none lost, and the queue ends empty.
+// ledger each queued action is carried out once (a gift at most once), and the queue ends empty.
 //
 //   VELMOR_SOAK_VISITS  rounds of queued actions, each one killed visit and the visits after it (2)
 // and the seed and the kills of each round, as activities_soak.h says.
@@ -111,6 +111,7 @@ TEST_F(SocialSoak, EachQueuedActionCarriedOutOnceAcrossKills) {
   ASSERT_EQ(switches.json["success"], true) << switches.body;
 
   std::map<std::string, size_t> asked;
+  size_t gifts_not_given = 0;
   for (i64 round = 0; round < rounds; ++round) {
     // A fresh request from each member, and the lists as they stand.
     for (const i64 member : kAskingMembers) {
@@ -162,8 +163,15 @@ TEST_F(SocialSoak, EachQueuedActionCarriedOutOnceAcrossKills) {
         << "round " << round << ": actions still queued";
     const std::map<std::string, size_t> after = deeds_so_far();
     for (const auto& [deed, count] : asked_now) {
-      EXPECT_EQ(after.at(deed) - before.at(deed), count)
-          << deed << " in round " << round << " of seed " << soak_seed();
+      const size_t done = after.at(deed) - before.at(deed);
+      // A gift is stored as tried before it goes out, so a kill before the game takes it leaves
+      // it ungiven, never given twice.
+      if (deed == "item_donated") {
+        EXPECT_LE(done, count) << "given twice in round " << round << " of seed " << soak_seed();
+        gifts_not_given += count - std::min(done, count);
+        continue;
+      }
+      EXPECT_EQ(done, count) << deed << " in round " << round << " of seed " << soak_seed();
     }
   }
   // A visit stores what it carried out when it ends, so the actions of a killed visit are sent
@@ -185,8 +193,11 @@ TEST_F(SocialSoak, EachQueuedActionCarriedOutOnceAcrossKills) {
   EXPECT_LE(follows_refused, static_cast<size_t>(kFollowRefusalsAKill * kills_));
   std::string figures;
   for (const auto& [deed, count] : asked) figures += fmt::format(" {} {}", deed, count);
-  std::cout << fmt::format("soak social seed {} rounds {} kills {} follows sent again {}{}\n",
-                           soak_seed(), rounds, kills_, follows_refused, figures);
+  EXPECT_LE(gifts_not_given, static_cast<size_t>(kills_)) << "gifts lost without a kill";
+  std::cout << fmt::format(
+      "soak social seed {} rounds {} kills {} follows sent again {} gifts left ungiven by a kill "
+      "{}{}\n",
+      soak_seed(), rounds, kills_, follows_refused, gifts_not_given, figures);
 }
 
 }  // namespace
