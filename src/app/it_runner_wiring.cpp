@@ -86,6 +86,12 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
   };
   hooks.auto_delete_max = [&app] { return app.settings.get("veterans_auto_delete_max"); };
   hooks.random_unit = [random] { return random->unit(); };
+  hooks.run_filed = [&app](const std::string& run_id) {
+    for (const DynValue& row : app.bot.recorder.history().career_runs_read()) {
+      if (py_str_or_empty(row["run_id"]) == run_id) return true;
+    }
+    return false;
+  };
   hooks.completion = [finish = spec.finish_hook](const DynValue& report) {
     if (!finish) return;
     if (const auto failure = finish(report)) {

@@ -99,41 +99,6 @@ void finish_accepted(CareerRunner& runner, const DynValue& reply, i64 turn) {
   runner.run_state.update({{"last_error", text}, {"finished", false}});
 }
 
-// Finds out what has become of the career. Answers false when the game doesn't tell.
-bool reconcile_refused_finish(CareerRunner& runner, const Error& refusal, i64 turn,
-                              LivenessVerdict verdict) {
-  if (verdict == LivenessVerdict::Unknown && mid_career_relogin(runner)) {
-    verdict = post_finish_liveness_check(runner);
-  }
-  switch (verdict) {
-    case LivenessVerdict::Finished:
-      turn_detail_log(runner, "finish_reconciled", turn,
-                      fmt::format("graceful exit: {}", refusal.what()));
-      report_completion(runner.run_state);
-      return true;
-    case LivenessVerdict::Alive:
-      turn_detail_log(
-          runner, "finish_rejected", turn,
-          fmt::format("career is still active - not counting it finished ({})", refusal.what()));
-      kRunnerLog.warn(
-          "finish_career was refused and the career is still active - resuming instead of "
-          "reporting a completion.");
-      runner.run_state.update(
-          {{"last_error", "Career end was misdetected - the career is still active. Resuming it."},
-           {"finished", false}});
-      return true;
-    case LivenessVerdict::Unknown: break;
-  }
-  turn_detail_log(runner, "finish_unverified", turn,
-                  fmt::format("the finish was refused and the career could not be read back - not "
-                              "counting it finished ({})",
-                              refusal.what()));
-  kRunnerLog.warn(
-      "finish_career was refused and the career state could not be read back - leaving it to the "
-      "resume check instead of reporting a completion.");
-  return false;
-}
-
 // The game's veteran box in the form of a finish answer, with the trainee's newest veteran as the
 // one that the career made; nothing when the box cannot be read or holds none of hers.
 DynValue finish_reply_from_box(CareerRunner& runner, i64 card_id) {
@@ -159,12 +124,50 @@ DynValue finish_reply_from_box(CareerRunner& runner, i64 card_id) {
                           DynObject{{"trained_chara_id", newest}, {"trained_chara", veterans}}}}}};
 }
 
+// Finds out what has become of the career. Answers false when the game doesn't tell.
+// A finish that the game took and answered with a refusal all the same is counted from the
+// veteran it left, as a lost answer is: with its score and fans.
+bool reconcile_refused_finish(CareerRunner& runner, const Error& refusal, i64 turn, i64 card_id,
+                              LivenessVerdict verdict) {
+  if (verdict == LivenessVerdict::Unknown && mid_career_relogin(runner)) {
+    verdict = post_finish_liveness_check(runner);
+  }
+  switch (verdict) {
+    case LivenessVerdict::Finished:
+      turn_detail_log(runner, "finish_reconciled", turn,
+                      fmt::format("graceful exit: {}", refusal.what()));
+      career_finish_handle(runner, finish_reply_from_box(runner, card_id));
+      report_completion(runner.run_state);
+      return true;
+    case LivenessVerdict::Alive:
+      turn_detail_log(
+          runner, "finish_rejected", turn,
+          fmt::format("career is still active - not counting it finished ({})", refusal.what()));
+      kRunnerLog.warn(
+          "finish_career was refused and the career is still active - resuming instead of "
+          "reporting a completion.");
+      runner.run_state.update(
+          {{"last_error", "Career end was misdetected - the career is still active. Resuming it."},
+           {"finished", false}});
+      return true;
+    case LivenessVerdict::Unknown: break;
+  }
+  turn_detail_log(runner, "finish_unverified", turn,
+                  fmt::format("the finish was refused and the career could not be read back - not "
+                              "counting it finished ({})",
+                              refusal.what()));
+  kRunnerLog.warn(
+      "finish_career was refused and the career state could not be read back - leaving it to the "
+      "resume check instead of reporting a completion.");
+  return false;
+}
+
 // The finish may have gone through with its answer lost on the way: the career, and the veteran it
 // left, tell. Answers false when the game doesn't say.
 bool settle_unanswered_finish(CareerRunner& runner, const Error& error, i64 turn, i64 card_id) {
   const LivenessVerdict verdict = post_finish_liveness_check(runner);
   if (verdict != LivenessVerdict::Finished) {
-    return reconcile_refused_finish(runner, error, turn, verdict);
+    return reconcile_refused_finish(runner, error, turn, card_id, verdict);
   }
   turn_detail_log(runner, "finish_reconciled", turn,
                   fmt::format("the finish went through, its answer did not ({})", error.what()));
@@ -185,8 +188,8 @@ void career_end_factors(CareerRunner& runner, DynValue& state, i64 turn) {
       if (!settle_unanswered_finish(runner, error, turn, card_id)) throw;
       return;
     }
-    if (!may_be_closed(error) ||
-        !reconcile_refused_finish(runner, error, turn, post_finish_liveness_check(runner))) {
+    if (!may_be_closed(error) || !reconcile_refused_finish(runner, error, turn, card_id,
+                                                           post_finish_liveness_check(runner))) {
       throw;
     }
     return;

@@ -74,10 +74,17 @@ TEST_F(CareerFinish, ARefusedFinishCountsOnlyWhenTheCareerIsGone) {
   EXPECT_EQ(status("finished"), false);
   EXPECT_THAT(status("last_error").text(), HasSubstr("still active"));
 
+  // The game took the finish all the same: the veteran it left tells the score and the fans.
   api.refuse("finish_career", 102);
   api.reply("load_career");
-  finish();
+  api.reply("trained_chara_list", R"({"trained_chara_array": [
+    {"trained_chara_id": 7, "card_id": 100101, "rank_score": 12000, "fans": 54321}]})"_json);
+  TurnContext turn = turn_of(last_turn);
+  turn.career_state.slot("data").slot("chara_info").set("card_id", 100101);
+  turn_finish(runner, turn, {.action = StepAction::Finish, .args = DynObject{}, .reason = ""});
   EXPECT_EQ(status("finished"), true);
+  EXPECT_EQ(status("career_summary")["rank_score"], 12000);
+  EXPECT_THAT(py_repr(session()), HasSubstr("54321"));
 
   api.refuse("finish_career", 214);
   EXPECT_THROW(finish(), game::GameApiError);

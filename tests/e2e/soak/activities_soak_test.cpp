@@ -4,18 +4,14 @@
 // every banked session recorded once.
 //
 // The size comes from the environment, so that scripts/soak can run the long version of this:
-//   VELMOR_SOAK_SEED            the seed of the whole run, and of the practice game (1)
 //   VELMOR_SOAK_DAYS            game days of dailies (2)
 //   VELMOR_SOAK_SESSIONS        Independent Training sessions to bank (2)
-//   VELMOR_SOAK_ACTIVITY_KILLS  kills at random moments of each day, and of the sessions (1)
+// and the seed and the kills of each day and of the sessions, as activities_soak.h says.
 #include <map>
-#include <random>
 #include <set>
 
 #include "core/json/json.h"
-#include "core/text/numbers.h"
-#include "e2e/support/practice_setup.h"
-#include "platform/system.h"
+#include "e2e/soak/activities_soak.h"
 
 namespace velmor::e2e {
 namespace {
@@ -30,14 +26,13 @@ constexpr double kFirstReset = kFirstNoon - 3600;
 // Slow enough that a day's runs and restarts all fall before the next reset.
 constexpr int kDailiesClockRate = 500;
 constexpr i64 kBannerOff = 30003;
-// In milliseconds of real time.
-constexpr int kLongestWaitBeforeKill = 3000;
 // In seconds of real time.
-constexpr double kRunSeconds = 120;
 constexpr double kResumeSeconds = 20;
 constexpr int kRunsToSettle = 6;
 // A session short beside a kill's restart on the sped-up clock, long beside a turn.
 constexpr i64 kSessionSeconds = 8000;
+// In seconds of real time.
+constexpr double kFilingSeconds = 20;
 
 // What one game day of the practice account holds: the claims, two banners of three (one is off),
 // battles for its RP, the ticket cap, three limited Legend Races and the permanent one.
@@ -55,45 +50,9 @@ constexpr std::string_view kChoreDeeds[] = {
 // goods up to their limit, which the game itself refuses beyond.
 constexpr std::string_view kOnceASubject[] = {"mission_claimed", "free_pull_drawn"};
 
-i64 from_environment(std::string_view name, i64 fallback) {
-  const auto text = platform::env_lookup(name);
-  return text ? py_int_parse(*text) : fallback;
-}
-
-u64 soak_seed() { return static_cast<u64>(from_environment("VELMOR_SOAK_SEED", 1)); }
-
-class ActivitiesSoak : public PracticeTest {
- protected:
-  explicit ActivitiesSoak(int rate = kClockRate)
-      : PracticeTest(static_cast<int>(soak_seed()), kFirstNoon, rate), dice_(soak_seed()) {}
-
-  void kill_at_random_moment() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(dice_() % kLongestWaitBeforeKill));
-    velmor.process().kill();
-    velmor.stop(20);
-    ++kills_;
-  }
-
-  testing::AssertionResult restarted() {
-    if (!velmor.start()) return testing::AssertionFailure() << "no restart";
-    const auto signed_in = [&] {
-      return velmor.get("/api/session").json["success"].truthy() || sign_in()["success"].truthy();
-    };
-    if (!eventually(signed_in, kRunSeconds)) return testing::AssertionFailure() << "no session";
-    for (const std::string_view route : {"/api/settings/app", "/api/accounts", "/api/presets"}) {
-      const web::Answer answer = velmor.get(route);
-      if (answer.status != 200) return testing::AssertionFailure() << route << ": " << answer.body;
-    }
-    return testing::AssertionSuccess();
-  }
-
-  std::mt19937_64 dice_;
-  int kills_ = 0;
-};
-
 class DailiesSoak : public ActivitiesSoak {
  protected:
-  DailiesSoak() : ActivitiesSoak(kDailiesClockRate) {}
+  DailiesSoak() : ActivitiesSoak(kFirstNoon, kDailiesClockRate) {}
 
   void press_run() const {
     const DynValue answer = velmor
@@ -114,7 +73,7 @@ class DailiesSoak : public ActivitiesSoak {
   // A run killed part way, then runs until one does nothing more.
   void day_played() {
     game.control("account", DynObject{{"items", DynObject{{"60", 10}}}});
-    for (int kill = 0; kill < from_environment("VELMOR_SOAK_ACTIVITY_KILLS", 1); ++kill) {
+    for (int kill = 0; kill < soak_activity_kills(); ++kill) {
       press_run();
       kill_at_random_moment();
       ASSERT_TRUE(restarted());
@@ -199,6 +158,7 @@ TEST_F(DailiesSoak, EachChoreOnceAGameDayAcrossKills) {
 
 class TrainingSoak : public ActivitiesSoak {
  protected:
+  TrainingSoak() : ActivitiesSoak(kFirstNoon, kClockRate) {}
   DynValue it_status() const {
     return velmor.get("/api/independent-training/status").json["status"];
   }
@@ -214,7 +174,7 @@ class TrainingSoak : public ActivitiesSoak {
 
 TEST_F(TrainingSoak, EverySessionBankedAndRecordedOnceAcrossKills) {
   const i64 sessions = from_environment("VELMOR_SOAK_SESSIONS", 2);
-  const i64 kills = from_environment("VELMOR_SOAK_ACTIVITY_KILLS", 1);
+  const i64 kills = soak_activity_kills();
   ASSERT_TRUE(start_signed_in());
   game.control("idle", DynObject{{"session_seconds", kSessionSeconds}});
   // The game takes a start now and then without its reply ever arriving: the status read finds
@@ -238,6 +198,13 @@ TEST_F(TrainingSoak, EverySessionBankedAndRecordedOnceAcrossKills) {
 
   EXPECT_EQ(banked(), sessions);
   EXPECT_EQ(std::ssize(game.deeds("idle_started")), sessions) << "a session started twice";
+  // The last bank is filed as the run ends, which the game's ledger can show a moment before.
+  const auto filed = [&] {
+    const DynValue runs = velmor.get("/api/run-history").json["runs"];
+    return std::ranges::count_if(runs.items(),
+                                 [](const DynValue& run) { return run["mode"] == "independent"; });
+  };
+  eventually([&] { return filed() >= sessions; }, kFilingSeconds);
   std::set<std::string> recorded;
   const DynValue history = velmor.get("/api/run-history").json;
   for (const DynValue& run : history["runs"].items()) {

@@ -47,6 +47,11 @@ constexpr int kInjectedCodes[] = {102, 201, 205, 213};
 constexpr std::string_view kHookNames[] = {"flaky", "busy", "silent"};
 // How often each hook's planned faults come round; past that the hooks answer as they should.
 constexpr int kHookFaultRounds = 200;
+// The attempts that the default webhook settings allow a report at each target.
+constexpr int kAttemptsAReport = 3;
+// Reads of the webhook status, a pause apart, that find nothing more happening.
+constexpr int kQuietReads = 5;
+constexpr int kQuietPauseMs = 200;
 
 struct SoakPlan {
   u64 seed = 1;
@@ -270,6 +275,23 @@ class Soak : public PracticeTest {
   }
 
   DynArray history() const { return velmor.get("/api/run-history").json["runs"].items(); }
+  DynValue ledger_of_hooks() const { return game.control("webhook_ledger"); }
+  // Once the program's webhook queue is empty and no post has come for a while.
+  bool hooks_settled() const {
+    size_t seen = 0;
+    int quiet = 0;
+    return eventually(
+        [&] {
+          const DynValue status = velmor.get("/api/settings/webhooks").json["status"];
+          const size_t posts = ledger_of_hooks().size();
+          quiet = status["queue"] == 0 && posts == std::exchange(seen, posts) ? quiet + 1 : 0;
+          if (quiet >= kQuietReads) return true;
+          std::this_thread::sleep_for(std::chrono::milliseconds(kQuietPauseMs));
+          return false;
+        },
+        kLongestHoldSeconds);
+  }
+  void expect_each_report_arrives_once(const DynValue& hook_ledger) const;
 
   // The figures of the run, and how often each deed and each reason of a stop came up.
   void report(const DynValue& ledger) const {
@@ -398,21 +420,67 @@ TEST_F(Soak, NothingIsLostOrDoneTwiceUnderFaultsAndKills) {
   }
   EXPECT_THAT(refused_deletes, IsEmpty());
 
-  // No report taken twice by any hook, across faults and kills: one whose post may have landed
-  // counts once at most.
+  ASSERT_TRUE(hooks_settled()) << "the webhook sender never caught up";
+  expect_each_report_arrives_once(ledger_of_hooks());
+}
+
+// What one hook made of one career's report: posts answered 2xx, posts that it read but never
+// answered, and posts that it refused.
+struct Arrivals {
+  int taken = 0;
+  int unanswered = 0;
+  int refused = 0;
+};
+
+void Soak::expect_each_report_arrives_once(const DynValue& hook_ledger) const {
+  // No report taken twice by any hook, across faults and kills.
   std::map<std::string, int> taken;
   std::map<std::string, int> answers;
-  const DynValue hook_ledger = game.control("webhook_ledger");
+  std::map<std::string, std::map<std::string, Arrivals>> careers_at;
   for (const DynValue& entry : hook_ledger.items()) {
     const std::string hook = entry["hook"].text().substr(entry["hook"].text().rfind('/') + 1);
-    ++answers[fmt::format("{} {}", hook, py_str(entry["status"]))];
-    if (py_int_or_zero(entry["status"]) / 100 == 2) {
+    const DynValue& status = entry["status"];
+    ++answers[fmt::format("{} {}", hook, py_str(status))];
+    const bool ok = py_int_or_zero(status) / 100 == 2;
+    if (ok) {
       EXPECT_EQ(++taken[hook + " " + json_dumps(entry["payload"])], 1)
           << "taken twice by " << hook << ": " << json_dumps(entry["payload"]);
     }
+    const DynValue& run_id = entry["payload"]["career"]["run_id"];
+    if (!run_id.truthy()) continue;
+    Arrivals& arrivals = careers_at[hook][py_str(run_id)];
+    if (ok) {
+      ++arrivals.taken;
+    } else if (status.is_null()) {
+      ++arrivals.unanswered;
+    } else {
+      ++arrivals.refused;
+    }
   }
-  for (const auto& [answer, count] : answers)
+  for (const auto& [answer, count] : answers) {
     std::cout << fmt::format("hook {} {}\n", answer, count);
+  }
+
+  // Nor lost: every recorded career's report reaches each hook, or the program gave it up by its
+  // own rule, once every attempt that it allows was refused. A post that the hook read and never
+  // answered may have landed: it counts, once at most.
+  for (const std::string_view hook : kHookNames) {
+    int lost = 0;
+    int given_up = 0;
+    for (const DynValue& run : history()) {
+      if (run["mode"] == "independent" || !run["run_id"].truthy()) continue;
+      const Arrivals arrivals = careers_at[std::string(hook)][py_str(run["run_id"])];
+      if (arrivals.taken > 0 || arrivals.unanswered > 0) continue;
+      if (arrivals.refused >= kAttemptsAReport) {
+        ++given_up;
+        continue;
+      }
+      ++lost;
+      ADD_FAILURE() << "the report of career " << py_str(run["run_id"]) << " never reached " << hook
+                    << " (" << arrivals.refused << " refused posts)";
+    }
+    std::cout << fmt::format("hook {} reports lost {} given up {}\n", hook, lost, given_up);
+  }
 }
 
 }  // namespace

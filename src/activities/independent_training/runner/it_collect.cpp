@@ -1,5 +1,6 @@
 #include "activities/independent_training/runner/it_collect.h"
 
+#include "activities/independent_training/runner/it_run_progress.h"
 #include "activities/independent_training/sessions/banked_report.h"
 #include "activities/independent_training/sessions/pending_bank.h"
 #include "activities/independent_training/sessions/session_end.h"
@@ -88,6 +89,7 @@ u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_h
          .skills_bought = static_cast<i64>(runner.session_facts.skills_bought),
          .report_skill_points =
              session_points != 0 ? session_points : py_int_or_zero(chara["skill_point"])});
+    if (report) runner.last_bank_run_id = py_str_or_empty((*report)["run_id"]);
     if (report && runner.hooks.completion) {
       runner.hooks.completion(*report);
       ItPendingBankStore(runner.record_store->folder()).forget();
@@ -101,6 +103,9 @@ u64 it_collect_finished(ItRunner& runner, ItGameApi& game, bool run_after_bank_h
     if (run_after_bank_hooks && !served) it_after_bank_work(runner);
   }
   runner.after_bank_count->store(0);
+  // The banked session's end names no session from here on: a start whose answer is lost would
+  // otherwise file its session under that run_id, which the history takes for the same run.
+  if (!banked.empty()) runner.handle.status->lock()->session_ends_at = 0;
   return banked.size();
 }
 
@@ -144,6 +149,8 @@ void pending_bank_save(ItRunner& runner, ItGameApi& game, const DynValue& career
   } else {
     store.forget();
   }
+  if (report)
+    it_run_progress_bank_noted(*runner.record_store, py_str_or_empty((*report)["run_id"]));
 }
 
 }  // namespace
@@ -193,6 +200,10 @@ std::variant<bool, std::string> it_collect_now(ItRunner& runner, ItGameApi& game
   if (!run.owns_lock()) {
     return std::string("the Independent Training run is going and collects the career itself");
   }
+  // `record` files what this collect banks; the completion hook that an earlier run left would
+  // file it a second time.
+  const auto run_completion = std::exchange(runner.hooks.completion, [](const DynValue&) {});
+  const ScopeExit restore_completion([&] { runner.hooks.completion = run_completion; });
   bool banked = false;
   {
     ItRunnerApi api = it_runner_api(runner, game);

@@ -45,7 +45,8 @@ void progress_save(ItRunner& runner, const ItRunPlan& plan) {
                                .done = runner.sessions_done_before + plan.sessions_counted,
                                .drinks_used = runner.drinks_used,
                                .fans_banked = runner.fans_banked,
-                               .updated_at = runner.clock().now()}));
+                               .updated_at = runner.clock().now(),
+                               .bank_counted = runner.last_bank_run_id}));
 }
 
 ItCycleNext running_known(ItRunner& runner, ItGameApi& game, double left) {

@@ -77,6 +77,8 @@ struct ItHooks {
   std::function<std::vector<std::string>()> dailies_between;
   // The banked career's report.
   std::function<void(const DynValue& report)> completion;
+  // Whether the run history holds a banked session of this run_id.
+  std::function<bool(const std::string& run_id)> run_filed;
   std::function<DynValue(const DynValue& value)> account_note;
   // The human-like hold before banking, in seconds.
   std::function<double()> pause_draw;

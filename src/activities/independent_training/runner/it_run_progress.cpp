@@ -24,6 +24,7 @@ void it_hand_collect_count(ItRunner& runner, i64 viewer_id) {
       document ? it_progress_record_read(*document) : std::nullopt;
   if (!record || !it_run_progress_load(*runner.record_store, key)) return;
   const i64 next = record->done + 1;
+  record->bank_counted = record->bank_on_its_way;
   if (next < record->target) {
     record->done = next;
     record->updated_at = runner.clock().now();
@@ -39,6 +40,33 @@ void it_hand_collect_count(ItRunner& runner, i64 viewer_id) {
                 fmt::format("Careers to run reached ({} of {}) with the career collected by hand - "
                             "the interrupted run is complete.",
                             next, record->target));
+}
+
+void it_run_progress_bank_noted(const ItRecordStore& store, const std::string& run_id) {
+  const std::optional<DynValue> document = store.load_progress_record();
+  std::optional<ItRunProgressRecord> record =
+      document ? it_progress_record_read(*document) : std::nullopt;
+  if (!record || record->target <= 0 || run_id.empty()) return;
+  record->bank_on_its_way = run_id;
+  store.save_progress_record(it_progress_record_json(*record));
+}
+
+std::optional<std::pair<i64, i64>> it_run_progress_filed_bank_count(
+    const ItRecordStore& store, const std::function<bool(const std::string&)>& run_filed,
+    double now) {
+  const std::optional<DynValue> document = store.load_progress_record();
+  std::optional<ItRunProgressRecord> record =
+      document ? it_progress_record_read(*document) : std::nullopt;
+  if (!record || record->bank_on_its_way.empty() ||
+      record->bank_on_its_way == record->bank_counted || !run_filed ||
+      !run_filed(record->bank_on_its_way)) {
+    return std::nullopt;
+  }
+  ++record->done;
+  record->bank_counted = record->bank_on_its_way;
+  record->updated_at = now;
+  store.save_progress_record(it_progress_record_json(*record));
+  return std::pair{record->target, record->done};
 }
 
 }  // namespace velmor::activities

@@ -137,6 +137,7 @@ struct ItRunner {
   ItSkillCatalog* skill_catalog = nullptr;
   const ItFactorTable* factors = nullptr;
   i64 last_bank_fans = 0;  // consumed by the fan target check
+  std::string last_bank_run_id;
   ItSessionLog log;
 
   // The session loop's and the session step's bookkeeping of a run; the start keeps its outcome

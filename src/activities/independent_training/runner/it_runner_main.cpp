@@ -5,6 +5,7 @@
 
 #include <fmt/core.h>
 
+#include "activities/independent_training/runner/it_run_progress.h"
 #include "activities/independent_training/sessions/it_game_api.h"
 #include "core/log/log.h"
 #include "core/scope_exit.h"
@@ -267,6 +268,13 @@ void runner_run(ItRunner& runner, ItRunStart& start) {
 ItRunCounter it_run_counter_settle(ItRunner& runner, const std::string& viewer_key, i64 requested) {
   requested = std::max<i64>(requested, 0);
   const double now = runner.clock().now();
+  if (const auto counted =
+          it_run_progress_filed_bank_count(*runner.record_store, runner.hooks.run_filed, now)) {
+    it_status_log(runner.handle,
+                  fmt::format("The session banked before the program stopped counts toward the "
+                              "run: {} of {}.",
+                              counted->second, counted->first));
+  }
   std::optional<ItRunProgressRecord> stored;
   if (!viewer_key.empty()) {
     if (const auto document = runner.record_store->load_progress_record()) {

@@ -56,12 +56,15 @@ DynValue it_session_record(const std::string& account_key, double ends_at, i64 s
 }
 
 DynValue it_progress_record_json(const ItRunProgressRecord& record) {
-  return DynObject{{"viewer_id", record.viewer_id},
-                   {"target", record.target},
-                   {"done", record.done},
-                   {"updated_at", record.updated_at},
-                   {"drinks_used", record.drinks_used},
-                   {"fans_banked", record.fans_banked}};
+  DynObject document{{"viewer_id", record.viewer_id},
+                     {"target", record.target},
+                     {"done", record.done},
+                     {"updated_at", record.updated_at},
+                     {"drinks_used", record.drinks_used},
+                     {"fans_banked", record.fans_banked}};
+  if (!record.bank_on_its_way.empty()) document.set("bank_on_its_way", record.bank_on_its_way);
+  if (!record.bank_counted.empty()) document.set("bank_counted", record.bank_counted);
+  return document;
 }
 
 std::optional<ItRunProgressRecord> it_progress_record_read(const DynValue& document) {
@@ -76,6 +79,8 @@ std::optional<ItRunProgressRecord> it_progress_record_read(const DynValue& docum
   record.drinks_used = count("drinks_used");
   record.fans_banked = count("fans_banked");
   record.updated_at = document["updated_at"].as_number().value_or(0.0);
+  record.bank_on_its_way = py_str_or_empty(document["bank_on_its_way"]);
+  record.bank_counted = py_str_or_empty(document["bank_counted"]);
   return record;
 }
 

@@ -33,7 +33,9 @@ class ItRecordStore {
 DynValue it_session_record(const std::string& account_key, double ends_at, i64 scenario_id,
                            double recorded_at);
 // {"viewer_id", "target", "done", "updated_at"}, with the run's drinks and fans so that a
-// continued run keeps counting against its limits.
+// continued run keeps counting against its limits; and the run_id of the bank on its way and of
+// the last one that "done" counts, so that a bank filed by a program stopped before it counted
+// it is counted by the next start.
 struct ItRunProgressRecord {
   std::string viewer_id;
   i64 target = 0;
@@ -41,6 +43,8 @@ struct ItRunProgressRecord {
   i64 drinks_used = 0;
   i64 fans_banked = 0;
   double updated_at = 0;
+  std::string bank_on_its_way;
+  std::string bank_counted;
 };
 DynValue it_progress_record_json(const ItRunProgressRecord& record);
 std::optional<ItRunProgressRecord> it_progress_record_read(const DynValue& document);

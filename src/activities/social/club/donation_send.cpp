@@ -65,6 +65,17 @@ bool not_signed_in(const GameApiError& error) {
          (error.type() == GameApiError::Type::AuthError && !error.code());
 }
 
+// The requests tried today, saved before a gift goes out: the visit stores its results only when
+// it ends, and a visit killed after the gift would otherwise give it again at the next.
+void tried_ids_keep(SocialVisitContext& context) {
+  if (context.slug.empty()) return;
+  DynArray ids;
+  for (const i64 id : context.tried_ids) ids.emplace_back(id);
+  context.states.update(context.slug, [&](DynValue& state) {
+    state.set("club_donate_tried", DynObject{{"day", context.today}, {"ids", std::move(ids)}});
+  });
+}
+
 }  // namespace
 
 void club_reply_ensure(SocialVisitContext& context) {
@@ -80,6 +91,7 @@ SendOutcome club_donation_send(SocialVisitContext& context, const DynValue& requ
   const i64 request_id = required_request_id(request);
   context.tried_ids.insert(request_id);
   context.items_changed = true;
+  tried_ids_keep(context);
   const DynValue data =
       career::reply_data_or_empty(context.api.donate_to_request(request_id, count, held));
   context.api.item_count_set(item, held - count);
@@ -108,10 +120,18 @@ BulkOutcome club_bulk_donate(SocialVisitContext& context,
     known.insert(py_str(value_member(record, "donate_id")));
   }
 
+  // Kept before the gifts go out, and forgotten again if the game refuses them all.
+  const std::set<i64> tried_before = context.tried_ids;
+  context.tried_ids.insert(request_ids.begin(), request_ids.end());
+  tried_ids_keep(context);
   DynValue data;
   try {
     data = career::reply_data_or_empty(context.api.donate_bulk(request_ids, std::move(held_items)));
   } catch (const GameApiError& error) {
+    if (not_signed_in(error) || !answer_was_lost(error)) {
+      context.tried_ids = tried_before;
+      tried_ids_keep(context);
+    }
     if (not_signed_in(error)) return BulkNotDone{};
     if (!answer_was_lost(error)) {
       context.log("debug",

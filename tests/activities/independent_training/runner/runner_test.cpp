@@ -1,3 +1,5 @@
+#include <set>
+
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
 #include "activities/independent_training/runner/it_run_progress.h"
@@ -10,6 +12,7 @@
 #include "activities/independent_training/sessions/agenda_build.h"
 #include "activities/independent_training/sessions/session_start.h"
 #include "career/support/practice_account.h"
+#include "core/json/json.h"
 #include "practice/independent/idle_calls.h"
 #include "practice/independent/idle_rules.h"
 #include "practice/support/idle_start.h"
@@ -112,6 +115,34 @@ TEST_F(PracticeRunner, ARestartContinuesTheStoredRunWithinItsTarget) {
   EXPECT_EQ(message(), "Finished — session limit reached.");
 }
 
+// A program killed after a bank is filed and before the run counts it leaves the progress record
+// as it stands while the bank is filed; the next start counts that bank, and only once.
+TEST_F(PracticeRunner, ABankFiledBeforeAKillIsCountedOnceByTheNextStart) {
+  std::optional<DynValue> left_by_kill;
+  std::set<std::string> filed;
+  runner.hooks.completion = [&](const DynValue& report) {
+    filed.insert(py_str(report["run_id"]));
+    if (!left_by_kill) left_by_kill = runner.record_store->load_progress_record();
+  };
+  run(2);
+  ASSERT_EQ(filed.size(), 2u);
+  ASSERT_TRUE(left_by_kill.has_value());
+
+  const std::string key = std::to_string(account().viewer_id);
+  runner.hooks.run_filed = [&](const std::string& run_id) { return filed.contains(run_id); };
+  runner.record_store->save_progress_record(*left_by_kill);
+  const ItRunCounter counter = it_run_counter_settle(runner, key, 2);
+  EXPECT_EQ(counter.done_before, 1) << json_dumps(*left_by_kill);
+  EXPECT_EQ(counter.left, 1);
+  // Counted once: a second start finds it counted.
+  EXPECT_EQ(it_run_counter_settle(runner, key, 2).done_before, 1);
+
+  // A bank that never reached the history is not counted.
+  runner.record_store->save_progress_record(*left_by_kill);
+  filed.clear();
+  EXPECT_EQ(it_run_counter_settle(runner, key, 2).done_before, 0);
+}
+
 TEST_F(PracticeRunner, ASessionRunningAtStartUpIsBankedOnceAndCounted) {
   const DynValue request = start_request();
   const i64 viewer_id = account().viewer_id;
@@ -154,6 +185,27 @@ TEST_F(PracticeRunner, ACareerCollectedByHandIsBankedOnceAndCountsTowardTheInter
 
   EXPECT_EQ(std::get<bool>(it_collect_now(runner, live, DynObject{}, {})), false);
   EXPECT_EQ(deeds(practice::Deed::IdleBanked), 1);
+}
+
+TEST_F(PracticeRunner, ACollectByHandAfterARunFilesTheCareerOnce) {
+  std::vector<DynValue> filed;
+  runner.hooks.completion = [&](const DynValue& report) { filed.push_back(report); };
+  run(1);
+  ASSERT_EQ(filed.size(), 1u);
+  // A session that the user started after the run, finished and collected by hand.
+  const DynValue request = start_request();
+  const i64 viewer_id = account().viewer_id;
+  ASSERT_EQ(server.backstage()->game.call(viewer_id, "it_start", request).code, practice::kSuccess);
+  clock.advance(practice::kIdleSessionSeconds);
+  const auto banked = it_collect_now(runner, live, DynObject{},
+                                     [&](const DynValue& record) { filed.push_back(record); });
+  ASSERT_EQ(std::get<bool>(banked), true);
+  EXPECT_EQ(deeds(practice::Deed::IdleBanked), 2);
+  EXPECT_EQ(filed.size(), 2u) << "the career collected by hand filed twice";
+  // The run's own hook is back for its next bank.
+  ASSERT_TRUE(runner.hooks.completion);
+  runner.hooks.completion(DynObject{});
+  EXPECT_EQ(filed.size(), 3u);
 }
 
 TEST_F(PracticeRunner, TheBoxCleanUpDeletesOnlyWhatTheKeepRulesAndTheLiveListAllow) {

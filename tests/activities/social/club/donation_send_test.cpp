@@ -98,5 +98,28 @@ TEST_F(DonationSend, ASingleGiftNeverGivesMoreThanIsHeld) {
   EXPECT_EQ(club_donation_send(context, json(R"({"item_id": 80})"), 2), SendOutcome::NothingToGive);
 }
 
+// A visit stores its results when it ends; the requests it gives to are stored before each gift
+// goes out, so that a visit killed after the gift does not give it again at the next.
+TEST_F(DonationSend, EachGiftIsStoredAsTriedBeforeItGoesOut) {
+  context.slug = "own";
+  context.today = "2026-03-17";
+  const auto stored_tried = [&] { return states.account_state_read("own")["club_donate_tried"]; };
+  api.fail("club_donate",
+           game::GameApiError(game::GameApiError::Type::TransportRejected, "Network error"));
+  EXPECT_THROW(club_donation_send(context, DynObject{{"request_id", 7}, {"item_id", 80}}, 1),
+               game::GameApiError);
+  EXPECT_EQ(stored_tried(), json(R"({"day": "2026-03-17", "ids": [7]})"));
+
+  // A bulk gift the game refused is tried again request by request; one whose answer is lost
+  // is not.
+  api.refuse("club_donate_bulk", 3103);
+  EXPECT_TRUE(std::holds_alternative<BulkNotDone>(club_bulk_donate(context, candidates({8, 9}))));
+  EXPECT_EQ(stored_tried()["ids"], json("[7]"));
+  api.fail("club_donate_bulk",
+           game::GameApiError(game::GameApiError::Type::TransportRejected, "Network error"));
+  club_bulk_donate(context, candidates({8, 9}));
+  EXPECT_EQ(stored_tried()["ids"], json("[7, 8, 9]"));
+}
+
 }  // namespace
 }  // namespace velmor::activities
