@@ -10,6 +10,7 @@
 #include "engines/sim_data/snapshot_reader.h"
 #include "engines/simulator/baseline_turn.h"
 #include "engines/simulator/legal_actions.h"
+#include "engines/simulator/race_slots.h"
 #include "engines/simulator/rank_score.h"
 #include "engines/simulator/sim_state_build.h"
 #include "fit_gm_sim/career_watch.h"
@@ -91,6 +92,19 @@ TurnPolicy mixture(std::string name, u64 random_percent) {
           }};
 }
 
+// The state of a turn as a reply shows it, with the races it offers, as the engine's own start
+// state has them: a state built from the reply alone holds no race slot, so a player that looks
+// for a race would never find one in the practice game.
+SimState reply_state(const SimWorld& world, const DynValue& reply) {
+  const auto snapshot = engines::sim_snapshot_from_reply(reply);
+  if (!snapshot) throw runtime_error(snapshot.error());
+  SimState state = engines::sim_state_build(world, {}, *snapshot);
+  if (world.plays(engines::rule_bit::races)) {
+    state.race_slots = engines::race_slots_compute(world.race_tables(), state);
+  }
+  return state;
+}
+
 i64 estimated_rank_score(const SimState& state) {
   return engines::rank_score_estimate(state.snapshot.stats, state.snapshot.skill_point);
 }
@@ -127,9 +141,7 @@ class PracticeCareer {
  private:
   void home_turn(const SimWorld& world, const TurnPolicy& policy, CounterStream& draws,
                  const DynValue& data) {
-    const auto snapshot = engines::sim_snapshot_from_reply(data);
-    if (!snapshot) throw runtime_error(snapshot.error());
-    const SimState state = engines::sim_state_build(world, {}, *snapshot);
+    const SimState state = reply_state(world, data);
     const SimAction action = policy.pick(world, state, draws);
     const auto view = engines::gm_legal_actions(gm_engine_reply(data));
     if (!view) throw runtime_error(view.error());
@@ -199,9 +211,7 @@ struct CareerScores {
 
 void simulate(CareerScores& scores, const SimWorld& world, const TurnPolicy& policy,
               const DynValue& first, u64 career_seed, u32 streams) {
-  const auto snapshot = engines::sim_snapshot_from_reply(first);
-  if (!snapshot) throw runtime_error(snapshot.error());
-  const SimState start = engines::sim_state_build(world, {}, *snapshot);
+  const SimState start = reply_state(world, first);
   for (u32 stream = 0; stream < streams; ++stream) {
     SimState state = engines::clone_sim_state(start);
     state.rng_seed = career_seed;

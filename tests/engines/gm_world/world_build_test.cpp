@@ -75,8 +75,9 @@ TEST(WorldBuild, GivesTheGlobalWorldOnThePracticeMasterData) {
   EXPECT_EQ(world.stat_caps, (std::array<i64, 5>{1600, 1600, 1600, 1600, 1600}));
   EXPECT_EQ(world.spirit_groups.size(), 24U);
   EXPECT_EQ(world.crystal_groups.at({9041, 3}).active_effect_group_id, 411);
-  // The goddesses' trial at the first year's end runs the race group of the trials.
+  // The special races name the practice calendar's groups: the goddesses' trials, and the final.
   EXPECT_EQ(world.sprace_turns.front(), (std::pair<i64, i64>{10031, 24}));
+  EXPECT_EQ(world.sprace_turns.back(), (std::pair<i64, i64>{10021, 78}));
   EXPECT_FALSE(world.route_races.empty());
   EXPECT_EQ(world.sim_mode, 1);
   EXPECT_FALSE(world.rule_switch);
