@@ -99,4 +99,13 @@ DynObject career_report_json_build(std::string_view event, const DynValue& caree
           {"career", std::move(career_kept)}};
 }
 
+DynObject notice_report_json(DynObject report, std::string_view title, std::string_view message,
+                             DynObject data) {
+  report.remove("career");
+  report.set("title", title);
+  report.set("message", message);
+  report.set("data", std::move(data));
+  return report;
+}
+
 }  // namespace velmor::services

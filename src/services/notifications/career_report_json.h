@@ -17,6 +17,11 @@ DynObject career_report_json_build(std::string_view event, const DynValue& caree
                                    const NotifySettings& settings, std::string_view version,
                                    double now);
 
+// The JSON form of a message that carries no career, such as an event notice or an alert: the
+// envelope of `report` with the message's title, text and details in place of "career".
+DynObject notice_report_json(DynObject report, std::string_view title, std::string_view message,
+                             DynObject data);
+
 // YYYY-MM-DDTHH:MM:SSZ; a time that is not finite counts as 0.
 std::string utc_iso_seconds(double seconds);
 

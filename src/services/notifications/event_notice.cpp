@@ -67,6 +67,11 @@ DynArray fields_of(const DynObject& details) {
 
 }  // namespace
 
+std::string event_notice_title(std::string_view event) {
+  const EventStyle style = style_of(event);
+  return style.title.empty() ? title_of_unknown(event) : std::string(style.title);
+}
+
 DynObject event_embed_build(std::string_view title, std::string_view description, u64 colour,
                             std::string_view label) {
   DynObject embed{{"title", title}, {"description", description}, {"color", colour}};
@@ -95,9 +100,8 @@ void notify_event(Notifier& notifier, std::string_view event, const DynValue& de
     notifier.sender->services().log(2, "[webhook] could not queue a delivery: " + error.message());
     return;
   }
-  const EventStyle style = style_of(event);
-  std::string title = style.title.empty() ? title_of_unknown(event) : std::string(style.title);
-  u64 colour = style.colour;
+  std::string title = event_notice_title(event);
+  u64 colour = style_of(event).colour;
   if (std::string given = take_text(details, "title"); !given.empty()) title = std::move(given);
   const std::string message = take_text(details, "message");
   const std::string level = take_text(details, "level");
@@ -107,11 +111,9 @@ void notify_event(Notifier& notifier, std::string_view event, const DynValue& de
   DynObject embed = event_embed_build(title, message, colour, label);
   if (DynArray fields = fields_of(details); !fields.empty()) embed.set("fields", std::move(fields));
 
-  DynObject report = career_report_json_build(event, DynObject{}, *settings, version, now);
-  report.remove("career");
-  report.set("title", title);
-  report.set("message", message);
-  report.set("data", std::move(details));
+  DynObject report =
+      notice_report_json(career_report_json_build(event, DynObject{}, *settings, version, now),
+                         title, message, std::move(details));
 
   webhook_enqueue(*notifier.sender, settings,
                   {.title = title,

@@ -36,6 +36,9 @@ NotifySettings notify_settings_load(const ReportHooks& host);
 // An application event as a chat notice with one embed and its JSON form, queued as an alert.
 // Never throws: a notice that cannot be sent is dropped, with a log line where it says why.
 void notify_event(Notifier& notifier, std::string_view event, const DynValue& details);
+// The headline of an event's notice: "📅 Schedule", "🚨 Needs attention", ... or the event's
+// name in words.
+std::string event_notice_title(std::string_view event);
 DynObject event_embed_build(std::string_view title, std::string_view description, u64 colour,
                             std::string_view label);
 

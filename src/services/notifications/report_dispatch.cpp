@@ -2,6 +2,8 @@
 // the chat form, queued as messages that must arrive.
 #include <fmt/core.h>
 
+#include <utility>
+
 #include "core/files/files.h"
 #include "core/text/text.h"
 #include "core/value/value.h"
@@ -13,6 +15,8 @@ namespace velmor::services {
 namespace {
 
 constexpr std::string_view kLogoName = "webhook-logo.png";
+// Receivers of career reports read their "career", even when a report has none to give.
+constexpr std::string_view kCareerEvent = "career_complete";
 
 NotifyErrorKind error_kind_of(const Error& error) {
   if (error.kind() == "ValueError") return NotifyErrorKind::ValueError;
@@ -42,11 +46,14 @@ void logo_references_remove(DynValue& body) {
   body.set("embeds", std::move(embeds));
 }
 
-DynValue* first_embed(DynValue& body) {
-  DynValue* embeds = body.find("embeds");
+const DynValue* first_embed(const DynValue& body) {
+  const DynValue* embeds = body.find("embeds");
   if (!embeds || !embeds->is_array() || embeds->items().empty()) return nullptr;
-  DynValue& first = embeds->as_array()->front();
+  const DynValue& first = embeds->items().front();
   return first.is_object() ? &first : nullptr;
+}
+DynValue* first_embed(DynValue& body) {
+  return const_cast<DynValue*>(first_embed(std::as_const(body)));
 }
 
 void images_attach(DynValue& body, const ReportImages& images, const NotifySettings& settings,
@@ -78,6 +85,23 @@ std::string title_of(const DynValue& body) {
   if (embeds.items().empty()) return {};
   if (!first.is_object()) throw py_attribute_error(first, "get");
   return first["title"].truthy() ? py_str(first["title"]) : std::string();
+}
+
+// What the chat form says in words: its first embed's text, or its plain content.
+std::string text_of(const DynValue& body) {
+  if (const DynValue* embed = first_embed(body)) {
+    return (*embed)["description"].truthy() ? py_str((*embed)["description"]) : std::string();
+  }
+  return body.is_object() && body["content"].truthy() ? py_str(body["content"]) : std::string();
+}
+
+// A message that is no career's report, an alert or a stop, tells a JSON target what its chat
+// form tells, as an event's notice does; an empty "career" would tell it nothing.
+DynObject report_of(std::string_view event, const std::optional<DynValue>& career,
+                    const DynValue& body, const std::string& title, DynObject report) {
+  if (career || event == kCareerEvent) return report;
+  return notice_report_json(std::move(report), title.empty() ? event_notice_title(event) : title,
+                            text_of(body), DynObject{});
 }
 
 }  // namespace
@@ -116,6 +140,7 @@ bool send_report_message(Notifier& notifier, const DynValue& body, bool with_log
                                               notifier.host->program_version(),
                                               notifier.sender->services().wall_now());
   std::string title = title_of(copy);
+  report = report_of(event, career, copy, title, std::move(report));
   return webhook_enqueue(*notifier.sender, std::move(settings),
                          {.files = std::move(files),
                           .title = std::move(title),

@@ -287,6 +287,16 @@ TEST_F(ScheduleRun, ThreeRefusedStartsAlertOnceAndHoldFiveMinutesAcrossARestart)
   };
   EXPECT_TRUE(eventually([&] { return alerts() == 1; }, 5))
       << json_dumps(game.control("webhook_ledger"));
+  // The JSON target reads what went wrong, not only that something did.
+  const DynValue ledger = game.control("webhook_ledger");
+  for (const DynValue& entry : ledger.items()) {
+    const DynValue& alert = entry["payload"];
+    if (alert["event"] != DynValue("schedule")) continue;
+    EXPECT_EQ(alert["title"], "The scheduler cannot start a career") << json_dumps(alert);
+    EXPECT_THAT(alert["message"].text(), testing::StartsWith("3 starts in a row failed:\n"))
+        << json_dumps(alert);
+    EXPECT_FALSE(alert.contains("career")) << json_dumps(alert);
+  }
 
   // Killed and started again, the scheduler goes on from where it stood: the hold, or, once the
   // sped-up clock has passed it, the count of failures that it stood for.

@@ -1,5 +1,6 @@
 #include "core/json/json.h"
 #include "services/notifications/notifier.h"
+#include "services/notifications/schedule_alert.h"
 #include "services/notifications/webhook_fixture.h"
 #include "services/reports/report_host_fake.h"
 
@@ -107,6 +108,42 @@ TEST_F(Notices, WithoutTheLogoNothingPointsAtIt) {
   EXPECT_EQ(
       error_of([&] { send_report_message(notifier, R"({"embeds": 5})"_json, false, "schedule"); }),
       "TypeError: 'int' object is not subscriptable");
+}
+
+TEST_F(Notices, AMessageWithoutACareerTellsAJsonTargetWhatItsChatFormSays) {
+  host->webhooks.set("events", DynArray{"schedule", "needs_attention", "career_complete"});
+  EXPECT_EQ(schedule_alert_send(notifier, "The scheduler cannot start a career",
+                                "3 starts in a row failed:\nid 123456789", 0),
+            "");
+  send_report_message(notifier, R"({"content": "Pick a trainee"})"_json, false, "needs_attention");
+  send_report_message(notifier, R"({"embeds": [{"title": "Digest", "description": "d"}]})"_json,
+                      false, "career_complete");
+  ASSERT_TRUE(eventually([&] { return posts.records().size() == 6; }, 5));
+  const std::vector<PostRecord> chat = posts.records_to(kChat);
+  const std::vector<PostRecord> json = posts.records_to(kJson);
+
+  EXPECT_EQ(payload_of(chat.at(0)), R"({"embeds": [{"title": "The scheduler cannot start a career",
+      "description": "3 starts in a row failed:\nid <id>", "color": 16739179,
+      "footer": {"text": "Rig"}}]})"_json);
+  struct Row {
+    std::string_view event, title, message;
+  };
+  const Row rows[] = {
+      {"schedule", "The scheduler cannot start a career", "3 starts in a row failed:\nid <id>"},
+      {"needs_attention", "🚨 Needs attention", "Pick a trainee"},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const DynValue report = json_loads_value(json.at(i).body);
+    EXPECT_EQ(report["event"], rows[i].event);
+    EXPECT_EQ(report["title"], rows[i].title) << rows[i].event;
+    EXPECT_EQ(report["message"], rows[i].message) << rows[i].event;
+    EXPECT_EQ(report["data"], DynValue(DynObject{})) << rows[i].event;
+    EXPECT_FALSE(report.contains("career")) << rows[i].event;
+  }
+  // A career report keeps its "career" for the receivers that read it, even an empty one.
+  const DynValue digest = json_loads_value(json.at(2).body);
+  EXPECT_EQ(digest["career"], DynValue(DynObject{}));
+  EXPECT_FALSE(digest.contains("title"));
 }
 
 TEST_F(Notices, TheBotStoppedReportShowsTheLastLogLinesAndTheBestCareer) {
