@@ -9,7 +9,8 @@
 // play_learned_live_rank above every play_<engine>_live_rank, and play_learned_live_goals at
 // least the best play_<engine>_live_goals.
 //
-// VELMOR_BENCH_SEEDS sets how many seeds the comparison of the engines plays (50), and
+// VELMOR_BENCH_SEEDS sets how many seeds the comparison of the engines plays (50),
+// VELMOR_BENCH_SCENARIO plays only the scenario of that name ("live", say) in it, and
 // VELMOR_BENCH_WRAPPER a command to run the program under, such as
 // "valgrind --tool=callgrind --callgrind-out-file=/tmp/velmor.%p".
 
@@ -405,9 +406,16 @@ void print_paired_difference(std::string_view engine, const Tally& learned, cons
   std::fflush(stdout);
 }
 
+// Whether the comparison plays the scenario: all of them, unless VELMOR_BENCH_SCENARIO names one.
+bool scenario_played(int scenario) {
+  const char* only = std::getenv("VELMOR_BENCH_SCENARIO");
+  return only == nullptr || kScenarioNames[scenario - 1] == only;
+}
+
 void play_randomly(int seeds, Tallies& tallies) {
   for (int seed = 1; seed <= seeds; ++seed) {
     for (int scenario = 1; scenario <= kScenarios; ++scenario) {
+      if (!scenario_played(scenario)) continue;
       ManualClock clock;
       practice::Game game(seed, clock);
       practice::Player player(game, practice::PlayStyle::Random);
@@ -452,8 +460,10 @@ void play_with_engine(std::string_view engine, int seeds, Tallies& tallies,
     rig.start();
     rig.velmor.post("/api/presets",
                     {{"preset", DynObject{{"name", preset}, {"training_engine", engine}}}});
-    for (int scenario = 1; scenario <= kScenarios; ++scenario)
-      career_tally(rig, preset, scenario, tallies[scenario], signature);
+    for (int scenario = 1; scenario <= kScenarios; ++scenario) {
+      if (scenario_played(scenario))
+        career_tally(rig, preset, scenario, tallies[scenario], signature);
+    }
   }
 }
 
@@ -490,6 +500,7 @@ void measure_play() {
     if (tallies[kGrandLive].goals() > best_goals.goals()) best_goals = tallies[kGrandLive];
   }
   // Kept out of the signature, which a refit of the built-in pack would change.
+  if (!scenario_played(kGrandLive)) return;
   Tally learned;
   std::string learned_signature;
   play_learned_live(seeds, learned, learned_signature);
@@ -497,6 +508,8 @@ void measure_play() {
   for (const std::string_view engine : kEngines) {
     print_paired_difference(engine, learned, live_by_engine[engine]);
   }
+  // The signature covers every scenario's decisions, so a comparison of one scenario prints none.
+  if (std::getenv("VELMOR_BENCH_SCENARIO") != nullptr) return;
   fmt::print("decision_signature {}  # no target: it moves only when a rule decision does\n",
              signature.substr(0, 16));
 }
