@@ -22,6 +22,9 @@ std::optional<std::string> missing_answer_text(const Error& error) {
   return fmt::format("HTTP {}", *failure->code());
 }
 
+void refused_chunk_settle(game::GameApi& api, std::span<const i64> ids,
+                          DeleteBatchOutcome& outcome);
+
 void veteran_delete_chunk(game::GameApi& api, std::span<const i64> ids,
                           DeleteBatchOutcome& outcome) {
   try {
@@ -33,7 +36,22 @@ void veteran_delete_chunk(game::GameApi& api, std::span<const i64> ids,
     } else if (ids.size() == 1) {
       outcome.refused.push_back({ids.front(), error.message()});
     } else {
-      for (const i64& id : ids) veteran_delete_chunk(api, {&id, 1}, outcome);
+      refused_chunk_settle(api, ids, outcome);
+    }
+  }
+}
+
+// The game can apply a deletion and still answer it with a refusal. Sent again, each of those
+// veterans would be refused as unknown and reported as kept, so the list is read once more and
+// only what it still holds goes again, one id at a time. Without a list every id goes again.
+void refused_chunk_settle(game::GameApi& api, std::span<const i64> ids,
+                          DeleteBatchOutcome& outcome) {
+  const auto box = attempt([&] { return veteran_list_read(api); });
+  for (const i64& id : ids) {
+    if (box && !box->holds(id)) {
+      outcome.deleted.push_back(id);
+    } else {
+      veteran_delete_chunk(api, {&id, 1}, outcome);
     }
   }
 }

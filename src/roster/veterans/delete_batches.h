@@ -23,8 +23,9 @@ struct DeleteBatchOutcome {
   bool recheck_failed = false;
 };
 
-// A refused chunk is sent again one id at a time. An unanswered one is never sent again: the list
-// is read once more, and the veterans that are gone count as deleted.
+// After a refused chunk the list is read once more: the veterans that are gone count as deleted,
+// and the rest are sent again one id at a time. An unanswered chunk is never sent again: the list
+// is read once more at the end, and the veterans that are gone count as deleted.
 DeleteBatchOutcome veteran_delete_batches(game::GameApi& api, const std::vector<i64>& ids);
 
 }  // namespace velmor::roster

@@ -55,6 +55,7 @@ class Deletion : public testing::Test {
 TEST_F(Deletion, SkipsWhatIsProtectedOrUnknownAndReportsTheRest) {
   list({1, 2, 3, 4, 5, 6, 7}, {{"trained_chara_favorite_array", DynArray{5}}});
   api.refuse("veteran_delete", 205);
+  list({1, 2, 3, 4, 5, 6, 7});
   api.reply("veteran_delete");
   api.refuse("veteran_delete", 205);
   const DynValue reply = delete_picked({7, "1", 1.0, 2, 5, 6, 8, 9});
@@ -100,6 +101,25 @@ TEST_F(Deletion, ALostReplyCountsOnlyOnceTheListShowsTheVeteranGone) {
   EXPECT_EQ(api.sent("veteran_delete").size(), 2);
 }
 
+TEST_F(Deletion, ARefusedChunkSendsAgainOnlyWhatTheListStillHolds) {
+  list({1, 2, 3, 4, 5, 6});
+  api.refuse("veteran_delete", 205);  // Applied all the same.
+  list({4, 5, 6});
+  DynValue reply = delete_picked({1, 2, 3});
+  EXPECT_EQ(reply["deleted"], "[1, 2, 3]"_json);
+  EXPECT_EQ(reply["failed"], "[]"_json);
+  EXPECT_EQ(api.sent("veteran_delete").size(), 1);
+
+  list({2, 3, 4, 5, 6});
+  api.refuse("veteran_delete", 205);  // Applied in part.
+  list({3, 4, 5, 6});
+  api.refuse("veteran_delete", 205);
+  reply = delete_picked({2, 3});
+  EXPECT_EQ(reply["deleted"], "[2]"_json);
+  EXPECT_EQ(reply["failed"][0]["id"], 3);
+  EXPECT_EQ(api.sent("veteran_delete").back(), "{\"trained_chara_id_array\": [3]}"_json);
+}
+
 TEST_F(Deletion, GoesInChunksOfFifty) {
   api.reply_always("veteran_delete");
   EXPECT_EQ(veteran_delete_batches(api, std::vector<i64>(120, 1)).deleted.size(), 120);
@@ -111,6 +131,7 @@ TEST_F(Deletion, TheAutoCleanAccountsForEveryVeteranItSent) {
   list({1, 2, 3, 4, 5, 6});
   list({1, 2, 3, 4, 5, 6});
   api.refuse("veteran_delete", 205);
+  list({1, 2, 3, 4, 5, 6});
   api.reply("veteran_delete");
   api.refuse("veteran_delete", 205);
   lose_reply();
