@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fit_gm/gm_policy_fit.h"
+#include "fit_gm24/gm24_play.h"
 #include "platform/files.h"
 
 namespace velmor::fit {
@@ -26,6 +27,7 @@ struct Gm24FitRun {
   u64 careers = 96;
   u64 held_out = 16;
   u64 taught_careers = 64;
+  Gm24Teacher teacher;
   int threads = 3;  // changes the time alone
   // The rules that may take a Command decision from the model: the fan-goal rush and the stamina
   // rule, or none.
