@@ -36,8 +36,14 @@ constexpr u64 kTimedFirstCareer = 9101;
 
 enum class Engine { Gm24, Classic, Rules };
 
+// What a career did besides its score, from the game's ledger.
+struct CareerDeeds {
+  size_t skills = 0, races = 0, wins = 0, wisdom = 0;
+};
+
 struct Played {
   std::vector<double> scores;  // by career
+  std::vector<CareerDeeds> deeds;
   int completed = 0;
   int command_turns = 0;
   int model_turns = 0;
@@ -72,6 +78,7 @@ class Rig : public PracticeTest {
         {{"preset", DynObject{{"name", preset}, {"training_engine", rules.value_or("v2")}}}});
     velmor.post("/api/settings/scenario", {{"scenario_id", kGrandMasters}});
     Played played;
+    CareerDeeds before;
     for (int career = 1; career <= careers; ++career) {
       game.control("account", DynObject{{"tp", 100000}});
       const DynValue answer =
@@ -84,6 +91,10 @@ class Rig : public PracticeTest {
       const DynValue finished = game.deeds("career_finished").back();
       played.scores.push_back(static_cast<double>(py_int(finished["amount"])));
       played.completed += finished["note"] == "completed" ? 1 : 0;
+      const CareerDeeds now = deeds_so_far();
+      played.deeds.push_back({now.skills - before.skills, now.races - before.races,
+                              now.wins - before.wins, now.wisdom - before.wisdom});
+      before = now;
       const DynValue trace = velmor.get("/api/career/decision-trace/latest").json;
       for (const DynValue& row : trace["rows"].items()) {
         if (row["action"].text() != "command") continue;
@@ -93,7 +104,20 @@ class Rig : public PracticeTest {
     }
     return played;
   }
+
+  CareerDeeds deeds_so_far() const {
+    const DynArray races = game.deeds("race_run");
+    return {game.deeds("skill_bought").size(), races.size(),
+            static_cast<size_t>(std::ranges::count_if(
+                races, [](const DynValue& race) { return py_int(race["amount"]) == 1; })),
+            game.deeds("spirit_used").size()};
+  }
 };
+
+std::string deeds_text(const CareerDeeds& deeds) {
+  return fmt::format("skills {}, races {} won {}, wisdom {}", deeds.skills, deeds.races, deeds.wins,
+                     deeds.wisdom);
+}
 
 Played play_randomly(int careers) {
   Played played;
@@ -185,8 +209,10 @@ int main() {
     }
     margins.push_back(gm24.scores[k] - best_rule);
     wins += gm24.scores[k] > best_rule ? 1 : 0;
-    fmt::print(stderr, "career {}: GM-24 {:.0f}, best rule engine {} {:.0f}, Classic {:.0f}\n",
-               k + 1, gm24.scores[k], best_engine, best_rule, classic.scores[k]);
+    fmt::print(stderr,
+               "career {}: GM-24 {:.0f} ({}); best rule engine {} {:.0f} ({}); Classic {:.0f}\n",
+               k + 1, gm24.scores[k], deeds_text(gm24.deeds[k]), best_engine, best_rule,
+               deeds_text(rules[best_engine].deeds[k]), classic.scores[k]);
   }
   const Interval margin = mean_interval(margins);
   print("gm24_vs_rules_rank", margin.mean, 1);
