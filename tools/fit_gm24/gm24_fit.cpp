@@ -137,6 +137,7 @@ Gm24FitRun gm24_short_fit_run() {
   run.careers = 1;
   run.held_out = 1;
   run.taught_careers = 0;
+  run.teacher.lookaheads = 1;
   run.schedule.hidden = 8;
   run.schedule.value_hidden = 4;
   run.schedule.epochs = 2;
