@@ -6,8 +6,12 @@
 // seen as the program sees them.
 //
 //   grand_masters_bench        VELMOR_BENCH_SEEDS sets how many careers each player plays (50)
+//
+// GM-24's margin over the best rule engine of each career comes with its 95% interval
+// (gm24_vs_rules_rank_diff_lo and _hi); each career's scores go to the standard error.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -32,8 +36,14 @@ constexpr u64 kTimedFirstCareer = 9101;
 
 enum class Engine { Gm24, Classic, Rules };
 
+// What a career did besides its score, from the game's ledger.
+struct CareerDeeds {
+  size_t skills = 0, races = 0, wins = 0, wisdom = 0;
+};
+
 struct Played {
   std::vector<double> scores;  // by career
+  std::vector<CareerDeeds> deeds;
   int completed = 0;
   int command_turns = 0;
   int model_turns = 0;
@@ -68,6 +78,7 @@ class Rig : public PracticeTest {
         {{"preset", DynObject{{"name", preset}, {"training_engine", rules.value_or("v2")}}}});
     velmor.post("/api/settings/scenario", {{"scenario_id", kGrandMasters}});
     Played played;
+    CareerDeeds before;
     for (int career = 1; career <= careers; ++career) {
       game.control("account", DynObject{{"tp", 100000}});
       const DynValue answer =
@@ -80,6 +91,10 @@ class Rig : public PracticeTest {
       const DynValue finished = game.deeds("career_finished").back();
       played.scores.push_back(static_cast<double>(py_int(finished["amount"])));
       played.completed += finished["note"] == "completed" ? 1 : 0;
+      const CareerDeeds now = deeds_so_far();
+      played.deeds.push_back({now.skills - before.skills, now.races - before.races,
+                              now.wins - before.wins, now.wisdom - before.wisdom});
+      before = now;
       const DynValue trace = velmor.get("/api/career/decision-trace/latest").json;
       for (const DynValue& row : trace["rows"].items()) {
         if (row["action"].text() != "command") continue;
@@ -89,7 +104,20 @@ class Rig : public PracticeTest {
     }
     return played;
   }
+
+  CareerDeeds deeds_so_far() const {
+    const DynArray races = game.deeds("race_run");
+    return {game.deeds("skill_bought").size(), races.size(),
+            static_cast<size_t>(std::ranges::count_if(
+                races, [](const DynValue& race) { return py_int(race["amount"]) == 1; })),
+            game.deeds("spirit_used").size()};
+  }
 };
+
+std::string deeds_text(const CareerDeeds& deeds) {
+  return fmt::format("skills {}, races {} won {}, wisdom {}", deeds.skills, deeds.races, deeds.wins,
+                     deeds.wisdom);
+}
 
 Played play_randomly(int careers) {
   Played played;
@@ -123,6 +151,23 @@ double state_build_p99_ms() {
   return times.empty() ? 0 : times[std::min(times.size() - 1, times.size() * 99 / 100)];
 }
 
+// A mean with its 95% interval, by the normal approximation over the careers.
+struct Interval {
+  double mean = 0, low = 0, high = 0;
+};
+
+Interval mean_interval(const std::vector<double>& values) {
+  constexpr double kNormal95 = 1.96;
+  const auto n = static_cast<double>(values.size());
+  if (values.empty()) return {};
+  double mean = 0;
+  for (const double value : values) mean += value / n;
+  double squares = 0;
+  for (const double value : values) squares += (value - mean) * (value - mean);
+  const double spread = values.size() > 1 ? std::sqrt(squares / (n - 1) / n) : 0;
+  return {mean, mean - kNormal95 * spread, mean + kNormal95 * spread};
+}
+
 void print(std::string_view name, double value, int digits = 2) {
   fmt::print("{} {:.{}f}\n", name, value, digits);
   std::fflush(stdout);
@@ -152,17 +197,28 @@ int main() {
   print("play_random_masters_rank", random.mean(), 0);
   print("play_random_masters_goals", random.goals());
 
-  double margin = 0;
+  // GM-24 against the best rule engine of each career, and which engine that was (to stderr).
+  std::vector<double> margins;
   int wins = 0;
   for (size_t k = 0; k < gm24.scores.size(); ++k) {
     double best_rule = 0;
-    for (const auto& [engine, played] : rules) best_rule = std::max(best_rule, played.scores[k]);
-    margin += gm24.scores[k] - best_rule;
+    std::string_view best_engine;
+    for (const auto& [engine, played] : rules) {
+      if (played.scores[k] > best_rule)
+        std::tie(best_rule, best_engine) = std::pair(played.scores[k], engine);
+    }
+    margins.push_back(gm24.scores[k] - best_rule);
     wins += gm24.scores[k] > best_rule ? 1 : 0;
+    fmt::print(stderr,
+               "career {}: GM-24 {:.0f} ({}); best rule engine {} {:.0f} ({}); Classic {:.0f}\n",
+               k + 1, gm24.scores[k], deeds_text(gm24.deeds[k]), best_engine, best_rule,
+               deeds_text(rules[best_engine].deeds[k]), classic.scores[k]);
   }
-  const auto count = static_cast<double>(gm24.scores.size());
-  print("gm24_vs_rules_rank", margin / count, 1);
-  print("gm24_vs_rules_wins", wins / count);
+  const Interval margin = mean_interval(margins);
+  print("gm24_vs_rules_rank", margin.mean, 1);
+  print("gm24_vs_rules_rank_diff_lo", margin.low, 1);
+  print("gm24_vs_rules_rank_diff_hi", margin.high, 1);
+  print("gm24_vs_rules_wins", wins / static_cast<double>(std::max<size_t>(margins.size(), 1)));
   print("gm24_turns_decided",
         gm24.model_turns / static_cast<double>(std::max(gm24.command_turns, 1)));
   print("gm_classic_vs_random_rank", classic.mean() - random.mean(), 0);

@@ -49,9 +49,28 @@ int effect_at_facility(const Play& play, int facility, SupportEffect effect) {
   return sum;
 }
 
+int velocity_skills_learned(const Play& play) {
+  return static_cast<int>(std::ranges::count_if(
+      play.career.skills, [&](int id) { return play.world.skills.at(id).ability == kVelocity; }));
+}
+
+// The cards on the training that reward the velocity skills learned, in percent.
+int skill_count_bonus_at(const Play& play, int facility) {
+  int sum = 0;
+  for (const Partner& partner : play.career.partners) {
+    if (partner.facility != facility) continue;
+    const SkillCountBonus bonus = play.card_of(partner).skill_count_bonus();
+    if (bonus.percent != 0)
+      sum += bonus.percent * std::min(velocity_skills_learned(play), bonus.most);
+  }
+  return sum;
+}
+
 double training_factor(const Play& play, int facility) {
   const Career& career = play.career;
-  double factor = 1 + effect_at_facility(play, facility, Training) / 100.0;
+  double factor =
+      1 +
+      (effect_at_facility(play, facility, Training) + skill_count_bonus_at(play, facility)) / 100.0;
   factor *= 1 + 0.1 * (career.mood - 3) * (1 + effect_at_facility(play, facility, Mood) / 100.0);
   for (const Partner& partner : career.partners) {
     if (partner.facility != facility) continue;

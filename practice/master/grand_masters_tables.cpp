@@ -150,9 +150,13 @@ int support_effect_id(const SupportCard& card) {
   return card.kind == SupportKind::Group ? card.id % 5 + 1 : 0;
 }
 
-std::array<int, 4> second_unique_effect(const SupportCard& card) {
-  constexpr std::array<int, 3> kTypes = {101, 113, 116};
-  return {kTypes[static_cast<std::size_t>(card.id % 3)], 5 + card.id % 4, 2, 10 + card.id % 7};
+std::array<int, 5> second_unique_effect(const SupportCard& card) {
+  // Type 116 of (1, 8) is the training bonus per velocity skill learned, its percent and its most.
+  constexpr int kSkillCountType = 116;
+  if (const SkillCountBonus bonus = card.skill_count_bonus(); bonus.percent != 0)
+    return {kSkillCountType, 1, 8, bonus.percent, bonus.most};
+  constexpr std::array<int, 3> kTypes = {101, 113, kSkillCountType};
+  return {kTypes[static_cast<std::size_t>(card.id % 3)], 5 + card.id % 4, 2, 10 + card.id % 7, 0};
 }
 
 void add_grand_masters_tables(DatabaseWriter& database, const World& world) {

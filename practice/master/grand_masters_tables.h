@@ -9,8 +9,8 @@ namespace velmor::practice {
 
 // The effect id of a friendship card's bonus, beside the type in support_card_data.
 int support_effect_id(const SupportCard& card);
-// The second unique effect of a card with a signature: its type and three values.
-std::array<int, 4> second_unique_effect(const SupportCard& card);
+// The second unique effect of a card with a signature: its type and four values.
+std::array<int, 5> second_unique_effect(const SupportCard& card);
 
 void add_grand_masters_tables(DatabaseWriter& database, const World& world);
 

@@ -225,7 +225,7 @@ class MasterBuilder {
                                             {"value_1", second_unique_effect(card)[1]},
                                             {"value_1_1", second_unique_effect(card)[2]},
                                             {"value_1_2", second_unique_effect(card)[3]},
-                                            {"value_1_3", 0},
+                                            {"value_1_3", second_unique_effect(card)[4]},
                                             {"value_1_4", 0}});
     }
     int hint_group = 0;

@@ -41,6 +41,12 @@ Stats TraineeCard::stats_at(int stars) const {
   return stats;
 }
 
+// A third of the signatures, by card number; their second unique effect (type 116) says so.
+SkillCountBonus SupportCard::skill_count_bonus() const {
+  if (!has_signature() || id % 3 != 2) return {};
+  return {.percent = 2 + id % 2, .most = 2 + id % 4};
+}
+
 int SupportCard::level_cap(int limit_break) const { return 15 + 5 * (rarity + limit_break); }
 
 // An effect starts at two fifths of its best and grows in steps of five levels.

@@ -82,6 +82,13 @@ constexpr int kMaxLimitBreak = 4;
 // What a card's signature effect adds to its training effectiveness, in percent.
 constexpr int kSignatureTrainingBonus = 5;
 
+// Some signature cards train better for each velocity skill that the trainee has learned: by
+// `percent` points of training effectiveness each, for up to `most` skills.
+struct SkillCountBonus {
+  int percent = 0;
+  int most = 0;
+};
+
 struct SupportCard {
   int id = 0;
   int chara_id = 0;
@@ -96,6 +103,7 @@ struct SupportCard {
   int banned_in = 0;         // a scenario that refuses the card
 
   bool has_signature() const { return rarity == 3; }
+  SkillCountBonus skill_count_bonus() const;
   int level_cap(int limit_break) const;
   int effect_at(SupportEffect effect, int level) const;
   // The card's own character and its members.

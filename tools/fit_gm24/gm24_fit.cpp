@@ -38,7 +38,8 @@ Played careers_play(const engines::GmLoadedModel& model, const Gm24FitRun& run, 
       pool.emplace_back([&] {
         for (u64 k = next++; k < count; k = next++) {
           try {
-            careers[k] = gm24_career_play(model, run.world_seed, first + k, mover, network);
+            careers[k] =
+                gm24_career_play(model, run.world_seed, first + k, mover, network, run.teacher);
           } catch (const Error& error) {
             failures[k] = error.message();
           }
@@ -113,6 +114,7 @@ DynValue trained_of(const Gm24FitRun& run) {
       {"careers", static_cast<i64>(run.careers)},
       {"held_out", static_cast<i64>(run.held_out)},
       {"taught_careers", static_cast<i64>(run.taught_careers)},
+      {"lookaheads", static_cast<i64>(run.teacher.lookaheads)},
       {"rule_layer", engines::gm_rule_layer_name(layer)},
       {"schedule", DynObject{{"hidden", static_cast<i64>(run.schedule.hidden)},
                              {"value_hidden", static_cast<i64>(run.schedule.value_hidden)},
@@ -122,9 +124,10 @@ DynValue trained_of(const Gm24FitRun& run) {
                              {"learning_rate", run.schedule.learning_rate},
                              {"shards", static_cast<i64>(kShards)}}},
       {"teacher",
-       "look-ahead: every legal command, with and without the goddess's wisdom, played out from "
-       "a copy of the practice game by its own player on the same dice; the best final rank "
-       "score is the label"}};
+       "look-ahead: every skill purchase on offer and every legal command, with and without the "
+       "goddess's wisdom, played out from a copy of the practice game by its own player, as "
+       "many times as the look-aheads, on dice forked from the career's that every option "
+       "shares; the best mean final rank score is the label"}};
 }
 
 }  // namespace
@@ -134,6 +137,7 @@ Gm24FitRun gm24_short_fit_run() {
   run.careers = 1;
   run.held_out = 1;
   run.taught_careers = 0;
+  run.teacher.lookaheads = 1;
   run.schedule.hidden = 8;
   run.schedule.value_hidden = 4;
   run.schedule.epochs = 2;
@@ -149,8 +153,16 @@ std::string gm24_fit_run(const Gm24FitRun& run, const Gm24FitLog& log) {
       careers_play(*model, run, run.seed, run.careers, Gm24Mover::Teacher, nullptr);
   const Played teacher =
       careers_play(*model, run, held_first, run.held_out, Gm24Mover::Teacher, nullptr);
-  log(fmt::format("teacher: {} decisions; held out: mean rank score {:.1f}, goals {:.2f}",
-                  taught.samples.size(), teacher.mean_score, teacher.goals_share));
+  const auto skill_screens = std::ranges::count_if(taught.samples, [](const Gm24Sample& s) {
+    return s.label >= kGm24HoldSkills && s.label <= kGm24LastSkillOption;
+  });
+  const auto purchases = std::ranges::count_if(taught.samples, [](const Gm24Sample& s) {
+    return s.label > kGm24HoldSkills && s.label <= kGm24LastSkillOption;
+  });
+  log(fmt::format(
+      "teacher: {} decisions, {} of them skill screens ({} purchases); held out: mean rank "
+      "score {:.1f}, goals {:.2f}",
+      taught.samples.size(), skill_screens, purchases, teacher.mean_score, teacher.goals_share));
 
   GmFitResult fitted = fit(taught.samples, teacher.samples, run.schedule, run.seed, run.threads);
   Played policy =

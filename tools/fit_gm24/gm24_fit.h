@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fit_gm/gm_policy_fit.h"
+#include "fit_gm24/gm24_play.h"
 #include "platform/files.h"
 
 namespace velmor::fit {
@@ -25,7 +26,10 @@ struct Gm24FitRun {
   u64 world_seed = 1;
   u64 careers = 96;
   u64 held_out = 16;
-  u64 taught_careers = 64;
+  // Careers in which the fitted policy plays while the teacher labels what it reaches; kept only
+  // when the refit plays the held-out seeds better.
+  u64 taught_careers = 0;
+  Gm24Teacher teacher{.simulator = false, .lookaheads = 2};
   int threads = 3;  // changes the time alone
   // The rules that may take a Command decision from the model: the fan-goal rush and the stamina
   // rule, or none.

@@ -15,6 +15,7 @@
 #include "engines/grand_masters_model/gm_state_build.h"
 #include "engines/sim_data/snapshot_reader.h"
 #include "engines/simulator/skill_options.h"
+#include "fit_gm24/gm24_sim_teacher.h"
 #include "fit_policy/counter_stream.h"
 #include "practice/career/commands.h"
 #include "practice/game/game.h"
@@ -33,9 +34,17 @@ constexpr u64 kRandomStream = 77;
 constexpr u64 kKeepGoddess = 17, kObtainWisdom = 18;
 constexpr u64 kFirstRace = 8, kLastRace = 12, kFirstPalOuting = 13, kLastPalOuting = 16;
 constexpr u64 kCommandActions = 17;
-constexpr u64 kHoldSkills = 19, kLastSkillOption = 22;
+constexpr u64 kHoldSkills = kGm24HoldSkills, kLastSkillOption = kGm24LastSkillOption;
 constexpr i64 kPalOutingCommand = 390;
 constexpr double kValueScale = 1000.0;
+
+// The simulator's look-aheads of one decision share their dice: keyed by career, turn and screen.
+u64 decision_key(u64 career_seed, int turn, u64 screen) {
+  return (career_seed << 16) ^ (u64(turn) << 2) ^ screen;
+}
+
+// Forks the career's dice for the teacher's look-aheads, clear of the game's own purposes.
+constexpr u64 kLookaheadPurpose = 0x6c6f6f6b00000000;
 
 bool at_home_turn(const practice::Career& career) {
   return career.screen == practice::Screen::Home && career.events.empty();
@@ -129,24 +138,56 @@ std::vector<Candidate> candidates_of(const GmState& command, bool wisdom_open) {
   return list;
 }
 
-double rollout(practice::Game& game, practice::Game& copy, const DynValue& raw,
-               const GmState& state, const Candidate& c) {
+// A copy of the game for the teacher's look-ahead number `draw`: the first throws the career's
+// own dice, the later ones dice forked by their number, so that every option of a decision meets
+// the same luck in its look-ahead of that number.
+practice::Player lookahead_copy(practice::Game& game, practice::Game& copy, u64 draw) {
   copy.state() = game.state();
   copy.ledger().entries.clear();
-  practice::Player player(copy);
-  if (!command_send(player, raw, state, c.action, c.wisdom)) return -1;
-  bool goals = false;
-  return finished_score(copy, player, goals);
+  practice::Dice& dice = copy.account().career->dice;
+  if (draw > 0) dice = dice.fork(kLookaheadPurpose + draw);
+  return practice::Player(copy);
 }
 
+// The mean final rank score of the option over the look-aheads; -1 when the game refuses it.
+template <class Send>
+double lookahead_score(practice::Game& game, practice::Game& copy, u64 lookaheads,
+                       const Send& send) {
+  double total = 0;
+  for (u64 draw = 0; draw < lookaheads; ++draw) {
+    practice::Player player = lookahead_copy(game, copy, draw);
+    if (!send(player)) return -1;
+    bool goals = false;
+    total += finished_score(copy, player, goals);
+  }
+  return total / static_cast<double>(std::max<u64>(lookaheads, 1));
+}
+
+// In the practice game the look-aheads are played on copies of the game; in the simulator on the
+// turn's simulated state, when there is one.
 std::optional<Candidate> teacher_pick(practice::Game& game, practice::Game& scratch,
                                       const DynValue& raw, const GmState& state,
-                                      const std::vector<Candidate>& candidates) {
+                                      const std::optional<engines::SimState>& simulated,
+                                      const engines::GmLoadedModel& model,
+                                      const std::vector<Candidate>& candidates,
+                                      const Gm24Teacher& teacher, u64 key) {
+  std::vector<double> scores;
+  if (teacher.simulator) {
+    if (!simulated) return std::nullopt;
+    std::vector<SimOption> options;
+    for (const Candidate& c : candidates) options.push_back({c.action, c.wisdom});
+    scores = sim_option_scores(model.sim, *simulated, options, teacher.lookaheads, key);
+  } else {
+    for (const Candidate& c : candidates) {
+      scores.push_back(lookahead_score(game, scratch, teacher.lookaheads, [&](practice::Player& p) {
+        return command_send(p, raw, state, c.action, c.wisdom);
+      }));
+    }
+  }
   double best = -2;
   std::optional<Candidate> label;
-  for (const Candidate& c : candidates) {
-    const double score = rollout(game, scratch, raw, state, c);
-    if (score > best) std::tie(best, label) = std::pair(score, c);
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    if (scores[k] > best) std::tie(best, label) = std::pair(scores[k], candidates[k]);
   }
   return label;
 }
@@ -229,8 +270,10 @@ struct SkillScreen {
   std::array<std::vector<i64>, 4> plans;  // the skill ids of each option; none for holding
 };
 
-std::optional<SkillScreen> skill_screen(const engines::GmLoadedModel& model,
-                                        engines::GmCareerRecord& record, const DynValue& reply) {
+// The simulated state of the reply's turn, as the program's skill plan starts it.
+std::optional<engines::SimState> turn_sim_state(const engines::GmLoadedModel& model,
+                                                engines::GmCareerRecord& record,
+                                                const DynValue& reply) {
   const auto snapshot = engines::sim_snapshot_from_reply(reply);
   if (!snapshot) return std::nullopt;
   const engines::GmWorldModel& world = model.world_model();
@@ -238,8 +281,27 @@ std::optional<SkillScreen> skill_screen(const engines::GmLoadedModel& model,
       model.setup_cache, {world, model.world->master_db, model.world->master_lock}, *snapshot,
       record.running_style, record.parent_summaries, record.builder.extra_numbers);
   if (!setup) return std::nullopt;
-  SkillScreen screen{engines::gm_start_state(model.sim, **setup, *snapshot,
-                                             engines::gm_career_memory(record, snapshot->turn))};
+  return engines::gm_start_state(model.sim, **setup, *snapshot,
+                                 engines::gm_career_memory(record, snapshot->turn));
+}
+
+}  // namespace
+
+std::optional<engines::SimState> gm24_turn_sim_state(const engines::GmLoadedModel& model,
+                                                     engines::GmCareerRecord& record,
+                                                     const DynValue& raw) {
+  return turn_sim_state(model, record, model_reply(raw));
+}
+
+namespace {
+
+std::optional<SkillScreen> skill_screen(const engines::GmLoadedModel& model,
+                                        engines::GmCareerRecord& record, const DynValue& reply) {
+  auto state = turn_sim_state(model, record, reply);
+  if (!state) return std::nullopt;
+  const engines::GmWorldModel& world = model.world_model();
+  const auto snapshot = engines::sim_snapshot_from_reply(reply);
+  SkillScreen screen{std::move(*state)};
   if (!engines::skill_purchase_due(model.sim, screen.state, screen.state.skill_marker))
     return std::nullopt;
   const u32 options = engines::skill_option_mask(model.sim, screen.state);
@@ -274,20 +336,29 @@ bool skills_send(practice::Player& player, const std::vector<i64>& ids) {
       .value_or(false);
 }
 
-u64 skill_teacher(practice::Game& game, practice::Game& copy, const SkillScreen& screen) {
+u64 skill_teacher(const engines::GmLoadedModel& model, practice::Game& game, practice::Game& copy,
+                  const SkillScreen& screen, const Gm24Teacher& teacher, u64 key) {
+  std::vector<u64> actions;
+  for (u64 a = kHoldSkills; a <= kLastSkillOption; ++a) {
+    if (screen.legal[a]) actions.push_back(a);
+  }
+  std::vector<double> scores;
+  if (teacher.simulator) {
+    std::vector<SimOption> options;
+    for (const u64 a : actions) options.push_back({.skill_option = int(a - kHoldSkills)});
+    scores = sim_option_scores(model.sim, screen.state, options, teacher.lookaheads, key);
+  } else {
+    for (const u64 a : actions) {
+      scores.push_back(lookahead_score(game, copy, teacher.lookaheads, [&](practice::Player& p) {
+        return skills_send(p, screen.plans[a - kHoldSkills]);
+      }));
+    }
+  }
+  // Ties hold: a purchase must earn its points.
   double best = -2;
   u64 label = kHoldSkills;
-  for (u64 a = kHoldSkills; a <= kLastSkillOption; ++a) {
-    if (!screen.legal[a]) continue;
-    copy.state() = game.state();
-    copy.ledger().entries.clear();
-    practice::Player player(copy);
-    double score = -1;
-    if (skills_send(player, screen.plans[a - kHoldSkills])) {
-      bool goals = false;
-      score = finished_score(copy, player, goals);
-    }
-    if (score > best) std::tie(best, label) = std::pair(score, a);
+  for (std::size_t k = 0; k < actions.size(); ++k) {
+    if (scores[k] > best) std::tie(best, label) = std::pair(scores[k], actions[k]);
   }
   return label;
 }
@@ -336,7 +407,8 @@ std::shared_ptr<engines::GmLoadedModel> gm24_practice_model(u64 world_seed, cons
 }
 
 Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed, u64 career_seed,
-                            Gm24Mover mover, const engines::NetworkLayers* network) {
+                            Gm24Mover mover, const engines::NetworkLayers* network,
+                            const Gm24Teacher& teacher) {
   ManualClock clock;
   practice::Game game(world_seed, clock);
   game.account().careers_started = static_cast<int>(career_seed - 1);
@@ -356,7 +428,8 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
     if (const auto screen = skill_screen(model, record, model_reply(raw))) {
       std::optional<u64> pick;
       if (mover == Gm24Mover::Teacher || mover == Gm24Mover::Taught) {
-        const u64 label = skill_teacher(game, scratch, *screen);
+        const u64 label = skill_teacher(model, game, scratch, *screen, teacher,
+                                        decision_key(career_seed, player.career().turn, 0));
         samples.push_back({screen->observation, screen->legal, u8(label), 0});
         if (mover == Gm24Mover::Teacher) pick = label;
       }
@@ -392,7 +465,10 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
     const bool policy = mover == Gm24Mover::Taught || mover == Gm24Mover::Policy;
     std::optional<Candidate> label;
     if (teaching) {
-      label = teacher_pick(game, scratch, raw, command.state, candidates);
+      label = teacher_pick(
+          game, scratch, raw, command.state,
+          teacher.simulator ? turn_sim_state(model, record, model_reply(raw)) : std::nullopt, model,
+          candidates, teacher, decision_key(career_seed, player.career().turn, 1));
       if (label && wisdom) {
         samples.push_back({observe(model, wisdom->state),
                            mask_bytes(engines::gm_screen_of(wisdom->state).mask),

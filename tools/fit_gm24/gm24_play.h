@@ -10,12 +10,16 @@
 #include <memory>
 #include <vector>
 
+#include "engines/gm_career_record/gm_career_record.h"
 #include "engines/grand_masters_model/gm_loaded_model.h"
+#include "engines/simulator/sim_state.h"
 
 namespace velmor::fit {
 
 inline constexpr size_t kGm24Inputs = engines::kGmObsWidthV2;
 inline constexpr size_t kGm24Actions = engines::kGm24Actions;
+// The Skill screen's actions: hold, then the purchase options 1 to 3.
+inline constexpr u8 kGm24HoldSkills = 19, kGm24LastSkillOption = 22;
 
 struct Gm24Sample {
   std::vector<float> observation;  // kGm24Inputs values
@@ -42,8 +46,24 @@ struct Gm24Career {
 // `folder` takes the master.mdb and the card list.
 std::shared_ptr<engines::GmLoadedModel> gm24_practice_model(u64 world_seed, const Path& folder);
 
+// How the teacher looks ahead: in copies of the practice game by its own player, or in the
+// simulator by its baseline rule. It scores an option by the mean of `lookaheads` careers played
+// out from it, each on dice of its own that every option of the decision shares; in the practice
+// game the first of them throws the career's own dice.
+struct Gm24Teacher {
+  bool simulator = false;
+  u64 lookaheads = 1;
+};
+
+// The simulated state of a practice home turn's reply, as the program's skill plan starts it;
+// none when the reply does not describe a turn of a cast the world knows.
+std::optional<engines::SimState> gm24_turn_sim_state(const engines::GmLoadedModel& model,
+                                                     engines::GmCareerRecord& record,
+                                                     const DynValue& raw);
+
 // `network` plays for the policy and the taught movers.
 Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed, u64 career_seed,
-                            Gm24Mover mover, const engines::NetworkLayers* network);
+                            Gm24Mover mover, const engines::NetworkLayers* network,
+                            const Gm24Teacher& teacher = {});
 
 }  // namespace velmor::fit

@@ -3,7 +3,8 @@
 // gives the same bytes whatever the number of threads.
 //
 // usage: velmor-fit-gm24 OUTPUT [--seed N] [--careers N] [--held-out N] [--threads N] [--world N]
-//                        [--taught N] [--hidden N] [--schedule short] [--rule-layer on|off]
+//                        [--taught N] [--hidden N] [--lookaheads N] [--schedule short]
+//                        [--teacher simulator|practice] [--rule-layer on|off]
 
 #include <fmt/core.h>
 
@@ -20,7 +21,8 @@ using namespace velmor;
 
 constexpr std::string_view kUsage =
     "usage: velmor-fit-gm24 OUTPUT [--seed N] [--careers N] [--held-out N] [--threads N] "
-    "[--world N] [--taught N] [--hidden N] [--schedule short] [--rule-layer on|off]";
+    "[--world N] [--taught N] [--hidden N] [--lookaheads N] [--schedule short] "
+    "[--teacher simulator|practice] [--rule-layer on|off]";
 
 fit::Gm24FitRun options_read(int count, char** arguments) {
   using Run = fit::Gm24FitRun;
@@ -34,10 +36,18 @@ fit::Gm24FitRun options_read(int count, char** arguments) {
        {"--world", [](Run& run, const Value& value) { run.world_seed = value.count(); }},
        {"--taught", [](Run& run, const Value& value) { run.taught_careers = value.count(); }},
        {"--hidden", [](Run& run, const Value& value) { run.schedule.hidden = value.count(); }},
+       {"--lookaheads",
+        [](Run& run, const Value& value) { run.teacher.lookaheads = value.count(); }},
+       {"--teacher",
+        [](Run& run, const Value& value) {
+          if (value.text() != "simulator" && value.text() != "practice")
+            throw value_error("--teacher: simulator or practice");
+          run.teacher.simulator = value.text() == "simulator";
+        }},
        {"--rule-layer",
         [](Run& run, const Value& value) { run.rule_layer = value.switch_value(); }}});
-  if (asked.careers == 0 || asked.held_out == 0)
-    throw value_error("--careers and --held-out need at least one");
+  if (asked.careers == 0 || asked.held_out == 0 || asked.teacher.lookaheads == 0)
+    throw value_error("--careers, --held-out and --lookaheads need at least one");
   return asked;
 }
 

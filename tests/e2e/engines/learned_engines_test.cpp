@@ -115,7 +115,8 @@ TEST_F(LearnedEngines, PlayGrandLiveByTheBuiltInNetworksAndGrandMastersByGm24) {
   EXPECT_THAT(output, testing::Not(HasSubstr("Grand Masters: GM-24 not used")));
   // No decision of GM-24 failed: a failure is a warning, a pass is not.
   EXPECT_THAT(output, testing::Not(HasSubstr("[WARNING] GM-24")));
-  // GM-24's skill purchases at the career's end.
+  // GM-24's skill purchases at the start of a turn and at the career's end.
+  EXPECT_THAT(output, HasSubstr("GM-24: skill phase buys "));
   EXPECT_THAT(output, HasSubstr("GM-24: career-end skills "));
 
   // Most of the Grand Masters career's command turns were GM-24's, in its layout's names.

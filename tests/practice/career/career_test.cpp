@@ -2,6 +2,7 @@
 #include <set>
 
 #include "core/archive/compression.h"
+#include "core/ranges.h"
 #include "core/text/encoding.h"
 #include "practice/account/veterans.h"
 #include "practice/state/archive.h"
@@ -181,6 +182,38 @@ TEST_F(CareerRules, ATrainingGivesWhatItShowsAndCannotBeSentTwice) {
   EXPECT_EQ(py_int(after["vital"]) - 100, py_int(shown.items().back()["value"]));
   career().events.clear();
   expect_refused("exec_command", request, kIllegalRequest);
+}
+
+TEST_F(CareerRules, ASkillCountCardTrainsBetterForEachVelocitySkillUpToItsMost) {
+  player.start(kGrandMasters);
+  const auto found = std::ranges::find_if(career().partners, [&](const Partner& partner) {
+    return game.world().supports.at(partner.card_id).skill_count_bonus().percent != 0;
+  });
+  ASSERT_NE(found, career().partners.end()) << "the first deck holds a skill-count card";
+  const SkillCountBonus bonus = game.world().supports.at(found->card_id).skill_count_bonus();
+  for (Partner& partner : career().partners) partner.facility = kNowhere;
+  found->facility = kSpeed;
+  std::vector<int> velocity;
+  for (const auto& [id, skill] : game.world().skills) {
+    if (skill.ability == kVelocity && skill.rarity == kWhite && !contains(career().skills, id))
+      velocity.push_back(id);
+  }
+  const std::vector<int> innate = career().skills;
+  const auto speed_shown = [&](int learned) {
+    career().skills = innate;
+    career().skills.insert(career().skills.end(), velocity.begin(), velocity.begin() + learned);
+    const DynValue home = ask("load_career").data["home_info"];
+    return py_int(home["command_info_array"]
+                      .items()
+                      .front()["params_inc_dec_info_array"]
+                      .items()
+                      .front()["value"]);
+  };
+  const int already = static_cast<int>(std::ranges::count_if(
+      innate, [&](int id) { return game.world().skills.at(id).ability == kVelocity; }));
+  ASSERT_LT(already, bonus.most);
+  EXPECT_LT(speed_shown(0), speed_shown(bonus.most - already));
+  EXPECT_EQ(speed_shown(bonus.most - already), speed_shown(bonus.most - already + 2));
 }
 
 TEST_F(CareerRules, ACommandResultSaysWhetherTheTrainingFailed) {
