@@ -1,6 +1,7 @@
 #include "career/loop/after_career.h"
 
 #include "accounts/home/home_refresh.h"
+#include "career/finish/pending_finish.h"
 #include "career/loop/setup_follow.h"
 #include "career/start/career_clock.h"
 #include "core/value/lenient.h"
@@ -54,6 +55,19 @@ void career_finished_report(CareerLoop& loop, const DynValue& status) {
 }
 
 }  // namespace
+
+void unrecorded_finish_settle(CareerLoop& loop) {
+  StartContext& context = loop.context;
+  const PendingFinishStore store(context.runtime_folder);
+  pending_finish_settle({.api = context.api,
+                         .store = store,
+                         .career_reply = loop.career_reply,
+                         .recorded = context.hooks.career_recorded,
+                         .record = [&](const FinishedCareer& career) {
+                           call_hook("[webhook] the career report was not sent: ",
+                                     context.hooks.career_report, career);
+                         }});
+}
 
 std::optional<std::string> career_cycle_loop(CareerLoop& loop, const DynValue& status) {
   const CareerHooks& hooks = loop.context.hooks;
