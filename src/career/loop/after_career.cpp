@@ -46,6 +46,8 @@ void career_finished_report(CareerLoop& loop, const DynValue& status) {
                            .run_limit = loop.run_limit,
                            .preset_name = name ? py_str(*name) : "Unknown",
                            .status = status});
+  // Recorded: a stop from here on loses nothing.
+  PendingFinishStore(context.runtime_folder).forget_run(status["run_id"]);
   loop.system.veteran_lock_queue_after(kFinishedCareerOccasion);
   if (!attempt([&] { accounts::home_data_refresh(context.accounts, context.api.load()); })) {
     kSystemLog.warn(

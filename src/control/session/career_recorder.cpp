@@ -37,17 +37,13 @@ CareerRecorder::CareerRecorder(career::StartContext& context, std::string profil
       history_(
           context.runtime_folder, context.clock,
           [this](i64 score) { return data::rank_label_of(score, *rank_thresholds_.current()); }),
-      daily_fans_(context.runtime_folder),
-      pending_finishes_(context.runtime_folder) {}
+      daily_fans_(context.runtime_folder) {}
 
 std::optional<i64> CareerRecorder::record(const career::FinishedCareer& career) {
   bool is_new = true;
   try {
     const DynValue record = history_record_of(career);
-    if (const std::optional<bool> stored = persist_run_history(record)) {
-      is_new = *stored;
-      pending_finishes_.forget_run(career.status["run_id"]);
-    }
+    is_new = persist_run_history(record);
     rank_among_best_runs(record);
   } catch (const Error& error) {
     log_history_failure(error);
@@ -113,11 +109,11 @@ bool CareerRecorder::record_banked_session(const DynValue& report) {
   return stored;
 }
 
-std::optional<bool> CareerRecorder::persist_run_history(const DynValue& record) try {
+bool CareerRecorder::persist_run_history(const DynValue& record) try {
   return history_.career_runs_append(record);
 } catch (const Error& error) {
   log_history_failure(error);
-  return std::nullopt;
+  return true;
 }
 
 void CareerRecorder::rank_among_best_runs(const DynValue& record) try {

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "career/finish/pending_finish.h"
 #include "career/start/career_hooks.h"
 #include "data/snapshot/snapshot_cache.h"
 #include "data/tables/rank_grades.h"
@@ -34,8 +33,8 @@ class CareerRecorder {
 
  private:
   DynValue history_record_of(const career::FinishedCareer& career) const;
-  // False when the history holds the career already; nothing when it could not be stored.
-  std::optional<bool> persist_run_history(const DynValue& record);
+  // False when the history holds the career already.
+  bool persist_run_history(const DynValue& record);
   void rank_among_best_runs(const DynValue& record);
 
   career::StartContext& context_;
@@ -43,7 +42,6 @@ class CareerRecorder {
   data::SnapshotCache<std::vector<data::RankThreshold>> rank_thresholds_;
   services::RunHistoryStore history_;
   services::DailyFansTracker daily_fans_;
-  career::PendingFinishStore pending_finishes_;
 };
 
 }  // namespace velmor::control
