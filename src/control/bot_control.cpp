@@ -28,6 +28,12 @@ BotControl::BotControl(const career::CareerSetup& setup, WorkRegistry& work_regi
     services::career_report_send(*notifier, career.careers_done, career.run_limit,
                                  career.preset_name, career.status);
   };
+  hooks.career_recorded = [this](const DynValue& run_id) {
+    for (const DynValue& row : recorder.history().career_runs_read()) {
+      if (row["run_id"] == run_id) return true;
+    }
+    return false;
+  };
   hooks.needs_attention = [this](std::string_view text) {
     if (notifier) services::needs_attention_send(*notifier, text);
   };

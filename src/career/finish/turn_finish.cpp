@@ -6,6 +6,7 @@
 #include "career/finish/end_reports.h"
 #include "career/finish/factor_selection.h"
 #include "career/finish/finish_hooks.h"
+#include "career/finish/pending_finish.h"
 #include "career/finish/spark_reroll.h"
 #include "career/purchases/skill_purchase.h"
 #include "career/racing/race_target.h"
@@ -99,29 +100,17 @@ void finish_accepted(CareerRunner& runner, const DynValue& reply, i64 turn) {
   runner.run_state.update({{"last_error", text}, {"finished", false}});
 }
 
-// The game's veteran box in the form of a finish answer, with the trainee's newest veteran as the
-// one that the career made; nothing when the box cannot be read or holds none of hers.
+// The veteran that the career left, as a finish answer; null when the box cannot be read or holds
+// none of the trainee's.
 DynValue finish_reply_from_box(CareerRunner& runner, i64 card_id) {
-  DynValue box;
   try {
-    box = runner.api.trained_chara_list();
+    return finish_reply_of_box(runner.api.trained_chara_list(), card_id);
   } catch (const Error& error) {
     if (is_user_stop(error)) throw;
     kRunnerLog.warn("the veteran box could not be read after the lost finish answer: {}",
                     error.what());
     return {};
   }
-  const DynValue& veterans = box["data"]["trained_chara_array"];
-  i64 newest = 0;
-  for (const DynValue& veteran : veterans.items()) {
-    if (quiet_int(veteran["card_id"]) == card_id) {
-      newest = std::max(newest, quiet_int(veteran["trained_chara_id"]));
-    }
-  }
-  if (newest == 0) return {};
-  return DynObject{
-      {"data", DynObject{{"single_mode_finish_common",
-                          DynObject{{"trained_chara_id", newest}, {"trained_chara", veterans}}}}}};
 }
 
 // Finds out what has become of the career. Answers false when the game doesn't tell.
@@ -177,10 +166,20 @@ bool settle_unanswered_finish(CareerRunner& runner, const Error& error, i64 turn
   return true;
 }
 
+// Kept until the career is recorded, so that a stop between the game's finish and the record loses
+// nothing: the account's next start finds the veteran the career left and records it then.
+void pending_finish_note_save(CareerRunner& runner, i64 card_id, i64 turn) {
+  const DynValue status = runner.run_state.lock()->status;
+  PendingFinishStore(runner.files.runtime_folder())
+      .save(runner.api.viewer_id(),
+            pending_finish_note(status, card_id, turn, runner.career.finish));
+}
+
 void career_end_factors(CareerRunner& runner, DynValue& state, i64 turn) {
   const i64 card_id = quiet_int(reply_chara_info(state)["card_id"]);
   const DynValue selection = select_factors(runner, reply_chara_info(state), turn);
   const i64 kept_sparks = choose_spark_set(runner, selection, turn);
+  pending_finish_note_save(runner, card_id, turn);
   try {
     state = runner.api.finish_career(turn, false, kept_sparks);
   } catch (const Error& error) {

@@ -1,6 +1,7 @@
 #include "career/loop/after_career.h"
 
 #include "accounts/home/home_refresh.h"
+#include "career/finish/pending_finish.h"
 #include "career/loop/setup_follow.h"
 #include "career/start/career_clock.h"
 #include "core/value/lenient.h"
@@ -45,6 +46,8 @@ void career_finished_report(CareerLoop& loop, const DynValue& status) {
                            .run_limit = loop.run_limit,
                            .preset_name = name ? py_str(*name) : "Unknown",
                            .status = status});
+  // Recorded: a stop from here on loses nothing.
+  PendingFinishStore(context.runtime_folder).forget_run(status["run_id"]);
   loop.system.veteran_lock_queue_after(kFinishedCareerOccasion);
   if (!attempt([&] { accounts::home_data_refresh(context.accounts, context.api.load()); })) {
     kSystemLog.warn(
@@ -54,6 +57,19 @@ void career_finished_report(CareerLoop& loop, const DynValue& status) {
 }
 
 }  // namespace
+
+void unrecorded_finish_settle(CareerLoop& loop) {
+  StartContext& context = loop.context;
+  const PendingFinishStore store(context.runtime_folder);
+  pending_finish_settle({.api = context.api,
+                         .store = store,
+                         .career_reply = loop.career_reply,
+                         .recorded = context.hooks.career_recorded,
+                         .record = [&](const FinishedCareer& career) {
+                           call_hook("[webhook] the career report was not sent: ",
+                                     context.hooks.career_report, career);
+                         }});
+}
 
 std::optional<std::string> career_cycle_loop(CareerLoop& loop, const DynValue& status) {
   const CareerHooks& hooks = loop.context.hooks;

@@ -30,6 +30,7 @@ void loop_begin(CareerLoop& loop) {
   if (auto known_veterans = roster::account_veteran_ids(loop.context.api)) {
     loop.system.session_veterans.lock()->baseline_ids = std::move(known_veterans);
   }
+  unrecorded_finish_settle(loop);
 }
 
 void event_options_from_preset(RunCareerRequest& request, const DynValue& preset) {

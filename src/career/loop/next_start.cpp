@@ -1,5 +1,6 @@
 #include "career/loop/next_start.h"
 
+#include "career/loop/after_career.h"
 #include "career/loop/refused_start.h"
 #include "career/recovery/reauthenticate.h"
 #include "career/runner/career_error.h"
@@ -59,6 +60,7 @@ StartOutcome start_once(CareerLoop& loop, StartAttemptState& attempts) {
     if (!answer["success"].truthy()) return career_resume(loop, attempts, answer);
     loop.career_reply = answer["result"];
     active_career_summary(loop.context, loop.career_reply);
+    unrecorded_finish_settle(loop);
     return StartOutcome::Started;
   } catch (const Error& error) {
     return start_failure_handle(loop, attempts, error);

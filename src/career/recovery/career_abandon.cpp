@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "career/finish/pending_finish.h"
 #include "career/start/account_view.h"
 #include "career/start/career_clock.h"
 #include "career/stop_rules/stop_rule.h"
@@ -34,6 +35,8 @@ bool career_abandon(CareerLoop& loop, const DynValue& status, std::string_view r
   StartContext& context = loop.context;
   try {
     context.api.finish_career(career_turn_of(status), true, 0);
+    // A deleted career leaves no veteran: a note of its finish would take an older one for hers.
+    PendingFinishStore(context.runtime_folder).forget(context.api.viewer_id());
   } catch (const Error& error) {
     kConsoleLog.info("[-] Force-delete call failed: {}", error.message());
   }

@@ -48,6 +48,8 @@ struct CareerHooks {
   // Whether the loop is held between two careers by a pause.
   std::function<void(bool parked)> parked;
   std::function<void(const FinishedCareer& career)> career_report;
+  // Whether the run history holds this run already.
+  std::function<bool(const DynValue& run_id)> career_recorded;
   std::function<void(std::string_view reason, const DynValue& status)> bot_stopped_report;
   std::function<void(std::string_view text)> needs_attention;
   std::function<void(std::string_view reason, const DynValue& status)> career_abandoned;

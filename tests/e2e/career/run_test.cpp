@@ -101,6 +101,24 @@ TEST_F(CareerRun, KilledInTheMiddleItResumesThatCareerOnRun) {
   EXPECT_EQ(velmor.get("/api/run-history").json["runs"][0]["card_id"], py_int(request["card_id"]));
 }
 
+TEST_F(CareerRun, KilledAfterTheGameFinishedACareerItRecordsThatCareerOnceAtTheNextRun) {
+  // The game takes the finish and holds its answer back; the program is killed meanwhile.
+  game.plan_faults(DynArray{DynObject{{"kind", "delay"},
+                                      {"endpoint", "finish_career"},
+                                      {"seconds", 60.0 * kClockRate},
+                                      {"times", 1}}});
+  ASSERT_EQ(post("run", run_request())["success"], true);
+  ASSERT_TRUE(eventually([&] { return !game.deeds("career_finished").empty(); }));
+  velmor.process().kill();
+  end_faults();
+
+  ASSERT_TRUE(velmor.start());
+  ASSERT_TRUE(eventually([&] { return velmor.get("/api/session").json["success"].truthy(); }));
+  ASSERT_EQ(post("run", run_request())["success"], true);
+  ASSERT_TRUE(run_ends());
+  expect_careers_recorded(2);
+}
+
 TEST_F(CareerRun, APauseHoldsItAndAStopLeavesTheCareerForLater) {
   const DynObject request = run_request();
   ASSERT_NO_FATAL_FAILURE(run_slowly_to_turn(2, request));
