@@ -35,20 +35,6 @@ DynValue one_window(const DateTime& day, int start, int end, bool dailies,
   return config;
 }
 
-// What the Setup page saves into a preset, made of a run request.
-DynObject selection_of(const DynObject& request) {
-  DynArray cards;
-  for (const DynValue& card : request["support_card_ids"].items()) {
-    cards.push_back(DynObject{{"id", card}});
-  }
-  return {{"trainee", DynObject{{"id", request["card_id"]}}},
-          {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
-          {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
-                                DynObject{{"instance_id", request["parent_id_2"]}}}},
-          {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
-                               {"support_card_id", request["friend_card_id"]}}}};
-}
-
 // Five minutes past the machine's last local midnight, on the clock that both programs share: the
 // tests' windows fit in the local day that follows, without waiting for the next one.
 double local_day_begun() {
@@ -83,7 +69,7 @@ class ScheduleRun : public PracticeTest {
         velmor
             .post("/api/presets",
                   {{"preset", DynObject{{"name", "Window pick"},
-                                        {"selection", selection_of(run_request())}}}})
+                                        {"selection", preset_selection_of(run_request())}}}})
             .json;
     ASSERT_EQ(saved["success"], true) << json_dumps(saved);
   }

@@ -45,20 +45,6 @@ std::string clock_text(const DateTime& time) {
 // 06:00 local time on 2026-03-17, so that every window lies inside one day.
 double morning() { return instant_of_local(DateTime{2026, 3, 17, 6, 0, 0}); }
 
-// What the Setup page saves into a preset, made of a run request.
-DynObject selection_of(const DynObject& request) {
-  DynArray cards;
-  for (const DynValue& card : request["support_card_ids"].items()) {
-    cards.push_back(DynObject{{"id", card}});
-  }
-  return {{"trainee", DynObject{{"id", request["card_id"]}}},
-          {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
-          {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
-                                DynObject{{"instance_id", request["parent_id_2"]}}}},
-          {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
-                               {"support_card_id", request["friend_card_id"]}}}};
-}
-
 struct Window {
   double opens = 0;
   double closes = 0;
@@ -83,8 +69,8 @@ class ScheduleSoak : public ActivitiesSoak {
     const DynValue saved =
         velmor
             .post("/api/presets",
-                  {{"preset",
-                    DynObject{{"name", kPreset}, {"selection", selection_of(run_request())}}}})
+                  {{"preset", DynObject{{"name", kPreset},
+                                        {"selection", preset_selection_of(run_request())}}}})
             .json;
     ASSERT_EQ(saved["success"], true) << json_dumps(saved);
   }

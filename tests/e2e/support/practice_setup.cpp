@@ -124,6 +124,19 @@ testing::AssertionResult PracticeTest::start_signed_in() {
   return testing::AssertionFailure() << "the sign-in failed: " << json_dumps(reply);
 }
 
+DynObject preset_selection_of(const DynObject& request) {
+  DynArray cards;
+  for (const DynValue& card : request["support_card_ids"].items()) {
+    cards.push_back(DynObject{{"id", card}});
+  }
+  return {{"trainee", DynObject{{"id", request["card_id"]}}},
+          {"deck", DynObject{{"id", request["deck_id"]}, {"cards", std::move(cards)}}},
+          {"veterans", DynArray{DynObject{{"instance_id", request["parent_id_1"]}},
+                                DynObject{{"instance_id", request["parent_id_2"]}}}},
+          {"friend", DynObject{{"viewer_id", request["friend_viewer_id"]},
+                               {"support_card_id", request["friend_card_id"]}}}};
+}
+
 DynObject run_request_of(const DynValue& session, const DynValue& lender,
                          std::string_view preset_name) {
   const DynValue& trainee = session["razo"][0];

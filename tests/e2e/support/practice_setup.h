@@ -55,6 +55,9 @@ class PracticeGameProgram {
 DynObject run_request_of(const DynValue& session, const DynValue& lender,
                          std::string_view preset_name);
 
+// What the Setup page saves into a preset, made of a run request.
+DynObject preset_selection_of(const DynObject& request);
+
 class PracticeTest : public testing::Test {
  protected:
   explicit PracticeTest(int seed = 1, std::optional<double> starts_at = {}, int rate = kClockRate)
