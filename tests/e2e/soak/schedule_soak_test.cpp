@@ -196,8 +196,21 @@ TEST_F(ScheduleSoak, EachWindowOpensAndClosesOnceAcrossKills) {
     EXPECT_GE(started_in[window.name], 1) << window.name << " never opened";
   }
   EXPECT_LE(closes, static_cast<size_t>(count)) << "a window closed twice";
+  // A window whose last career ended before its close closes with no career to stop, so without
+  // the soft stop's line; careers run one at a time, so the n-th start pairs with the n-th finish.
+  const DynArray starts = game.deeds("career_started");
+  const DynArray finishes = game.deeds("career_finished");
+  size_t idle_closes = 0;
+  for (const Window& window : windows_) {
+    bool career_at_close = false;
+    for (size_t career = 0; career < std::min(starts.size(), finishes.size()); ++career) {
+      career_at_close = career_at_close || (window_of(py_float(starts[career]["at"])) == &window &&
+                                            py_float(finishes[career]["at"]) >= window.closes);
+    }
+    if (!career_at_close) ++idle_closes;
+  }
   // A kill during the career at a close leaves that career to the next start.
-  EXPECT_GE(closes + kills_, static_cast<size_t>(count)) << "a window never closed";
+  EXPECT_GE(closes + idle_closes + kills_, static_cast<size_t>(count)) << "a window never closed";
   // Every career that started was played to its end, and recorded once: one killed after the last
   // window's close waits for the next window, or the user.
   EXPECT_LE(game.deeds("career_started").size() - game.deeds("career_finished").size(), 1u);
