@@ -13,6 +13,7 @@
 #include "fit_gm_sim/residual_fit.h"
 #include "fit_gm_sim/reward_cell_fit.h"
 #include "fit_gm_sim/risk_fit.h"
+#include "fit_gm_sim/skill_book_fit.h"
 #include "fit_policy/fit_pack.h"
 
 namespace velmor::fit {
@@ -112,6 +113,10 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
                    {"lineages_global.json", bytes_of(lineages_document(careers, origin))}};
   fit.documents.emplace("gm_race_risk.json", documents.condition_odds);
   fit.documents.emplace("gm_risk_cond.json", bytes_of(risk.condition_odds));
+  const std::vector<WatchedCareer> shopping =
+      gm_careers_watch(run.world_seed, fitting, run.threads, SkillShopping::explore);
+  fit.documents.emplace("gm_skill_book.tsv",
+                        skill_book_document(scratch / "master.mdb", shopping, origin));
   const engines::SimWorld fitted = practice_sim_world(run.world_seed, scratch, documents);
   const std::vector<WatchedCareer> held_out =
       gm_careers_watch(run.world_seed, held_out_seeds(run), run.threads);
