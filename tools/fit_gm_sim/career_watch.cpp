@@ -11,7 +11,9 @@
 #include "core/text/encoding.h"
 #include "engines/grand_masters/gm_turn_view.h"
 #include "engines/sim_data/race_tables.h"
+#include "engines/skill_book/skill_book.h"
 #include "fit_gm_sim/parallel_for.h"
+#include "fit_gm_sim/skill_shopping.h"
 #include "fit_policy/counter_stream.h"
 #include "practice/career/commands.h"
 #include "practice/game/game.h"
@@ -34,6 +36,7 @@ constexpr u64 kOutingPercent = 7;
 constexpr u64 kInfirmaryPercent = 60;  // of the turns that offer the infirmary
 constexpr u64 kWisdomPercent = 50;     // of the turns on which a wisdom is held
 constexpr u64 kClockPercent = 70;      // of the lost races that may be run again
+constexpr u64 kSkillShopPercent = 25;  // of the home turns with a skill on offer
 
 // The result records of a race replay: finish order, finish time, the skills activated.
 struct ReplayRecord {
@@ -134,8 +137,11 @@ std::vector<std::vector<i64>> succession_of(const DynValue& home, const DynValue
 
 class Watcher {
  public:
-  Watcher(u64 world_seed, u64 career_seed)
-      : game_(world_seed, clock_), player_(game_), draws_(career_seed, kExploreStream) {
+  Watcher(u64 world_seed, u64 career_seed, SkillShopping shopping)
+      : game_(world_seed, clock_),
+        player_(game_),
+        draws_(career_seed, kExploreStream),
+        shopping_(shopping) {
     watched_.seed = career_seed;
     // A career's draws are those of its number on the account.
     game_.account().careers_started = static_cast<int>(career_seed - 1);
@@ -150,7 +156,7 @@ class Watcher {
     while (true) {
       player_.play_until(gm_at_home_or_goddess_race);
       if (player_.career().outcome != practice::Outcome::Running) break;
-      const DynValue data = player_.send("load_career");
+      DynValue data = player_.send("load_career");
       if (player_.career().screen == practice::Screen::GoddessRaceDue) {
         goddess_race(data);
         continue;
@@ -159,6 +165,7 @@ class Watcher {
         open->after = data;
         watched_.turns.push_back(std::move(*open));
       }
+      if (shop_skill(data)) data = player_.send("load_career");
       open = home_turn(data);
     }
     if (open) watched_.turns.push_back(std::move(*open));
@@ -198,6 +205,20 @@ class Watcher {
                                       {"current_vital", player_.career().energy}});
     turn.result_state = reply["command_result"]["result_state"].as_int().value_or(0);
     return turn;
+  }
+
+  // Now and then one of the skills on offer, so that races are run with and without each; the
+  // turn then starts from the reply after the purchase.
+  bool shop_skill(const DynValue& data) {
+    if (shopping_ == SkillShopping::none) return false;
+    const auto offers = skill_purchases_on_offer(data, *engines::builtin_skill_book());
+    if (offers.empty() || !chance(kSkillShopPercent)) return false;
+    const std::vector<i64>& purchase = offers[draws_.below(offers.size())];
+    return attempt([&] {
+             player_.send("gain_skills", skill_purchase_request(purchase));
+             return true;
+           })
+        .value_or(false);
   }
 
   // Every command on offer but the pal outing, which the simulator's tables hold no row for.
@@ -267,6 +288,7 @@ class Watcher {
   practice::Game game_;
   practice::Player player_;
   CounterStream draws_;
+  SkillShopping shopping_;
   WatchedCareer watched_;
 };
 
@@ -309,16 +331,16 @@ engines::SimStepInput step_input_of(const WatchedTurn& turn) {
   return choices;
 }
 
-WatchedCareer gm_career_watch(u64 world_seed, u64 career_seed) {
-  return Watcher(world_seed, career_seed).watch();
+WatchedCareer gm_career_watch(u64 world_seed, u64 career_seed, SkillShopping shopping) {
+  return Watcher(world_seed, career_seed, shopping).watch();
 }
 
 std::vector<WatchedCareer> gm_careers_watch(u64 world_seed, const std::vector<u64>& seeds,
-                                            int threads) {
+                                            int threads, SkillShopping shopping) {
   std::vector<WatchedCareer> careers(seeds.size());
   parallel_for(seeds.size(), threads, [&](std::size_t k) {
     try {
-      careers[k] = gm_career_watch(world_seed, seeds[k]);
+      careers[k] = gm_career_watch(world_seed, seeds[k], shopping);
     } catch (const Error& error) {
       throw runtime_error(fmt::format("career of seed {}: {}", seeds[k], error.message()));
     }

@@ -62,10 +62,17 @@ std::vector<i64> gm_open_races(const DynValue& data);
 // next home turn, the target race of the turn passed.
 engines::SimStepInput step_input_of(const WatchedTurn& turn);
 
+// Whether the exploring player also buys skills now and then: the careers the skill book's race
+// values are fitted from do, so that races are run with and without each skill; the others keep
+// to the moves the simulator steps.
+enum class SkillShopping { none, explore };
+
 // The career of that seed on the practice account, in the practice world `world_seed`.
-WatchedCareer gm_career_watch(u64 world_seed, u64 career_seed);
+WatchedCareer gm_career_watch(u64 world_seed, u64 career_seed,
+                              SkillShopping shopping = SkillShopping::none);
 // Careers of the seeds, on up to `threads` threads, in seed order.
 std::vector<WatchedCareer> gm_careers_watch(u64 world_seed, const std::vector<u64>& seeds,
-                                            int threads);
+                                            int threads,
+                                            SkillShopping shopping = SkillShopping::none);
 
 }  // namespace velmor::fit

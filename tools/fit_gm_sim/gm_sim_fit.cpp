@@ -4,6 +4,7 @@
 #include "core/files/files.h"
 #include "core/json/json.h"
 #include "engines/policy_tables/master_db.h"
+#include "engines/sim_data/risk_model.h"
 #include "fit_gm_sim/career_watch.h"
 #include "fit_gm_sim/field_fit.h"
 #include "fit_gm_sim/lineage_fit.h"
@@ -12,6 +13,7 @@
 #include "fit_gm_sim/residual_fit.h"
 #include "fit_gm_sim/reward_cell_fit.h"
 #include "fit_gm_sim/risk_fit.h"
+#include "fit_gm_sim/skill_book_fit.h"
 #include "fit_policy/fit_pack.h"
 
 namespace velmor::fit {
@@ -89,6 +91,11 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
   documents.race_rewards = bytes_of(race_rewards_document(bare, careers, origin));
   engines::SimWorld raced = practice_sim_world(run.world_seed, scratch, documents);
   raced.modelled = kModelledRules;
+  // The condition odds next, on the turns as the simulator reads them, so that the residuals are
+  // what the simulator's rules with these odds leave over.
+  const RiskDocuments risk = risk_documents(raced, careers, origin, run.threads);
+  documents.condition_odds = bytes_of(risk.race_risk);
+  raced.condition_rules = engines::condition_odds_parse(risk.race_risk);
   documents.residuals = bytes_of(residual_document(raced, careers, origin, run.threads));
   // The other edition's world plays none of the fixed rules: its rows carry the races too.
   engines::SimWorld unruled = raced;
@@ -104,9 +111,12 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
                    {"gm_residuals_other.json", other_edition},
                    {"races_rewards.json", documents.race_rewards},
                    {"lineages_global.json", bytes_of(lineages_document(careers, origin))}};
-  const RiskDocuments risk = risk_documents(raced, careers, origin, run.threads);
-  fit.documents.emplace("gm_race_risk.json", bytes_of(risk.race_risk));
+  fit.documents.emplace("gm_race_risk.json", documents.condition_odds);
   fit.documents.emplace("gm_risk_cond.json", bytes_of(risk.condition_odds));
+  const std::vector<WatchedCareer> shopping =
+      gm_careers_watch(run.world_seed, fitting, run.threads, SkillShopping::explore);
+  fit.documents.emplace("gm_skill_book.tsv",
+                        skill_book_document(scratch / "master.mdb", shopping, origin));
   const engines::SimWorld fitted = practice_sim_world(run.world_seed, scratch, documents);
   const std::vector<WatchedCareer> held_out =
       gm_careers_watch(run.world_seed, held_out_seeds(run), run.threads);

@@ -37,8 +37,11 @@ engines::SimWorld practice_sim_world(u64 world_seed, const Path& scratch,
     model.residuals = std::make_shared<const engines::GmResiduals>(std::move(*residuals));
   }
   return engines::sim_world_build(std::make_shared<const engines::GmWorldModel>(std::move(model)),
-                                  {documents.race_model, documents.field_model,
-                                   documents.skill_activation, documents.race_rewards});
+                                  {.race_model = documents.race_model,
+                                   .field_model = documents.field_model,
+                                   .skill_activation = documents.skill_activation,
+                                   .race_rewards = documents.race_rewards,
+                                   .condition_odds = documents.condition_odds});
 }
 
 SimDocuments shipped_sim_documents() {

@@ -15,7 +15,8 @@ struct SimDocuments {
   std::string race_model;  // empty: none, and so no races under the race rules
   std::string field_model;
   std::string skill_activation;
-  std::string race_rewards;  // empty: the program's own
+  std::string race_rewards;    // empty: the program's own
+  std::string condition_odds;  // empty: the world model's own
 };
 
 // The master data is written into `scratch` and read from there.

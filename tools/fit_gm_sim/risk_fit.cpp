@@ -101,8 +101,11 @@ std::array<double, 3> quadratic_fit(const std::vector<std::pair<double, double>>
 RiskDocuments risk_documents(const engines::SimWorld& world,
                              const std::vector<WatchedCareer>& careers, const DynObject& provenance,
                              int threads) {
+  // The kind of each turn, as the simulator's rules alone make it: no residual row and no odds
+  // fitted before these.
   engines::SimWorld plain = world;
   plain.residuals = nullptr;
+  plain.condition_rules.clear();
   std::vector<std::vector<ReplayedTurn>> replayed(careers.size());
   parallel_for(careers.size(), threads, [&](std::size_t k) {
     for (const WatchedTurn& turn : careers[k].turns) {

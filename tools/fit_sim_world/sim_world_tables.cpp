@@ -1,5 +1,6 @@
 // Writes the simulator world's tables that come from the practice game's master data alone: the
-// skill book by the rule that also rebuilds one from a game's master.mdb, the race programmes and
+// skill book by the rule that also rebuilds one from a game's master.mdb (its race values the
+// built-in book's), the race programmes and
 // routes, and the documents that the career fit fills, in their shape and with no career in them
 // yet. Each names where it was made. The same world seed gives the same bytes.
 #include "fit_sim_world/sim_world_tables.h"
@@ -182,11 +183,14 @@ std::string write_skill_book(const Options& options) {
     auto db = engines::master_mdb_open(mdb, {}, {});
     if (!db.ok()) return db.error();
     write_race_tables(options, *db);
-    auto book = engines::skill_book_build(*db, {});
+    // Master data holds no race values: they are the built-in book's, which the career fit
+    // (fit_gm_sim) fits to practice races.
+    auto book = engines::skill_book_build(*db, engines::builtin_skill_book()->skills);
     if (!book.ok()) return book.error();
     text = "# gm_skill_book key " + engines::gm_master_key(mdb) + " file sha256 " +
            engines::gm_file_sha256(mdb) + " (the practice game, world " +
-           std::to_string(options.world_seed) + ", " + std::string(kTool) + ")\n";
+           std::to_string(options.world_seed) + ")\n# race values from the built-in book (" +
+           std::string(kTool) + ")\n";
     text += book->text.substr(book->text.find('\n') + 1);
   }
   platform::remove_file(mdb);

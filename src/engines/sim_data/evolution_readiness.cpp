@@ -186,7 +186,7 @@ std::optional<i64> evolution_rule_progress(const career::ConditionRule& r,
 
 bool evolution_condition_ready(const GmWorldModel& world, const SkillBook& book,
                                const SimState& state, i64 condition_id) {
-  const career::EvolutionRules& rules = evolution_catalogue().rules();
+  const career::EvolutionRules& rules = evolution_catalogue();
   const auto found = rules.conditions.find(condition_id);
   if (found == rules.conditions.end()) return false;
   const career::EvolutionCondition& condition = found->second;

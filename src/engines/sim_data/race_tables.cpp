@@ -363,14 +363,23 @@ Outcome<RaceTables> race_tables_parse(const RaceDocuments& documents) {
   return t;
 }
 
+namespace {
+
+// The tables of the documents built into the program; one that does not read is a fault of the
+// program itself.
+RaceTables race_tables_init() {
+  auto parsed =
+      race_tables_parse({embedded_table("races_programme.json"),
+                         embedded_table("races_rewards.json"), embedded_table("races_fans.json")});
+  if (!parsed.ok()) throw runtime_error("embedded race tables: \"" + parsed.error() + "\"");
+  return std::move(parsed).value();
+}
+
+}  // namespace
+
 const RaceTables& race_tables() {
-  static const RaceTables tables = [] {
-    auto parsed = race_tables_parse({embedded_table("races_programme.json"),
-                                     embedded_table("races_rewards.json"),
-                                     embedded_table("races_fans.json")});
-    if (!parsed.ok()) throw runtime_error("embedded race tables: \"" + parsed.error() + "\"");
-    return std::move(parsed).value();
-  }();
+  // A build that throws leaves them unbuilt, and the next call tries again.
+  static const RaceTables tables = race_tables_init();
   return tables;
 }
 

@@ -230,7 +230,7 @@ void land_pal_event(Phase& phase, std::size_t slot, const PalEvent& event, u32 s
   const GmWorldModel* gm = phase.step.world.model.get();
   if (gm == nullptr || !gm->skill_book) return;
   for (const Hint& hint : event.hints) {
-    skill_hint_add(state.skill_state, *gm->skill_book, hint.group, hint.rarity, hint.levels);
+    hint_add(state.skill_state, *gm->skill_book, hint.group, hint.rarity, hint.levels);
   }
 }
 

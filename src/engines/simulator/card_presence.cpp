@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "career/state/career_calendar.h"
+#include "core/ranges.h"
 #include "engines/simulator/step_phases.h"
 
 namespace velmor::engines {
@@ -40,17 +41,13 @@ i64 card_level(const SimCardTable& cards, i64 row, i64 exp) {
   return std::max<i64>(level, 1);
 }
 
-bool holds(const std::vector<i64>& list, i64 value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 bool linked(const SimCardTable& cards, const SimSnapshot& s, i64 row, i64 card_id) {
   if (at_row(cards.card_types, row, i64{-1}) != kLinkedCardType) return false;
   const i64 link = at_row(cards.link_ids, row, i64{0});
   if (link <= 0) return false;
   const bool own =
       link == 102 || (card_id == 30067 && link == 101) || (card_id == 30081 && link == 100);
-  return own && holds(s.chara_effect_ids, link);
+  return own && contains(s.chara_effect_ids, link);
 }
 
 }  // namespace
@@ -62,7 +59,7 @@ std::optional<std::array<double, 6>> card_placement_weights(const SimState& stat
   const SimSnapshot& s = state.snapshot;
   const i64 card = s.support_card_ids[position];
   const i64 row = card_row(cards, card);
-  if (row <= 0 || holds(state.no_placement_turns, s.turn)) return std::nullopt;
+  if (row <= 0 || contains(state.no_placement_turns, s.turn)) return std::nullopt;
 
   const i64 type = at_row(cards.card_types, row, i64{-1});
   double unique = 0;
@@ -96,7 +93,7 @@ bool card_gives_friendship(const SimState& state, const SimCardTable& cards, std
   const i64 type = at_row(cards.card_types, row, i64{-1});
   if (type == static_cast<i64>(training) && close) return true;
   const i64 link = at_row(cards.link_ids, row, i64{0});
-  return type == kLinkedCardType && link > 0 && holds(s.chara_effect_ids, link);
+  return type == kLinkedCardType && link > 0 && contains(s.chara_effect_ids, link);
 }
 
 bool training_has_friendship(const SimState& state, const SimCardTable& cards,

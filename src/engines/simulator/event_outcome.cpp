@@ -142,8 +142,7 @@ OutcomeDeltas apply_event_outcome(SimState& state, const SkillBook* book,
   }
   if (book == nullptr) return d;
   for (const HintGain& hint : outcome.hints)
-    d.hint_levels +=
-        skill_hint_add(state.skill_state, *book, hint.group_id, hint.rarity, hint.levels);
+    d.hint_levels += hint_add(state.skill_state, *book, hint.group_id, hint.rarity, hint.levels);
   for (const i64 id : outcome.skills) {
     const i32 at = book->index_of(id);
     if (at < 0) continue;

@@ -92,7 +92,7 @@ void describe(const career::EvolutionEntry& e, const career::EvolutionRules& rul
 
 std::array<EvolutionProgress, 2> skill_evolution_progress(const GmWorldModel& world,
                                                           const SimState& state, bool live) {
-  return skill_evolution_progress(world, evolution_catalogue().rules(), state, live);
+  return skill_evolution_progress(world, evolution_catalogue(), state, live);
 }
 
 std::array<EvolutionProgress, 2> skill_evolution_progress(const GmWorldModel& world,

@@ -120,7 +120,7 @@ void finale_rewards(StepContext& step, bool won) {
   const auto& levels = state.snapshot.venus_levels;
   if (world.gm().skill_book &&
       std::all_of(levels.begin(), levels.end(), [](i64 v) { return v >= 3; })) {
-    skill_hint_add(state.skill_state, *world.gm().skill_book, kFinaleHintGroup, 2, 1);
+    hint_add(state.skill_state, *world.gm().skill_book, kFinaleHintGroup, 2, 1);
   }
   if (world.plays(rule_bit::finale_extra)) add_all(state, 5, 20);
 }
@@ -172,8 +172,8 @@ void step_goddess_choice(StepContext& step) {
   if (!gm.skill_book) return;
   const i64 group = kGoddessHintGroups[goddess];
   const i64 x = levels[0] + levels[1] + levels[2] >= 12 ? 3 : 1;
-  if (v != 4) skill_hint_add(state.skill_state, *gm.skill_book, group, 1, 1);
-  if (v >= 4) skill_hint_add(state.skill_state, *gm.skill_book, group, 2, x);
+  if (v != 4) hint_add(state.skill_state, *gm.skill_book, group, 1, 1);
+  if (v >= 4) hint_add(state.skill_state, *gm.skill_book, group, 2, x);
 }
 
 }  // namespace velmor::engines

@@ -241,13 +241,13 @@ void goddess_hints(StepContext& step, std::size_t year) {
       SimRng rng = step_rng(state, site::goddess_hints);
       for (std::size_t n = 0; n <= year && !candidates.empty(); ++n) {
         const std::size_t j = sim_rng_below(rng, static_cast<u32>(candidates.size()));
-        skill_hint_add(state.skill_state, book, candidates[j], 1, 1);
+        hint_add(state.skill_state, book, candidates[j], 1, 1);
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
       }
     }
   }
   if (year == 2 && (state.goddess_race_wins & kAllWins) == kAllWins) {
-    skill_hint_add(state.skill_state, book, kAllWinsGroup, 2, 1);
+    hint_add(state.skill_state, book, kAllWinsGroup, 2, 1);
   }
 }
 

@@ -188,8 +188,8 @@ void skill_factors(const SimWorld& world, SimState& state, std::span<const Succe
     const auto at = static_cast<std::size_t>(index);
     if (at < state.skill_state.learned.size() && state.skill_state.learned[at] != 0) continue;
     const SkillBookSkill& skill = book.skills[at];
-    skill_hint_add(state.skill_state, book, skill.group_id, skill.rarity,
-                   std::min<i64>(level, kTopHintLevel));
+    hint_add(state.skill_state, book, skill.group_id, skill.rarity,
+             std::min<i64>(level, kTopHintLevel));
   }
 }
 

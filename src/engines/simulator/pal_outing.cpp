@@ -59,7 +59,7 @@ std::optional<i64> outing_story(i64 card, i64 index) {
 void add_hints(SimState& state, const SkillBook* book, const PalOutingRow& row) {
   if (book == nullptr) return;
   for (const auto& [group, rarity] : row.hints)
-    skill_hint_add(state.skill_state, *book, group, rarity, 1);
+    hint_add(state.skill_state, *book, group, rarity, 1);
 }
 
 void apply_row(StepContext& step, std::size_t slot, const PalOutingRow& row) {

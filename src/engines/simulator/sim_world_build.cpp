@@ -4,8 +4,10 @@
 #include "engines/gm_race/field_model.h"
 #include "engines/gm_race/race_model_file.h"
 #include "engines/gm_world/gm_world_model.h"
+#include "engines/sim_data/document_read.h"
 #include "engines/sim_data/embedded_tables.h"
 #include "engines/sim_data/race_tables.h"
+#include "engines/sim_data/risk_model.h"
 #include "engines/simulator/support_tables.h"
 
 namespace velmor::engines {
@@ -44,6 +46,12 @@ SimWorld sim_world_build(std::shared_ptr<const GmWorldModel> model,
                                      embedded_table("races_fans.json")});
     if (!tables) throw runtime_error(tables.error());
     world.races = std::make_shared<const RaceTables>(std::move(*tables));
+  }
+  world.condition_rules = world.gm().race_model.cond;
+  if (!documents.condition_odds.empty()) {
+    auto odds = document_parse(documents.condition_odds, "risk cond: ");
+    if (!odds) throw runtime_error(odds.error());
+    world.condition_rules = condition_odds_parse(*odds);
   }
   world.race_model = read_document(documents.race_model, &gm_race_model_parse);
   world.field_model = read_document(documents.field_model, &gm_field_model_parse);

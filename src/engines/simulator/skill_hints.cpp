@@ -15,7 +15,7 @@ constexpr i64 kOwnSkillTop = 199999;
 
 }  // namespace
 
-i64 skill_hint_add(SimSkills& skills, const SkillBook& book, i64 group_id, i64 rarity, i64 amount) {
+i64 hint_add(SimSkills& skills, const SkillBook& book, i64 group_id, i64 rarity, i64 amount) {
   const auto [found, at] = group_rarity_find(book.group_rarities, group_id, rarity);
   if (!found) return 0;
   if (at >= skills.hint_levels.size()) return 0;

@@ -11,7 +11,7 @@ struct SkillBook;
 
 // The levels the group actually rose (or fell, for a negative amount); 0 when the book does not
 // number the pair or its group was bought.
-i64 skill_hint_add(SimSkills& skills, const SkillBook& book, i64 group_id, i64 rarity, i64 amount);
+i64 hint_add(SimSkills& skills, const SkillBook& book, i64 group_id, i64 rarity, i64 amount);
 
 // One level more for the first learned skill of the trainee's own (ids up to 199999); false when
 // she has none learned. 255 stays 255.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ranges.h"
+
 namespace velmor::engines {
 namespace {
 
@@ -45,8 +47,7 @@ SkillTrainee skill_trainee(const SimSnapshot& s) {
 }
 
 bool skill_discount_held(const SimSnapshot& snapshot) {
-  const auto& c = snapshot.chara_effect_ids;
-  return std::find(c.begin(), c.end(), kDiscountCondition) != c.end();
+  return contains(snapshot.chara_effect_ids, kDiscountCondition);
 }
 
 i64 hinted_price(i64 need_skill_point, i64 hint_level, bool discount) {

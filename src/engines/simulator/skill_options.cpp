@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ranges.h"
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/sim_data/evolution_readiness.h"
 #include "engines/simulator/legal_actions.h"
@@ -198,9 +199,7 @@ bool skill_purchase_due(const SimWorld& world, const SimState& state, const Skil
   if (learned_signature(state.skill_state) != memo.learned_signature) return true;
   const i64 turn = state.snapshot.turn;
   const bool race_turn =
-      std::find(state.no_placement_turns.begin(), state.no_placement_turns.end(), turn) !=
-          state.no_placement_turns.end() ||
-      turn == 24 || turn == 48 || turn == 72 ||
+      contains(state.no_placement_turns, turn) || turn == 24 || turn == 48 || turn == 72 ||
       ((legal_action_mask(world.modelled, world.rule_switch, state) >> (8 * kRaceFlag)) & 0xff) !=
           0;
   if (race_turn || state.snapshot.skill_point >= memo.skill_points_then + kMemoPointStep) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ranges.h"
+
 namespace velmor::engines {
 namespace {
 
@@ -10,10 +12,6 @@ SkillSetCheck refuse(SkillSetCode code, i64 a = 0, i64 b = 0) { return {code, {a
 
 const SkillBookSkill& at(const SkillBook& book, i32 index) {
   return book.skills[static_cast<std::size_t>(index)];
-}
-
-bool contains(const std::vector<i32>& set, i32 index) {
-  return std::find(set.begin(), set.end(), index) != set.end();
 }
 
 // True when `index` lies anywhere down the chain of some skill of the set.

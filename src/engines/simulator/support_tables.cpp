@@ -101,10 +101,10 @@ SimCardTable sim_card_table_base(const GmWorldModel& world) {
   return tables;
 }
 
-std::shared_ptr<const SimCardTable> sim_card_table_build(SupportTableSource& source,
-                                                         std::span<const i64> card_ids,
-                                                         std::span<const i64> card_exp,
-                                                         std::span<const u8> active) {
+std::shared_ptr<const SimCardTable> support_tables_for_deck(SupportTableSource& source,
+                                                            std::span<const i64> card_ids,
+                                                            std::span<const i64> card_exp,
+                                                            std::span<const u8> active) {
   return source.tables_for(card_ids, card_exp, active);
 }
 
@@ -158,7 +158,7 @@ void deck_support_tables(const SimWorld& world, SimState& state) {
                                           s.support_card_exp, s.eval_target_ids, s.evaluations);
   if (state.support_tables && key == state.derived_key) return;
   state.support_tables =
-      sim_card_table_build(*world.support_source, s.support_card_ids, s.support_card_exp, key);
+      support_tables_for_deck(*world.support_source, s.support_card_ids, s.support_card_exp, key);
   state.derived_key = std::move(key);
 }
 

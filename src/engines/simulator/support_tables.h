@@ -40,10 +40,10 @@ class SupportTableSource {
 SimCardTable sim_card_table_base(const GmWorldModel& world);
 
 // The deck's tables from the world's source: the cached copy for that key, or a new one.
-std::shared_ptr<const SimCardTable> sim_card_table_build(SupportTableSource& source,
-                                                         std::span<const i64> card_ids,
-                                                         std::span<const i64> card_exp,
-                                                         std::span<const u8> active);
+std::shared_ptr<const SimCardTable> support_tables_for_deck(SupportTableSource& source,
+                                                            std::span<const i64> card_ids,
+                                                            std::span<const i64> card_exp,
+                                                            std::span<const u8> active);
 
 // One flag a deck slot: 1 when the card's bond-conditioned unique effect is active, its level
 // reached and the trainee's bond with it at least what the effect asks for.

@@ -29,7 +29,7 @@ bool learned_at_rarity(const SkillBook& book, const SimSkills& skills, i64 group
 
 i64 add_group(SimSkills& skills, const SkillBook& book, const HintGroup& group, i64 amount) {
   i64 raised = 0;
-  for (const auto& [id, rarity] : group) raised += skill_hint_add(skills, book, id, rarity, amount);
+  for (const auto& [id, rarity] : group) raised += hint_add(skills, book, id, rarity, amount);
   return raised;
 }
 

@@ -53,6 +53,32 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
+// One numeric field of a line: blanks around it, an optional sign, then decimal digits that fit
+// a signed 64-bit number.
+Outcome<i64> book_field_i64(std::string_view field, std::size_t line) {
+  std::string_view t = trimmed(field);
+  bool negative = false;
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+    negative = t.front() == '-';
+    t.remove_prefix(1);
+  }
+  u64 magnitude = 0;
+  bool ok = !t.empty();
+  for (const char c : t) {
+    if (c < '0' || c > '9' || magnitude > (~u64{0} - 9) / 10) {
+      ok = false;
+      break;
+    }
+    magnitude = magnitude * 10 + static_cast<u64>(c - '0');
+  }
+  const u64 limit = negative ? u64{1} << 63 : (u64{1} << 63) - 1;
+  if (!ok || magnitude > limit) {
+    return Failure{"skill book line " + std::to_string(line) + ": bad number " +
+                   std::string(field)};
+  }
+  return negative ? static_cast<i64>(0 - magnitude) : static_cast<i64>(magnitude);
+}
+
 struct StagedSkill {
   SkillBookSkill skill;
   i64 lower_id = 0;
@@ -103,30 +129,7 @@ class Parser {
     return Failure{"skill book line " + std::to_string(line_) + ": " + std::string(text)};
   }
 
-  Outcome<i64> number(std::size_t column) const {
-    const std::string_view field = fields_[column];
-    std::string_view t = trimmed(field);
-    bool negative = false;
-    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-      negative = t.front() == '-';
-      t.remove_prefix(1);
-    }
-    u64 magnitude = 0;
-    bool ok = !t.empty();
-    for (const char c : t) {
-      if (c < '0' || c > '9' || magnitude > (~u64{0} - 9) / 10) {
-        ok = false;
-        break;
-      }
-      magnitude = magnitude * 10 + static_cast<u64>(c - '0');
-    }
-    const u64 limit = negative ? u64{1} << 63 : (u64{1} << 63) - 1;
-    if (!ok || magnitude > limit) {
-      return Failure{"skill book line " + std::to_string(line_) + ": bad number " +
-                     std::string(field)};
-    }
-    return negative ? static_cast<i64>(0 - magnitude) : static_cast<i64>(magnitude);
-  }
+  Outcome<i64> number(std::size_t column) const { return book_field_i64(fields_[column], line_); }
 
   Outcome<Done> skill_line() {
     StagedSkill staged;
@@ -154,9 +157,7 @@ class Parser {
     if (fields_[7] == "-") return Done{};
     const auto items = split(fields_[7], ';');
     for (std::size_t i = 0; i < items.size() && i < kMaxAbilityTypes; ++i) {
-      fields_.push_back(items[i]);
-      auto value = number(fields_.size() - 1);
-      fields_.pop_back();
+      auto value = book_field_i64(items[i], line_);
       if (!value.ok()) return value.failure();
       s.ability_types[i] = static_cast<std::int16_t>(*value);
       if (s.ability_types[i] == 22 || s.ability_types[i] == 27) s.raises_velocity = true;
@@ -177,11 +178,8 @@ class Parser {
         return Failure{"skill book line " + std::to_string(line_) + ": props " +
                        std::string(items[i])};
       }
-      fields_.push_back(items[i].substr(0, colon));
-      fields_.push_back(items[i].substr(colon + 1));
-      auto style = number(fields_.size() - 2);
-      auto distance = number(fields_.size() - 1);
-      fields_.resize(fields_.size() - 2);
+      auto style = book_field_i64(items[i].substr(0, colon), line_);
+      auto distance = book_field_i64(items[i].substr(colon + 1), line_);
       if (!style.ok()) return style.failure();
       if (!distance.ok()) return distance.failure();
       s.props[i] = {static_cast<u8>(*style), static_cast<u8>(*distance)};

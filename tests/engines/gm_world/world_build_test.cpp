@@ -143,16 +143,18 @@ TEST(WorldBuild, ReadsTheResidualsAFileNames) {
 TEST(ShippedTables, AreTheOnesThePracticeWorldGivesAndSaySo) {
   const PracticeMaster master;
   const MasterDb db = master.open();
-  auto rebuilt = skill_book_build(db, {});
+  // Master data holds no race values; the book's own, fitted to practice races, stay.
+  auto rebuilt = skill_book_build(db, builtin_skill_book()->skills);
   ASSERT_TRUE(rebuilt.ok()) << rebuilt.error();
   const std::string_view shipped = builtin_skill_book_text();
   const std::string header = "# gm_skill_book key " + gm_master_key(master.mdb()) +
                              " file sha256 " + gm_file_sha256(master.mdb()) +
-                             " (the practice game, world 1, fit_sim_world)\n";
+                             " (the practice game, world 1)\n";
   EXPECT_EQ(std::string(shipped.substr(0, shipped.find('\n') + 1)), header)
       << "the practice world changed: run scripts/fit";
-  EXPECT_EQ(shipped.substr(shipped.find('\n') + 1),
-            rebuilt->text.substr(rebuilt->text.find('\n') + 1))
+  const std::size_t rows = shipped.find("\nS\t") + 1;
+  EXPECT_NE(shipped.substr(0, rows).find("fitted to the practice game"), std::string_view::npos);
+  EXPECT_EQ(shipped.substr(rows), rebuilt->text.substr(rebuilt->text.find('\n') + 1))
       << "the practice world changed: run scripts/fit";
   const RaceTables& races = race_tables();
   EXPECT_FALSE(races.programs.empty());

@@ -1,5 +1,9 @@
 #include "engines/sim_data/evolution_readiness.h"
 
+#include <algorithm>
+
+#include "engines/sim_data/race_track_index.h"
+
 #include "support/support.h"
 
 namespace velmor::engines {
@@ -81,6 +85,24 @@ TEST(EvolutionReadiness, JudgesCatalogueConditionsAndFallsBackOnTheGamesCounts) 
   EXPECT_TRUE(race_filter_match(filter, 10, RaceFacts{}, 1));
   filter.grades = {100};
   EXPECT_FALSE(race_filter_match(filter, 10, RaceFacts{0, 100, 1600, 1, 0, 0}, 1));
+}
+
+TEST(EvolutionReadiness, TheShippedCatalogueReadsIntoItsTypedRulesAndIndexes) {
+  const auto parsed = evolution_catalogue_parse();
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  EXPECT_FALSE(parsed->evolutions.empty());
+  for (std::size_t i = 0; i < parsed->evolutions.size(); ++i) {
+    const career::EvolutionEntry& e = parsed->evolutions[i];
+    EXPECT_EQ(parsed->evolution_by_skill.at(e.evolved_skill_id), i);
+    const std::vector<std::size_t>& of_card = parsed->evolutions_by_card.at(e.card_id);
+    EXPECT_TRUE(std::ranges::is_sorted(of_card, {}, [&](std::size_t k) {
+      return std::pair(parsed->evolutions[k].rank, parsed->evolutions[k].evolved_skill_id);
+    }));
+    for (const auto& group : e.condition_groups) {
+      for (const i64 id : group) EXPECT_TRUE(parsed->conditions.contains(id)) << id;
+    }
+  }
+  EXPECT_EQ(&evolution_catalogue(), &evolution_catalogue());  // read once
 }
 
 }  // namespace

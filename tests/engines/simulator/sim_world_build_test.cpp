@@ -26,5 +26,27 @@ TEST(SimWorldBuild, TakesTheShippedRaceDocumentsOrTheCallers) {
   EXPECT_THROW(sim_world_build(model, {.race_model = "{}"}), Error);
 }
 
+TEST(SimWorldBuild, TakesTheWorldModelsConditionOddsOrThoseOfTheCallersDocument) {
+  auto model = std::make_shared<GmWorldModel>();
+  model->race_model.cond = {{'T', {{2, 0.01, 0.5}}}};
+  const SimWorld own = sim_world_build(model);
+  ASSERT_EQ(own.condition_rules.size(), 1U);
+  EXPECT_EQ(own.condition_rules[0].letter, 'T');
+  EXPECT_EQ(own.condition_rules[0].entries[0].condition_id, 2);
+
+  const SimWorld fitted =
+      sim_world_build(model, {.condition_odds = R"({"cond": {"R": {"6": [0, 0.25]}, "F": {}}})"});
+  ASSERT_EQ(fitted.condition_rules.size(), 2U);
+  EXPECT_EQ(fitted.condition_rules[0].letter, 'F');
+  EXPECT_EQ(fitted.condition_rules[1].letter, 'R');
+  EXPECT_EQ(fitted.condition_rules[1].entries[0].cure, 0.25);
+  try {
+    sim_world_build(model, {.condition_odds = "{"});
+    ADD_FAILURE() << "a document that does not read";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string_view(e.what()).substr(0, 11), "risk cond: ");
+  }
+}
+
 }  // namespace
 }  // namespace velmor::engines

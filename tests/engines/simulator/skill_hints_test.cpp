@@ -23,11 +23,11 @@ TEST(SkillHints, AHintRisesToFiveUnlessItsGroupWasBought) {
   SimSkills skills;
   skills.hint_levels = {4, 0};
   skills.slot_bought = {0, 1};
-  EXPECT_EQ(skill_hint_add(skills, b, 10, 1, 3), 1);
+  EXPECT_EQ(hint_add(skills, b, 10, 1, 3), 1);
   EXPECT_EQ(skills.hint_levels[0], 5);
-  EXPECT_EQ(skill_hint_add(skills, b, 10, 2, 1), 0);  // bought
-  EXPECT_EQ(skill_hint_add(skills, b, 11, 1, 1), 0);  // not in the book
-  EXPECT_EQ(skill_hint_add(skills, b, 10, 1, -9), -5);
+  EXPECT_EQ(hint_add(skills, b, 10, 2, 1), 0);  // bought
+  EXPECT_EQ(hint_add(skills, b, 11, 1, 1), 0);  // not in the book
+  EXPECT_EQ(hint_add(skills, b, 10, 1, -9), -5);
 }
 
 TEST(SkillHints, TheOwnSkillLevelsUpAndVelocitySkillsAreCounted) {

@@ -164,7 +164,7 @@ TEST(SkillSetPurchase, AnAcceptedSetIsPaidAndOnlyTheTopOfEachChainStaysLearned) 
     EXPECT_EQ(points, 0);
     EXPECT_EQ(s.learned, (std::vector<u8>{0, 0, 1, 0, 0}));
     EXPECT_EQ(s.slot_bought, (std::vector<u8>{1, 0, 0, 0}));
-    EXPECT_EQ(skill_hint_add(s, b, 10, 1, 1), 0);  // a bought pair takes no more hints
+    EXPECT_EQ(hint_add(s, b, 10, 1, 1), 0);  // a bought pair takes no more hints
   }
   SimSkills s = fresh();
   s.hint_levels[0] = 1;

@@ -41,9 +41,11 @@ SimCardTable tables(std::array<std::pair<i64, i64>, kRows> effects) {
 TEST(SupportTables, ADeckKeyAskedForAgainSharesOneCopyAndAnotherKeyBuildsItsOwn) {
   SupportTableSource source(tables({}));
   const std::vector<i64> ids{1, 2};
-  const auto first = sim_card_table_build(source, ids, std::vector<i64>{0, 0}, std::vector<u8>{});
-  EXPECT_EQ(first, sim_card_table_build(source, ids, std::vector<i64>{0, 0}, std::vector<u8>{}));
-  const auto other = sim_card_table_build(source, ids, std::vector<i64>{0, 5}, std::vector<u8>{});
+  const auto first =
+      support_tables_for_deck(source, ids, std::vector<i64>{0, 0}, std::vector<u8>{});
+  EXPECT_EQ(first, support_tables_for_deck(source, ids, std::vector<i64>{0, 0}, std::vector<u8>{}));
+  const auto other =
+      support_tables_for_deck(source, ids, std::vector<i64>{0, 5}, std::vector<u8>{});
   EXPECT_NE(first, other);
   EXPECT_EQ(first->training.statb, other->training.statb);
   EXPECT_EQ(first->training.u, source.base().training.u);
@@ -53,7 +55,7 @@ TEST(SupportTables, AnActiveUniqueEffectIsAddedWhereItsTypeSays) {
   SupportTableSource source(tables({{{0, 0}, {41, 10}, {5, 7}, {27, 3}}}));
   const std::vector<i64> ids{1, 2, 3};
   const auto added =
-      sim_card_table_build(source, ids, std::vector<i64>{0, 0, 0}, std::vector<u8>{1, 1, 1});
+      support_tables_for_deck(source, ids, std::vector<i64>{0, 0, 0}, std::vector<u8>{1, 1, 1});
   const Reals& statb = added->training.statb;
   for (std::size_t stat = 0; stat < kStatCount; ++stat) {
     EXPECT_EQ(statb[1 * kStatCount + stat], 10.0) << stat;
@@ -62,7 +64,7 @@ TEST(SupportTables, AnActiveUniqueEffectIsAddedWhereItsTypeSays) {
   EXPECT_EQ(added->training.u[float_list(27)][3], 3.0);
   // A flag list shorter than the deck leaves the slots past it alone.
   const auto partly =
-      sim_card_table_build(source, ids, std::vector<i64>{0, 0, 0}, std::vector<u8>{1});
+      support_tables_for_deck(source, ids, std::vector<i64>{0, 0, 0}, std::vector<u8>{1});
   EXPECT_EQ(partly->training.statb[1 * kStatCount], 10.0);
   EXPECT_EQ(partly->training.statb[2 * kStatCount + 2], 0.0);
 }
@@ -71,7 +73,7 @@ TEST(SupportTables, PastSevenCopiesThoseNoStateHoldsAreLetGo) {
   SupportTableSource source(tables({}));
   const std::vector<i64> ids{1};
   const auto build = [&](i64 exp) {
-    return sim_card_table_build(source, ids, std::vector<i64>{exp}, std::vector<u8>{});
+    return support_tables_for_deck(source, ids, std::vector<i64>{exp}, std::vector<u8>{});
   };
   const auto held = build(0);
   const SimCardTable* let_go = build(1).get();

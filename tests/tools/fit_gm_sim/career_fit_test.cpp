@@ -9,7 +9,9 @@
 #include "engines/gm_race/field_model.h"
 #include "engines/gm_race/race_model_file.h"
 #include "engines/gm_world/residuals_parse.h"
+#include "engines/sim_data/risk_model.h"
 #include "engines/simulator/sim_tables.h"
+#include "engines/skill_book/skill_book.h"
 #include "fit_gm_sim/career_watch.h"
 #include "fit_gm_sim/gm_sim_fit.h"
 #include "fit_gm_sim/practice_sim_world.h"
@@ -36,7 +38,7 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   const GmSimFit one = short_fit(1);
   const GmSimFit three = short_fit(3);
   EXPECT_EQ(one.documents, three.documents);
-  ASSERT_EQ(one.documents.size(), kDocuments.size());
+  ASSERT_EQ(one.documents.size(), kDocuments.size() + 1);  // and the skill book
 
   const auto& d = one.documents;
   EXPECT_TRUE(engines::gm_race_model_parse(d.at("gm_race_model.json")));
@@ -60,7 +62,19 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   EXPECT_GE(lineages["lineages"][0].size(), 2U) << "the two parents at least";
   const DynValue risk = json_loads_value(d.at("gm_race_risk.json"));
   EXPECT_GT(risk["mean_stat_sum"][1].as_number().value_or(0), 0) << "stats grow with the turns";
+  // The skill book reads, and what its race values were fitted to is said under its first line.
+  const std::string& book_text = d.at("gm_skill_book.tsv");
+  const auto book = engines::skill_book_parse(book_text);
+  ASSERT_TRUE(book) << book.error();
+  EXPECT_TRUE(book->header.starts_with("gm_skill_book key ")) << book->header;
+  const std::string_view provenance =
+      std::string_view(book_text).substr(0, book_text.find("\nS\t"));
+  EXPECT_NE(provenance.find("fitted to the practice game"), std::string_view::npos);
+  EXPECT_NE(provenance.find("by fit_gm_sim"), std::string_view::npos);
+  EXPECT_NE(provenance.find(", 16 careers"), std::string_view::npos);
+  EXPECT_TRUE(std::ranges::all_of(book->skills, [](const auto& k) { return k.race_value >= 0; }));
   for (const auto& [name, bytes] : d) {
+    if (name == "gm_skill_book.tsv") continue;
     const DynValue document = json_loads_value(bytes);
     EXPECT_EQ(document["fitted_to"], "the practice game") << name;
     EXPECT_EQ(document["tool"], "fit_gm_sim") << name;
@@ -78,6 +92,16 @@ TEST(GmSimFit, TheShippedDocumentsBelongToTodaysPracticeWorld) {
     EXPECT_EQ(document["practice_world_digest"].text(), practice_world_digest(committed.world_seed))
         << name << ": the practice world changed: run scripts/fit";
   }
+  // The skill book the simulator reads is the one fitted here, race values and all.
+  const std::string book = read_file_bytes(source_folder() / "assets/sim/gm_skill_book.tsv");
+  EXPECT_NE(book.find("digest " + practice_world_digest(committed.world_seed) + ", seed " +
+                      std::to_string(committed.seed)),
+            std::string::npos)
+      << "gm_skill_book.tsv: the practice world changed: run scripts/fit";
+  EXPECT_EQ(engines::builtin_skill_book_text(), book);
+  const auto& skills = engines::builtin_skill_book()->skills;
+  EXPECT_TRUE(std::ranges::any_of(skills, [](const auto& k) { return k.race_value > 0; }))
+      << "some skill helped the practice trainees win";
 }
 
 TEST(GmSimFit, ShippedTablesForecastHeldOutCareersOneTurnAhead) {
@@ -85,6 +109,16 @@ TEST(GmSimFit, ShippedTablesForecastHeldOutCareersOneTurnAhead) {
   const GmSimFitRun committed;
   const engines::SimWorld world =
       practice_sim_world(committed.world_seed, scratch.path(), shipped_sim_documents());
+  // Conditions start and end in it by the fitted odds that ship.
+  const DynValue risk =
+      json_loads_value(read_file_bytes(source_folder() / "assets/sim/gm_race_risk.json"));
+  const std::vector<engines::ConditionOddsRow> shipped_odds = engines::condition_odds_parse(risk);
+  ASSERT_FALSE(shipped_odds.empty());
+  ASSERT_EQ(world.condition_rules.size(), shipped_odds.size());
+  for (std::size_t k = 0; k < shipped_odds.size(); ++k) {
+    EXPECT_EQ(world.condition_rules[k].letter, shipped_odds[k].letter);
+    EXPECT_EQ(world.condition_rules[k].entries.size(), shipped_odds[k].entries.size());
+  }
   const std::vector<WatchedCareer> careers =
       gm_careers_watch(committed.world_seed, held_out_seeds(committed), 3);
   const ForecastMeasures m = forecast_measures(world, careers, committed.streams, 3);
