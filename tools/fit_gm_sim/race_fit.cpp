@@ -265,6 +265,10 @@ bool met(const RaceObservation& race) {
 // Each family's offset is moved until the model wins as many of its races as she did, or, for a
 // goal that asks for a placing, meets it as often: the rows of a band stand for one turn of it,
 // and the look-ahead cares most about the wins and the goals met.
+// A family of fewer races keeps the offset of the fit: a handful of careers that reached the later
+// goals would set it by chance.
+constexpr std::size_t kLeastRacesToCalibrate = 30;
+
 void calibrate_family_offsets(GmRaceModel& model, const std::vector<RaceObservation>& races) {
   constexpr double kWidest = 6;
   constexpr int kHalvings = 50;
@@ -276,7 +280,10 @@ void calibrate_family_offsets(GmRaceModel& model, const std::vector<RaceObservat
       own.push_back(&race);
       wins += met(race) ? 1 : 0;
     }
-    if (own.empty() || wins == 0 || wins == static_cast<double>(own.size())) continue;
+    if (own.size() < kLeastRacesToCalibrate || wins == 0 ||
+        wins == static_cast<double>(own.size())) {
+      continue;
+    }
     const auto forecast = [&](double offset) {
       GmRaceModel probe = model;
       probe.families[family].offset = offset;
