@@ -171,6 +171,7 @@ void rank_agreement(const SimWorld& world, const Path& folder) {
   for (u64 k = 0; k < kRankCareers; ++k) seeds.push_back(kFirstRankCareer + k);
   std::vector<double> practice, simulated;
   double missed = 0;
+  double practice_missed = 0;
   std::vector<fit::TurnPolicy> policies = fit::rank_policies();
   const auto gm24 = shipped_gm24(folder);
   policies.push_back(gm24_player("gm24", gm24, 0));
@@ -180,6 +181,10 @@ void rank_agreement(const SimWorld& world, const Path& folder) {
         fit::policy_scores(world, 1, policy, seeds, kRankStreams, kThreads);
     fmt::print("sim_rank_{}_practice {:.1f}\n", scores.name, scores.practice);
     fmt::print("sim_rank_{}_simulated {:.1f}\n", scores.name, scores.simulated);
+    fmt::print("sim_rank_{}_practice_target_misses {:.3f}\n", scores.name,
+               scores.practice_missed_targets);
+    fmt::print("sim_rank_{}_simulated_target_misses {:.3f}\n", scores.name, scores.missed_targets);
+    practice_missed += scores.practice_missed_targets;
     practice.push_back(scores.practice);
     simulated.push_back(scores.simulated);
     missed += scores.missed_targets;
@@ -188,6 +193,8 @@ void rank_agreement(const SimWorld& world, const Path& folder) {
   fmt::print("sim_rank_policies {}\n", practice.size());
   // Simulated careers that end early on a target race rank the players by their early turns.
   const double misses = missed / static_cast<double>(std::max<std::size_t>(practice.size(), 1));
+  fmt::print("sim_rank_practice_target_misses {:.3f}\n",
+             practice_missed / static_cast<double>(std::max<std::size_t>(practice.size(), 1)));
   fmt::print("sim_rank_simulated_target_misses {:.3f}\n", misses);
   const char* verdict = misses > kMostTargetMisses   ? ", not measured: most simulated careers "
                                                        "end early on a target race"

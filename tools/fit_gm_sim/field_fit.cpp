@@ -49,7 +49,8 @@ DynValue field_document(const engines::RaceTables& tables,
   for (const i64 grade : missing_grades) grades.push_back(grade);
 
   DynObject document = provenance;
-  // The practice game's fields have no rival characters, runner groups or skill drops to fit.
+  // The practice game's fields have no rival characters, runner groups or skill drops to fit, and
+  // no runner of its own beside the trainee.
   document.set("lo", DynObject{});
   document.set("rivals_by_grade_rate", DynObject{});
   document.set("mob_mix", DynObject{});
@@ -60,6 +61,13 @@ DynValue field_document(const engines::RaceTables& tables,
   document.set("programs_cols", DynArray{"id", "grade_rate_id", "instance_npc_group_id", "distance",
                                          "ground", "grade", "modal_runners", "entry_num"});
   document.set("programs", std::move(programs));
+  document.set("npc_cols",
+               DynArray{"id", "npc_group_id", "chara_id", "mob_id", "stats",
+                        "aptitudes (short mile middle long turf dirt nige senko sashi "
+                        "oikomi)",
+                        "motivation_min", "motivation_max",
+                        "skill rarities in skill_set order (1 white, 2 gold, 3 unique)"});
+  document.set("npc", DynArray{});
   return document;
 }
 

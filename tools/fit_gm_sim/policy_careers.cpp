@@ -132,9 +132,12 @@ class PracticeCareer {
       if (first_turn_.is_null()) first_turn_ = data;
       home_turn(world, policy, draws, data);
     }
+    missed_goal_ = player_.career().outcome == practice::Outcome::GoalMissed;
     player_.play_out();
     return game_.account().veterans.back().rank_score;
   }
+
+  bool missed_goal() const { return missed_goal_; }
 
   const DynValue& first_turn() const { return first_turn_; }
 
@@ -201,12 +204,14 @@ class PracticeCareer {
   practice::Game game_;
   practice::Player player_;
   DynValue first_turn_;
+  bool missed_goal_ = false;
 };
 
 struct CareerScores {
   double practice = 0;
   double simulated = 0;
   double missed_targets = 0;  // the share of the simulated streams that missed a target
+  bool practice_missed = false;
 };
 
 void simulate(CareerScores& scores, const SimWorld& world, const TurnPolicy& policy,
@@ -278,6 +283,7 @@ PolicyScores policy_scores(const SimWorld& world, u64 world_seed, const TurnPoli
       PracticeCareer career(world_seed, seeds[k]);
       CounterStream draws(seeds[k], kPlayerStream);
       careers[k].practice = career.play(world, policy, draws);
+      careers[k].practice_missed = career.missed_goal();
       simulate(careers[k], world, policy, career.first_turn(), seeds[k], streams);
     } catch (const Error& error) {
       throw runtime_error(
@@ -289,6 +295,8 @@ PolicyScores policy_scores(const SimWorld& world, u64 world_seed, const TurnPoli
     scores.practice += career.practice / static_cast<double>(careers.size());
     scores.simulated += career.simulated / static_cast<double>(careers.size());
     scores.missed_targets += career.missed_targets / static_cast<double>(careers.size());
+    scores.practice_missed_targets +=
+        (career.practice_missed ? 1.0 : 0.0) / static_cast<double>(careers.size());
   }
   return scores;
 }

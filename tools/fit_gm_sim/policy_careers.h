@@ -34,6 +34,7 @@ struct PolicyScores {
   double practice = 0;        // the practice game's mean rank score of its finished trainees
   double simulated = 0;       // the simulator's mean estimate over its streams
   double missed_targets = 0;  // the share of simulated careers that ended on a missed target
+  double practice_missed_targets = 0;  // the share of practice careers that missed a goal
 };
 
 // The careers of `seeds` played by `policy`, in the practice world `world_seed` and in `world`.

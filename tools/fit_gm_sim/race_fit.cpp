@@ -19,13 +19,28 @@ using engines::RaceKind;
 
 constexpr std::size_t kOrdinaryRows = 16;
 constexpr std::size_t kGoddessRows = 3;
-// The parameters in order: the scaled weights, the energy term, the two spreads (log), the
-// strength of each field row's rivals.
+constexpr std::size_t kClasses = 4;
+constexpr std::size_t kBands = 4;
+// The parameters in order: the scaled weights (of the strength features, their logs), the energy
+// term, the two spreads (log), the step between one rival slot and the next (log), the field of
+// each class of race and of the goddesses' races, and the field's growth over the career (by the
+// turn and its log). The fields grow with the turn inside each turn band too, and trainees grow
+// with them: a field held flat over a band would credit the growth of her stats to the turn and
+// leave strength telling nothing. So the weights are fitted against fields that grow with the turn,
+// and the flat rows of each band are laid afterwards.
 constexpr std::size_t kEnergyAt = kRaceFeatures;
 constexpr std::size_t kOrdinarySpreadAt = kEnergyAt + 1;
 constexpr std::size_t kGoddessSpreadAt = kOrdinarySpreadAt + 1;
-constexpr std::size_t kRowsAt = kGoddessSpreadAt + 1;
-constexpr std::size_t kParameters = kRowsAt + kOrdinaryRows + kGoddessRows;
+constexpr std::size_t kSlotStepAt = kGoddessSpreadAt + 1;
+constexpr std::size_t kClassAt = kSlotStepAt + 1;
+constexpr std::size_t kGoddessAt = kClassAt + kClasses;
+constexpr std::size_t kGrowthAt = kGoddessAt + 1;
+constexpr std::size_t kParameters = kGrowthAt + 2;
+// The turn at which the growth is zero, and the turn of each goddess race.
+constexpr double kMiddleTurn = 36;
+constexpr std::array<i64, kGoddessRows> kGoddessTurns{24, 48, 72};
+// The turn a band's row stands for when no race of the fit read it.
+constexpr std::array<double, kBands> kBandTurns{18, 36, 60, 76};
 // A little shrinkage keeps the parameters that the races do not tell apart at zero.
 constexpr double kRidge = 1e-3;
 constexpr double kSmallest = 1e-12;
@@ -49,8 +64,8 @@ constexpr std::array<std::string_view, kRaceFeatures> kFeatureNames{
     "distance apt below A (letters)",
     "ground apt below A (letters)",
     "style apt below A (letters)"};
-constexpr std::array<std::string_view, 4> kClasses{"G1", "G2/G3", "OP-", "debut/pre-OP"};
-constexpr std::array<std::string_view, 4> kBands{"t1-24", "t25-48", "t49-72", "t73-78"};
+constexpr std::array<std::string_view, kClasses> kClassNames{"G1", "G2/G3", "OP-", "debut/pre-OP"};
+constexpr std::array<std::string_view, kBands> kBandNames{"t1-24", "t25-48", "t49-72", "t73-78"};
 constexpr std::array<std::string_view, 3> kGoddessBands{"t1-24", "t25-48", "t49-72"};
 
 std::size_t class_of(i64 grade) {
@@ -71,9 +86,14 @@ std::size_t row_of(const engines::GmRaceQuery& q) {
   return class_of(q.grade) * 4 + band_of(turn);
 }
 
-// Each feature's spread over the races, read back through the prediction's own score.
-std::array<double, kRaceFeatures> feature_spreads(const std::vector<RaceObservation>& races) {
+// Each feature's mean and spread over the races, read back through the prediction's own score.
+struct FeatureScale {
+  std::array<double, kRaceFeatures> mean{};
   std::array<double, kRaceFeatures> spread{};
+};
+
+FeatureScale feature_scale(const std::vector<RaceObservation>& races) {
+  FeatureScale scale;
   for (std::size_t i = 0; i < kRaceFeatures; ++i) {
     GmRaceModel unit;
     unit.w[i] = 1;
@@ -85,20 +105,64 @@ std::array<double, kRaceFeatures> feature_spreads(const std::vector<RaceObservat
     }
     const double n = static_cast<double>(std::max<std::size_t>(races.size(), 1));
     const double variance = squares / n - (sum / n) * (sum / n);
-    spread[i] = variance > 1e-9 ? std::sqrt(variance) : 0;
+    scale.mean[i] = sum / n;
+    scale.spread[i] = variance > 1e-9 ? std::sqrt(variance) : 0;
   }
-  return spread;
+  return scale;
 }
 
+// The features of her strength: speed, the time she loses, power, guts and wit. More of any never
+// makes a runner slower, so their weights are kept positive.
+constexpr std::size_t kStrengthFeatures = 5;
+
 struct PlaceFit {
-  std::array<double, kRaceFeatures> spread{};
+  FeatureScale scale;
   std::array<std::size_t, kOrdinaryRows + kGoddessRows> counts{};
+  // The mean turn of the races that read each ordinary row: of its goal races where it has any,
+  // since a missed goal ends the career, else of all of them.
+  std::array<double, kOrdinaryRows> row_turns{};
 };
 
-void fill_model(const std::vector<double>& x, const PlaceFit& fit, GmRaceModel& model) {
+// How much stronger the field has grown by `turn`, in the units of the score.
+double field_growth(const std::vector<double>& x, double turn) {
+  const double t = std::max(turn, 1.0);
+  return x[kGrowthAt] * (t - kMiddleTurn) / kMiddleTurn +
+         x[kGrowthAt + 1] * std::log(t / kMiddleTurn);
+}
+
+// The rival slots of a field whose strongest runner has `top`: each next slot a step weaker.
+std::array<double, kRivalSlots> field_slots(const std::vector<double>& x, double top) {
+  const double step = std::exp(x[kSlotStepAt]);
+  std::array<double, kRivalSlots> slots{};
+  for (std::size_t k = 0; k < kRivalSlots; ++k) slots[k] = top - step * static_cast<double>(k);
+  return slots;
+}
+
+double goddess_top(const std::vector<double>& x, std::size_t which) {
+  return x[kGoddessAt] + field_growth(x, static_cast<double>(kGoddessTurns[which]));
+}
+
+std::array<double, kRaceFeatures> weights_of(const std::vector<double>& x, const PlaceFit& fit) {
+  std::array<double, kRaceFeatures> w{};
   for (std::size_t i = 0; i < kRaceFeatures; ++i) {
-    model.w[i] = fit.spread[i] > 0 ? x[i] / fit.spread[i] : 0;
+    const double scaled = i < kStrengthFeatures ? std::exp(x[i]) : x[i];
+    w[i] = fit.scale.spread[i] > 0 ? scaled / fit.scale.spread[i] : 0;
   }
+  return w;
+}
+
+// The score of the mean runner of the races: the fields' levels are fitted beside it, so that a
+// change of the weights does not move them.
+double mean_score(const GmRaceModel& model, const PlaceFit& fit) {
+  double score = 0;
+  for (std::size_t i = 0; i < kRaceFeatures; ++i) score += model.w[i] * fit.scale.mean[i];
+  return score;
+}
+
+// The model of the parameters with the flat rows of the bands.
+void fill_model(const std::vector<double>& x, const PlaceFit& fit, GmRaceModel& model) {
+  model.w = weights_of(x, fit);
+  const double level = mean_score(model, fit);
   const double ordinary_spread = std::exp(x[kOrdinarySpreadAt]);
   const double goddess_spread = std::exp(x[kGoddessSpreadAt]);
   for (std::size_t f = 0; f < model.families.size(); ++f) {
@@ -106,54 +170,68 @@ void fill_model(const std::vector<double>& x, const PlaceFit& fit, GmRaceModel& 
     model.families[f] = {
         .a = 1, .c = x[kEnergyAt], .s = goddess ? goddess_spread : ordinary_spread};
   }
-  for (std::size_t row = 0; row < kOrdinaryRows + kGoddessRows; ++row) {
-    auto& cells =
-        row < kOrdinaryRows ? model.ordinary_rows[row] : model.goddess_rows[row - kOrdinaryRows];
-    cells.fill(x[kRowsAt + row]);
+  for (std::size_t row = 0; row < kOrdinaryRows; ++row) {
+    const double top = level + x[kClassAt + row / kBands] + field_growth(x, fit.row_turns[row]);
+    model.ordinary_rows[row] = field_slots(x, top);
+  }
+  for (std::size_t g = 0; g < kGoddessRows; ++g) {
+    model.goddess_rows[g] = field_slots(x, level + goddess_top(x, g));
   }
 }
 
+// The likelihood of the places against fields that grow turn by turn.
 double place_loss(const std::vector<double>& x, const PlaceFit& fit,
                   const std::vector<RaceObservation>& races) {
   GmRaceModel model;
   fill_model(x, fit, model);
+  const double level = mean_score(model, fit);
   double loss = 0;
   for (const RaceObservation& race : races) {
+    const std::size_t row = row_of(race.query);
+    if (row < kOrdinaryRows) {
+      const double top = level + x[kClassAt + row / kBands] +
+                         field_growth(x, static_cast<double>(std::max<i64>(race.query.turn, 1)));
+      model.ordinary_rows[row] = field_slots(x, top);
+    }
     const auto p = engines::gm_race_model_predict(model, race.entrant, race.query);
     const auto place = static_cast<std::size_t>(std::clamp<i64>(race.place, 1, 18) - 1);
     loss -= std::log(std::max(p.place[place], kSmallest));
   }
   loss /= static_cast<double>(std::max<std::size_t>(races.size(), 1));
-  for (const double v : x) loss += kRidge * v * v;
+  // The fields' levels and the strength weights, which are kept positive, are not shrunk.
+  for (std::size_t i = kStrengthFeatures; i < kParameters; ++i) {
+    if (i < kClassAt || i >= kGrowthAt) loss += kRidge * x[i] * x[i];
+  }
   return loss;
 }
 
-// A row that no race read takes the nearest turn band of its class that some race did.
-std::vector<std::size_t> row_sources(const PlaceFit& fit) {
+PlaceFit place_fit_of(const std::vector<RaceObservation>& races) {
+  PlaceFit fit;
+  fit.scale = feature_scale(races);
+  std::array<double, kOrdinaryRows> turns{}, goal_turns{};
+  std::array<std::size_t, kOrdinaryRows> goals{};
+  for (const RaceObservation& race : races) {
+    const std::size_t row = row_of(race.query);
+    ++fit.counts[row];
+    if (row >= kOrdinaryRows) continue;
+    turns[row] += static_cast<double>(race.query.turn);
+    if (race.query.kind == RaceKind::goal) {
+      goal_turns[row] += static_cast<double>(race.query.turn);
+      ++goals[row];
+    }
+  }
+  for (std::size_t row = 0; row < kOrdinaryRows; ++row) {
+    fit.row_turns[row] = goals[row] > 0        ? goal_turns[row] / static_cast<double>(goals[row])
+                         : fit.counts[row] > 0 ? turns[row] / static_cast<double>(fit.counts[row])
+                                               : kBandTurns[row % kBands];
+  }
+  return fit;
+}
+
+// Every row is laid from the fitted field; it names the rows of the races it was fitted on.
+std::vector<std::size_t> row_sources() {
   std::vector<std::size_t> source(kOrdinaryRows + kGoddessRows);
   std::iota(source.begin(), source.end(), 0);
-  for (std::size_t row = 0; row < kOrdinaryRows; ++row) {
-    if (fit.counts[row] > 0) continue;
-    const std::size_t cls = row / 4, band = row % 4;
-    for (std::size_t distance = 1; distance < 4 && source[row] == row; ++distance) {
-      for (const std::size_t other : {band - distance, band + distance}) {
-        if (other < 4 && fit.counts[cls * 4 + other] > 0) {
-          source[row] = cls * 4 + other;
-          break;
-        }
-      }
-    }
-  }
-  for (std::size_t g = 0; g < kGoddessRows; ++g) {
-    const std::size_t row = kOrdinaryRows + g;
-    if (fit.counts[row] > 0) continue;
-    for (std::size_t other = 0; other < kGoddessRows; ++other) {
-      if (fit.counts[kOrdinaryRows + other] > 0) {
-        source[row] = kOrdinaryRows + other;
-        break;
-      }
-    }
-  }
   return source;
 }
 
@@ -175,8 +253,22 @@ std::size_t family_index(const engines::GmRaceQuery& q) {
   return 0;
 }
 
-// Each family's offset is moved until the model wins as many of its races as she did: the
-// likelihood weighs every place alike, and the look-ahead cares most about the wins.
+bool placing_goal(const engines::GmRaceQuery& q) {
+  return q.kind == RaceKind::goal && q.kind_argument > 1;
+}
+
+bool met(const RaceObservation& race) {
+  const i64 needed = race.query.kind_argument > 3 ? 5 : race.query.kind_argument;
+  return placing_goal(race.query) ? race.place <= needed : race.place == 1;
+}
+
+// Each family's offset is moved until the model wins as many of its races as she did, or, for a
+// goal that asks for a placing, meets it as often: the rows of a band stand for one turn of it,
+// and the look-ahead cares most about the wins and the goals met.
+// A family of fewer races keeps the offset of the fit: a handful of careers that reached the later
+// goals would set it by chance.
+constexpr std::size_t kLeastRacesToCalibrate = 30;
+
 void calibrate_family_offsets(GmRaceModel& model, const std::vector<RaceObservation>& races) {
   constexpr double kWidest = 6;
   constexpr int kHalvings = 50;
@@ -186,15 +278,19 @@ void calibrate_family_offsets(GmRaceModel& model, const std::vector<RaceObservat
     for (const RaceObservation& race : races) {
       if (family_index(race.query) != family) continue;
       own.push_back(&race);
-      wins += race.place == 1 ? 1 : 0;
+      wins += met(race) ? 1 : 0;
     }
-    if (own.empty() || wins == 0 || wins == static_cast<double>(own.size())) continue;
+    if (own.size() < kLeastRacesToCalibrate || wins == 0 ||
+        wins == static_cast<double>(own.size())) {
+      continue;
+    }
     const auto forecast = [&](double offset) {
       GmRaceModel probe = model;
       probe.families[family].offset = offset;
       double sum = 0;
       for (const RaceObservation* race : own) {
-        sum += engines::gm_race_model_predict(probe, race->entrant, race->query).place[0];
+        const auto p = engines::gm_race_model_predict(probe, race->entrant, race->query);
+        sum += placing_goal(race->query) ? p.success : p.place[0];
       }
       return sum;
     };
@@ -263,7 +359,8 @@ DynValue field_value(const GmRaceModel& model, const PlaceFit& fit,
   DynArray n, names, rows;
   for (std::size_t row = 0; row < kOrdinaryRows; ++row) {
     n.push_back(static_cast<i64>(fit.counts[row]));
-    names.push_back(fmt::format("{} {}", kClasses[source[row] / 4], kBands[source[row] % 4]));
+    names.push_back(
+        fmt::format("{} {}", kClassNames[source[row] / 4], kBandNames[source[row] % 4]));
     rows.push_back(numbers(model.ordinary_rows[row]));
   }
   DynArray goddess_n, goddess_names, goddess_rows;
@@ -273,8 +370,8 @@ DynValue field_value(const GmRaceModel& model, const PlaceFit& fit,
     goddess_rows.push_back(numbers(model.goddess_rows[g]));
   }
   DynArray classes, bands, goddess_bands;
-  for (const auto c : kClasses) classes.push_back(std::string(c));
-  for (const auto b : kBands) bands.push_back(std::string(b));
+  for (const auto c : kClassNames) classes.push_back(std::string(c));
+  for (const auto b : kBandNames) bands.push_back(std::string(b));
   for (const auto b : kGoddessBands) goddess_bands.push_back(std::string(b));
   return DynObject{{"ordinary", DynObject{{"classes", std::move(classes)},
                                           {"bands", std::move(bands)},
@@ -314,34 +411,32 @@ void unread_sections(DynObject& document) {
                                         {"key", "energy,mood_up"}});
 }
 
+// Rivals a little apart, each field as strong as the trainee's score starts.
+std::vector<double> start_point() {
+  std::vector<double> x(kParameters, 0.0);
+  x[kSlotStepAt] = -1;
+  for (std::size_t i = 0; i < kStrengthFeatures; ++i) x[i] = -1;
+  return x;
+}
+
 }  // namespace
 
 RaceFit race_model_fit(const std::vector<RaceObservation>& races,
                        const engines::SkillActTable& table, const DynObject& provenance,
                        int threads) {
-  PlaceFit fit;
-  fit.spread = feature_spreads(races);
-  for (const RaceObservation& race : races) ++fit.counts[row_of(race.query)];
+  const PlaceFit fit = place_fit_of(races);
   const auto loss = [&](const std::vector<double>& x) { return place_loss(x, fit, races); };
   const auto objective = [&](const std::vector<double>& x, std::vector<double>& gradient) {
     central_gradient(loss, x, gradient, threads);
     return loss(x);
   };
-  const LbfgsResult placed = lbfgs_minimise(objective, std::vector<double>(kParameters, 0.0),
-                                            {.max_iterations = kIterations});
+  const LbfgsResult placed =
+      lbfgs_minimise(objective, start_point(), {.max_iterations = kIterations});
 
   RaceFit result;
   GmRaceModel& model = result.model;
   fill_model(placed.x, fit, model);
-  const std::vector<std::size_t> source = row_sources(fit);
-  for (std::size_t row = 0; row < source.size(); ++row) {
-    const auto& from = source[row] < kOrdinaryRows
-                           ? model.ordinary_rows[source[row]]
-                           : model.goddess_rows[source[row] - kOrdinaryRows];
-    auto& into =
-        row < kOrdinaryRows ? model.ordinary_rows[row] : model.goddess_rows[row - kOrdinaryRows];
-    into = from;
-  }
+  const std::vector<std::size_t> source = row_sources();
   calibrate_family_offsets(model, races);
   result.mean_log_likelihood = 0;
   double forecast_wins = 0, wins = 0;

@@ -32,7 +32,7 @@ struct GmFieldModel {
 };
 
 // The field model's JSON document, as the fitting program writes it.
-Outcome<GmFieldModel> gm_field_model_parse(std::string_view text);
+Outcome<GmFieldModel> gm_field_model_load(std::string_view text);
 
 const GmFieldProgram* gm_field_program(const GmFieldModel& model, i64 program_id);
 std::optional<i64> gm_field_fixed_runners(const GmFieldModel& model, i64 program_id);

@@ -88,7 +88,7 @@ GmFieldModel read(const DynValue& root) {
 
 }  // namespace
 
-Outcome<GmFieldModel> gm_field_model_parse(std::string_view text) {
+Outcome<GmFieldModel> gm_field_model_load(std::string_view text) {
   const StrictJson root = strict_json_parse(text);
   if (!root) return Failure{fmt::format("gm_field.json parses: {}", root.error())};
   try {

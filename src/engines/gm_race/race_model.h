@@ -116,7 +116,7 @@ struct SkillActEntry {
 };
 using SkillActTable = std::unordered_map<i64, SkillActEntry>;
 // The table's JSON document: rows [id, passive, distance mask, style mask, ground mask].
-Outcome<SkillActTable> skill_act_table_parse(std::string_view text);
+Outcome<SkillActTable> gm_skill_act_load(std::string_view text);
 
 std::array<double, 5> ordered_logit5(const std::array<double, 4>& theta, double z);
 // Which of the trainee's skills may fire: allowed passives, allowed actives, not allowed.

@@ -37,7 +37,8 @@ const DynValue* at_path(const DynValue& root, std::string_view path) {
   return node;
 }
 
-double required(const DynValue& root, std::string_view path) {
+// A number the document must hold at a dotted path.
+double json_path_number(const DynValue& root, std::string_view path) {
   const DynValue* v = at_path(root, path);
   if (v == nullptr || !v->is_number()) throw fault(named(fmt::format("{} is not a number", path)));
   return *v->as_number();
@@ -49,7 +50,7 @@ double optional(const DynValue& root, std::string_view path, double fallback) {
 }
 
 template <std::size_t N>
-std::array<double, N> numbers(const DynValue* list, std::string_view name) {
+std::array<double, N> json_numbers(const DynValue* list, std::string_view name) {
   if (list == nullptr || !list->is_array())
     throw fault(named(fmt::format("{} is not a list", name)));
   if (list->size() != N) {
@@ -64,6 +65,18 @@ std::array<double, N> numbers(const DynValue* list, std::string_view name) {
   return out;
 }
 
+std::array<double, 4> json_numbers_4(const DynValue* list, std::string_view name) {
+  return json_numbers<4>(list, name);
+}
+
+std::array<double, 5> json_numbers_5(const DynValue* list, std::string_view name) {
+  return json_numbers<5>(list, name);
+}
+
+std::array<double, kRaceFeatures> json_numbers_17(const DynValue* list, std::string_view name) {
+  return json_numbers<kRaceFeatures>(list, name);
+}
+
 template <std::size_t Rows, std::size_t N>
 std::array<std::array<double, N>, Rows> rows(const DynValue& root, std::string_view path) {
   const DynValue* list = at_path(root, path);
@@ -73,7 +86,7 @@ std::array<std::array<double, N>, Rows> rows(const DynValue& root, std::string_v
     throw fault(named(fmt::format("{} has {} rows, want {}", path, list->size(), Rows)));
   }
   std::array<std::array<double, N>, Rows> out{};
-  for (std::size_t r = 0; r < Rows; ++r) out[r] = numbers<N>(&(*list)[r], path);
+  for (std::size_t r = 0; r < Rows; ++r) out[r] = json_numbers<N>(&(*list)[r], path);
   return out;
 }
 
@@ -83,8 +96,8 @@ struct Hybrid {
 
 Hybrid hybrid_params(const DynValue& root, std::string_view group) {
   const std::string base = fmt::format("hybrid.{}.", group);
-  return {required(root, base + "a"), required(root, base + "c"),
-          exp_f64(required(root, base + "log_s"))};
+  return {json_path_number(root, base + "a"), json_path_number(root, base + "c"),
+          exp_f64(json_path_number(root, base + "log_s"))};
 }
 
 void check_field_counts(const DynValue& root) {
@@ -158,42 +171,48 @@ void read_class_models(const DynValue& root, GmRaceModel& model) {
   const DynValue* win = at_path(root, "margin_class.win");
   const DynValue* lose = at_path(root, "margin_class.lose");
   if (win != nullptr)
-    model.margin_win.theta = numbers<4>(at_path(*win, "theta"), "margin_class.win");
+    model.margin_win.theta = json_numbers_4(at_path(*win, "theta"), "margin_class.win");
   if (lose != nullptr) {
-    model.margin_lose.theta = numbers<4>(at_path(*lose, "theta"), "margin_class.lose");
+    model.margin_lose.theta = json_numbers_4(at_path(*lose, "theta"), "margin_class.lose");
     if (win != nullptr) {
-      model.margin_win.beta = numbers<5>(at_path(*win, "beta"), "margin_class.win.beta");
-      model.margin_lose.beta = numbers<5>(at_path(*lose, "beta"), "margin_class.lose.beta");
+      model.margin_win.beta = json_numbers_5(at_path(*win, "beta"), "margin_class.win.beta");
+      model.margin_lose.beta = json_numbers_5(at_path(*lose, "beta"), "margin_class.lose.beta");
       model.margin_present = true;
     }
   }
   if (const DynValue* band = at_path(root, "activation_band")) {
-    model.activation.theta = numbers<4>(at_path(*band, "theta"), "activation_band");
-    model.activation.beta = numbers<12>(at_path(*band, "beta"), "activation_band.beta");
+    model.activation.theta = json_numbers_4(at_path(*band, "theta"), "activation_band");
+    model.activation.beta = json_numbers<12>(at_path(*band, "beta"), "activation_band.beta");
     model.fallback_shares =
-        numbers<3>(at_path(*band, "fallback_shares"), "activation_band.fallback_shares");
+        json_numbers<3>(at_path(*band, "fallback_shares"), "activation_band.fallback_shares");
     model.activation_present = true;
   }
 }
 
-void check_hits(const DynValue& root, std::string_view path) {
+// A "[hits, n]" pair of the streak records.
+void hits_rate(const DynValue& root, std::string_view path) {
   const DynValue* v = at_path(root, path);
   if (v == nullptr || !v->is_array() || v->size() < 2) throw fault("[hits, n]");
 }
 
+// The spurt of a distance group: its a, b and the trainee's r90.
+void full_spurt_params(const DynValue& root, std::string_view name) {
+  for (const std::string_view member : {"a", "b", "r90_trainee"}) {
+    json_path_number(root, fmt::format("full_spurt.{}.{}", name, member));
+  }
+}
+
 // Sections that are fitted records only: their shape is held to, their values are not kept.
 void check_records(const DynValue& root) {
-  required(root, "full_spurt.always_full_upto_m");
-  for (const std::string_view part : {"middle", "long"}) {
-    for (const std::string_view member : {"a", "b", "r90_trainee"}) {
-      required(root, fmt::format("full_spurt.{}.{}", part, member));
-    }
-  }
-  required(root, "stamina_need.any_upto_m");
-  numbers<kStaminaDistances>(at_path(root, "stamina_need.distances"), "stamina_need.distances");
+  json_path_number(root, "full_spurt.always_full_upto_m");
+  full_spurt_params(root, "middle");
+  full_spurt_params(root, "long");
+  json_path_number(root, "stamina_need.any_upto_m");
+  json_numbers<kStaminaDistances>(at_path(root, "stamina_need.distances"),
+                                  "stamina_need.distances");
   rows<kStaminaDistances, 4>(root, "stamina_need.rows");
-  check_hits(root, "streak.third");
-  check_hits(root, "streak.fourth_plus");
+  hits_rate(root, "streak.third");
+  hits_rate(root, "streak.fourth_plus");
 }
 
 GmRaceModel read(const DynValue& root) {
@@ -202,17 +221,17 @@ GmRaceModel read(const DynValue& root) {
   read_families(root, model);
   read_apt_offsets(root, model);
   read_class_models(root, model);
-  model.w = numbers<kRaceFeatures>(at_path(root, "w"), "w");
+  model.w = json_numbers_17(at_path(root, "w"), "w");
   model.ordinary_rows = rows<kOrdinaryRows, kRivalSlots>(root, "field.ordinary.rows");
   model.goddess_rows = rows<kGoddessRows, kRivalSlots>(root, "field.goddess.rows");
-  model.clock_rerun_logit_offset = required(root, "clock_rerun_logit_offset");
+  model.clock_rerun_logit_offset = json_path_number(root, "clock_rerun_logit_offset");
   check_records(root);
   return model;
 }
 
 }  // namespace
 
-Outcome<GmRaceModel> gm_race_model_parse(std::string_view text) {
+Outcome<GmRaceModel> gm_race_model_load(std::string_view text) {
   const StrictJson root = strict_json_parse(text);
   if (!root) return Failure{fmt::format("{} parses: {}", kFile, root.error())};
   try {

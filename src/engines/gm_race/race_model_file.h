@@ -10,6 +10,6 @@
 
 namespace velmor::engines {
 
-Outcome<GmRaceModel> gm_race_model_parse(std::string_view text);
+Outcome<GmRaceModel> gm_race_model_load(std::string_view text);
 
 }  // namespace velmor::engines

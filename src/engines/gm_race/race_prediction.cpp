@@ -80,10 +80,10 @@ std::size_t rival_count(i64 runners) {
   return static_cast<std::size_t>(std::min<i64>(runners, static_cast<i64>(kMaxRunners)) - 1);
 }
 
-RacePrediction place_distribution(const GmRaceModel& model, RaceKind kind, u8 argument,
-                                  double score, bool energy, i64 weaker_grade,
-                                  const std::array<double, kRivalSlots>& row, std::size_t rivals,
-                                  double extra_offset) {
+RacePrediction race_place_distribution(const GmRaceModel& model, RaceKind kind, u8 argument,
+                                       double score, bool energy, i64 weaker_grade,
+                                       const std::array<double, kRivalSlots>& row,
+                                       std::size_t rivals, double extra_offset) {
   const RaceFamily& family = model.families[static_cast<std::size_t>(family_of(kind, argument))];
   const std::size_t b = std::min(rivals, kRivalSlots);
   std::array<double, kRivalSlots> strength{};
@@ -148,9 +148,9 @@ RacePrediction outcome(const GmRaceModel& model, const RaceEntrant& e, const GmR
   const auto features = runner_race_features(input, std::max<i64>(query.distance, 1));
   double score = 0;
   for (std::size_t i = 0; i < kRaceFeatures; ++i) score += model.w[i] * features[i];
-  return place_distribution(model, query.kind, query.kind_argument, score, e[17] > 0,
-                            std::min(ground_grade, distance_grade), field_row(model, query),
-                            rival_count(query.runners), extra_offset);
+  return race_place_distribution(model, query.kind, query.kind_argument, score, e[17] > 0,
+                                 std::min(ground_grade, distance_grade), field_row(model, query),
+                                 rival_count(query.runners), extra_offset);
 }
 
 // Goal races are sharpened: the fitted chance of meeting the goal is pushed away from one half.

@@ -14,7 +14,7 @@ u8 mask(const DynValue& row, std::size_t k) { return static_cast<u8>(entry(row, 
 
 }  // namespace
 
-Outcome<SkillActTable> skill_act_table_parse(std::string_view text) {
+Outcome<SkillActTable> gm_skill_act_load(std::string_view text) {
   const StrictJson root = strict_json_parse(text);
   if (!root) return Failure{fmt::format("gm_skill_act.json parses: {}", root.error())};
   const DynValue& skills = (*root)["skills"];

@@ -53,9 +53,9 @@ SimWorld sim_world_build(std::shared_ptr<const GmWorldModel> model,
     if (!odds) throw runtime_error(odds.error());
     world.condition_rules = condition_odds_parse(*odds);
   }
-  world.race_model = read_document(documents.race_model, &gm_race_model_parse);
-  world.field_model = read_document(documents.field_model, &gm_field_model_parse);
-  world.skill_activation = read_document(documents.skill_activation, &skill_act_table_parse);
+  world.race_model = read_document(documents.race_model, &gm_race_model_load);
+  world.field_model = read_document(documents.field_model, &gm_field_model_load);
+  world.skill_activation = read_document(documents.skill_activation, &gm_skill_act_load);
   return world;
 }
 

@@ -15,7 +15,7 @@ std::string field(const std::string& lo = R"({"100": {"lo": [1, 1, 1, 1, 1], "se
 }
 
 TEST(FieldModelFile, ReadsProgrammesWithTheirUsualField) {
-  const auto model = gm_field_model_parse(field());
+  const auto model = gm_field_model_load(field());
   ASSERT_TRUE(model) << model.error();
   EXPECT_EQ(model->programs.size(), 4u);
   EXPECT_EQ(gm_field_runner_count(*model, 7, 3), 18);  // a modal field of 0 reads as a full one
@@ -44,7 +44,7 @@ TEST(FieldModelFile, NamesTheFirstMissingSection) {
            {R"({"lo": {}, "mob_mix": {}})", "rivals"},
            {R"({"lo": {}, "rivals_by_grade_rate": {}, "mob_mix": {}})", "skill_drop"},
        }) {
-    const auto model = gm_field_model_parse(r.text);
+    const auto model = gm_field_model_load(r.text);
     ASSERT_FALSE(model) << r.text;
     EXPECT_EQ(model.error().substr(0, r.why.size()), r.why);
   }

@@ -41,7 +41,7 @@ std::string document(const std::string& families = "", const std::string& extra 
 }
 
 TEST(RaceModelFile, ReadsTheFittedModelWithItsDefaults) {
-  const auto model = gm_race_model_parse(document(
+  const auto model = gm_race_model_load(document(
       R"(, "families": {"opt": {"a": 1.9, "tail": {"pi": 0.14, "m": 2.3, "log_tau": 0.17}},
                         "goal0": {"rival": -5.8}})",
       R"(, "margin_class": {"win": {"theta": [1, 2, 3, 4], "beta": [1, 2, 3, 4, 5]},
@@ -91,14 +91,14 @@ TEST(RaceModelFile, SaysWhatIsMalformed) {
        "gm_race_model.json: hybrid.ordinary.a is not a number"},
   };
   for (const Row& r : table) {
-    const auto model = gm_race_model_parse(r.text);
+    const auto model = gm_race_model_load(r.text);
     ASSERT_FALSE(model);
     EXPECT_EQ(model.error().substr(0, r.why.size()), r.why) << model.error();
   }
   std::string streak = document();
   streak.replace(streak.find("[3, 10]"), 7, "[3]");
-  EXPECT_EQ(gm_race_model_parse(streak).error(), "[hits, n]");
-  const auto margin_only_win = gm_race_model_parse(
+  EXPECT_EQ(gm_race_model_load(streak).error(), "[hits, n]");
+  const auto margin_only_win = gm_race_model_load(
       document("", R"(, "margin_class": {"win": {"theta": [1, 2, 3, 4], "beta": [1]}})"));
   ASSERT_TRUE(margin_only_win);
   EXPECT_FALSE(margin_only_win->margin_present);

@@ -88,6 +88,33 @@ TEST(RacePrediction, PlacesFormADistributionOverTheField) {
   EXPECT_DOUBLE_EQ(plain.success, goal.raw_success);
 }
 
+// With positive strength weights, more of any stat moves every place's chance upwards: the
+// stronger trainee meets a top-five goal more often and finishes higher on average.
+TEST(RacePrediction, AStrongerTraineePlacesBetter) {
+  GmRaceModel model = small_model();
+  model.w = {0.3, 0.5, 0.2, 0.1, 0.1};
+  const GmRaceQuery goal{1, 100, 2000, 34, 12, RaceKind::goal, 5};
+  // A field about as strong as she is.
+  const double score = gm_race_outcome(model, entrant(), goal).score;
+  for (auto& row : model.ordinary_rows) {
+    for (std::size_t j = 0; j < kRivalSlots; ++j) row[j] = score + 2 - 0.4 * static_cast<double>(j);
+  }
+  const auto mean_place = [](const RacePrediction& p) {
+    double sum = 0;
+    for (std::size_t k = 0; k < kMaxRunners; ++k) sum += static_cast<double>(k + 1) * p.place[k];
+    return sum;
+  };
+  RacePrediction last = gm_race_model_predict(model, entrant(), goal);
+  for (int step = 1; step <= 4; ++step) {
+    RaceEntrant stronger = entrant();
+    for (std::size_t stat = 10; stat < 15; ++stat) stronger[stat] += 60 * step;
+    const RacePrediction p = gm_race_model_predict(model, stronger, goal);
+    EXPECT_LT(mean_place(p), mean_place(last)) << step;
+    EXPECT_GT(p.success, last.success) << step;
+    last = p;
+  }
+}
+
 TEST(RacePrediction, ReRunsAreHarderAndNeverForTheGoddesses) {
   const GmRaceModel model = small_model();
   RacePrediction p;
@@ -129,7 +156,7 @@ TEST(ResultClasses, SkillsCountWhereTheyCanFire) {
 }
 
 TEST(ResultClasses, TheSkillTableReadsEachRow) {
-  const auto table = skill_act_table_parse(
+  const auto table = gm_skill_act_load(
       R"({"cols": [], "skills": [[10071, 0, 15, 15, 3], [20, 5, 256, 4, 2], [20, 0, 1, 1, 1], 7]})");
   ASSERT_TRUE(table) << table.error();
   EXPECT_EQ(table->size(), 3u);  // a later row replaces, a row that is no list reads as id 0
@@ -137,8 +164,8 @@ TEST(ResultClasses, TheSkillTableReadsEachRow) {
   EXPECT_EQ(later.passive, 0);
   EXPECT_EQ(later.distance_mask, 1);
   EXPECT_EQ(table->at(10071).ground_mask, 3);
-  EXPECT_EQ(skill_act_table_parse(R"({"skills": {}})").error(), "skills");
-  EXPECT_EQ(skill_act_table_parse("[").error().substr(0, 24), "gm_skill_act.json parses");
+  EXPECT_EQ(gm_skill_act_load(R"({"skills": {}})").error(), "skills");
+  EXPECT_EQ(gm_skill_act_load("[").error().substr(0, 24), "gm_skill_act.json parses");
 }
 
 TEST(FieldModel, ListedProgrammesKeepTheirUsualField) {

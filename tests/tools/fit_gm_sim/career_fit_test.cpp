@@ -41,9 +41,9 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   ASSERT_EQ(one.documents.size(), kDocuments.size() + 1);  // and the skill book
 
   const auto& d = one.documents;
-  EXPECT_TRUE(engines::gm_race_model_parse(d.at("gm_race_model.json")));
-  EXPECT_TRUE(engines::gm_field_model_parse(d.at("gm_field.json")));
-  EXPECT_TRUE(engines::skill_act_table_parse(d.at("gm_skill_act.json")));
+  EXPECT_TRUE(engines::gm_race_model_load(d.at("gm_race_model.json")));
+  EXPECT_TRUE(engines::gm_field_model_load(d.at("gm_field.json")));
+  EXPECT_TRUE(engines::gm_skill_act_load(d.at("gm_skill_act.json")));
   const auto residuals = engines::gm_residuals_parse(d.at("gm_residuals_global.json"), true);
   ASSERT_TRUE(residuals) << residuals.error();
   EXPECT_EQ(residuals->fit_careers, 16);
