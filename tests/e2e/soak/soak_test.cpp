@@ -187,6 +187,14 @@ class Soak : public PracticeTest {
     game.control("account", DynObject{{"veteran_capacity", box_capacity_}});
   }
 
+  // An error, or a career that the game still holds blocked after the state check: the run stops
+  // with "blocked state N" as its last action, and the next Run settles the state again.
+  static std::string stop_reason(const DynValue& status) {
+    if (status["last_error"].truthy()) return py_str(status["last_error"]);
+    const std::string action = status["last_action"].truthy() ? py_str(status["last_action"]) : "";
+    return action.starts_with("blocked state ") ? action : std::string{};
+  }
+
   i64 finished_careers() const { return std::ssize(game.deeds("career_finished")); }
 
   // Presses Run until the game has seen one more career finished.
@@ -223,8 +231,9 @@ class Soak : public PracticeTest {
       if (finished_careers() > finished_before) return;
       const DynValue status = runner()["runner"];
       if (answer["success"].truthy() && !status["finished"].truthy()) {
-        ASSERT_TRUE(status["last_error"].truthy()) << "a stop without a reason: " << py_str(status);
-        ++tally_.stops[py_str(status["last_error"])];
+        const std::string reason = stop_reason(status);
+        ASSERT_FALSE(reason.empty()) << "a stop without a reason: " << py_str(status);
+        ++tally_.stops[reason];
       }
     }
     FAIL() << "career " << number << " never finished: " << py_str(runner());
