@@ -239,7 +239,10 @@ void step_scenario_events(StepContext& step) {
   const i64 usual_number = usual != nullptr ? usual->option : 0;
   const ChoicePoint point{story.event_id, std::clamp<i64>(story.choices, 0, 5), usual_number,
                           kEventClass[category]};
+  const u32 unusable_before = state.invalid_picks;
   const i64 chosen = record_event_choice(state, point, options_with_outcomes(story));
+  // A pick the caller forced on an option without outcomes lets the event pass.
+  if (state.invalid_picks != unusable_before) return;
   const bool forced = chosen >= 0 && chosen != usual_number - 1;
   const i64 number = forced ? chosen + 1 : row.fixed_option.value_or(usual_number);
   const EventOption* option = story.option(number);

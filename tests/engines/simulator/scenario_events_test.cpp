@@ -99,6 +99,38 @@ TEST(ScenarioEvents, EachKindComesFromItsOwnList) {
   EXPECT_EQ(state.event_stats[3][0], 1);  // her only random event has come
 }
 
+TEST(ScenarioEvents, TheCallersPickDecidesTheOptionUnlessItHasNoOutcomes) {
+  // The chain's first story offers options 1 (speed) and 2 (wit), both 20% up by the card's event
+  // bonus; a third has no outcomes.
+  const SimWorld world = world_of(kSupport, {.chain = 1.0});
+  SimState base = trainee(20);
+  auto deck = std::make_shared<SimDeckTable>(*base.scenario_tables);
+  deck->deck_events[0].chain[0].options[1].outcomes[0].stats[4] = 9;
+  deck->deck_events[0].chain[0].choices = 3;
+  base.scenario_tables = deck;
+  struct Case {
+    u16 pick;
+    i64 speed;
+    i64 wit;
+    i64 told;
+  };
+  const std::vector<Case> cases{
+      {0, 106, 100, 1},             // no pick: the usual option
+      {1 | (1 << 8), 100, 110, 1},  // option 2 picked
+      {1 | (2 << 8), 100, 100, 0},  // option 3 has no outcomes: no event
+  };
+  for (const Case& c : cases) {
+    SimState state = base;
+    SimStepInput choices;
+    choices.event_picks[0] = c.pick;
+    sim_step(world, state, {SimActionKind::rest}, choices);
+    EXPECT_EQ(state.snapshot.stats[0], c.speed) << c.pick;
+    EXPECT_EQ(state.snapshot.stats[4], c.wit) << c.pick;
+    EXPECT_EQ(state.event_stats[0][0], c.told) << c.pick;
+    EXPECT_EQ(state.scenario_counters[0], 1) << "the story was told either way";
+  }
+}
+
 TEST(ScenarioEvents, NoEventWithoutTheRuleOnAClosedTurnOrOutsideTurns2To72) {
   const std::vector<std::pair<u32, i64>> cases{
       {0, 20}, {kSupport, 40}, {kSupport, 72}, {kSupport, 0}};
