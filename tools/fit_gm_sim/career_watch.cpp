@@ -11,6 +11,7 @@
 #include "core/text/encoding.h"
 #include "engines/grand_masters/gm_turn_view.h"
 #include "engines/sim_data/race_tables.h"
+#include "engines/sim_data/snapshot_reader.h"
 #include "engines/skill_book/skill_book.h"
 #include "fit_gm_sim/parallel_for.h"
 #include "fit_gm_sim/skill_shopping.h"
@@ -26,8 +27,11 @@ namespace {
 using engines::SimAction;
 using engines::SimActionKind;
 
-// The stream of the exploring player's draws.
+// The stream of the exploring player's draws, and that of its answers to events.
 constexpr u64 kExploreStream = 91;
+constexpr u64 kEventStream = 93;
+// The last turn of a Grand Masters career: no post-race story follows its race.
+constexpr i64 kLastCareerTurn = 78;
 // How often the exploring player takes each kind of move, in per cent of the home turns that
 // offer it; a training takes what is left.
 constexpr u64 kRacePercent = 14;
@@ -141,6 +145,7 @@ class Watcher {
       : game_(world_seed, clock_),
         player_(game_),
         draws_(career_seed, kExploreStream),
+        event_draws_(career_seed, kEventStream),
         shopping_(shopping) {
     watched_.seed = career_seed;
     // A career's draws are those of its number on the account.
@@ -154,9 +159,15 @@ class Watcher {
     player_.start(practice::kGrandMasters);
     std::optional<WatchedTurn> open;
     while (true) {
-      player_.play_until(gm_at_home_or_goddess_race);
+      player_.play_until([](const practice::Career& career) {
+        return !career.events.empty() || gm_at_home_or_goddess_race(career);
+      });
       if (player_.career().outcome != practice::Outcome::Running) break;
       DynValue data = player_.send("load_career");
+      if (!data["unchecked_event_array"].items().empty()) {
+        answer_event(data);
+        continue;
+      }
       if (player_.career().screen == practice::Screen::GoddessRaceDue) {
         goddess_race(data);
         continue;
@@ -176,10 +187,37 @@ class Watcher {
  private:
   bool chance(u64 percent) { return draws_.below(100) < percent; }
 
+  // Answers the first event waiting with an option drawn evenly among those on offer.
+  void answer_event(const DynValue& data) {
+    const DynValue& event = data["unchecked_event_array"].items().front();
+    WatchedEvent seen{
+        .story_id = event["story_id"].as_int().value_or(0),
+        .turn = data["chara_info"]["turn"].as_int().value_or(0),
+        .support_card_id = event["event_contents_info"]["support_card_id"].as_int().value_or(0),
+        .card_id = data["chara_info"]["card_id"].as_int().value_or(0),
+        .after_race_place = race_place_};
+    for (const DynValue& choice : event["event_contents_info"]["choice_array"].items()) {
+      seen.options.push_back(choice["select_index"].as_int().value_or(0));
+    }
+    if (!seen.options.empty()) seen.choice = seen.options[event_draws_.below(seen.options.size())];
+    seen.before = trainee_snapshot(data);
+    const DynValue& after = player_.send(
+        "check_event", {{"event_id", event["event_id"]}, {"choice_number", seen.choice}});
+    seen.after = trainee_snapshot(after);
+    watched_.events.push_back(std::move(seen));
+  }
+
+  static engines::SimSnapshot trainee_snapshot(const DynValue& data) {
+    auto snapshot = engines::sim_snapshot_from_reply(gm_engine_reply(data));
+    if (!snapshot) throw runtime_error(snapshot.error());
+    return std::move(*snapshot);
+  }
+
   WatchedTurn home_turn(const DynValue& data) {
     const auto view = engines::gm_legal_actions(gm_engine_reply(data));
     if (!view) throw runtime_error(view.error());
     WatchedTurn turn{.before = data};
+    race_place_ = 0;
     const std::vector<i64> races = gm_open_races(data);
     const bool may_race = view->enabled[engines::kGmRaceAction] && !races.empty();
     if (may_race && (view->race_only() || chance(kRacePercent))) {
@@ -187,6 +225,9 @@ class Watcher {
       turn.program_id = races[draws_.below(races.size())];
       turn.place = run_race(data, turn.program_id);
       turn.runners = watched_.races.back().runners;
+      if (!view->race_only() && player_.career().turn < kLastCareerTurn) {
+        watched_.optional_race_places.push_back(race_place_);
+      }
       return turn;
     }
     const size_t action = pick_command(*view);
@@ -258,6 +299,7 @@ class Watcher {
     player_.send("race_entry", {{"program_id", program_id}});
     read_run(player_.send("race_start"), practice::kPracticeViewerId, race);
     const i64 first_place = race.place;
+    race_place_ = first_place;
     watched_.races.push_back(std::move(race));
     for (i64 place = first_place; place > 1 && chance(kClockPercent);) {
       const bool ran_again = attempt([&] {
@@ -269,6 +311,7 @@ class Watcher {
       WatchedRace again;
       read_run(player_.send("race_start"), practice::kPracticeViewerId, again);
       place = again.place;
+      race_place_ = place;
     }
     return first_place;
   }
@@ -281,6 +324,7 @@ class Watcher {
     race.skills = owned_skills(data);
     player_.send("venus_race_entry");
     read_run(player_.send("venus_race_start")["venus_data_set"], practice::kPracticeViewerId, race);
+    race_place_ = race.place;
     watched_.races.push_back(std::move(race));
   }
 
@@ -288,8 +332,10 @@ class Watcher {
   practice::Game game_;
   practice::Player player_;
   CounterStream draws_;
+  CounterStream event_draws_;
   SkillShopping shopping_;
   WatchedCareer watched_;
+  i64 race_place_ = 0;  // of the race just run, until the next home turn
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/value/dyn_value.h"
+#include "engines/simulator/sim_snapshot.h"
 #include "engines/simulator/sim_step.h"
 
 namespace velmor::practice {
@@ -39,6 +40,20 @@ struct WatchedRace {
   std::vector<i64> skills;  // the trainee's skills when she ran
 };
 
+// An event the career showed and how the trainee answered it: what the reply said of it, the
+// option numbers on offer and the one taken, and what the answer changed in the trainee.
+struct WatchedEvent {
+  i64 story_id = 0;
+  i64 turn = 0;
+  i64 support_card_id = 0;  // the card that tells it; 0 for the trainee's or the scenario's
+  i64 card_id = 0;          // the trainee's
+  std::vector<i64> options;
+  i64 choice = 0;            // 0 for an event without options
+  i64 after_race_place = 0;  // the place of the race just run when the event follows one
+  engines::SimSnapshot before;
+  engines::SimSnapshot after;
+};
+
 struct WatchedCareer {
   u64 seed = 0;
   // The factor ids of the succession as the home reply showed it before the start: each parent
@@ -46,6 +61,10 @@ struct WatchedCareer {
   std::vector<std::vector<i64>> lineage;
   std::vector<WatchedTurn> turns;
   std::vector<WatchedRace> races;
+  std::vector<WatchedEvent> events;
+  // The final place of each optional race, run before the last turn: those after which the
+  // career may tell a post-race story.
+  std::vector<i64> optional_race_places;
   i64 clocks_used = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "engines/policy_tables/master_db.h"
 #include "engines/sim_data/risk_model.h"
 #include "fit_gm_sim/career_watch.h"
+#include "fit_gm_sim/event_fit.h"
 #include "fit_gm_sim/field_fit.h"
 #include "fit_gm_sim/lineage_fit.h"
 #include "fit_gm_sim/practice_sim_world.h"
@@ -77,9 +78,12 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
   const std::vector<WatchedCareer> careers = gm_careers_watch(run.world_seed, fitting, run.threads);
   const DynObject origin = provenance(run, fitting.size());
 
-  // The race tables and master data first, then the race model on them, then what the
-  // simulator's rules with those tables leave over.
+  // The events first, then the race tables and master data, then the race model on them, then
+  // what the simulator's rules with those tables leave over.
   SimDocuments documents;
+  const std::map<std::string, DynValue> events = event_documents(careers, origin);
+  for (const auto& [name, document] : events) documents.events.emplace(name, bytes_of(document));
+  documents.pal_outings = documents.events.at("gm_pal_outings.json");
   const engines::SimWorld bare = practice_sim_world(run.world_seed, scratch, documents);
   const DynValue skills = skill_activation(scratch, origin);
   const DynValue field = field_document(bare.race_tables(), careers, origin);
@@ -111,6 +115,7 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
                    {"gm_residuals_other.json", other_edition},
                    {"races_rewards.json", documents.race_rewards},
                    {"lineages_global.json", bytes_of(lineages_document(careers, origin))}};
+  for (const auto& [name, bytes] : documents.events) fit.documents.emplace(name, bytes);
   fit.documents.emplace("gm_race_risk.json", documents.condition_odds);
   fit.documents.emplace("gm_risk_cond.json", bytes_of(risk.condition_odds));
   const std::vector<WatchedCareer> shopping =

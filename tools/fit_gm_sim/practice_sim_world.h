@@ -3,6 +3,7 @@
 // from those that ship.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "engines/simulator/sim_tables.h"
@@ -17,6 +18,9 @@ struct SimDocuments {
   std::string skill_activation;
   std::string race_rewards;    // empty: the program's own
   std::string condition_odds;  // empty: the world model's own
+  std::string pal_outings;     // empty: none
+  // The event documents, by name (gm_events.json and the rest); empty: the program's own.
+  std::map<std::string, std::string> events;
 };
 
 // The master data is written into `scratch` and read from there.

@@ -35,35 +35,6 @@ void write_document(const Options& options, std::string_view name, DynObject bod
                     json_dumps(DynValue(std::move(document))) + "\n");
 }
 
-// The documents that only played careers can fill, each as it reads before any career; the
-// residuals of both editions, the race, field and skill-activation models, the reward cells,
-// lineages and race-risk odds are the career fit's.
-void write_career_documents(const Options& options) {
-  const DynObject empty;
-  const DynObject no_stories{{"stories", empty}};
-  write_document(
-      options, "gm_events.json",
-      {{"fit_careers", 0},
-       {"support", DynObject{{"stories", empty},
-                             {"cards", empty},
-                             {"off", DynArray{}},
-                             {"closed", DynArray{}},
-                             {"rates", empty}}},
-       {"trainee_random",
-        DynObject{{"stories", empty}, {"generic", empty}, {"pool_card", empty}, {"rates", empty}}},
-       {"scheduled", DynObject{{"turns", empty}, {"stories", empty}, {"generic", empty}}}});
-  write_document(options, "gm_events_ext.json",
-                 {{"scheduled", no_stories}, {"trainee_random", no_stories}});
-  write_document(options, "gm_events_journal.json", no_stories);
-  write_document(options, "gm_events_choices.json", {{"fit_careers", 0}, {"stories", empty}});
-  write_document(options, "gm_events_postrace.json",
-                 {{"pre", DynArray{}},
-                  {"etsuko", DynArray{}},
-                  {"default", DynArray{}},
-                  {"neg_skill", DynObject{{"skills", empty}}},
-                  {"stories", empty}});
-}
-
 DynArray int_rows(const engines::MasterDb& db, const std::string& sql) {
   auto rows = engines::mdb_query_int_rows(db, sql);
   if (!rows.ok()) throw runtime_error(rows.error());
@@ -200,9 +171,6 @@ std::string write_skill_book(const Options& options) {
 
 }  // namespace
 
-std::string sim_world_tables_write(const Options& options) {
-  write_career_documents(options);
-  return write_skill_book(options);
-}
+std::string sim_world_tables_write(const Options& options) { return write_skill_book(options); }
 
 }  // namespace velmor::fit

@@ -87,7 +87,7 @@ void record_request(GmCareerRecord& record, std::string_view name, const DynValu
   } else if (name == "exec_command") {
     std::optional<i64> slot;
     if (int_at(value, {"command_type"}) == kTrainingCommandType) {
-      if (const auto index = training_index(int_at(value, {"command_id"}))) {
+      if (const auto index = training_command_index(int_at(value, {"command_id"}))) {
         slot = static_cast<i64>(*index);
       }
     }

@@ -182,7 +182,7 @@ i64 first_evaluation(const SimSnapshot& s, i64 target_id) {
 }
 
 // What the simulator reads of the deck: the race bonus, each card's skill-count bonus, event
-// bonuses and hints, and the trainee's scheduled stories.
+// bonuses and hints, the cards' events, and the trainee's scheduled and random stories.
 std::shared_ptr<const SimDeckTable> deck_tables_for_simulator(const GmWorldModel& world,
                                                               const SetupCardTables& c,
                                                               i64 trainee_card) {
@@ -204,7 +204,12 @@ std::shared_ptr<const SimDeckTable> deck_tables_for_simulator(const GmWorldModel
     }
     deck->cards.push_back(std::move(row));
   }
-  if (world.events) deck->scheduled_events = scheduled_events_for(*world.events, trainee_card);
+  if (world.events) {
+    deck->scheduled_events = scheduled_events_for(*world.events, trainee_card);
+    deck->deck_events =
+        deck_event_lists(*world.events, std::vector<i64>(c.deck_ids.begin(), c.deck_ids.end()));
+    deck->random_events = trainee_event_pool(*world.events, trainee_card);
+  }
   return deck;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 // The training slot a command id names, or -1.
 int training_slot_of_command(i64 command_id) {
-  const auto slot = training_index(command_id);
+  const auto slot = training_command_index(command_id);
   return slot ? static_cast<int>(*slot) : -1;
 }
 

@@ -12,6 +12,9 @@ namespace velmor::engines {
 namespace {
 
 constexpr i64 kCharmCondition = 8;
+constexpr i64 kFavourCondition = 9;
+constexpr i64 kFavourBonus = 2;
+constexpr std::array<i64, 2> kScenarioPartners{102, 103};
 
 bool is_otherwise(const OutcomeCondition& c) { return std::holds_alternative<OtherCases>(c); }
 
@@ -153,6 +156,47 @@ OutcomeDeltas apply_event_outcome(SimState& state, const SkillBook* book,
     if (learned[index] != 0) d.skills_learned += 1;
   }
   return d;
+}
+
+PartnerOutcomeDeltas apply_event_outcome_with_partner(SimState& state, const SkillBook* book,
+                                                      const EventOutcome& outcome,
+                                                      std::size_t training_index) {
+  EventOutcome landed = outcome;
+  if (training_index < kStatCount) landed.stats[training_index] += outcome.last_training_bonus;
+  PartnerOutcomeDeltas result{apply_event_outcome(state, book, landed, {}), 0};
+  if (!outcome.staff_present) return result;
+  for (std::size_t partner = 0; partner < kScenarioPartners.size(); ++partner) {
+    if (outcome.staff_kind != kScenarioPartners[partner]) continue;
+    const auto at = evaluation_index(state.snapshot, kScenarioPartners[partner]);
+    if (!at) break;
+    const i64 old = state.snapshot.evaluations[*at];
+    partner_bond_gain(state, partner, outcome.staff_amount);
+    result.partner_bond = state.snapshot.evaluations[*at] - old;
+  }
+  return result;
+}
+
+void partner_bond_gain(SimState& state, std::size_t partner, i64 amount) {
+  if (partner >= kScenarioPartners.size()) return;
+  const i64 favour = has_condition(state.snapshot, kFavourCondition) ? kFavourBonus : 0;
+  raise_evaluation(state.snapshot, kScenarioPartners[partner], amount + favour);
+}
+
+void bond_plus_five(SimState& state, std::size_t position) {
+  raise_partner_bond(state.snapshot, position, 5);
+}
+
+void accumulate_outcome_totals(OutcomeTotals& totals, std::size_t source, const OutcomeDeltas& d) {
+  if (source >= totals.size()) return;
+  std::array<i64, 8>& row = totals[source];
+  row[0] += 1;
+  for (const i64 stat : d.stats) row[1] += stat;
+  row[2] += d.skill_points;
+  row[3] += d.vital;
+  row[4] += d.motivation;
+  row[5] += d.bond;
+  row[6] += d.hint_levels;
+  row[7] += d.skills_learned;
 }
 
 }  // namespace velmor::engines

@@ -41,5 +41,25 @@ struct OutcomeBonus {
 };
 OutcomeDeltas apply_event_outcome(SimState& state, const SkillBook* book,
                                   const EventOutcome& outcome, const OutcomeBonus& bonus);
+// A trainee event's outcome: the training just done (0-4; 5 or more for none) gets the outcome's
+// last-training bonus, and a scenario partner named by the outcome gets its bond.
+struct PartnerOutcomeDeltas {
+  OutcomeDeltas deltas;
+  i64 partner_bond = 0;
+};
+PartnerOutcomeDeltas apply_event_outcome_with_partner(SimState& state, const SkillBook* book,
+                                                      const EventOutcome& outcome,
+                                                      std::size_t training_index);
+
+// The scenario partners' bonds: partner 0 is 102, partner 1 is 103; condition 9 adds 2.
+void partner_bond_gain(SimState& state, std::size_t partner, i64 amount);
+// The bond of the deck card at that position rises by 5, capped at 100.
+void bond_plus_five(SimState& state, std::size_t position);
+
+// What the events of one source (chain, character, off, trainee, scheduled, trainee outing) did
+// over a career: how many landed, then their stat, skill point, energy, mood, bond, hint and
+// skill deltas summed.
+using OutcomeTotals = std::array<std::array<i64, 8>, 6>;
+void accumulate_outcome_totals(OutcomeTotals& totals, std::size_t source, const OutcomeDeltas& d);
 
 }  // namespace velmor::engines

@@ -5,6 +5,7 @@
 
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/network/dense_layers.h"
+#include "engines/simulator/event_outcome.h"
 #include "engines/simulator/legal_actions.h"
 #include "engines/simulator/race_draws.h"
 #include "engines/simulator/race_outcomes.h"
@@ -22,7 +23,6 @@ constexpr i64 kSpiritPoints = 3;
 constexpr std::size_t kSpiritLeaves = 8;
 constexpr i64 kBoostPercent = 135;
 constexpr std::size_t kMaxGrade = 4;
-constexpr i64 kEvaluationPartner = 102;
 constexpr i64 kAllWinsGroup = 20051;
 constexpr u8 kAllWins = 0b111;
 
@@ -271,7 +271,7 @@ void step_goddess_race(StepContext& step) {
   if (rewarded) pay_rewards(step, *year, won);
   if (!won) return;
   if (step.world.plays(rule_bit::partner_evaluations)) {
-    raise_evaluation(state.snapshot, kEvaluationPartner, has_condition(state.snapshot, 9) ? 7 : 5);
+    partner_bond_gain(state, 0, 5);
   }
   if (!rewarded) return;
   state.goddess_race_wins = static_cast<u8>(state.goddess_race_wins | (1u << *year));

@@ -14,7 +14,6 @@
 namespace velmor::engines {
 namespace {
 
-constexpr i64 kPalOutingBond = 5;
 constexpr i64 kOutingCommandType = 3;
 constexpr i64 kPalChainCard = 30137;
 constexpr i64 kPalChainCondition = 102;
@@ -165,8 +164,7 @@ void pal_outing_action(StepContext& step) {
       outing_with_table(step, *slot);
     } else {
       spend_outing(state, *slot);
-      if (state.pal_outings_left[*slot] > 0)
-        raise_partner_bond(state.snapshot, *slot, kPalOutingBond);
+      if (state.pal_outings_left[*slot] > 0) bond_plus_five(state, *slot);
     }
   }
   step.outcome.result = StepResultKind::pal_outing;

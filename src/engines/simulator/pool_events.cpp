@@ -4,6 +4,7 @@
 
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/event_outcome.h"
+#include "engines/simulator/event_picks.h"
 #include "engines/simulator/legal_actions.h"
 #include "engines/simulator/skill_hints.h"
 #include "engines/simulator/step_phases.h"
@@ -20,8 +21,6 @@ constexpr i64 kEventClass = 3;
 constexpr i64 kRestOuting = 726;
 constexpr i64 kRestOutingVital = 5;
 constexpr std::size_t kOutcomeSource = 5;
-constexpr i64 kFirstPartner = 102;
-constexpr i64 kSecondPartner = 103;
 
 i64 chara_part(const SimSnapshot& s) { return 1000 * (s.card_id / 100); }
 
@@ -47,32 +46,15 @@ i64 event_option(SimState& state, const EventOptionStats& story, i64 fallback) {
   return chosen >= 0 ? chosen + 1 : fallback;
 }
 
-void add_event_stats(SimState& state, const OutcomeDeltas& d) {
-  std::array<i64, 8>& totals = state.event_stats[kOutcomeSource];
-  totals[0] += 1;
-  for (const i64 stat : d.stats) totals[1] += stat;
-  totals[2] += d.skill_points;
-  totals[3] += d.vital;
-  totals[4] += d.motivation;
-  totals[5] += d.bond;
-  totals[6] += d.hint_levels;
-  totals[7] += d.skills_learned;
-}
-
+// Lands a trainee event; the training just done gets the outcome's last-training bonus.
 void land(StepContext& step, const EventOutcome& outcome, bool with_training) {
   SimState& state = step.state;
-  EventOutcome landed = outcome;
-  if (with_training && step.outcome.training_slot < kStatCount) {
-    landed.stats[step.outcome.training_slot] += outcome.last_training_bonus;
-  }
-  const OutcomeDeltas d = apply_event_outcome(state, step.world.gm().skill_book.get(), landed, {});
-  const bool partner = outcome.staff_kind == kFirstPartner || outcome.staff_kind == kSecondPartner;
-  if (with_training && outcome.staff_present && partner) {
-    raise_evaluation(state.snapshot, outcome.staff_kind,
-                     outcome.staff_amount + (has_condition(state.snapshot, 9) ? 2 : 0));
-  }
+  const std::size_t training = with_training ? step.outcome.training_slot : kStatCount;
+  const OutcomeDeltas d =
+      apply_event_outcome_with_partner(state, step.world.gm().skill_book.get(), outcome, training)
+          .deltas;
   state.skill_points_earned += d.skill_points;
-  add_event_stats(state, d);
+  accumulate_outcome_totals(state.event_stats, kOutcomeSource, d);
   if (d.skills_learned > 0) velocity_skill_recount(step.world, state);
 }
 
@@ -97,16 +79,6 @@ void random_trainee_event(StepContext& step) {
   }
 }
 
-std::vector<i64> outing_candidates(u8 bits, i64 count) {
-  std::vector<i64> ids;
-  if ((bits & 1) == 0) ids.push_back(702);
-  if ((bits & 1) != 0 && (bits & 2) == 0) ids.push_back(703);
-  if ((bits & 4) == 0) ids.push_back(705);
-  if ((bits & 8) == 0) ids.push_back(706);
-  if ((bits & 16) == 0 && count > 0) ids.push_back(kRestOuting);
-  return ids;
-}
-
 u8 outing_bit(i64 id) {
   switch (id) {
     case 702: return 1;
@@ -124,7 +96,7 @@ void outing_story(StepContext& step) {
   SimRng chance = step_rng(state, site::outing_event, 0);
   if (!sim_rng_chance(chance, kOutingEventChance)) return;
   const std::vector<i64> candidates =
-      outing_candidates(state.pool_event_bits, state.pool_event_count);
+      trainee_event_candidates(state.pool_event_bits, state.pool_event_count);
   if (candidates.empty()) return;
   SimRng pick = step_rng(state, site::outing_event, 1);
   const auto n = static_cast<i64>(candidates.size());

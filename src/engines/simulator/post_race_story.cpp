@@ -15,9 +15,6 @@ namespace {
 constexpr u32 kStorySite = 0x29;
 constexpr i64 kFanStory = 400000035;
 constexpr i64 kFanStoryFans = 500;
-constexpr i64 kEvaluationPartner = 103;
-constexpr i64 kFavourCondition = 9;
-constexpr i64 kFavourBonus = 2;
 constexpr u8 kRaceEventClass = 5;
 
 // The five post-race sums of the race statistics.
@@ -95,9 +92,7 @@ void step_post_race_story(StepContext& step, const ProgramRow& row, i64 place, i
   }
   if (step.world.plays(rule_bit::partner_evaluations) && drawn.outcome.staff_present) {
     post_race_sum(state, PostRaceSum::evaluation) += 1;
-    const bool favour = has_condition(state.snapshot, kFavourCondition);
-    raise_evaluation(state.snapshot, kEvaluationPartner,
-                     drawn.outcome.staff_amount + (favour ? kFavourBonus : 0));
+    partner_bond_gain(state, 1, drawn.outcome.staff_amount);
   }
 }
 

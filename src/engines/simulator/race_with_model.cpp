@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "engines/gm_world/gm_world_model.h"
+#include "engines/simulator/event_outcome.h"
 #include "engines/simulator/race_draws.h"
 #include "engines/simulator/race_outcomes.h"
 #include "engines/simulator/race_slots.h"
@@ -21,7 +22,6 @@ constexpr i64 kRaceCommandType = 4;
 constexpr i64 kBoostGroup = 401;
 constexpr i64 kBoostPercent = 135;
 constexpr std::size_t kMaxGrade = 4;
-constexpr i64 kEvaluationPartner = 102;
 constexpr double kEvaluationChance = 0.855072463768116;
 constexpr double kSevereChance = 21.0 / 52.0;
 constexpr double kThirdRacePenaltyChance = 0.6;
@@ -286,8 +286,7 @@ void evaluation_bonus(StepContext& step, i64 place) {
     SimRng rng = step_rng(step.state, site::evaluation_bonus, 0);
     if (!(sim_rng_uniform(rng) < kEvaluationChance)) return;
   }
-  SimSnapshot& s = step.state.snapshot;
-  raise_evaluation(s, kEvaluationPartner, has_condition(s, 9) ? 6 : 4);
+  partner_bond_gain(step.state, 0, 4);
 }
 
 // Racing three or more turns in a row may cost mood and, when severe, three stats.

@@ -3,6 +3,7 @@
 // not, its effects coming from the post-processing through the result kind.
 #include <algorithm>
 
+#include "engines/simulator/event_outcome.h"
 #include "engines/simulator/race_outcomes.h"
 #include "engines/simulator/stat_gains.h"
 #include "engines/simulator/step_phases.h"
@@ -12,9 +13,7 @@ namespace {
 
 constexpr i64 kLastRacingTurn = 77;
 constexpr i64 kRaceCommandType = 4;
-constexpr i64 kEvaluationPartner = 102;
 constexpr i64 kEvaluationGain = 4;
-constexpr i64 kEvaluationGainCondition9 = 6;
 constexpr double kEvaluationChance = 0.855072463768116;
 
 // Place class weights (0 to 4) of a met target race, by the target's needed place.
@@ -46,13 +45,11 @@ bool passes(StepContext& step, const TargetRaceEntry& entry) {
 }
 
 void evaluation_bonus(StepContext& step, bool placed_well) {
-  SimSnapshot& s = step.state.snapshot;
   if (!placed_well) {
     SimRng rng = step_rng(step.state, site::evaluation_bonus);
     if (!(sim_rng_uniform(rng) < kEvaluationChance)) return;
   }
-  raise_evaluation(s, kEvaluationPartner,
-                   has_condition(s, 9) ? kEvaluationGainCondition9 : kEvaluationGain);
+  partner_bond_gain(step.state, 0, kEvaluationGain);
 }
 
 void pay_fixed_reward(StepContext& step, const TargetRaceEntry& entry) {

@@ -30,23 +30,11 @@ bool lower_bar(const SimSnapshot& s) {
   return offset >= 0 && offset <= 99;
 }
 
-void add_stats(SimState& state, const OutcomeDeltas& d) {
-  std::array<i64, 8>& totals = state.event_stats[kStatsRecord];
-  totals[0] += 1;
-  for (const i64 stat : d.stats) totals[1] += stat;
-  totals[2] += d.skill_points;
-  totals[3] += d.vital;
-  totals[4] += d.motivation;
-  totals[5] += d.bond;
-  totals[6] += d.hint_levels;
-  totals[7] += d.skills_learned;
-}
-
 void land(StepContext& step, const EventOutcome& outcome) {
   SimState& state = step.state;
   const OutcomeDeltas d = apply_event_outcome(state, step.world.gm().skill_book.get(), outcome, {});
   state.skill_points_earned += d.skill_points;
-  add_stats(state, d);
+  accumulate_outcome_totals(state.event_stats, kStatsRecord, d);
   if (d.skills_learned > 0) velocity_skill_recount(step.world, state);
 }
 
@@ -100,7 +88,7 @@ void turn_55_event(StepContext& step) {
     OutcomeDeltas d;
     d.motivation = 1;
     d.skills_learned = raised ? 1 : 0;
-    add_stats(state, d);
+    accumulate_outcome_totals(state.event_stats, kStatsRecord, d);
     return;
   }
   EventOutcome bad;

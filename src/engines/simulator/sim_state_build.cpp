@@ -64,6 +64,19 @@ void route_races(const GmWorldModel& world, SimState& state) {
             });
 }
 
+// A state built from a reply alone takes the events of its trainee and deck cards from the world's
+// event pool, as the deck's own tables would bring them.
+std::shared_ptr<const SimDeckTable> deck_event_tables(const GmWorldModel& world,
+                                                      const SimSnapshot& s) {
+  if (!world.events) return nullptr;
+  auto deck = std::make_shared<SimDeckTable>();
+  deck->scheduled_events = scheduled_events_for(*world.events, s.card_id);
+  deck->deck_events = deck_event_lists(
+      *world.events, std::vector<i64>(s.support_card_ids.begin(), s.support_card_ids.end()));
+  deck->random_events = trainee_event_pool(*world.events, s.card_id);
+  return deck;
+}
+
 void outings(const SimBuildContext& context, SimState& state) {
   const SimSnapshot& s = state.snapshot;
   for (std::size_t p = 0; p < kDeckSlots; ++p) {
@@ -231,6 +244,7 @@ SimState sim_state_build(const SimWorld& world, const SimBuildContext& context,
   state.support_tables = context.support_tables;
   if (!state.support_tables && world.support_source) deck_support_tables(world, state);
   state.scenario_tables = context.deck_tables;
+  if (!state.scenario_tables) state.scenario_tables = deck_event_tables(world.gm(), state.snapshot);
   outings(context, state);
   state.running_style = running_style(context, state.snapshot);
   if (const auto& book = world.gm().skill_book) skills(*book, context, state);

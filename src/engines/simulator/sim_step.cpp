@@ -55,6 +55,7 @@ void sim_step(const SimWorld& world, SimState& state, const SimAction& action,
   if (state.finished != 0) return;
   step_inheritance(step);
   step_scheduled_events(step);
+  step_scenario_events(step);
   deal_next_turn(step);
   step_hint_appearances(step);
 }

@@ -59,6 +59,9 @@ struct SimDeckTable {
   std::vector<DeckCardRow> cards;                // by deck slot
   // The trainee's, in list order; a row's rule flag marks a story that closes its turn.
   std::vector<ScheduledEvent> scheduled_events;
+  // Each deck card's chain and character events, by deck slot; the trainee's random events.
+  std::vector<DeckEventLists> deck_events;
+  std::vector<EventOptionStats> random_events;
 };
 
 // What the Grand Masters effect windows read of a card row: under group 401 a card that reached
@@ -154,6 +157,9 @@ constexpr u32 failure_outcomes = 0x200;
 constexpr u32 infirmary_draw = 0x400;
 constexpr u32 hints = 0x800;
 constexpr u32 support_cards = 0x1000;
+constexpr u32 trainee_random_events = 0x2000;
+constexpr u32 after_target_events = 0x80000;
+constexpr u32 one_time_event = 0x2000000;
 constexpr u32 partner_evaluations = 0x8000;
 constexpr u32 post_race_events = 0x400000;
 constexpr u32 random_events = 0x800000;

@@ -8,6 +8,7 @@
 #include "engines/sim_data/embedded_tables.h"
 #include "engines/sim_data/race_tables.h"
 #include "engines/sim_data/risk_model.h"
+#include "engines/simulator/pal_outing_table.h"
 #include "engines/simulator/support_tables.h"
 
 namespace velmor::engines {
@@ -25,8 +26,11 @@ std::shared_ptr<const T> read_document(std::string_view text,
 }  // namespace
 
 SimWorldDocuments shipped_sim_world_documents() {
-  return {embedded_table("gm_race_model.json"), embedded_table("gm_field.json"),
-          embedded_table("gm_skill_act.json")};
+  return {.race_model = embedded_table("gm_race_model.json"),
+          .field_model = embedded_table("gm_field.json"),
+          .skill_activation = embedded_table("gm_skill_act.json"),
+          .race_rewards = {},
+          .pal_outings = embedded_table("gm_pal_outings.json")};
 }
 
 SimWorld sim_world_build(std::shared_ptr<const GmWorldModel> model,
@@ -56,6 +60,11 @@ SimWorld sim_world_build(std::shared_ptr<const GmWorldModel> model,
   world.race_model = read_document(documents.race_model, &gm_race_model_load);
   world.field_model = read_document(documents.field_model, &gm_field_model_load);
   world.skill_activation = read_document(documents.skill_activation, &gm_skill_act_load);
+  if (!documents.pal_outings.empty()) {
+    auto table = pal_outing_table_parse(documents.pal_outings);
+    if (!table) throw runtime_error(table.error());
+    world.pal_outings = std::move(*table);
+  }
   return world;
 }
 

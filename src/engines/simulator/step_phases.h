@@ -172,6 +172,9 @@ void spirit_and_turn_advance(StepContext& step);
 // Under the inheritance rule, what the succession charas pass on at turns 31 and 55.
 void step_inheritance(StepContext& step);
 void step_scheduled_events(StepContext& step);
+// Under the support-card rule, at most one random event between turns: a deck card's chain or
+// character event, an off event or one of the trainee's own, by the event pool's yearly rates.
+void step_scenario_events(StepContext& step);
 void deal_next_turn(StepContext& step);
 // Under the hint rule, the cards that bring a hint on each training while window 411 is open.
 void rebuild_hint_partners(const SimWorld& world, SimState& state);

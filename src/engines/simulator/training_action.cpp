@@ -31,7 +31,7 @@ constexpr i64 kWitEnergyGroup = 421;
 std::optional<SpiritGain> training_spirit(const SimSnapshot& s, std::size_t slot) {
   for (const VenusCommand& command : s.venus_commands) {
     if (command.command_type != kTrainingCommandType) continue;
-    if (training_index(command.command_id) == std::optional<std::size_t>(slot)) {
+    if (training_command_index(command.command_id) == std::optional<std::size_t>(slot)) {
       return SpiritGain{command.spirit_id, command.is_boost, false};
     }
   }

@@ -86,7 +86,7 @@ const DynValue* EncodeInput::chara_member(std::string_view name) const {
   return member_of(chara, name);
 }
 
-std::optional<size_t> training_index(i64 command_id) {
+std::optional<size_t> training_command_index(i64 command_id) {
   switch (command_id) {
     case 101:
     case 601: return 0;

@@ -21,7 +21,7 @@ struct EncodeInput {
 
 // The training index of a command id: 101 and 601 speed, 105 and 602 stamina, 102 and 603 power,
 // 103 and 604 guts, 106 and 605 wit.
-std::optional<size_t> training_index(i64 command_id);
+std::optional<size_t> training_command_index(i64 command_id);
 // The training ids in the order of five-entry lists.
 inline constexpr i64 kTrainingIds[] = {101, 105, 102, 103, 106};
 

@@ -44,7 +44,7 @@ std::optional<size_t> training_command(const DynValue& item) {
   const auto type = int_or(item.find("command_type"));
   const auto id = int_or(item.find("command_id"));
   if (!type || *type != 1 || !id) return std::nullopt;
-  return training_index(*id);
+  return training_command_index(*id);
 }
 
 bool live_unlocked(const EncodeInput& in) {
@@ -124,7 +124,7 @@ void token_preview_badges(const EncodeInput& in, EngineState& out) {
   for (const DynValue& command : items_of(member_of(preview, "commands"))) {
     if (!command.is_object()) continue;
     const auto id = int_or(command.find("command_id"));
-    const auto t = id ? training_index(*id) : std::nullopt;
+    const auto t = id ? training_command_index(*id) : std::nullopt;
     if (!t) continue;
     for (const DynValue& entry : items_of(command.find("params_inc_dec_info_array"))) {
       const size_t badge = preview_badge(loose_int(entry["target_type"]));
@@ -181,8 +181,9 @@ void read_lives(const EncodeInput& in, EngineState& out) {
 
 // The preview's training id: the summer camp's 601 to 605 read as the five trainings.
 std::optional<size_t> preview_training(i64 id) {
-  if (id >= 601 && id <= 605) return training_index(id);
-  if (id == 101 || id == 102 || id == 103 || id == 105 || id == 106) return training_index(id);
+  if (id >= 601 && id <= 605) return training_command_index(id);
+  if (id == 101 || id == 102 || id == 103 || id == 105 || id == 106)
+    return training_command_index(id);
   return std::nullopt;
 }
 

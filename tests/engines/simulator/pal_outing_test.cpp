@@ -1,5 +1,6 @@
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/simulator/sim_step.h"
+#include "engines/simulator/sim_world_build.h"
 #include "support/support.h"
 
 namespace velmor::engines {
@@ -97,6 +98,36 @@ TEST(PalOutingTable, ThePalCardsLastOutingSetsItsFollowUp) {
   sim_step(world, state, kPalOuting, {});
   EXPECT_GE(state.card_effect_turns[0], 1);  // 2 to 5, one already counted down
   EXPECT_LE(state.card_effect_turns[0], 5);
+}
+
+TEST(PalOutingTable, TheWorldReadsItFromItsDocument) {
+  constexpr std::string_view kDocument = R"({"cards": [{"card": 10021, "outings": 3, "steps": [
+      {"row": {"s": [5, 0, 0, 0, 0], "v": 25, "b": 5}},
+      {"row": {"spread": [4, 2], "m": 1, "hints": [[20051, 2]]}},
+      {"row": {"sp": 15}, "p": 0.7, "variant": {"m": -1}}]}],
+    "default": {"outings": 0, "steps": []}})";
+  SimWorld world = sim_world_build(std::make_shared<const GmWorldModel>(),
+                                   {.race_model = {}, .pal_outings = kDocument});
+  const PalOutingTable& read = world.pal_outings;
+  ASSERT_EQ(read.cards.size(), 1U);
+  ASSERT_EQ(read.cards[0].steps.size(), 3U);
+  EXPECT_EQ(read.cards[0].steps[1].success.hints, (std::vector<std::pair<i64, i64>>{{20051, 2}}));
+  EXPECT_EQ(read.cards[0].steps[2].variant_chance, 0.7);
+  ASSERT_TRUE(read.cards[0].steps[2].variant);
+  EXPECT_EQ(read.cards[0].steps[2].variant->motivation, -1);
+  EXPECT_FALSE(read.cards[0].steps[0].variant);
+
+  world.modelled = rule_bit::pal_outing_rows;
+  SimState state = pal_state(3);
+  sim_step(world, state, kPalOuting, {});
+  EXPECT_EQ(state.snapshot.stats[0], 105);
+  EXPECT_EQ(state.snapshot.vital, 65);
+  EXPECT_EQ(state.snapshot.evaluations[0], 55);
+
+  EXPECT_THROW(sim_world_build(std::make_shared<const GmWorldModel>(), {.pal_outings = "{}"}),
+               Error);
+  EXPECT_TRUE(sim_world_build(std::make_shared<const GmWorldModel>()).pal_outings.cards.empty())
+      << "the practice game showed no pal outing";
 }
 
 TEST(SpiritTree, TheActionsSpiritIsPlacedTwiceWhenBoosted) {

@@ -87,5 +87,63 @@ TEST(PoolEvents, OutingsTellEachStoryOnce) {
   EXPECT_EQ(camp.pool_event_count, 0);
 }
 
+TEST(PoolEvents, ATraineeEventPaysItsLastTrainingBonusAndItsPartnersBond) {
+  EventOutcome outcome;
+  outcome.stats = {5, 0, 0, 0, 0};
+  outcome.last_training_bonus = 3;
+  outcome.staff_present = true;
+  outcome.staff_kind = 103;
+  outcome.staff_amount = 10;
+  struct Case {
+    std::size_t training;
+    bool favour;
+    i64 bond_before;
+    std::array<i64, 2> stats;  // speed and power after
+    i64 bond_gain;
+  };
+  const std::vector<Case> cases{
+      {2, false, 40, {105, 103}, 10},
+      {5, false, 40, {105, 100}, 10},  // no training: no bonus
+      {0, true, 40, {108, 100}, 12},   // condition 9 adds 2
+      {2, true, 95, {105, 103}, 5},    // capped at 100
+  };
+  for (const Case& c : cases) {
+    SimState state = trainee();
+    state.snapshot.eval_target_ids = {1, 102, 103};
+    state.snapshot.evaluations = {0, 20, c.bond_before};
+    if (c.favour) state.snapshot.chara_effect_ids = {9};
+    const PartnerOutcomeDeltas d =
+        apply_event_outcome_with_partner(state, nullptr, outcome, c.training);
+    EXPECT_EQ(state.snapshot.stats[0], c.stats[0]);
+    EXPECT_EQ(state.snapshot.stats[2], c.stats[1]);
+    EXPECT_EQ(d.partner_bond, c.bond_gain);
+    EXPECT_EQ(state.snapshot.evaluations[1], 20);  // the other partner's stays
+  }
+  SimState alone = trainee();  // no partner entry: no bond and no delta
+  EXPECT_EQ(apply_event_outcome_with_partner(alone, nullptr, outcome, 0).partner_bond, 0);
+}
+
+TEST(PoolEvents, BondsRiseOnlyWhereTheStateListsThem) {
+  SimState state = trainee();
+  state.snapshot.eval_target_ids = {1, 2, 102};
+  state.snapshot.evaluations = {97, 10, 50};
+  bond_plus_five(state, 0);
+  bond_plus_five(state, 1);
+  bond_plus_five(state, 4);  // position 5 has no entry
+  partner_bond_gain(state, 0, 4);
+  partner_bond_gain(state, 1, 4);  // 103 has no entry
+  EXPECT_EQ(state.snapshot.evaluations, (std::vector<i64>{100, 15, 54}));
+
+  OutcomeTotals totals{};
+  OutcomeDeltas d;
+  d.stats = {1, 2, 0, 0, 3};
+  d.skill_points = 5;
+  d.bond = 2;
+  accumulate_outcome_totals(totals, 3, d);
+  accumulate_outcome_totals(totals, 3, d);
+  accumulate_outcome_totals(totals, 6, d);  // no such source
+  EXPECT_EQ(totals[3], (std::array<i64, 8>{2, 12, 10, 0, 0, 4, 0, 0}));
+}
+
 }  // namespace
 }  // namespace velmor::engines

@@ -54,6 +54,33 @@ TEST(SimStateBuild, ReadsTheRouteLevelsAndSkillsOfTheSnapshot) {
   EXPECT_EQ(bare.no_placement_turns, (std::vector<i64>{78}));
 }
 
+TEST(SimStateBuild, AReplyAloneTakesItsEventsFromTheWorldsPool) {
+  EventOptionStats story;
+  story.event_id = 501001501;
+  EventPoolModel pool;
+  pool.scheduled_turns = {{501, 7, false}};
+  pool.scheduled_stories[501001501] = story;
+  pool.cards[30001].chain = {story};
+  GmWorldModel model = *world_with_routes().model;
+  model.events = std::make_shared<const EventPoolModel>(pool);
+  SimWorld world;
+  world.model = std::make_shared<const GmWorldModel>(std::move(model));
+  SimSnapshot s;
+  s.card_id = 100101;
+  s.support_card_ids = {30001, 30002, 0, 0, 0, 0};
+  const SimState state = sim_state_build(world, {}, s);
+  ASSERT_TRUE(state.scenario_tables);
+  ASSERT_EQ(state.scenario_tables->scheduled_events.size(), 1u);
+  EXPECT_EQ(state.scenario_tables->scheduled_events[0].turn, 7);
+  EXPECT_EQ(state.scenario_tables->deck_events[0].chain.size(), 1u);
+  EXPECT_TRUE(state.scenario_tables->deck_events[1].chain.empty());
+
+  SimBuildContext context;  // the deck's own tables, when the caller has them, stand
+  context.deck_tables = std::make_shared<const SimDeckTable>();
+  EXPECT_TRUE(sim_state_build(world, context, s).scenario_tables->scheduled_events.empty());
+  EXPECT_FALSE(sim_state_build(world_with_routes(), {}, s).scenario_tables) << "no event pool";
+}
+
 TEST(SimStateBuild, RunsTheStyleSheSuitsBest) {
   struct Row {
     std::array<i64, 4> aptitudes;  // nige, senko, sashi, oikomi

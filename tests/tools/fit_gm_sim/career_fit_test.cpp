@@ -9,10 +9,13 @@
 #include "engines/gm_race/field_model.h"
 #include "engines/gm_race/race_model_file.h"
 #include "engines/gm_world/residuals_parse.h"
+#include "engines/gm_world/world_parts.h"
 #include "engines/sim_data/risk_model.h"
+#include "engines/simulator/pal_outing_table.h"
 #include "engines/simulator/sim_tables.h"
 #include "engines/skill_book/skill_book.h"
 #include "fit_gm_sim/career_watch.h"
+#include "fit_gm_sim/event_fit.h"
 #include "fit_gm_sim/gm_sim_fit.h"
 #include "fit_gm_sim/practice_sim_world.h"
 #include "fit_gm_sim/race_observation.h"
@@ -23,9 +26,11 @@ namespace velmor::fit {
 namespace {
 
 constexpr std::array kDocuments{
-    "gm_field.json",           "gm_race_model.json", "gm_residuals_global.json",
-    "gm_residuals_other.json", "gm_skill_act.json",  "races_rewards.json",
-    "lineages_global.json",    "gm_race_risk.json",  "gm_risk_cond.json"};
+    "gm_field.json",           "gm_race_model.json",      "gm_residuals_global.json",
+    "gm_residuals_other.json", "gm_skill_act.json",       "races_rewards.json",
+    "lineages_global.json",    "gm_race_risk.json",       "gm_risk_cond.json",
+    "gm_events.json",          "gm_events_ext.json",      "gm_events_journal.json",
+    "gm_events_choices.json",  "gm_events_postrace.json", "gm_pal_outings.json"};
 
 GmSimFit short_fit(int threads) {
   const TempFolder scratch;
@@ -73,6 +78,28 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   EXPECT_NE(provenance.find("by fit_gm_sim"), std::string_view::npos);
   EXPECT_NE(provenance.find(", 16 careers"), std::string_view::npos);
   EXPECT_TRUE(std::ranges::all_of(book->skills, [](const auto& k) { return k.race_value >= 0; }));
+  // The events the careers showed: the cards' story chains, the trainee's stories of fixed turns,
+  // those after an optional race by place, and the family of every story seen.
+  const auto events = engines::event_tables_build(
+      d.at("gm_events.json"), d.at("gm_events_ext.json"), d.at("gm_events_journal.json"), false,
+      d.at("gm_events_choices.json"));
+  ASSERT_TRUE(events) << events.error();
+  EXPECT_EQ((*events)->cards.size(), 6U) << "each card of the deck told its stories";
+  for (const auto& [card, lists] : (*events)->cards) EXPECT_EQ(lists.chain.size(), 2U) << card;
+  EXPECT_GT((*events)->chain_rates[0], 0);
+  EXPECT_EQ((*events)->scheduled_turns.front(), (engines::ScheduledTurn{501, 7, false}));
+  EXPECT_TRUE((*events)->scheduled_stories.contains(501001501));
+  EXPECT_GT((*events)->choices.size(), (*events)->scheduled_stories.size());
+  const auto post_race = engines::post_race_table_build(d.at("gm_events_postrace.json"));
+  ASSERT_TRUE(post_race) << post_race.error();
+  ASSERT_EQ((*post_race)->default_list.size(), 3U);
+  EXPECT_EQ((*post_race)->default_list[1].place_low, 2);
+  EXPECT_GT((*post_race)->default_list[2].p, 0);
+  EXPECT_TRUE((*post_race)->stories.contains(710));
+  EXPECT_TRUE((*post_race)->reporter_list.empty()) << "the practice game has no reporter";
+  const auto pal = engines::pal_outing_table_parse(d.at("gm_pal_outings.json"));
+  ASSERT_TRUE(pal) << pal.error();
+  EXPECT_TRUE(pal->cards.empty()) << "the fit's deck holds no pal card";
   for (const auto& [name, bytes] : d) {
     if (name == "gm_skill_book.tsv") continue;
     const DynValue document = json_loads_value(bytes);
@@ -80,6 +107,29 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
     EXPECT_EQ(document["tool"], "fit_gm_sim") << name;
     EXPECT_EQ(document["careers"], 16) << name;
   }
+}
+
+TEST(GmSimFit, AnEventsOutcomeIsWhatTheAnswerChanged) {
+  engines::SimSnapshot before;
+  before.stats = {100, 100, 100, 100, 100};
+  before.vital = 50;
+  before.support_card_ids = {30001, 30002, 0, 0, 0, 0};
+  before.eval_target_ids = {1, 2, 102};
+  before.evaluations = {10, 20, 30};
+  before.chara_effect_ids = {4, 7};
+  before.skill_tips = {{20051, 2, 1}};
+  engines::SimSnapshot after = before;
+  after.stats[1] += 10;
+  after.vital -= 5;
+  after.skill_point += 15;
+  after.evaluations = {10, 25, 34};
+  after.chara_effect_ids = {7, 2};
+  after.skill_tips = {{20051, 2, 3}, {20060, 1, 1}};
+  after.skills = {{900, 1}};
+  EXPECT_EQ(json_dumps(event_outcome_seen(before, after, 30002)),
+            R"({"s":[0,10,0,0,0],"sp":15,"v":-5,"b":5,"staff":[102,4],"c+":[2],"c-":[4],)"
+            R"("h":[[20051,2,2],[20060,1,1]],"sk":[900]})");
+  EXPECT_EQ(json_dumps(event_outcome_seen(before, before, 0)), "{}");
 }
 
 TEST(GmSimFit, TheShippedDocumentsBelongToTodaysPracticeWorld) {

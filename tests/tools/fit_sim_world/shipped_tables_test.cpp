@@ -35,7 +35,8 @@ TEST(ShippedSimWorldTables, AreTheOnesTodaysPracticeWorldGives) {
     EXPECT_NE(written.read(name).find("the practice game"), std::string::npos) << name;
     ++tables;
   }
-  EXPECT_EQ(tables, 8);
+  // The skill book, the race programmes and their fans; the rest are the career fit's.
+  EXPECT_EQ(tables, 3);
 }
 
 TEST(ShippedSimWorldTables, DependOnTheWorldAlone) {
