@@ -1,5 +1,6 @@
 #include <set>
 
+#include "accounts/home/roster_entry.h"
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
 #include "activities/independent_training/runner/it_run_progress.h"
@@ -13,6 +14,7 @@
 #include "activities/independent_training/sessions/session_start.h"
 #include "career/support/practice_account.h"
 #include "core/json/json.h"
+#include "data/lookup/game_data_lookup.h"
 #include "practice/independent/idle_calls.h"
 #include "practice/independent/idle_rules.h"
 #include "practice/support/idle_start.h"
@@ -230,6 +232,44 @@ TEST_F(PracticeRunner, TheBoxCleanUpDeletesOnlyWhatTheKeepRulesAndTheLiveListAll
     if (std::ranges::find(outcome.deleted, id) != outcome.deleted.end()) {
       EXPECT_EQ(reason, "not on the account (already deleted?)");
     }
+  }
+}
+
+// The game can carry out a deletion and still refuse it: the live list shows what went, and
+// nothing it no longer holds is sent again (each would be refused as unknown and kept).
+TEST_F(PracticeRunner, ARefusedBoxCleanUpThatTheGameCarriedOutSendsNothingAgain) {
+  // Weak copies of one veteran, which no keep rule holds back.
+  const practice::Veteran model = account().veterans.front();
+  for (int copy = 1; copy <= 8; ++copy) {
+    practice::Veteran weak = model;
+    weak.id = 9000 + copy;
+    weak.rank_score = 1000 + copy;
+    weak.sparks = {101};
+    weak.locked = false;
+    account().veterans.push_back(weak);
+  }
+  // (A 205 is asked again by the client itself, before the clean-up sees the refusal.)
+  for (const i64 code : {102, 213}) {
+    // The box as the clean-up chooses from it: the roster's entries.
+    const data::GameDataLookup lookup(data.service.holder().current());
+    const DynValue listed = it_reply_data(live.trained_chara_list());
+    DynArray veterans;
+    for (const DynValue& record : listed["trained_chara_array"].items()) {
+      veterans.push_back(*accounts::trained_chara_roster(record, {}, lookup));
+    }
+    const size_t deleted_before = deeds(practice::Deed::VeteranDeleted);
+    const size_t refused_before = deeds(practice::Deed::Refused);
+    inject({.endpoint = "veteran_delete",
+            .kind = practice::FaultKind::RefuseApplied,
+            .code = static_cast<int>(code)});
+    const auto cleaned = it_veteran_cleanup(live, 2, {}, veterans);
+    ASSERT_TRUE(std::holds_alternative<CleanupOutcome>(cleaned))
+        << code << ": " << std::get<std::string>(cleaned);
+    const CleanupOutcome& outcome = std::get<CleanupOutcome>(cleaned);
+    EXPECT_EQ(outcome.deleted.size(), 2u) << code;
+    EXPECT_EQ(deeds(practice::Deed::VeteranDeleted) - deleted_before, 2u) << code;
+    EXPECT_TRUE(outcome.kept.empty()) << code << ": " << outcome.kept.front().second;
+    EXPECT_EQ(deeds(practice::Deed::Refused), refused_before) << code << ": sent again";
   }
 }
 
