@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "accounts/home/roster_entry.h"
 #include "accounts/state/account_files.h"
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
@@ -14,6 +13,7 @@
 #include "activities/independent_training/runner/it_run_progress.h"
 #include "activities/independent_training/runner/it_skill_catalog.h"
 #include "activities/independent_training/runner/it_start_plug.h"
+#include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
 #include "activities/independent_training/sessions/session_progress.h"
 #include "app/application.h"
@@ -25,7 +25,6 @@
 #include "core/random/chacha_random.h"
 #include "core/sync/guarded.h"
 #include "core/value/value.h"
-#include "data/lookup/game_data_lookup.h"
 #include "data/queries/campaign_effects.h"
 #include "platform/system.h"
 #include "roster/veterans/veterans_in_use.h"
@@ -177,21 +176,13 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
       kLog.debug("the box mark could not be written: {}", error.message());
     }
   };
-  // The account's own veterans, as the clean-up chooses from them: the roster's entries, which its
-  // keep rules read (the game's own records carry neither the ids nor the family tree that they
-  // ask for); never a friend's.
+  // The account's own veterans, as the clean-up chooses from them; never a friend's.
   hooks.box_veterans = [&app, live]() -> std::optional<DynValue> {
     try {
       const DynValue list = activities::it_reply_data(live->trained_chara_list());
       if (!list["trained_chara_array"].is_array()) return std::nullopt;
-      const data::GameDataLookup lookup(app.bot.context.game_data.current());
-      DynArray entries;
-      for (const DynValue& record : list["trained_chara_array"].items()) {
-        if (auto entry = accounts::trained_chara_roster(record, {}, lookup)) {
-          entries.push_back(std::move(*entry));
-        }
-      }
-      return DynValue(std::move(entries));
+      return DynValue(activities::it_cleanup_candidates(
+          list, data::GameDataLookup(app.bot.context.game_data.current())));
     } catch (const Error& error) {
       kLog.debug("the veteran list could not be read: {}", error.message());
     }

@@ -113,6 +113,16 @@ void delete_one_by_one(ItGameApi& game, const std::vector<i64>& ids, CleanupOutc
 
 }  // namespace
 
+DynArray it_cleanup_candidates(const DynValue& list_data, const data::GameDataLookup& lookup) {
+  DynArray entries;
+  for (const DynValue& record : list_data["trained_chara_array"].items()) {
+    if (auto entry = accounts::trained_chara_roster(record, {}, lookup)) {
+      entries.push_back(std::move(*entry));
+    }
+  }
+  return entries;
+}
+
 std::vector<i64> json_int_ids(const std::vector<DynValue>& values) {
   std::vector<i64> ids;
   for (const DynValue& value : values) {

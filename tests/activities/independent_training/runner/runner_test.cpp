@@ -1,6 +1,5 @@
 #include <set>
 
-#include "accounts/home/roster_entry.h"
 #include "activities/independent_training/runner/it_collect.h"
 #include "activities/independent_training/runner/it_cycle.h"
 #include "activities/independent_training/runner/it_run_progress.h"
@@ -235,28 +234,39 @@ TEST_F(PracticeRunner, TheBoxCleanUpDeletesOnlyWhatTheKeepRulesAndTheLiveListAll
   }
 }
 
-// The game can carry out a deletion and still refuse it: the live list shows what went, and
-// nothing it no longer holds is sent again (each would be refused as unknown and kept).
-TEST_F(PracticeRunner, ARefusedBoxCleanUpThatTheGameCarriedOutSendsNothingAgain) {
-  // Weak copies of one veteran, which no keep rule holds back.
-  const practice::Veteran model = account().veterans.front();
-  for (int copy = 1; copy <= 8; ++copy) {
+// Weak copies of one veteran of the account, which no keep rule holds back.
+void weak_veterans_add(practice::Account& account, int count) {
+  const practice::Veteran model = account.veterans.front();
+  for (int copy = 1; copy <= count; ++copy) {
     practice::Veteran weak = model;
     weak.id = 9000 + copy;
     weak.rank_score = 1000 + copy;
     weak.sparks = {101};
     weak.locked = false;
-    account().veterans.push_back(weak);
+    account.veterans.push_back(weak);
   }
+}
+
+TEST_F(PracticeRunner, TheBoxCleanUpChoosesFromTheGamesListAndFreesTheWeakest) {
+  weak_veterans_add(account(), 4);
+  const DynArray candidates =
+      it_cleanup_candidates(it_reply_data(live.trained_chara_list()),
+                            data::GameDataLookup(data.service.holder().current()));
+  const auto cleaned = it_veteran_cleanup(live, 2, {}, candidates);
+  ASSERT_TRUE(std::holds_alternative<CleanupOutcome>(cleaned));
+  EXPECT_EQ(std::get<CleanupOutcome>(cleaned).deleted, (std::vector<i64>{9001, 9002}));
+  EXPECT_EQ(deeds(practice::Deed::VeteranDeleted), 2u);
+}
+
+// The game can carry out a deletion and still refuse it: the live list shows what went, and
+// nothing it no longer holds is sent again (each would be refused as unknown and kept).
+TEST_F(PracticeRunner, ARefusedBoxCleanUpThatTheGameCarriedOutSendsNothingAgain) {
+  weak_veterans_add(account(), 8);
   // (A 205 is asked again by the client itself, before the clean-up sees the refusal.)
   for (const i64 code : {102, 213}) {
-    // The box as the clean-up chooses from it: the roster's entries.
-    const data::GameDataLookup lookup(data.service.holder().current());
-    const DynValue listed = it_reply_data(live.trained_chara_list());
-    DynArray veterans;
-    for (const DynValue& record : listed["trained_chara_array"].items()) {
-      veterans.push_back(*accounts::trained_chara_roster(record, {}, lookup));
-    }
+    const DynArray veterans =
+        it_cleanup_candidates(it_reply_data(live.trained_chara_list()),
+                              data::GameDataLookup(data.service.holder().current()));
     const size_t deleted_before = deeds(practice::Deed::VeteranDeleted);
     const size_t refused_before = deeds(practice::Deed::Refused);
     inject({.endpoint = "veteran_delete",
