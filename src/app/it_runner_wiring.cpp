@@ -13,6 +13,7 @@
 #include "activities/independent_training/runner/it_run_progress.h"
 #include "activities/independent_training/runner/it_skill_catalog.h"
 #include "activities/independent_training/runner/it_start_plug.h"
+#include "activities/independent_training/runner/it_veteran_cleanup.h"
 #include "activities/independent_training/runner/live_it_game_api.h"
 #include "activities/independent_training/sessions/session_progress.h"
 #include "app/application.h"
@@ -179,7 +180,9 @@ activities::ItHooks app_hooks(Application& app, const activities::ItRunSpec& spe
   hooks.box_veterans = [&app, live]() -> std::optional<DynValue> {
     try {
       const DynValue list = activities::it_reply_data(live->trained_chara_list());
-      if (list["trained_chara_array"].is_array()) return list["trained_chara_array"];
+      if (!list["trained_chara_array"].is_array()) return std::nullopt;
+      return DynValue(activities::it_cleanup_candidates(
+          list, data::GameDataLookup(app.bot.context.game_data.current())));
     } catch (const Error& error) {
       kLog.debug("the veteran list could not be read: {}", error.message());
     }

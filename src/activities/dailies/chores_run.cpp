@@ -20,6 +20,8 @@ namespace {
 constexpr i64 kRaceListRefused = 102;
 constexpr i64 kPlaysSpent = 1053;
 constexpr i64 kDefaultTicketCap = 3;
+constexpr std::string_view kTeamTrialsSittingKey = "team_trials_sitting";
+constexpr std::string_view kEntryOnItsWayKey = "entry_on_its_way";
 
 // What a chore's answer is, a stop included: a stop ends the chore as stopped, not as a failure.
 ChoreAnswer answer_of(const std::function<DynValue()>& chore) {
@@ -91,6 +93,20 @@ void daily_races_day_update(const ChoresRunParts& parts, DailiesRunContext& run,
   if (value["exhausted"].truthy() && plays_spent) write({{"spent", true}});
 }
 
+// The day file keeps whether a Team Trials bar is being spent, so that a run that was killed part
+// way is followed by one that spends on rather than waiting for the bar to fill again.
+void team_trials_sitting_plug(const ChoresRunParts& parts, const DailiesRunContext& run,
+                              DailiesGameClient& client, TeamTrialsPlan& plan) {
+  if (!run.base_folder || !parts.day_file.read || !parts.day_file.write) return;
+  const i64 viewer = client.viewer_id();
+  const std::string day = run.today();
+  plan.sitting_open =
+      parts.day_file.read(*run.base_folder, viewer, day)[kTeamTrialsSittingKey].truthy();
+  plan.sitting_save = [&parts, base = *run.base_folder, viewer, day](bool open) {
+    parts.day_file.write(base, viewer, day, DynObject{{kTeamTrialsSittingKey, open}});
+  };
+}
+
 void race_list_refusal_count(DailiesEnv& env, DailiesRunContext& run, DailiesGameClient& client,
                              const ChoreContext& chore) {
   const i64 refusals = std::ranges::count_if(chore.calls, [](const ChoreCall& call) {
@@ -119,18 +135,26 @@ void daily_races_step(const ChoresRunParts& parts, DailiesEnv& env, DailiesRunCo
     const DynValue record = parts.day_file.read(*run.base_folder, client->viewer_id(), run.today());
     run.daily_race_played = int_or_zero(record["played"]);
     run.daily_race_spent = record["spent"].truthy() ? Spent::Yes : Spent::No;
+    run.daily_race_entry_on_its_way = record[kEntryOnItsWayKey].truthy();
   } else {
     run.daily_race_spent = Spent::Unknown;
+    run.daily_race_entry_on_its_way = false;
   }
   run.daily_race_tickets_taken = 0;
   run.daily_race_tickets_save = nullptr;
+  run.daily_race_entry_note = nullptr;
   if (run.daily_race_spent != Spent::Unknown && parts.day_file.write) {
     i64 cap = client->common_define_int("daily_race_ticket_max_num", kDefaultTicketCap);
     if (cap < 1) cap = kDefaultTicketCap;
-    run.daily_race_tickets_save = [&parts, &run, viewer = client->viewer_id(), cap](i64 taken) {
-      DynObject keys{{"played", run.daily_race_played + taken}};
+    const i64 viewer = client->viewer_id();
+    run.daily_race_tickets_save = [&parts, &run, viewer, cap](i64 taken) {
+      DynObject keys{{"played", run.daily_race_played + taken}, {kEntryOnItsWayKey, false}};
       if (run.daily_race_played + taken >= cap) keys.set("spent", true);
       parts.day_file.write(*run.base_folder, viewer, run.today(), std::move(keys));
+    };
+    run.daily_race_entry_note = [&parts, &run, viewer](bool on_its_way) {
+      parts.day_file.write(*run.base_folder, viewer, run.today(),
+                           DynObject{{kEntryOnItsWayKey, on_its_way}});
     };
   }
   ChoreContext chore{.client = client};
@@ -139,6 +163,7 @@ void daily_races_step(const ChoresRunParts& parts, DailiesEnv& env, DailiesRunCo
                            : not_available("Daily Races");
   daily_races_day_update(parts, run, *client, chore, answer);
   run.daily_race_tickets_save = nullptr;
+  run.daily_race_entry_note = nullptr;
   if (answer.value) answer.value = veterans_unreadable_skip(std::move(*answer.value));
   if (chore_availability_note(run, results, "daily_races", "Daily Races", answer, career_active)) {
     race_list_refusal_count(env, run, *client, chore);
@@ -261,10 +286,11 @@ void dailies_chores_run(const ChoresRunParts& parts, DailiesEnv& env, DailiesRun
   sweep();
   if (request.team_trials && !run.stop_requested()) {
     const DynValue& mode = request.settings["team_trials_rp"];
-    const TeamTrialsPlan plan{.opponent_strength = request.opponent_strength,
-                              .rp_mode = mode.truthy() ? py_str(mode) : "full",
-                              .shop_sweep = sweep,
-                              .parfait_use = parts.parfait_use};
+    TeamTrialsPlan plan{.opponent_strength = request.opponent_strength,
+                        .rp_mode = mode.truthy() ? py_str(mode) : "full",
+                        .shop_sweep = sweep,
+                        .parfait_use = parts.parfait_use};
+    team_trials_sitting_plug(parts, run, *client, plan);
     const ChoreAnswer answer = answer_of([&] { return team_trials_battle(run, *client, plan); });
     chore_availability_note(run, results, "team_trials", "Team Trials", answer, career_active);
   }

@@ -104,6 +104,7 @@ class DailyRacesRun {
 
  private:
   std::optional<DynValue> held_race_heal();
+  void entry_on_its_way_settle();
   std::optional<DynValue> veteran_choose(i64 veteran_id);
   DynObject race_list_fetch();
   std::optional<std::vector<i64>> tiers_order(const RaceSets& sets);
@@ -150,6 +151,7 @@ std::optional<DynValue> DailyRacesRun::held_race_heal() {
   if (finish_open && (held_.is_null() || held_.contains("refused"))) {
     held_ = open_race_finish(run_, chore_, 0, true);
   }
+  if (std::exchange(run_.daily_race_entry_on_its_way, false)) entry_on_its_way_settle();
   if (!run_.racing.resume_only) return std::nullopt;
   if (held_.is_null()) {
     dailies_log(run_, "debug",
@@ -159,6 +161,19 @@ std::optional<DynValue> DailyRacesRun::held_race_heal() {
                      {"exhausted", false},
                      {"resumed", held_},
                      {"detail", "resume-only"}});
+}
+
+// An entry was on its way when the program stopped. A race that the game held for it took a ticket
+// that the day's count lacks; without one the entry never landed.
+void DailyRacesRun::entry_on_its_way_settle() {
+  if (held_.is_null()) {
+    if (run_.daily_race_entry_note) run_.daily_race_entry_note(false);
+    return;
+  }
+  tickets_taken(1);
+  dailies_log(run_, "info",
+              "Daily Races: the race entered before the program stopped counts toward today's "
+              "plays.");
 }
 
 std::optional<DynValue> DailyRacesRun::veteran_choose(i64 veteran_id) {
@@ -371,6 +386,7 @@ Next DailyRacesRun::step_failed(i64 tier, std::string_view step, std::optional<i
 
 Next DailyRacesRun::tier_attempt(i64 tier) {
   DynObject entry;
+  if (run_.daily_race_entry_note) run_.daily_race_entry_note(true);
   try {
     entry =
         reply_data_object(
@@ -391,6 +407,7 @@ Next DailyRacesRun::tier_attempt(i64 tier) {
                 fmt::format("daily race tier {}: refused at race_entry ({}) - no race entered "
                             "(clean).",
                             tier, optional_code_text(code)));
+    if (run_.daily_race_entry_note) run_.daily_race_entry_note(false);
     return by_code(tier, code);
   }
 
@@ -501,7 +518,8 @@ DynValue DailyRacesRun::play(i64 veteran_id) {
   if (auto healed = held_race_heal()) return *healed;
 
   const bool no_day_record = run_.daily_race_spent == Spent::Unknown;
-  const i64 plays_done = no_day_record ? 0 : std::max<i64>(run_.daily_race_played, 0);
+  const i64 plays_done =
+      no_day_record ? 0 : std::max<i64>(run_.daily_race_played + run_.daily_race_tickets_taken, 0);
   if (run_.daily_race_spent == Spent::Yes) {
     dailies_log(run_, "info",
                 "Daily Races: the game already said today's plays are spent (1053 earlier this "

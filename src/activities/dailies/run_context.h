@@ -65,7 +65,12 @@ struct DailiesRunContext {
   // a program killed before the chore ends does not enter a race the game then refuses. Set by
   // the chores run when it keeps a day file.
   std::function<void(i64 taken)> daily_race_tickets_save;
-  i64 daily_race_tickets_taken = 0;    // This run's, saved through the hook above.
+  i64 daily_race_tickets_taken = 0;  // This run's, saved through the hook above.
+  // Noted just before an entry goes out and cleared with the count that its ticket brings: a run
+  // that finds it set follows one killed while an entry was on its way, whose ticket the game may
+  // have taken. Set by the chores run with the hook above.
+  std::function<void(bool on_its_way)> daily_race_entry_note;
+  bool daily_race_entry_on_its_way = false;
   std::optional<DynValue> event_plan;  // The roulette plan and the story data of the run.
   std::vector<i64> refused_episodes;
   RacingMemory racing;

@@ -220,6 +220,11 @@ DynValue team_trials_battle(DailiesRunContext& run, DailiesGameClient& client,
   const bool full_bar = ascii_lower(plan.rp_mode) == "full";
   TeamTrialsRepairs repairs;
   Battles battles;
+  bool sitting = plan.sitting_open;
+  const auto sitting_note = [&](bool open) {
+    if (full_bar && sitting != open && plan.sitting_save) plan.sitting_save(open);
+    sitting = open;
+  };
   const auto summary = [&] {
     dailies_log(run, "info", fmt::format("Team Trials: ran {} race(s).", battles.played));
     return DynValue(DynObject{{"races", battles.played}});
@@ -260,7 +265,10 @@ DynValue team_trials_battle(DailiesRunContext& run, DailiesGameClient& client,
       dailies_log(run, "info",
                   fmt::format("Team Trials: finishing an in-progress battle (attempt {} of {}).",
                               battles.finishing, kFinishAttempts));
-      if (team_trials_finish_open(run, client, repairs) == HeldBattle::Stuck) {
+      const HeldBattle held = team_trials_finish_open(run, client, repairs);
+      // A battle held open was begun by a run that never saw its end: its bar is being spent.
+      if (held == HeldBattle::Finished) sitting_note(true);
+      if (held == HeldBattle::Stuck) {
         dailies_log_once(
             run, "tt-parked", "warning",
             fmt::format("Team Trials parked: a battle is held that can be neither started nor "
@@ -277,9 +285,10 @@ DynValue team_trials_battle(DailiesRunContext& run, DailiesGameClient& client,
         dailies_log(run, "info",
                     fmt::format("Team Trials: out of RP ({}/{}, {} per battle) — ran {} race(s).",
                                 current, max, battles.rp_needed(), battles.played));
+        sitting_note(false);
         return summary();
       }
-      if (battles.played == 0 && full_bar && max != 0 && current < max) {
+      if (battles.played == 0 && !sitting && full_bar && max != 0 && current < max) {
         dailies_log(run, "info",
                     fmt::format("Team Trials: waiting for a full RP bar ({}/{}) before racing — "
                                 "set to spend the bar in one sitting.",
@@ -324,6 +333,7 @@ DynValue team_trials_battle(DailiesRunContext& run, DailiesGameClient& client,
       return parked(battles.played, "team_incomplete");
     }
     const auto rp_before = rp_bar_read(client);
+    sitting_note(true);
     std::string step = "decide_frame_order";
     DynValue end;
     try {

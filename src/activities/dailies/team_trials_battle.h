@@ -23,8 +23,13 @@ using ParfaitUse =
 struct TeamTrialsPlan {
   i64 opponent_strength = 1;  // 1 is the strongest of the three offered.
   std::string rp_mode = "full";
-  std::function<void()> shop_sweep;  // After each battle played.
-  ParfaitUse parfait_use;            // None: no parfait.
+  // Under the full-bar rule, a bar that an earlier run began to spend and left part full (it was
+  // closed or killed) is spent on in the same sitting. The note is saved before the sitting's
+  // first battle and cleared when the RP runs out.
+  bool sitting_open = false;
+  std::function<void(bool open)> sitting_save;  // None: nothing is kept across runs.
+  std::function<void()> shop_sweep;             // After each battle played.
+  ParfaitUse parfait_use;                       // None: no parfait.
 };
 
 // Finishing a held battle: finished, not finished (a later look may do it), or stuck.

@@ -22,9 +22,6 @@ std::optional<std::string> missing_answer_text(const Error& error) {
   return fmt::format("HTTP {}", *failure->code());
 }
 
-void refused_chunk_settle(game::GameApi& api, std::span<const i64> ids,
-                          DeleteBatchOutcome& outcome);
-
 void veteran_delete_chunk(game::GameApi& api, std::span<const i64> ids,
                           DeleteBatchOutcome& outcome) {
   try {
@@ -36,22 +33,11 @@ void veteran_delete_chunk(game::GameApi& api, std::span<const i64> ids,
     } else if (ids.size() == 1) {
       outcome.refused.push_back({ids.front(), error.message()});
     } else {
-      refused_chunk_settle(api, ids, outcome);
-    }
-  }
-}
-
-// The game can apply a deletion and still answer it with a refusal. Sent again, each of those
-// veterans would be refused as unknown and reported as kept, so the list is read once more and
-// only what it still holds goes again, one id at a time. Without a list every id goes again.
-void refused_chunk_settle(game::GameApi& api, std::span<const i64> ids,
-                          DeleteBatchOutcome& outcome) {
-  const auto box = attempt([&] { return veteran_list_read(api); });
-  for (const i64& id : ids) {
-    if (box && !box->holds(id)) {
-      outcome.deleted.push_back(id);
-    } else {
-      veteran_delete_chunk(api, {&id, 1}, outcome);
+      refused_deletion_settle(
+          ids, [&] { return api.trained_chara_list(); }, outcome.deleted,
+          [&](i64 id) {
+            veteran_delete_chunk(api, {&id, 1}, outcome);
+          });
     }
   }
 }
@@ -70,6 +56,19 @@ void deletion_recheck(game::GameApi& api, DeleteBatchOutcome& outcome) {
 }
 
 }  // namespace
+
+void refused_deletion_settle(std::span<const i64> ids, const std::function<DynValue()>& list_reply,
+                             std::vector<i64>& deleted,
+                             const std::function<void(i64)>& send_alone) {
+  const auto box = attempt([&] { return trained_chara_array_read(list_reply()); });
+  for (const i64 id : ids) {
+    if (box && !box->holds(id)) {
+      deleted.push_back(id);
+    } else {
+      send_alone(id);
+    }
+  }
+}
 
 DeleteBatchOutcome veteran_delete_batches(game::GameApi& api, const std::vector<i64>& ids) {
   DeleteBatchOutcome outcome;

@@ -2,6 +2,9 @@
 // callers go through veteran_deletion.h or auto_clean.h.
 #pragma once
 
+#include <functional>
+#include <span>
+
 #include "game/api/game_api.h"
 
 namespace velmor::roster {
@@ -27,5 +30,13 @@ struct DeleteBatchOutcome {
 // and the rest are sent again one id at a time. An unanswered chunk is never sent again: the list
 // is read once more at the end, and the veterans that are gone count as deleted.
 DeleteBatchOutcome veteran_delete_batches(game::GameApi& api, const std::vector<i64>& ids);
+
+// The game can apply a deletion of several veterans and still answer it with a refusal. Sent
+// again, each of those would be refused as unknown and reported as kept, so the account's list is
+// read once (`list_reply` answers the list request): the ids it no longer holds join `deleted`, in
+// their order, and only those it still holds go to `send_alone`. When the list cannot be read,
+// every id goes to `send_alone`.
+void refused_deletion_settle(std::span<const i64> ids, const std::function<DynValue()>& list_reply,
+                             std::vector<i64>& deleted, const std::function<void(i64)>& send_alone);
 
 }  // namespace velmor::roster

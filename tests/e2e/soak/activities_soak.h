@@ -3,7 +3,7 @@
 // presets readable and its session back.
 //
 //   VELMOR_SOAK_SEED            the seed of the whole run, and of the practice game (1)
-//   VELMOR_SOAK_ACTIVITY_KILLS  kills at random moments of each soak's stretch (1; none for the
+//   VELMOR_SOAK_ACTIVITY_KILLS  kills at random moments of each soak's stretch (1; 2 over the
 //                               schedule's windows unless it is given)
 #pragma once
 

@@ -35,12 +35,13 @@ constexpr i64 kSessionSeconds = 8000;
 constexpr double kFilingSeconds = 20;
 
 // What one game day of the practice account holds: the claims, two banners of three (one is off),
-// battles for its RP, the ticket cap, three limited Legend Races and the permanent one.
-const std::map<std::string, size_t> kChoresADay = {{"mission_claimed", 3},
-                                                   {"free_pull_drawn", 2},
-                                                   {"battle_run", 5},
-                                                   {"daily_race_run", 3},
-                                                   {"legend_race_run", 4}};
+// the ticket cap, three limited Legend Races and the permanent one.
+const std::map<std::string, size_t> kChoresADay = {
+    {"mission_claimed", 3}, {"free_pull_drawn", 2}, {"daily_race_run", 3}, {"legend_race_run", 4}};
+// Team Trials spend the full bar of RP in one sitting, and on what comes back while a sitting that
+// a kill broke goes on: one RP each two hours of the game's clock.
+constexpr size_t kRpBar = 5;
+constexpr i64 kRpRefillSeconds = 7200;
 // Every deed of a chore, to tell a run that did something from one that did nothing.
 constexpr std::string_view kChoreDeeds[] = {
     "present_received",   "mission_claimed", "free_pull_drawn",     "battle_run",
@@ -111,6 +112,7 @@ TEST_F(DailiesSoak, EachChoreOnceAGameDayAcrossKills) {
   }
 
   std::map<std::pair<std::string, i64>, size_t> a_day;
+  std::map<i64, std::pair<i64, i64>> battles_between;  // The first and last battle of each day.
   std::set<std::tuple<std::string, i64, i64>> subjects;
   std::vector<std::string> twice;
   const DynValue ledger = game.control("ledger");
@@ -118,6 +120,10 @@ TEST_F(DailiesSoak, EachChoreOnceAGameDayAcrossKills) {
     const std::string deed = entry["deed"].text();
     const i64 day = game_day_of(entry);
     ++a_day[{deed, day}];
+    if (deed == "battle_run") {
+      const i64 at = py_int(entry["at"]);
+      battles_between.try_emplace(day, at, at).first->second.second = at;
+    }
     if (std::ranges::find(kOnceASubject, deed) != std::end(kOnceASubject) &&
         !subjects.emplace(deed, day, py_int(entry["subject"])).second) {
       twice.push_back(json_dumps(entry));
@@ -128,14 +134,20 @@ TEST_F(DailiesSoak, EachChoreOnceAGameDayAcrossKills) {
     for (const auto& [deed, count] : kChoresADay) {
       EXPECT_EQ((a_day[{deed, day}]), count) << deed << " on game day " << day;
     }
+    const auto [first, last] = battles_between[day];
+    const size_t refilled =
+        last > first ? static_cast<size_t>((last - first) / kRpRefillSeconds) + 1 : 0;
+    EXPECT_GE((a_day[{"battle_run", day}]), kRpBar) << "the bar not spent on game day " << day;
+    EXPECT_LE((a_day[{"battle_run", day}]), kRpBar + refilled) << "game day " << day;
   }
   EXPECT_THAT(game.deeds("carats_spent"), IsEmpty());
   EXPECT_THAT(game.deeds("tp_spent"), IsEmpty());
   // A second claim, draw, buy or refill would be refused by the game. Only reads ever are (the
   // story episode that the game never opens, the Legend Race list once its play is used); a Daily
-  // Race saves what it took before a kill can come, so no step of one is refused after a kill. A
-  // Legend Race entry may find the race a killed run entered still held, which is then finished,
-  // after one refused step when it is of the other kind; the game takes nothing for either.
+  // Race notes its entry before it goes out and counts its ticket as the answer comes, so no step
+  // of one is refused after a kill. A Legend Race entry may find the race a killed run entered
+  // still held, which is then finished, after one refused step when it is of the other kind; the
+  // game takes nothing for either.
   int held_after_kill = 0;
   for (const DynValue& deed : game.deeds("refused")) {
     const std::string note = py_str(deed["note"]);
@@ -152,8 +164,9 @@ TEST_F(DailiesSoak, EachChoreOnceAGameDayAcrossKills) {
     EXPECT_NE(pull["subject"], kBannerOff) << json_dumps(pull);
   }
   std::cout << fmt::format(
-      "soak dailies seed {} days {} kills {} legend races held after a kill {}\n", soak_seed(),
-      days, kills_, held_after_kill);
+      "soak dailies seed {} days {} kills {} chores done {} battles {} legend races held after a "
+      "kill {}\n",
+      soak_seed(), days, kills_, done_so_far(), game.deeds("battle_run").size(), held_after_kill);
 }
 
 class TrainingSoak : public ActivitiesSoak {

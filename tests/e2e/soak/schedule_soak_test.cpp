@@ -19,9 +19,8 @@ namespace {
 
 using testing::IsEmpty;
 
-// A short run opens its windows without kills: a kill between the game's finish of a career and
-// its record still leaves that career unrecorded, which the long run (scripts/soak) shows.
-constexpr i64 kKillsUnlessGiven = 0;
+// A short run kills the program twice over its windows.
+constexpr i64 kKillsUnlessGiven = 2;
 
 // Slow enough that a window holds a few careers and a restart, in sped-up minutes.
 constexpr int kScheduleClockRate = 500;

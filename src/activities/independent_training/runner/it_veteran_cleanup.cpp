@@ -10,6 +10,7 @@
 #include "core/value/value.h"
 #include "game/api/game_error.h"
 #include "roster/veterans/cleanup_plan.h"
+#include "roster/veterans/delete_batches.h"
 
 namespace velmor::activities {
 namespace {
@@ -87,10 +88,12 @@ void check_unanswered(ItGameApi& game, const std::vector<i64>& ids, const Error&
   }
 }
 
+// A refused batch may have been applied all the same: what the live list no longer holds counts
+// as deleted, and only what it still holds goes again, one id at a time.
 void delete_one_by_one(ItGameApi& game, const std::vector<i64>& ids, CleanupOutcome& outcome) {
   std::vector<i64> held;
   std::optional<GameApiError> last_unanswered;
-  for (const i64 id : ids) {
+  const auto send_alone = [&](i64 id) {
     try {
       game.veteran_delete({id});
       outcome.deleted.push_back(id);
@@ -102,11 +105,23 @@ void delete_one_by_one(ItGameApi& game, const std::vector<i64>& ids, CleanupOutc
         keep_for(outcome, id, refusal_reason(error));
       }
     }
-  }
+  };
+  roster::refused_deletion_settle(
+      ids, [&] { return game.trained_chara_list(); }, outcome.deleted, send_alone);
   if (!held.empty()) check_unanswered(game, held, *last_unanswered, outcome);
 }
 
 }  // namespace
+
+DynArray it_cleanup_candidates(const DynValue& list_data, const data::GameDataLookup& lookup) {
+  DynArray entries;
+  for (const DynValue& record : list_data["trained_chara_array"].items()) {
+    if (auto entry = accounts::trained_chara_roster(record, {}, lookup)) {
+      entries.push_back(std::move(*entry));
+    }
+  }
+  return entries;
+}
 
 std::vector<i64> json_int_ids(const std::vector<DynValue>& values) {
   std::vector<i64> ids;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "activities/independent_training/sessions/it_game_api.h"
+#include "data/lookup/game_data_lookup.h"
 
 namespace velmor::activities {
 
@@ -22,6 +23,10 @@ struct CleanupOutcome {
 std::variant<CleanupOutcome, std::string> it_veteran_cleanup(ItGameApi& game, i64 limit,
                                                              const std::vector<DynValue>& keep,
                                                              const DynValue& candidates);
+
+// The candidates of the account's veterans in the game's list (the "data" of its answer), as the
+// keep rules read them: the roster's entries, with their ids and family trees.
+DynArray it_cleanup_candidates(const DynValue& list_data, const data::GameDataLookup& lookup);
 
 // The truthy ids of the list that read as integers other than 0, in order.
 std::vector<i64> json_int_ids(const std::vector<DynValue>& values);

@@ -13,6 +13,7 @@
 #include "activities/independent_training/sessions/session_start.h"
 #include "career/support/practice_account.h"
 #include "core/json/json.h"
+#include "data/lookup/game_data_lookup.h"
 #include "practice/independent/idle_calls.h"
 #include "practice/independent/idle_rules.h"
 #include "practice/support/idle_start.h"
@@ -230,6 +231,55 @@ TEST_F(PracticeRunner, TheBoxCleanUpDeletesOnlyWhatTheKeepRulesAndTheLiveListAll
     if (std::ranges::find(outcome.deleted, id) != outcome.deleted.end()) {
       EXPECT_EQ(reason, "not on the account (already deleted?)");
     }
+  }
+}
+
+// Weak copies of one veteran of the account, which no keep rule holds back.
+void weak_veterans_add(practice::Account& account, int count) {
+  const practice::Veteran model = account.veterans.front();
+  for (int copy = 1; copy <= count; ++copy) {
+    practice::Veteran weak = model;
+    weak.id = 9000 + copy;
+    weak.rank_score = 1000 + copy;
+    weak.sparks = {101};
+    weak.locked = false;
+    account.veterans.push_back(weak);
+  }
+}
+
+TEST_F(PracticeRunner, TheBoxCleanUpChoosesFromTheGamesListAndFreesTheWeakest) {
+  weak_veterans_add(account(), 4);
+  const DynArray candidates =
+      it_cleanup_candidates(it_reply_data(live.trained_chara_list()),
+                            data::GameDataLookup(data.service.holder().current()));
+  const auto cleaned = it_veteran_cleanup(live, 2, {}, candidates);
+  ASSERT_TRUE(std::holds_alternative<CleanupOutcome>(cleaned));
+  EXPECT_EQ(std::get<CleanupOutcome>(cleaned).deleted, (std::vector<i64>{9001, 9002}));
+  EXPECT_EQ(deeds(practice::Deed::VeteranDeleted), 2u);
+}
+
+// The game can carry out a deletion and still refuse it: the live list shows what went, and
+// nothing it no longer holds is sent again (each would be refused as unknown and kept).
+TEST_F(PracticeRunner, ARefusedBoxCleanUpThatTheGameCarriedOutSendsNothingAgain) {
+  weak_veterans_add(account(), 8);
+  // (A 205 is asked again by the client itself, before the clean-up sees the refusal.)
+  for (const i64 code : {102, 213}) {
+    const DynArray veterans =
+        it_cleanup_candidates(it_reply_data(live.trained_chara_list()),
+                              data::GameDataLookup(data.service.holder().current()));
+    const size_t deleted_before = deeds(practice::Deed::VeteranDeleted);
+    const size_t refused_before = deeds(practice::Deed::Refused);
+    inject({.endpoint = "veteran_delete",
+            .kind = practice::FaultKind::RefuseApplied,
+            .code = static_cast<int>(code)});
+    const auto cleaned = it_veteran_cleanup(live, 2, {}, veterans);
+    ASSERT_TRUE(std::holds_alternative<CleanupOutcome>(cleaned))
+        << code << ": " << std::get<std::string>(cleaned);
+    const CleanupOutcome& outcome = std::get<CleanupOutcome>(cleaned);
+    EXPECT_EQ(outcome.deleted.size(), 2u) << code;
+    EXPECT_EQ(deeds(practice::Deed::VeteranDeleted) - deleted_before, 2u) << code;
+    EXPECT_TRUE(outcome.kept.empty()) << code << ": " << outcome.kept.front().second;
+    EXPECT_EQ(deeds(practice::Deed::Refused), refused_before) << code << ": sent again";
   }
 }
 
