@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "career/grand_masters/venus_rows.h"
+#include "fit_gm/gm_practice_turn.h"
 #include "fit_policy/counter_stream.h"
 #include "practice/career/commands.h"
 #include "practice/game/game.h"
@@ -19,44 +19,13 @@ using engines::GmTurnView;
 // The stream of the random mover's draws.
 constexpr u64 kRandomStream = 77;
 
-bool at_home_turn(const practice::Career& career) {
-  return career.screen == practice::Screen::Home && career.events.empty();
-}
-
-// The reply as Velmor's engine hooks hand it to the model: the goddesses' gains folded into the
-// commands by the career's own reader, then unfolded and marked.
-DynValue model_reply(DynValue reply) {
-  career::gm_command_fold(reply);
-  return career::venus_reply_unfold(std::move(reply));
-}
-
-const DynValue* offered_command(const DynValue& reply, u64 command_id) {
-  for (const DynValue& command : reply["home_info"]["command_info_array"].items()) {
-    if (command["command_id"].as_int() == static_cast<i64>(command_id) &&
-        command["is_enable"].truthy())
-      return &command;
-  }
-  return nullptr;
-}
-
 // Sends an action of the model; false when the game refuses it.
 bool action_send(practice::Player& player, const DynValue& reply, const GmTurnView& view,
                  size_t action) {
   const bool wisdom = action >= engines::kGmCommandActions;
   const size_t base = wisdom ? action - engines::kGmCommandActions : action;
-  const DynValue* command = offered_command(reply, view.command_ids[base]);
-  if (!command) return false;
-  return attempt([&] {
-           if (wisdom) player.send("spirit_use");
-           const bool outing =
-               (*command)["command_type"] == static_cast<int>(practice::CommandType::Outing);
-           player.send("exec_command", {{"command_type", (*command)["command_type"]},
-                                        {"command_id", outing ? 0 : (*command)["command_id"]},
-                                        {"command_group_id", outing ? (*command)["command_id"] : 0},
-                                        {"current_vital", player.career().energy}});
-           return true;
-         })
-      .value_or(false);
+  const DynValue* command = gm_offered_command(reply, static_cast<i64>(view.command_ids[base]));
+  return command && gm_command_send(player, *command, wisdom);
 }
 
 // A race-only turn: the first race on offer, as the rules would enter a goal race.
@@ -70,11 +39,6 @@ void race_send(practice::Player& player, const DynValue& reply) {
 void baseline_turn(practice::Game& game, int turn) {
   practice::Player baseline(game);
   baseline.play_until([turn](const practice::Career& career) { return career.turn != turn; });
-}
-
-double finished_score(practice::Game& game, practice::Player& player, bool& goals_met) {
-  goals_met = player.play_out();
-  return game.account().veterans.back().rank_score;
 }
 
 struct Candidates {
@@ -102,7 +66,7 @@ double rollout(practice::Game& game, practice::Game& copy, const DynValue& reply
   practice::Player player(copy);
   if (!action_send(player, reply, view, action)) return -1;
   bool goals = false;
-  return finished_score(copy, player, goals);
+  return gm_finished_score(copy, player, goals);
 }
 
 // The action whose look-ahead ends best; the first of equal ones.
@@ -154,10 +118,10 @@ GmCareerRecord gm_career_play(u64 world_seed, u64 career_seed, GmMover mover,
 
   GmCareerRecord record;
   while (true) {
-    player.play_until(at_home_turn);
+    player.play_until(gm_at_home_turn);
     if (player.career().outcome != practice::Outcome::Running) break;
     const DynValue raw = player.send("load_career");
-    const DynValue reply = model_reply(raw);
+    const DynValue reply = gm_model_reply(raw);
     const auto view = engines::gm_legal_actions(reply);
     if (!view) throw runtime_error(view.error());
     const auto candidates = candidates_of(*view);
@@ -189,7 +153,7 @@ GmCareerRecord gm_career_play(u64 world_seed, u64 career_seed, GmMover mover,
       throw runtime_error("the practice game refused an action that the view offered");
     }
   }
-  record.rank_score = finished_score(game, player, record.goals_met);
+  record.rank_score = gm_finished_score(game, player, record.goals_met);
   for (GmSample& sample : record.samples) sample.value_target = record.rank_score / kGmValueScale;
   return record;
 }

@@ -15,6 +15,7 @@
 #include "engines/grand_masters_model/gm_state_build.h"
 #include "engines/sim_data/snapshot_reader.h"
 #include "engines/simulator/skill_options.h"
+#include "fit_gm/gm_practice_turn.h"
 #include "fit_gm24/gm24_sim_teacher.h"
 #include "fit_policy/counter_stream.h"
 #include "practice/career/commands.h"
@@ -46,16 +47,6 @@ u64 decision_key(u64 career_seed, int turn, u64 screen) {
 // Forks the career's dice for the teacher's look-aheads, clear of the game's own purposes.
 constexpr u64 kLookaheadPurpose = 0x6c6f6f6b00000000;
 
-bool at_home_turn(const practice::Career& career) {
-  return career.screen == practice::Screen::Home && career.events.empty();
-}
-
-// The reply as the engine hooks hand it to GM-24.
-DynValue model_reply(DynValue reply) {
-  career::gm_command_fold(reply);
-  return career::venus_reply_unfold(std::move(reply));
-}
-
 // What the program's trace calls the endpoint: the last segment of its service.json path.
 std::string_view traced_name(std::string_view endpoint) {
   return endpoint == "career_start" ? "start" : endpoint;
@@ -72,33 +63,14 @@ void record_calls(practice::Game& game, engines::GmCareerRecord& record) {
   });
 }
 
-const DynValue* offered_command(const DynValue& reply, i64 command_id) {
-  for (const DynValue& command : reply["home_info"]["command_info_array"].items()) {
-    if (command["command_id"].as_int() == command_id && command["is_enable"].truthy())
-      return &command;
-  }
-  return nullptr;
-}
-
 // One command of the turn with or without the wisdom first; false when the game refuses it.
 bool command_send(practice::Player& player, const DynValue& raw, const GmState& state, u64 action,
                   bool wisdom) {
   const i64 id = action >= kFirstPalOuting && action <= kLastPalOuting
                      ? kPalOutingCommand
                      : state.command_ids[std::min<u64>(action, engines::kGmStateCommands - 1)];
-  const DynValue* command = offered_command(raw, id);
-  if (!command) return false;
-  return attempt([&] {
-           if (wisdom) player.send("spirit_use");
-           const bool outing =
-               (*command)["command_type"] == static_cast<int>(practice::CommandType::Outing);
-           player.send("exec_command", {{"command_type", (*command)["command_type"]},
-                                        {"command_id", outing ? 0 : (*command)["command_id"]},
-                                        {"command_group_id", outing ? (*command)["command_id"] : 0},
-                                        {"current_vital", player.career().energy}});
-           return true;
-         })
-      .value_or(false);
+  const DynValue* command = gm_offered_command(raw, id);
+  return command && gm_command_send(player, *command, wisdom);
 }
 
 bool race_send(practice::Player& player, const DynValue& raw, std::optional<i64> program) {
@@ -113,11 +85,6 @@ bool race_send(practice::Player& player, const DynValue& raw, std::optional<i64>
     }
   }
   return false;
-}
-
-double finished_score(practice::Game& game, practice::Player& player, bool& goals_met) {
-  goals_met = player.play_out();
-  return game.account().veterans.back().rank_score;
 }
 
 struct Candidate {
@@ -158,7 +125,7 @@ double lookahead_score(practice::Game& game, practice::Game& copy, u64 lookahead
     practice::Player player = lookahead_copy(game, copy, draw);
     if (!send(player)) return -1;
     bool goals = false;
-    total += finished_score(copy, player, goals);
+    total += gm_finished_score(copy, player, goals);
   }
   return total / static_cast<double>(std::max<u64>(lookaheads, 1));
 }
@@ -290,7 +257,7 @@ std::optional<engines::SimState> turn_sim_state(const engines::GmLoadedModel& mo
 std::optional<engines::SimState> gm24_turn_sim_state(const engines::GmLoadedModel& model,
                                                      engines::GmCareerRecord& record,
                                                      const DynValue& raw) {
-  return turn_sim_state(model, record, model_reply(raw));
+  return turn_sim_state(model, record, gm_model_reply(raw));
 }
 
 namespace {
@@ -422,10 +389,10 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
   Gm24Career career;
   std::vector<Gm24Sample> samples;
   while (true) {
-    player.play_until(at_home_turn);
+    player.play_until(gm_at_home_turn);
     if (player.career().outcome != practice::Outcome::Running) break;
     DynValue raw = player.send("load_career");
-    if (const auto screen = skill_screen(model, record, model_reply(raw))) {
+    if (const auto screen = skill_screen(model, record, gm_model_reply(raw))) {
       std::optional<u64> pick;
       if (mover == Gm24Mover::Teacher || mover == Gm24Mover::Taught) {
         const u64 label = skill_teacher(model, game, scratch, *screen, teacher,
@@ -440,7 +407,7 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
         raw = player.send("load_career");
       }
     }
-    const DynValue reply = model_reply(raw);
+    const DynValue reply = gm_model_reply(raw);
     Built command = build(model, record, reply, GmPhase::Command);
     career.state_build_ms.push_back(command.ms);
     if (command.state.objective_race) {
@@ -467,8 +434,8 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
     if (teaching) {
       label = teacher_pick(
           game, scratch, raw, command.state,
-          teacher.simulator ? turn_sim_state(model, record, model_reply(raw)) : std::nullopt, model,
-          candidates, teacher, decision_key(career_seed, player.career().turn, 1));
+          teacher.simulator ? turn_sim_state(model, record, gm_model_reply(raw)) : std::nullopt,
+          model, candidates, teacher, decision_key(career_seed, player.career().turn, 1));
       if (label && wisdom) {
         samples.push_back({observe(model, wisdom->state),
                            mask_bytes(engines::gm_screen_of(wisdom->state).mask),
@@ -484,7 +451,7 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
     }
     if (obtain && attempt([&] { return player.send("spirit_use"); })) {
       raw = player.send("load_career");
-      command = build(model, record, model_reply(raw), GmPhase::Command);
+      command = build(model, record, gm_model_reply(raw), GmPhase::Command);
       career.state_build_ms.push_back(command.ms);
     }
     if (label && command.state.command_open[label->action]) {
@@ -513,7 +480,7 @@ Gm24Career gm24_career_play(const engines::GmLoadedModel& model, u64 world_seed,
     }
     player.play_until([turn = player.career().turn](auto& c) { return c.turn != turn; });
   }
-  career.rank_score = finished_score(game, player, career.goals_met);
+  career.rank_score = gm_finished_score(game, player, career.goals_met);
   for (Gm24Sample& sample : samples) sample.value_target = career.rank_score / kValueScale;
   career.samples = std::move(samples);
   return career;

@@ -19,7 +19,7 @@
 #include "engines/brain/turn_moves.h"
 #include "fit_policy/career_code.h"
 #include "fit_policy/fit_pack.h"
-#include "practice/career/commands.h"
+#include "fit_policy/practice_command.h"
 #include "practice/master/master_database.h"
 #include "practice/support/player.h"
 #include "practice/tables/engine_tables.h"
@@ -133,12 +133,8 @@ DynArray open_commands(const DynValue& data) {
 bool command_send(practice::Player& player, const DynArray& open, i64 command_id) {
   for (const DynValue& command : open) {
     if (command["command_id"].as_int() != command_id) continue;
-    const bool outing = command["command_type"] == static_cast<int>(practice::CommandType::Outing);
     return attempt([&] {
-             player.send("exec_command", {{"command_type", command["command_type"]},
-                                          {"command_id", outing ? 0 : command["command_id"]},
-                                          {"command_group_id", outing ? command["command_id"] : 0},
-                                          {"current_vital", player.career().energy}});
+             practice_command_exec(player, command);
              return true;
            })
         .value_or(false);

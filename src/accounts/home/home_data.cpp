@@ -32,17 +32,25 @@ DynValue running_career_load(game::GameSession& session, const DynValue& data) {
       [&] { return game_request_send(session, game::endpoint::kLoadCareer, DynObject{})["data"]; });
 }
 
+// The reply's data, or an empty object without one. The veteran list is the largest reply the
+// program reads, so it is read where it stands rather than copied.
+const DynValue& reply_data_of(const DynValue& reply) {
+  static const DynValue empty = DynObject{};
+  const DynValue& data = py_dict_get(reply, "data");
+  return reply.contains("data") ? data : empty;
+}
+
 SavedVeterans saved_veterans_load(game::GameSession& session) {
   SavedVeterans saved;
   try {
     const DynValue reply =
         game_request_send(session, game::endpoint::kTrainedCharaList, DynObject{});
-    const DynValue data = py_dict_get(reply, "data", DynObject{});
+    const DynValue& data = reply_data_of(reply);
     const DynValue& listed = py_or(py_dict_get(data, "trained_chara"),
                                    py_or(data["trained_chara_array"], data["trained_chara_list"]));
     for (const DynValue& veteran : py_items(listed)) {
       const DynValue& id = py_dict_get(veteran, "trained_chara_id");
-      saved.by_id.set(py_str(id.is_null() ? veteran["id"] : id), veteran);
+      saved.keep(py_str(id.is_null() ? veteran["id"] : id), veteran);
     }
     saved.favourite_ids = trained_chara_favourites(data);
   } catch (const Error& error) {

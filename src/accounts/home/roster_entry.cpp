@@ -17,6 +17,11 @@ constexpr size_t kShortestCardId = 4;
 // the box, so its objects are made to the size they end at.
 constexpr size_t kTreeNodeMembers = 6;
 
+// The members of the veteran list's record that a roster entry reads (see trained_chara_roster).
+constexpr std::array kSavedMembers = {
+    "lock_flag", "is_lock", "is_locked", "memo", "trained_chara_memo", "speed",
+    "stamina",   "power",   "guts",      "wiz",  "register_time"};
+
 // A record without a proper card id may still hold one under another name.
 std::optional<std::string> card_id_text(const DynValue& veteran) {
   if (std::string text = py_str(veteran["card_id"]); py_str_isdigit(text)) return text;
@@ -97,6 +102,14 @@ DynArray succession_parent_ids_of(const DynValue& veteran) {
 }
 
 }  // namespace
+
+void SavedVeterans::keep(std::string_view id, const DynValue& veteran) {
+  DynObject kept;
+  for (const std::string_view member : kSavedMembers) {
+    if (const DynValue* value = veteran.find(member)) kept.set(member, *value);
+  }
+  by_id.set(id, std::move(kept));
+}
 
 std::set<i64> trained_chara_favourites(const DynValue& data) {
   std::set<i64> ids;

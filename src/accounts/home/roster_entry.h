@@ -14,10 +14,14 @@ namespace velmor::accounts {
 // rank.
 using RosterEntry = DynValue;
 
-// What the game's veteran list adds to the veterans of the account load.
+// What the game's veteran list adds to the veterans of the account load: of each record, only the
+// members that a roster entry reads, since the list holds every veteran of the box.
 struct SavedVeterans {
   DynObject by_id;
   std::set<i64> favourite_ids;
+
+  // An existing key keeps its position and takes the new record's members.
+  void keep(std::string_view id, const DynValue& veteran);
 };
 
 // The ids of the favourites in the `data` of the veteran list.

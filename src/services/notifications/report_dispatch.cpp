@@ -95,11 +95,31 @@ std::string text_of(const DynValue& body) {
   return body.is_object() && body["content"].truthy() ? py_str(body["content"]) : std::string();
 }
 
+// A report whose words are all in its fields (the weekly digest, an Independent Training
+// session's report): each field as "name: value", a line apiece.
+std::string fields_text_of(const DynValue& body) {
+  const DynValue* embed = first_embed(body);
+  if (!embed) return {};
+  std::vector<std::string> lines;
+  for (const DynValue& field : (*embed)["fields"].items()) {
+    if (field.is_object()) lines.push_back(py_str(field["name"]) + ": " + py_str(field["value"]));
+  }
+  return join(lines, "\n");
+}
+
 // A message that is no career's report, an alert or a stop, tells a JSON target what its chat
-// form tells, as an event's notice does; an empty "career" would tell it nothing.
+// form tells, as an event's notice does; an empty "career" would tell it nothing. A career report
+// without career data keeps its "career" for the receivers that read it, and says beside it in
+// words what its chat form says.
 DynObject report_of(std::string_view event, const std::optional<DynValue>& career,
                     const DynValue& body, const std::string& title, DynObject report) {
-  if (career || event == kCareerEvent) return report;
+  if (career) return report;
+  if (event == kCareerEvent) {
+    const std::string text = text_of(body);
+    report.set("title", title);
+    report.set("message", text.empty() ? fields_text_of(body) : text);
+    return report;
+  }
   return notice_report_json(std::move(report), title.empty() ? event_notice_title(event) : title,
                             text_of(body), DynObject{});
 }

@@ -24,7 +24,8 @@ TEST_F(HomeData, JoinsTheLoadTheVeteranListTheCareerAndTheEvent) {
   game.server.reply("story_event_info", R"({"story_event_id": 8})"_json);
   game.server.reply("load_career", R"({"chara_info": {"card_id": 100101, "turn": 12}})"_json);
   game.server.reply("trained_chara_list", R"({
-    "trained_chara_array": [{"trained_chara_id": 5, "is_locked": 1, "speed": 0}],
+    "trained_chara_array": [{"trained_chara_id": 5, "is_locked": 1, "speed": 0,
+      "trained_chara_memo": "keep", "register_time": 1700000000}],
     "trained_chara_favorite_array": [{"trained_chara_id": 5}]})"_json);
 
   const DynValue home = home_data_refresh(system, R"({"data": {
@@ -36,9 +37,10 @@ TEST_F(HomeData, JoinsTheLoadTheVeteranListTheCareerAndTheEvent) {
 
   ASSERT_EQ(home["parents"].size(), 1);
   const RosterEntry& veteran = home["parents"][0];
-  for (const auto mark : {"is_locked", "is_saved", "on_team"})
+  for (const auto mark : {"is_locked", "is_saved", "on_team", "has_memo"})
     EXPECT_EQ(veteran[mark], true) << mark;
   EXPECT_EQ(veteran["stats"]["speed"], 612);
+  EXPECT_EQ(veteran["create_date"], 1700000000);
   EXPECT_EQ(veteran["tree"]["p2"]["factors"][0]["name"], "Speed");
   EXPECT_EQ(home["account"]["career"]["turn"], 12);
   EXPECT_EQ(system.dashboard.copy().snapshot.lineage_card_ids["5"], "[100101, 100201]"_json);

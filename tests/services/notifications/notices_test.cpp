@@ -116,9 +116,13 @@ TEST_F(Notices, AMessageWithoutACareerTellsAJsonTargetWhatItsChatFormSays) {
                                 "3 starts in a row failed:\nid 123456789", 0),
             "");
   send_report_message(notifier, R"({"content": "Pick a trainee"})"_json, false, "needs_attention");
-  send_report_message(notifier, R"({"embeds": [{"title": "Digest", "description": "d"}]})"_json,
+  send_report_message(notifier, R"({"embeds": [{"title": "Digest", "fields": [
+      {"name": "Runs completed", "value": "3", "inline": true},
+      {"name": "All-time leaderboard", "value": "`#1` **A**\n`#2` **B**"}]}]})"_json,
                       false, "career_complete");
-  ASSERT_TRUE(eventually([&] { return posts.records().size() == 6; }, 5));
+  send_report_message(notifier, R"({"embeds": [{"title": "Report", "description": "d"}]})"_json,
+                      false, "career_complete");
+  ASSERT_TRUE(eventually([&] { return posts.records().size() == 8; }, 5));
   const std::vector<PostRecord> chat = posts.records_to(kChat);
   const std::vector<PostRecord> json = posts.records_to(kJson);
 
@@ -140,10 +144,15 @@ TEST_F(Notices, AMessageWithoutACareerTellsAJsonTargetWhatItsChatFormSays) {
     EXPECT_EQ(report["data"], DynValue(DynObject{})) << rows[i].event;
     EXPECT_FALSE(report.contains("career")) << rows[i].event;
   }
-  // A career report keeps its "career" for the receivers that read it, even an empty one.
+  // A career report keeps its "career" for the receivers that read it, even an empty one, and
+  // says beside it what its chat form says: its text, or else its fields.
   const DynValue digest = json_loads_value(json.at(2).body);
   EXPECT_EQ(digest["career"], DynValue(DynObject{}));
-  EXPECT_FALSE(digest.contains("title"));
+  EXPECT_EQ(digest["title"], "Digest");
+  EXPECT_EQ(digest["message"], "Runs completed: 3\nAll-time leaderboard: `#1` **A**\n`#2` **B**");
+  const DynValue report = json_loads_value(json.at(3).body);
+  EXPECT_EQ(report["career"], DynValue(DynObject{}));
+  EXPECT_EQ(report["message"], "d");
 }
 
 TEST_F(Notices, TheBotStoppedReportShowsTheLastLogLinesAndTheBestCareer) {

@@ -84,6 +84,56 @@ class ItSessionApi {
   virtual DynValue gain_skills(const DynValue& items, i64 current_turn) = 0;
 };
 
+// Passes every request on to another view: a wrapper derives from it and overrides only the
+// requests it changes.
+class ItSessionApiForward : public ItSessionApi {
+ public:
+  explicit ItSessionApiForward(ItSessionApi& inner) : inner_(inner) {}
+
+  DynValue status_load() override { return inner_.status_load(); }
+  DynValue load_index() override { return inner_.load_index(); }
+  DynValue end() override { return inner_.end(); }
+  DynValue check_progress_log() override { return inner_.check_progress_log(); }
+  DynValue start_info(u64 scenario_id) override { return inner_.start_info(scenario_id); }
+  DynValue friend_list() override { return inner_.friend_list(); }
+  void select_scenario(u64 scenario_id) override { inner_.select_scenario(scenario_id); }
+  std::string scenario_label() override { return inner_.scenario_label(); }
+  DynValue scenario_load() override { return inner_.scenario_load(); }
+  DynValue factor_select(i64 current_turn) override { return inner_.factor_select(current_turn); }
+  DynValue finish(i64 current_turn, bool is_force_delete, i64 factor_lottery_id) override {
+    return inner_.finish(current_turn, is_force_delete, factor_lottery_id);
+  }
+  DynValue trained_chara_list() override { return inner_.trained_chara_list(); }
+
+  i64 effective_tp_cost() override { return inner_.effective_tp_cost(); }
+  i64 published_tp_cost() override { return inner_.published_tp_cost(); }
+  std::vector<i64> tp_cost_candidates(i64 base_cost, bool boost) override {
+    return inner_.tp_cost_candidates(base_cost, boost);
+  }
+  std::optional<i64> learned_tp_cost() override { return inner_.learned_tp_cost(); }
+  std::optional<i64> cached_current_tp() override { return inner_.cached_current_tp(); }
+  void learn_tp_cost(i64 cost) override { inner_.learn_tp_cost(cost); }
+  void forget_learned_tp_cost() override { inner_.forget_learned_tp_cost(); }
+  bool parent_order_known(i64 first_parent, i64 second_parent) override {
+    return inner_.parent_order_known(first_parent, second_parent);
+  }
+
+  DynValue start(const DynValue& payload, const DynValue& start_info,
+                 ItStartRequest& request) override {
+    return inner_.start(payload, start_info, request);
+  }
+  void sign_in_again() override { inner_.sign_in_again(); }
+  DynValue buy_planned_skills(const DynValue& entries, i64 current_turn) override {
+    return inner_.buy_planned_skills(entries, current_turn);
+  }
+  DynValue gain_skills(const DynValue& items, i64 current_turn) override {
+    return inner_.gain_skills(items, current_turn);
+  }
+
+ private:
+  ItSessionApi& inner_;
+};
+
 class ItGameApi : public ItSessionApi {
  public:
   // 0 without a session.

@@ -81,7 +81,8 @@ std::vector<ItReplySet> ItReplyLog::take_banked() {
 
 ItRunnerApi::ItRunnerApi(ItGameApi& inner, std::shared_ptr<ItReplyLog> reply_log, ItSessionLog log,
                          ItStartGate start_gate)
-    : inner_(inner),
+    : ItSessionApiForward(inner),
+      inner_(inner),
       reply_log_(std::move(reply_log)),
       log_(std::move(log)),
       start_gate_(std::move(start_gate)) {}
@@ -166,8 +167,6 @@ DynValue ItRunnerApi::end() {
   chara->set("chara_grade", grade_label_of((*chara)["rank_score"]));
   return *reply;
 }
-
-DynValue ItRunnerApi::check_progress_log() { return inner_.check_progress_log(); }
 
 DynValue ItRunnerApi::start_info(u64 scenario_id) {
   if (auto prepared = take_prepared(ItPreparedAnswer::Kind::StartInfo)) {
@@ -256,8 +255,6 @@ void ItRunnerApi::guard_scenario() const {
   }
 }
 
-std::string ItRunnerApi::scenario_label() { return inner_.scenario_label(); }
-
 DynValue ItRunnerApi::scenario_load() {
   guard_scenario();
   std::optional<DynValue> reply;
@@ -296,21 +293,6 @@ DynValue ItRunnerApi::finish(i64 current_turn, bool is_force_delete, i64 factor_
   }
   return *reply;
 }
-
-DynValue ItRunnerApi::trained_chara_list() { return inner_.trained_chara_list(); }
-i64 ItRunnerApi::effective_tp_cost() { return inner_.effective_tp_cost(); }
-i64 ItRunnerApi::published_tp_cost() { return inner_.published_tp_cost(); }
-std::vector<i64> ItRunnerApi::tp_cost_candidates(i64 base_cost, bool boost) {
-  return inner_.tp_cost_candidates(base_cost, boost);
-}
-std::optional<i64> ItRunnerApi::learned_tp_cost() { return inner_.learned_tp_cost(); }
-std::optional<i64> ItRunnerApi::cached_current_tp() { return inner_.cached_current_tp(); }
-void ItRunnerApi::learn_tp_cost(i64 cost) { inner_.learn_tp_cost(cost); }
-void ItRunnerApi::forget_learned_tp_cost() { inner_.forget_learned_tp_cost(); }
-bool ItRunnerApi::parent_order_known(i64 first_parent, i64 second_parent) {
-  return inner_.parent_order_known(first_parent, second_parent);
-}
-void ItRunnerApi::sign_in_again() { inner_.sign_in_again(); }
 
 void ItRunnerApi::keep_purchase_reply(const std::optional<DynValue>& reply) {
   std::lock_guard guard(reply_log_->lock);

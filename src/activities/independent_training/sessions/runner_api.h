@@ -53,7 +53,7 @@ struct ItPreparedAnswer {
 // What the start gate says to a start: a refusal text, or nothing.
 using ItStartGate = std::function<std::optional<std::string>(u64 scenario_id)>;
 
-class ItRunnerApi final : public ItSessionApi {
+class ItRunnerApi final : public ItSessionApiForward {
  public:
   ItRunnerApi(ItGameApi& inner, std::shared_ptr<ItReplyLog> reply_log, ItSessionLog log,
               ItStartGate start_gate = {});
@@ -80,29 +80,18 @@ class ItRunnerApi final : public ItSessionApi {
   // Whether a start went out and no answer came back: the game may have applied it.
   bool start_unanswered() const { return start_unanswered_; }
 
+  // The requests it changes; the others go to the game view as they are.
   DynValue status_load() override;
   DynValue load_index() override;
   DynValue end() override;
-  DynValue check_progress_log() override;
   DynValue start_info(u64 scenario_id) override;
   DynValue friend_list() override;
   void select_scenario(u64 scenario_id) override;
-  std::string scenario_label() override;
   DynValue scenario_load() override;
   DynValue factor_select(i64 current_turn) override;
   DynValue finish(i64 current_turn, bool is_force_delete, i64 factor_lottery_id) override;
-  DynValue trained_chara_list() override;
-  i64 effective_tp_cost() override;
-  i64 published_tp_cost() override;
-  std::vector<i64> tp_cost_candidates(i64 base_cost, bool boost) override;
-  std::optional<i64> learned_tp_cost() override;
-  std::optional<i64> cached_current_tp() override;
-  void learn_tp_cost(i64 cost) override;
-  void forget_learned_tp_cost() override;
-  bool parent_order_known(i64 first_parent, i64 second_parent) override;
   DynValue start(const DynValue& payload, const DynValue& start_info,
                  ItStartRequest& request) override;
-  void sign_in_again() override;
   DynValue buy_planned_skills(const DynValue& entries, i64 current_turn) override;
   DynValue gain_skills(const DynValue& items, i64 current_turn) override;
 
