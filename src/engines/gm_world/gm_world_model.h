@@ -15,6 +15,7 @@
 
 #include "engines/common/outcome.h"
 #include "engines/gm_world/place_bands.h"
+#include "engines/policy_tables/card_effects_at_level.h"
 #include "engines/policy_tables/career_tables.h"
 #include "engines/policy_tables/master_db.h"
 #include "engines/sim_data/event_option_stats.h"
@@ -93,7 +94,10 @@ constexpr std::array<i64, kTrainingCommands> kCommandOrder = {101, 105, 102, 103
 struct GmWorldModel {
   TrainingTable training;
   std::vector<std::array<i64, 3>> unique_effect_101;  // per card row: value_1, value_1_1, value_1_2
-  std::vector<std::pair<i64, i64>> sprace_turns;      // (race group, turn), in id order
+  // Every card's effect values by level, which the training rows above hold only once a deck's
+  // levels are written into a copy of them.
+  CardEffectRows card_effects;
+  std::vector<std::pair<i64, i64>> sprace_turns;  // (race group, turn), in id order
   std::unordered_map<i64, std::vector<SpiritEffect>> spirit_effects;
   std::unordered_map<i64, SpiritGroup> spirit_groups;
   std::map<std::pair<i64, i64>, CrystalGroup> crystal_groups;  // (chara, goddess level)

@@ -166,6 +166,9 @@ Outcome<Done> training_tables_build(const MasterDb& db, GmWorldModel& world) {
   auto decoded = refpack_decode_training(section->arrays);
   if (!decoded.ok()) return decoded.failure();
   world.training = std::move(decoded).value();
+  auto effects = card_effect_rows_read(db);
+  if (!effects.ok()) return effects.failure();
+  world.card_effects = std::move(effects).value();
   if (auto done = level_tables(db, world); !done.ok()) return done;
   if (auto done = card_columns(db, world); !done.ok()) return done;
   return stat_caps(db, world);

@@ -1,5 +1,6 @@
 #include "engines/policy_tables/card_effects_at_level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ constexpr std::string_view kEffectRowSql =
     "SELECT init, limit_lv5, limit_lv10, limit_lv15, limit_lv20, limit_lv25, limit_lv30, "
     "limit_lv35, limit_lv40, limit_lv45, limit_lv50 FROM support_card_effect_table WHERE id=? AND "
     "type=?";
+constexpr std::string_view kCardTablesSql = "SELECT id, effect_table_id FROM support_card_data";
+constexpr std::string_view kAllEffectRowsSql =
+    "SELECT id, type, init, limit_lv5, limit_lv10, limit_lv15, limit_lv20, limit_lv25, limit_lv30, "
+    "limit_lv35, limit_lv40, limit_lv45, limit_lv50 FROM support_card_effect_table";
 
 i64 card_level(const TrainingTable& training, i64 row, i64 exp) {
   const i64 rarity = row < static_cast<i64>(training.rarity.size())
@@ -88,6 +93,56 @@ i64 effect_row_value_at(const SqlRow& row, i64 level) {
                       static_cast<double>(hi->second - lo->second) /
                       static_cast<double>(hi->first - lo->first);
   return static_cast<i64>(std::floor(static_cast<double>(lo->second) + step));
+}
+
+Outcome<CardEffectRows> card_effect_rows_read(const MasterDbContext& handle) {
+  return table_outcome([&] {
+    // A card reads the effect table of its first row, as a query for the card alone does.
+    std::unordered_map<i64, i64> table_of_card;
+    for (const IntRow& row : take(mdb_query_int_rows(handle, kCardTablesSql))) {
+      if (row.size() >= 2) table_of_card.emplace(row[0], row[1]);
+    }
+    std::unordered_map<i64, std::vector<i64>> cards_of_table;
+    for (const auto& [card, table] : table_of_card) cards_of_table[table].push_back(card);
+    CardEffectRows rows;
+    for (SqlRow& row : take(mdb_query_rows(handle, kAllEffectRowsSql))) {
+      if (row.size() < 2) continue;
+      const i64 table = sql_value_to_i64(row[0]);
+      const i64 type = sql_value_to_i64(row[1]);
+      const auto* slot = std::find(std::begin(kEffectTypes), std::end(kEffectTypes), type);
+      const auto found = cards_of_table.find(table);
+      if (slot == std::end(kEffectTypes) || found == cards_of_table.end()) continue;
+      const SqlRow levels(row.begin() + 2, row.end());
+      for (const i64 card : found->second) {
+        std::vector<SqlRow>& of_card = rows[card];
+        of_card.resize(std::size(kEffectTypes));
+        of_card[static_cast<size_t>(slot - std::begin(kEffectTypes))] = levels;
+      }
+    }
+    return rows;
+  });
+}
+
+void card_effects_from_rows(const CardEffectRows& rows, TrainingTable& training,
+                            std::span<const i64> card_ids, std::span<const i64> exps) {
+  const auto& index = training.card_index;
+  for (size_t k = 0; k < card_ids.size(); ++k) {
+    const i64 id = card_ids[k];
+    const i64 row = id > 0 && !index.empty()
+                        ? index[std::min<size_t>(static_cast<size_t>(id), index.size() - 1)]
+                        : 0;
+    if (row < 1) continue;
+    const i64 level = card_level(training, row, k < exps.size() ? exps[k] : 0);
+    Reals values(std::size(kEffectTypes), 0.0);
+    if (const auto found = rows.find(id); found != rows.end()) {
+      for (size_t t = 0; t < values.size() && t < found->second.size(); ++t) {
+        if (!found->second[t].empty()) {
+          values[t] = static_cast<double>(effect_row_value_at(found->second[t], level));
+        }
+      }
+    }
+    write_row(training, static_cast<size_t>(row), values);
+  }
 }
 
 Outcome<Done> card_effects_at_level(const MasterDbContext& handle, CardEffectCache& cache,

@@ -40,7 +40,8 @@ SimWorld sim_world_build(std::shared_ptr<const GmWorldModel> model,
   world.modelled = world.residuals ? world.residuals->modelled : 0;
   world.sim_mode = model->sim_mode;
   world.rule_switch = model->rule_switch ? 1 : 0;
-  world.support_source = std::make_shared<SupportTableSource>(sim_card_table_base(*model));
+  world.support_source =
+      std::make_shared<SupportTableSource>(sim_card_table_base(*model), model->card_effects);
   world.model = std::move(model);
   // The race tables are the program's own, shared for its whole run, unless the caller brings
   // other reward cells.

@@ -17,6 +17,8 @@ constexpr int kAllStatsEffect = 41;
 constexpr int kFirstStatEffect = 3;
 constexpr int kLastStatEffect = 7;
 constexpr std::array kListedEffects{2, 8, 27, 28, 30, 31};
+// The unique-effect list of the specialty rate (effect type 19).
+constexpr std::size_t kUniqueSpecialtyColumn = 8;
 
 i64 at_or(const std::vector<i64>& list, i64 index, i64 fallback) {
   return index >= 0 && index < static_cast<i64>(list.size()) ? list[static_cast<std::size_t>(index)]
@@ -65,9 +67,19 @@ void add_unique_effect(SimCardTable& tables, i64 card_id) {
   }
 }
 
+// Where a card stands on the board reads its specialty rate at its level, and the specialty bonus
+// of its unique effect.
+void deck_placement_columns(SimCardTable& tables) {
+  tables.specialty_rates = tables.training.spec;
+  if (tables.training.u.size() > kUniqueSpecialtyColumn) {
+    tables.unique_specialty_bonus = tables.training.u[kUniqueSpecialtyColumn];
+  }
+}
+
 }  // namespace
 
-SupportTableSource::SupportTableSource(SimCardTable base) : base_(std::move(base)) {}
+SupportTableSource::SupportTableSource(SimCardTable base, CardEffectRows card_effects)
+    : base_(std::move(base)), card_effects_(std::move(card_effects)) {}
 
 std::shared_ptr<const SimCardTable> SupportTableSource::tables_for(std::span<const i64> card_ids,
                                                                    std::span<const i64> card_exp,
@@ -80,6 +92,10 @@ std::shared_ptr<const SimCardTable> SupportTableSource::tables_for(std::span<con
     }
   }
   auto tables = std::make_shared<SimCardTable>(base_);
+  if (!card_effects_.empty()) {
+    card_effects_from_rows(card_effects_, tables->training, card_ids, card_exp);
+    deck_placement_columns(*tables);
+  }
   for (std::size_t slot = 0; slot < card_ids.size() && slot < active.size(); ++slot) {
     if (active[slot] == 1) add_unique_effect(*tables, card_ids[slot]);
   }
@@ -98,6 +114,11 @@ SimCardTable sim_card_table_base(const GmWorldModel& world) {
   tables.training = world.training;
   tables.row_of_card = world.training.card_index;
   tables.card_types = world.training.ctype;
+  tables.threshold_rows = world.training.rarity;
+  tables.threshold_matrix = world.training.level_exp;
+  tables.threshold_columns = static_cast<i64>(world.training.level_cols);
+  tables.unique_unlock_levels = world.training.uq_lv;
+  deck_placement_columns(tables);
   return tables;
 }
 

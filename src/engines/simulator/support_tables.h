@@ -1,7 +1,8 @@
 // The support-card tables of a simulated deck. The world model holds one base copy; a state needs
-// a copy in which the unique effects of the deck's cards that are active (levelled and bonded far
-// enough) are added in. Copies are kept by their deck key, so a key asked for again and again is
-// built once while a state still holds it.
+// a copy in which the deck's cards carry their effect values at the levels their exp gives, and
+// the unique effects of those that are active (levelled and bonded far enough) are added in. Copies
+// are kept by their deck key, so a key asked for again and again is built once while a state still
+// holds it.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/sync/guarded.h"
+#include "engines/policy_tables/card_effects_at_level.h"
 #include "engines/simulator/sim_state.h"
 #include "engines/simulator/sim_tables.h"
 
@@ -16,7 +18,8 @@ namespace velmor::engines {
 
 class SupportTableSource {
  public:
-  explicit SupportTableSource(SimCardTable base);
+  // Without effect rows a card's values are those the base tables hold.
+  explicit SupportTableSource(SimCardTable base, CardEffectRows card_effects = {});
 
   const SimCardTable& base() const { return base_; }
   // The tables of the deck whose slots flagged 1 have their unique effect added.
@@ -33,6 +36,7 @@ class SupportTableSource {
   };
 
   const SimCardTable base_;
+  const CardEffectRows card_effects_;
   Guarded<std::vector<Entry>> cache_;
 };
 

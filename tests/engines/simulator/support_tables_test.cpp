@@ -1,10 +1,12 @@
-// The support-card tables of a deck: one copy per deck key while anything holds it, the active
-// unique effects added where their type says, and the flags that say which effects are active.
+// The support-card tables of a deck: one copy per deck key while anything holds it, the deck's
+// effect values at its cards' levels, the active unique effects added where their type says, and
+// the flags that say which effects are active.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 
+#include "engines/simulator/card_presence.h"
 #include "engines/simulator/support_tables.h"
 
 namespace velmor::engines {
@@ -102,6 +104,52 @@ TEST(SupportTables, AUniqueEffectIsActiveOnceTheCardsLevelAndBondReachIt) {
   for (const Row& row : rows) {
     EXPECT_EQ(bond_effect_flags(t, ids, row.exp, targets, row.bonds), row.flags);
   }
+}
+
+// Effect levels 1 and 5 of an effect table row; the columns of levels 10 to 50 are empty.
+SqlRow effect_levels(i64 at_1, i64 at_5) {
+  SqlRow row{SqlCell{at_1}, SqlCell{at_5}};
+  row.resize(11);
+  return row;
+}
+
+TEST(SupportTables, TheDecksCardsCarryTheirEffectValuesAtTheLevelTheirExpGives) {
+  SimCardTable base = tables({});
+  base.row_of_card = base.training.card_index;
+  base.card_types = {0, 0, 1, 2};
+  for (Reals* column : {&base.training.train, &base.training.spec, &base.training.fb,
+                        &base.training.mood, &base.training.fail_cut, &base.training.energy_cut,
+                        &base.training.spb, &base.training.wit_rec}) {
+    column->assign(kRows, 0.0);
+  }
+  // Card 1's training effect (type 8) and specialty rate (type 19); card 2 has no rows.
+  std::vector<SqlRow> card_1(13);
+  card_1[7] = effect_levels(5, 10);
+  card_1[8] = effect_levels(20, 40);
+  SupportTableSource source(base, {{1, card_1}});
+
+  struct Row {
+    i64 exp;
+    double training;  // between the levels: 5 + (level - 1) x 5/4, rounded down
+    double specialty;
+  };
+  for (const Row& row : {Row{0, 5, 20}, Row{100, 6, 25}, Row{300, 7, 30}}) {
+    SimState state;
+    state.snapshot.turn = 20;
+    state.snapshot.support_card_ids = {1, 2, 0, 0, 0, 0};
+    state.snapshot.support_card_exp = {row.exp, 300, 0, 0, 0, 0};
+    state.support_tables =
+        source.tables_for(state.snapshot.support_card_ids, state.snapshot.support_card_exp, {});
+    const TrainingTable& training = state.support_tables->training;
+    EXPECT_EQ(training.train[1], row.training) << row.exp;
+    EXPECT_EQ(training.spec[1], row.specialty) << row.exp;
+    EXPECT_EQ(training.train[2], 0) << row.exp;
+    // The specialty rate draws the card to its own training.
+    const auto weights = card_placement_weights(state, 0);
+    ASSERT_TRUE(weights);
+    EXPECT_EQ((*weights)[0], 100 + row.specialty) << row.exp;
+  }
+  EXPECT_EQ(source.base().training.train[1], 0);
 }
 
 }  // namespace
