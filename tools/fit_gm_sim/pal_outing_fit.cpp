@@ -36,6 +36,23 @@ constexpr i64 kMostBond = 100;
 constexpr i64 kWholeGainLimit = 1200;
 // The succession pays at the start of these turns, which the command's reply already shows.
 constexpr std::array<i64, 2> kSuccessionTurns{31, 55};
+// Bad conditions, which may take energy or mood at the start of the next turn, or keep the mood
+// from rising.
+constexpr i64 kFirstBadCondition = 1;
+constexpr i64 kLastBadCondition = 6;
+
+bool has_bad_condition(const engines::SimSnapshot& s) {
+  return std::ranges::any_of(s.chara_effect_ids, [](i64 id) {
+    return id >= kFirstBadCondition && id <= kLastBadCondition;
+  });
+}
+
+// Whether the command's reply shows the outing alone: not on a succession's turn, and with no bad
+// condition at work.
+bool shows_the_outing_alone(const WatchedPalOuting& outing) {
+  return std::ranges::find(kSuccessionTurns, outing.after.turn) == kSuccessionTurns.end() &&
+         !has_bad_condition(outing.before) && !has_bad_condition(outing.after);
+}
 
 bool is_listed(i64 card) {
   return std::ranges::any_of(kPalRecords, [&](const PalRecord& r) { return r.card == card; });
@@ -170,10 +187,11 @@ DynValue pal_outing_document(const std::vector<WatchedCareer>& careers,
   std::map<i64, std::map<i64, OutingSums>> seen;
   std::map<i64, OutingSums> others;
   i64 outings = 0;
+  i64 taken = 0;
   for (const WatchedCareer& career : careers) {
+    taken += static_cast<i64>(career.pal_outings.size());
     for (const WatchedPalOuting& outing : career.pal_outings) {
-      if (std::ranges::find(kSuccessionTurns, outing.after.turn) != kSuccessionTurns.end())
-        continue;
+      if (!shows_the_outing_alone(outing)) continue;
       seen[outing.support_card_id][outing.outings_before].add(outing);
       if (!is_listed(outing.support_card_id)) others[outing.outings_before].add(outing);
       ++outings;
@@ -189,6 +207,7 @@ DynValue pal_outing_document(const std::vector<WatchedCareer>& careers,
   }
   DynObject document = provenance;
   document.set("fit_careers", static_cast<i64>(careers.size()));
+  document.set("pal_outings_taken", taken);
   document.set("pal_outings_seen", outings);
   document.set(
       "note",
@@ -197,8 +216,10 @@ DynValue pal_outing_document(const std::vector<WatchedCareer>& careers,
       "turns that offer one. A row is the mean of what its card's outing of that index paid, each "
       "gain over the outings on which it was not held down by its cap (a stat from 1200 or at its "
       "most, energy at its most, mood at 5, the bond at 100), in whole points; a gain that every "
-      "outing of a row showed capped is named in its always_capped and left 0. The succession's "
-      "turns are left out. The practice game showed one outcome per outing and told no outing "
+      "outing of a row showed capped is named in its always_capped and left 0. Outings on the "
+      "succession's turns, and those on which the trainee held a bad condition (ids 1 to 6, which "
+      "may take energy or mood as the next turn starts), are left out. The practice game showed "
+      "one outcome per outing and told no outing "
       "story, so no row has a chance variant. A step seen 0 times was never reached and has no "
       "row; a card that is no card of the practice world has no rows. The default record is "
       "fitted from the outings of 30016, a pal the table lists no record for.");
