@@ -100,12 +100,13 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   EXPECT_TRUE((*post_race)->reporter_list.empty()) << "the practice game has no reporter";
   const auto pal = engines::pal_outing_table_parse(d.at("gm_pal_outings.json"));
   ASSERT_TRUE(pal) << pal.error();
-  // The pal careers' outings: each card's first outing was reached and paid something.
-  const engines::PalOutingCard& chain = pal->card(30137);
-  ASSERT_EQ(chain.card_id, 30137);
-  EXPECT_EQ(chain.outings, 5);
-  ASSERT_EQ(chain.steps.size(), 5U);
-  EXPECT_GT(chain.steps[0].success.bond, 0);
+  // The pal careers' outings: a card that went out has a step for each of its outings, the first
+  // of which paid its bond.
+  const engines::PalOutingCard& pal_card = pal->card(30081);
+  ASSERT_EQ(pal_card.card_id, 30081);
+  EXPECT_EQ(pal_card.outings, 7);
+  ASSERT_EQ(pal_card.steps.size(), 7U);
+  EXPECT_GT(pal_card.steps[0].success.bond, 0);
   EXPECT_EQ(pal->card(30036).steps.size(), 0U) << "no card of the practice world";
   EXPECT_EQ(pal->fallback.outings, 5);
   for (const auto& [name, bytes] : d) {
