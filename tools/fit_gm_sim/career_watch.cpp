@@ -41,6 +41,9 @@ constexpr u64 kInfirmaryPercent = 60;  // of the turns that offer the infirmary
 constexpr u64 kWisdomPercent = 50;     // of the turns on which a wisdom is held
 constexpr u64 kClockPercent = 70;      // of the lost races that may be run again
 constexpr u64 kSkillShopPercent = 25;  // of the home turns with a skill on offer
+constexpr u64 kPalOutingPercent = 50;  // of the home turns with a pal's outing on offer
+// A pal's outing names her by this plus her deck position.
+constexpr i64 kPalByPosition = 9000;
 
 // The result records of a race replay: finish order, finish time, the skills activated.
 struct ReplayRecord {
@@ -141,12 +144,12 @@ std::vector<std::vector<i64>> succession_of(const DynValue& home, const DynValue
 
 class Watcher {
  public:
-  Watcher(u64 world_seed, u64 career_seed, SkillShopping shopping)
+  Watcher(u64 world_seed, u64 career_seed, const CareerPlay& play)
       : game_(world_seed, clock_),
         player_(game_),
         draws_(career_seed, kExploreStream),
         event_draws_(career_seed, kEventStream),
-        shopping_(shopping) {
+        play_(play) {
     watched_.seed = career_seed;
     // A career's draws are those of its number on the account.
     game_.account().careers_started = static_cast<int>(career_seed - 1);
@@ -154,9 +157,15 @@ class Watcher {
 
   WatchedCareer watch() {
     const DynValue home = player_.send("load");
-    const DynValue start = practice::start_arguments(game_, practice::kGrandMasters);
+    DynValue start = practice::start_arguments(game_, practice::kGrandMasters);
+    if (play_.pal_card != 0) {
+      DynValue& deck = start.slot("start_chara").slot("support_card_ids");
+      DynArray cards = deck.items();
+      cards.back() = play_.pal_card;
+      deck = std::move(cards);
+    }
     watched_.lineage = succession_of(home, start["start_chara"]);
-    player_.start(practice::kGrandMasters);
+    player_.send("career_start", start.members());
     std::optional<WatchedTurn> open;
     while (true) {
       player_.play_until([](const practice::Career& career) {
@@ -230,6 +239,10 @@ class Watcher {
       }
       return turn;
     }
+    if (view->enabled[engines::kGmPalOutingAction] && play_.pal_card != 0 &&
+        chance(kPalOutingPercent)) {
+      if (auto outing = pal_outing(data)) return std::move(*outing);
+    }
     const size_t action = pick_command(*view);
     const bool wisdom = view->spirits[engines::kGmWisdomSlot] != 0 && chance(kWisdomPercent);
     turn.action = sim_action(action);
@@ -248,10 +261,38 @@ class Watcher {
     return turn;
   }
 
+  // Goes out with one of the pals who would come, drawn evenly; none when the reply names none.
+  std::optional<WatchedTurn> pal_outing(const DynValue& data) {
+    std::vector<std::pair<i64, i64>> pals;  // deck position and outings taken
+    for (const DynValue& bond : data["chara_info"]["evaluation_info_array"].items()) {
+      const i64 position = bond["target_id"].as_int().value_or(0);
+      if (position < 1 || position > 6 || bond["is_outing"].as_int() != 1) continue;
+      pals.emplace_back(position, bond["story_step"].as_int().value_or(0));
+    }
+    if (pals.empty()) return std::nullopt;
+    const auto [position, taken] = pals[draws_.below(pals.size())];
+    const auto slot = static_cast<std::size_t>(position - 1);
+    WatchedPalOuting seen{.turn = data["chara_info"]["turn"].as_int().value_or(0),
+                          .outings_before = taken,
+                          .before = trainee_snapshot(data)};
+    seen.support_card_id = seen.before.support_card_ids[slot];
+    const DynValue& reply = player_.send(
+        "exec_command", {{"command_type", static_cast<int>(practice::CommandType::Outing)},
+                         {"command_id", 0},
+                         {"command_group_id", practice::kPalOutingCommand},
+                         {"select_id", kPalByPosition + position},
+                         {"current_vital", player_.career().energy}});
+    seen.after = trainee_snapshot(reply);
+    watched_.pal_outings.push_back(std::move(seen));
+    WatchedTurn turn{.before = data, .action = {SimActionKind::pal_outing}};
+    turn.result_state = reply["command_result"]["result_state"].as_int().value_or(0);
+    return turn;
+  }
+
   // Now and then one of the skills on offer, so that races are run with and without each; the
   // turn then starts from the reply after the purchase.
   bool shop_skill(const DynValue& data) {
-    if (shopping_ == SkillShopping::none) return false;
+    if (play_.shopping == SkillShopping::none) return false;
     const auto offers = skill_purchases_on_offer(data, *engines::builtin_skill_book());
     if (offers.empty() || !chance(kSkillShopPercent)) return false;
     const std::vector<i64>& purchase = offers[draws_.below(offers.size())];
@@ -333,7 +374,7 @@ class Watcher {
   practice::Player player_;
   CounterStream draws_;
   CounterStream event_draws_;
-  SkillShopping shopping_;
+  CareerPlay play_;
   WatchedCareer watched_;
   i64 race_place_ = 0;  // of the race just run, until the next home turn
 };
@@ -377,16 +418,16 @@ engines::SimStepInput step_input_of(const WatchedTurn& turn) {
   return choices;
 }
 
-WatchedCareer gm_career_watch(u64 world_seed, u64 career_seed, SkillShopping shopping) {
-  return Watcher(world_seed, career_seed, shopping).watch();
+WatchedCareer gm_career_watch(u64 world_seed, u64 career_seed, const CareerPlay& play) {
+  return Watcher(world_seed, career_seed, play).watch();
 }
 
 std::vector<WatchedCareer> gm_careers_watch(u64 world_seed, const std::vector<u64>& seeds,
-                                            int threads, SkillShopping shopping) {
+                                            int threads, const CareerPlay& play) {
   std::vector<WatchedCareer> careers(seeds.size());
   parallel_for(seeds.size(), threads, [&](std::size_t k) {
     try {
-      careers[k] = gm_career_watch(world_seed, seeds[k], shopping);
+      careers[k] = gm_career_watch(world_seed, seeds[k], play);
     } catch (const Error& error) {
       throw runtime_error(fmt::format("career of seed {}: {}", seeds[k], error.message()));
     }

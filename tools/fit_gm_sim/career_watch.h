@@ -54,6 +54,16 @@ struct WatchedEvent {
   engines::SimSnapshot after;
 };
 
+// A pal's outing the trainee went on: the card, how many of its outings came before, and the
+// trainee before the command and in its reply.
+struct WatchedPalOuting {
+  i64 turn = 0;
+  i64 support_card_id = 0;
+  i64 outings_before = 0;
+  engines::SimSnapshot before;
+  engines::SimSnapshot after;
+};
+
 struct WatchedCareer {
   u64 seed = 0;
   // The factor ids of the succession as the home reply showed it before the start: each parent
@@ -62,6 +72,7 @@ struct WatchedCareer {
   std::vector<WatchedTurn> turns;
   std::vector<WatchedRace> races;
   std::vector<WatchedEvent> events;
+  std::vector<WatchedPalOuting> pal_outings;
   // The final place of each optional race, run before the last turn: those after which the
   // career may tell a post-race story.
   std::vector<i64> optional_race_places;
@@ -86,12 +97,18 @@ engines::SimStepInput step_input_of(const WatchedTurn& turn);
 // to the moves the simulator steps.
 enum class SkillShopping { none, explore };
 
+// What the exploring player does beside the moves the simulator's tables are fitted from.
+struct CareerPlay {
+  SkillShopping shopping = SkillShopping::none;
+  // A pal card that takes the place of the last card of the account's first deck, and whose
+  // outings the player goes on now and then; 0 for the first deck as it stands, and no outings.
+  i64 pal_card = 0;
+};
+
 // The career of that seed on the practice account, in the practice world `world_seed`.
-WatchedCareer gm_career_watch(u64 world_seed, u64 career_seed,
-                              SkillShopping shopping = SkillShopping::none);
+WatchedCareer gm_career_watch(u64 world_seed, u64 career_seed, const CareerPlay& play = {});
 // Careers of the seeds, on up to `threads` threads, in seed order.
 std::vector<WatchedCareer> gm_careers_watch(u64 world_seed, const std::vector<u64>& seeds,
-                                            int threads,
-                                            SkillShopping shopping = SkillShopping::none);
+                                            int threads, const CareerPlay& play = {});
 
 }  // namespace velmor::fit

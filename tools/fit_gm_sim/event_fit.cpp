@@ -319,21 +319,6 @@ DynValue post_race_document(const std::vector<WatchedCareer>& careers,
   return document;
 }
 
-// What a pal card's outings paid. The careers the fit plays start from the account's first deck,
-// which holds no pal card, so there is nothing to fit: the table says so and holds no card.
-DynValue pal_outing_document(const std::vector<WatchedCareer>& careers,
-                             const DynObject& provenance) {
-  DynObject document = provenance;
-  document.set("fit_careers", static_cast<i64>(careers.size()));
-  document.set("note",
-               "The practice careers of this fit start from the account's first deck, which holds "
-               "no pal card, so the practice game showed no pal outing: the table holds no card, "
-               "and every card takes the default record, which pays nothing.");
-  document.set("cards", DynArray{});
-  document.set("default", DynObject{{"outings", 0}, {"steps", DynArray{}}});
-  return document;
-}
-
 }  // namespace
 
 DynValue event_outcome_seen(const engines::SimSnapshot& before, const engines::SimSnapshot& after,
@@ -411,8 +396,7 @@ std::map<std::string, DynValue> event_documents(const std::vector<WatchedCareer>
           {"gm_events_ext.json", std::move(extension)},
           {"gm_events_journal.json", std::move(journal)},
           {"gm_events_choices.json", choices_document(careers, provenance)},
-          {"gm_events_postrace.json", post_race_document(careers, provenance)},
-          {"gm_pal_outings.json", pal_outing_document(careers, provenance)}};
+          {"gm_events_postrace.json", post_race_document(careers, provenance)}};
 }
 
 }  // namespace velmor::fit

@@ -14,8 +14,8 @@
 
 namespace velmor::fit {
 
-// gm_events.json, gm_events_ext.json, gm_events_journal.json, gm_events_choices.json,
-// gm_events_postrace.json and gm_pal_outings.json, by name; `provenance` is merged into each.
+// gm_events.json, gm_events_ext.json, gm_events_journal.json, gm_events_choices.json and
+// gm_events_postrace.json, by name; `provenance` is merged into each.
 std::map<std::string, DynValue> event_documents(const std::vector<WatchedCareer>& careers,
                                                 const DynObject& provenance);
 

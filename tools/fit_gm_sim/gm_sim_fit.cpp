@@ -9,6 +9,7 @@
 #include "fit_gm_sim/event_fit.h"
 #include "fit_gm_sim/field_fit.h"
 #include "fit_gm_sim/lineage_fit.h"
+#include "fit_gm_sim/pal_outing_fit.h"
 #include "fit_gm_sim/practice_sim_world.h"
 #include "fit_gm_sim/race_fit.h"
 #include "fit_gm_sim/residual_fit.h"
@@ -24,8 +25,10 @@ constexpr std::string_view kTool = "fit_gm_sim";
 constexpr u64 kHeldOutEvery = 5;
 // The fixed rules the fitted residuals leave to the simulator: its races, drawn from the fitted
 // race outcome, field and activation models, which a Grand Masters model's world needs. What the
-// practice game pays for a race beyond the simulator's race rewards is in the residual rows.
-constexpr u32 kModelledRules = engines::rule_bit::races;
+// practice game pays for a race beyond the simulator's race rewards is in the residual rows. And
+// the pal outing rows: the practice game pays each pal outing a fixed row by the card and the
+// outing, which the fitted pal outing table holds.
+constexpr u32 kModelledRules = engines::rule_bit::races | engines::rule_bit::pal_outing_rows;
 
 DynObject provenance(const GmSimFitRun& run, u64 careers) {
   return DynObject{{"fitted_to", "the practice game"},
@@ -83,7 +86,10 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
   SimDocuments documents;
   const std::map<std::string, DynValue> events = event_documents(careers, origin);
   for (const auto& [name, document] : events) documents.events.emplace(name, bytes_of(document));
-  documents.pal_outings = documents.events.at("gm_pal_outings.json");
+  // The pal outing table from careers of its own, which feed no other document: the others are
+  // fitted from careers whose deck holds no pal.
+  documents.pal_outings = bytes_of(pal_outing_document(
+      pal_careers_watch(run.world_seed, fitting, run.threads), provenance(run, fitting.size())));
   const engines::SimWorld bare = practice_sim_world(run.world_seed, scratch, documents);
   const DynValue skills = skill_activation(scratch, origin);
   const DynValue field = field_document(bare.race_tables(), careers, origin);
@@ -116,10 +122,11 @@ GmSimFit gm_sim_fit(const GmSimFitRun& run, const Path& scratch) {
                    {"races_rewards.json", documents.race_rewards},
                    {"lineages_global.json", bytes_of(lineages_document(careers, origin))}};
   for (const auto& [name, bytes] : documents.events) fit.documents.emplace(name, bytes);
+  fit.documents.emplace("gm_pal_outings.json", documents.pal_outings);
   fit.documents.emplace("gm_race_risk.json", documents.condition_odds);
   fit.documents.emplace("gm_risk_cond.json", bytes_of(risk.condition_odds));
   const std::vector<WatchedCareer> shopping =
-      gm_careers_watch(run.world_seed, fitting, run.threads, SkillShopping::explore);
+      gm_careers_watch(run.world_seed, fitting, run.threads, {.shopping = SkillShopping::explore});
   fit.documents.emplace("gm_skill_book.tsv",
                         skill_book_document(scratch / "master.mdb", shopping, origin));
   const engines::SimWorld fitted = practice_sim_world(run.world_seed, scratch, documents);

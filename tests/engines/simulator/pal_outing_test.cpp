@@ -126,8 +126,13 @@ TEST(PalOutingTable, TheWorldReadsItFromItsDocument) {
 
   EXPECT_THROW(sim_world_build(std::make_shared<const GmWorldModel>(), {.pal_outings = "{}"}),
                Error);
-  EXPECT_TRUE(sim_world_build(std::make_shared<const GmWorldModel>()).pal_outings.cards.empty())
-      << "the practice game showed no pal outing";
+  // The shipped table holds a record for each card it names, with a step for each outing of the
+  // pals the practice careers went out with.
+  const PalOutingTable shipped =
+      sim_world_build(std::make_shared<const GmWorldModel>()).pal_outings;
+  EXPECT_EQ(shipped.cards.size(), 13U);
+  EXPECT_EQ(shipped.card(30137).steps.size(), 5U);
+  EXPECT_EQ(shipped.card(30081).steps.size(), 7U);
 }
 
 TEST(SpiritTree, TheActionsSpiritIsPlacedTwiceWhenBoosted) {

@@ -17,6 +17,7 @@
 #include "fit_gm_sim/career_watch.h"
 #include "fit_gm_sim/event_fit.h"
 #include "fit_gm_sim/gm_sim_fit.h"
+#include "fit_gm_sim/pal_outing_fit.h"
 #include "fit_gm_sim/practice_sim_world.h"
 #include "fit_gm_sim/race_observation.h"
 #include "fit_policy/fit_pack.h"
@@ -53,7 +54,7 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   ASSERT_TRUE(residuals) << residuals.error();
   EXPECT_EQ(residuals->fit_careers, 16);
   EXPECT_FALSE(residuals->outcomes.empty());
-  EXPECT_EQ(residuals->modelled, engines::rule_bit::races);
+  EXPECT_EQ(residuals->modelled, engines::rule_bit::races | engines::rule_bit::pal_outing_rows);
   // The other edition's world plays no fixed rule, so its rows hold what the races paid as well.
   const auto other = engines::gm_residuals_parse(d.at("gm_residuals_other.json"), false);
   ASSERT_TRUE(other) << other.error();
@@ -99,7 +100,15 @@ TEST(GmSimFit, TheShortScheduleGivesTheSameBytesOnOneThreadAndOnSeveral) {
   EXPECT_TRUE((*post_race)->reporter_list.empty()) << "the practice game has no reporter";
   const auto pal = engines::pal_outing_table_parse(d.at("gm_pal_outings.json"));
   ASSERT_TRUE(pal) << pal.error();
-  EXPECT_TRUE(pal->cards.empty()) << "the fit's deck holds no pal card";
+  // The pal careers' outings: a card that went out has a step for each of its outings, the first
+  // of which paid its bond.
+  const engines::PalOutingCard& pal_card = pal->card(30081);
+  ASSERT_EQ(pal_card.card_id, 30081);
+  EXPECT_EQ(pal_card.outings, 7);
+  ASSERT_EQ(pal_card.steps.size(), 7U);
+  EXPECT_GT(pal_card.steps[0].success.bond, 0);
+  EXPECT_EQ(pal->card(30036).steps.size(), 0U) << "no card of the practice world";
+  EXPECT_EQ(pal->fallback.outings, 5);
   for (const auto& [name, bytes] : d) {
     if (name == "gm_skill_book.tsv") continue;
     const DynValue document = json_loads_value(bytes);
@@ -130,6 +139,69 @@ TEST(GmSimFit, AnEventsOutcomeIsWhatTheAnswerChanged) {
             R"({"s":[0,10,0,0,0],"sp":15,"v":-5,"b":5,"staff":[102,4],"c+":[2],"c-":[4],)"
             R"("h":[[20051,2,2],[20060,1,1]],"sk":[900]})");
   EXPECT_EQ(json_dumps(event_outcome_seen(before, before, 0)), "{}");
+}
+
+engines::SimSnapshot pal_outing_snapshot() {
+  engines::SimSnapshot s;
+  s.turn = 20;
+  s.stats = {300, 300, 300, 300, 300};
+  s.vital = 40;
+  s.motivation = 3;
+  s.support_card_ids = {30001, 30137, 0, 0, 0, 0};
+  s.eval_target_ids = {1, 2};
+  s.evaluations = {10, 40};
+  return s;
+}
+
+WatchedPalOuting pal_outing(i64 index, i64 stat_gain, i64 vital_gain) {
+  WatchedPalOuting outing{.turn = 20, .support_card_id = 30137, .outings_before = index};
+  outing.before = pal_outing_snapshot();
+  outing.after = outing.before;
+  outing.after.turn = 21;
+  for (i64& stat : outing.after.stats) stat += stat_gain;
+  outing.after.vital = std::min(outing.after.max_vital, outing.after.vital + vital_gain);
+  outing.after.motivation += 1;
+  outing.after.evaluations[1] += 5;
+  return outing;
+}
+
+// A row is the mean of what its outings paid, each gain over the outings on which its cap did not
+// hold it down; an outing on a succession's turn or under a bad condition is left out, and an
+// outing never reached or a card never taken along has no row.
+TEST(GmSimFit, APalOutingRowIsWhatItsOutingsPaidBelowTheirCaps) {
+  WatchedCareer career;
+  career.pal_outings = {pal_outing(0, 3, 40), pal_outing(0, 3, 70)};
+  // From 1200 a stat's gain does not show whole: this one is left out of power's mean.
+  WatchedPalOuting past_whole = pal_outing(0, 3, 40);
+  past_whole.before.stats[2] = 1199;
+  past_whole.after.stats[2] = 1205;
+  career.pal_outings.push_back(past_whole);
+  WatchedPalOuting succession = pal_outing(0, 30, 40);
+  succession.after.turn = 31;
+  career.pal_outings.push_back(succession);
+  WatchedPalOuting ailing = pal_outing(0, 3, 20);
+  ailing.before.chara_effect_ids = ailing.after.chara_effect_ids = {1};
+  career.pal_outings.push_back(ailing);
+  career.pal_outings.push_back(pal_outing(2, 3, 40));
+  const DynValue document = pal_outing_document({career}, {{"careers", 1}});
+  const auto table = engines::pal_outing_table_parse(json_dumps(document));
+  ASSERT_TRUE(table) << table.error();
+  const engines::PalOutingCard& card = table->card(30137);
+  ASSERT_EQ(card.steps.size(), 5U);
+  const engines::PalOutingRow& first = card.steps[0].success;
+  EXPECT_EQ(first.stats, (std::array<i64, 5>{3, 3, 3, 3, 3}));
+  EXPECT_EQ(first.vital, 40) << "the outing that reached the most energy is left out";
+  EXPECT_EQ(first.motivation, 1);
+  EXPECT_EQ(first.bond, 5);
+  EXPECT_FALSE(card.steps[0].variant);
+  EXPECT_EQ(document["cards"][12]["steps"][0]["seen"], 3);
+  EXPECT_EQ(document["cards"][12]["steps"][1]["seen"], 0);
+  EXPECT_FALSE(document["cards"][12]["steps"][1].contains("row"));
+  EXPECT_EQ(card.steps[2].success.vital, 40);
+  EXPECT_TRUE(table->card(30067).steps.empty());
+  EXPECT_TRUE(table->fallback.steps.empty()) << "no pal without a record of its own was taken";
+  EXPECT_EQ(document["pal_outings_taken"], 6);
+  EXPECT_EQ(document["pal_outings_seen"], 4);
 }
 
 TEST(GmSimFit, TheShippedDocumentsBelongToTodaysPracticeWorld) {
