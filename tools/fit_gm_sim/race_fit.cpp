@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -114,9 +115,22 @@ FeatureScale feature_scale(const std::vector<RaceObservation>& races) {
 // The features of her strength: speed, the time she loses, power, guts and wit. More of any never
 // makes a runner slower, so their weights are kept positive.
 constexpr std::size_t kStrengthFeatures = 5;
+using StrengthWeights = std::array<double, kStrengthFeatures>;
+
+// Her distance and ground aptitudes ride on the speed and power features as fixed multipliers,
+// which need not be what an aptitude costs in the game watched. Fitted on races off her best
+// distance or ground as well, the speed weight would bend to explain what the aptitude costs, and
+// the stats that grow with speed (wit, guts, power) would take up what it lost: a trainee of wit
+// alone would then pass goals that she fails. So the stat weights are fitted on the races she runs
+// at full aptitude, and the rest of the model on all races with those weights held. Fewer races
+// than this at full aptitude leave the stat weights to the fit on all of them.
+constexpr std::size_t kLeastRacesForStatWeights = 200;
+constexpr std::array<std::size_t, 3> kAptitudeDeficits{14, 15, 16};
 
 struct PlaceFit {
   FeatureScale scale;
+  // The raw stat weights fitted at full aptitude, when they were.
+  std::optional<StrengthWeights> held;
   std::array<std::size_t, kOrdinaryRows + kGoddessRows> counts{};
   // The mean turn of the races that read each ordinary row: of its goal races where it has any,
   // since a missed goal ends the career, else of all of them.
@@ -148,6 +162,7 @@ std::array<double, kRaceFeatures> weights_of(const std::vector<double>& x, const
     const double scaled = i < kStrengthFeatures ? std::exp(x[i]) : x[i];
     w[i] = fit.scale.spread[i] > 0 ? scaled / fit.scale.spread[i] : 0;
   }
+  if (fit.held) std::copy(fit.held->begin(), fit.held->end(), w.begin());
   return w;
 }
 
@@ -419,19 +434,56 @@ std::vector<double> start_point() {
   return x;
 }
 
-}  // namespace
+// No aptitude of hers below A counts against her in the race.
+bool at_full_aptitude(const RaceObservation& race) {
+  GmRaceModel deficits;
+  for (const std::size_t feature : kAptitudeDeficits) deficits.w[feature] = 1;
+  return engines::gm_race_outcome(deficits, race.entrant, race.query).score == 0;
+}
 
-RaceFit race_model_fit(const std::vector<RaceObservation>& races,
-                       const engines::SkillActTable& table, const DynObject& provenance,
-                       int threads) {
-  const PlaceFit fit = place_fit_of(races);
+LbfgsResult place_minimise(const PlaceFit& fit, const std::vector<RaceObservation>& races,
+                           const std::vector<double>& start, int threads) {
   const auto loss = [&](const std::vector<double>& x) { return place_loss(x, fit, races); };
   const auto objective = [&](const std::vector<double>& x, std::vector<double>& gradient) {
     central_gradient(loss, x, gradient, threads);
     return loss(x);
   };
-  const LbfgsResult placed =
-      lbfgs_minimise(objective, start_point(), {.max_iterations = kIterations});
+  return lbfgs_minimise(objective, start, {.max_iterations = kIterations});
+}
+
+struct PlacedModel {
+  PlaceFit fit;
+  LbfgsResult placed;
+};
+
+PlacedModel place_model_fit(const std::vector<RaceObservation>& races, int threads) {
+  std::vector<RaceObservation> full;
+  std::ranges::copy_if(races, std::back_inserter(full), at_full_aptitude);
+  PlacedModel result{.fit = place_fit_of(races), .placed = {}};
+  std::vector<double> start = start_point();
+  int iterations = 0;
+  if (full.size() >= kLeastRacesForStatWeights && full.size() < races.size()) {
+    const PlaceFit at_full = place_fit_of(full);
+    const LbfgsResult first = place_minimise(at_full, full, start, threads);
+    const std::array<double, kRaceFeatures> w = weights_of(first.x, at_full);
+    result.fit.held.emplace();
+    std::copy_n(w.begin(), kStrengthFeatures, result.fit.held->begin());
+    start = first.x;
+    iterations = first.iterations;
+  }
+  result.placed = place_minimise(result.fit, races, start, threads);
+  result.placed.iterations += iterations;
+  return result;
+}
+
+}  // namespace
+
+RaceFit race_model_fit(const std::vector<RaceObservation>& races,
+                       const engines::SkillActTable& table, const DynObject& provenance,
+                       int threads) {
+  const PlacedModel placed_model = place_model_fit(races, threads);
+  const PlaceFit& fit = placed_model.fit;
+  const LbfgsResult& placed = placed_model.placed;
 
   RaceFit result;
   GmRaceModel& model = result.model;

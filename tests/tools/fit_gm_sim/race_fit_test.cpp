@@ -101,5 +101,54 @@ TEST(RaceModelFit, CreditsStrengthWhereFieldsGrowWithTheTurn) {
   EXPECT_LT(weak.success, 0.5);
 }
 
+// Races where her aptitudes cost her in the whole of her strength, as the practice game's do: a
+// trainee who is A at the middle distance and E at sprints runs both.
+std::vector<RaceObservation> races_off_her_best_distance() {
+  constexpr std::array<double, 5> kHiddenShares{0.35, 0.2, 0.2, 0.1, 0.15};
+  Dice dice(20261230);
+  std::vector<RaceObservation> races;
+  for (int k = 0; k < 1200; ++k) {
+    const i64 turn = 12 + static_cast<i64>(dice.uniform() * 37);
+    const double grown = std::pow(1.25, static_cast<double>(turn - 12) / 12.0);
+    const bool sprint = dice.uniform() < 0.4;
+    const double form = 0.7 + 0.6 * dice.uniform();
+    std::array<i64, 5> stats{};
+    double strength = 0;
+    for (std::size_t s = 0; s < stats.size(); ++s) {
+      stats[s] = static_cast<i64>(250 * grown * form * (0.85 + 0.3 * dice.uniform()));
+      strength += static_cast<double>(stats[s]) * kHiddenShares[s];
+    }
+    strength *= sprint ? 0.66 : 1.0;
+    const double effort = strength * (0.9 + 0.2 * dice.uniform());
+    i64 place = 1;
+    for (i64 rival = 1; rival < kRunners; ++rival) {
+      place += 250 * grown * (0.7 + 0.4 * dice.uniform()) > effort ? 1 : 0;
+    }
+    RaceEntrant entrant = trainee(stats);
+    entrant[0] = 3;  // E at sprints
+    GmRaceQuery query = race_at(turn, RaceKind::optional, 0);
+    query.distance = sprint ? 1200 : 2000;
+    races.push_back({.entrant = entrant, .query = query, .place = place});
+  }
+  return races;
+}
+
+TEST(RaceModelFit, WeighsTheStatsAsTheyCountAtHerBestDistance) {
+  const RaceFit fit = race_model_fit(races_off_her_best_distance(), {}, DynObject{}, 3);
+  const GmRaceQuery middle = race_at(34, RaceKind::optional, 0);
+  const auto score = [&](const std::array<i64, 5>& stats) {
+    RaceEntrant entrant = trainee(stats);
+    entrant[0] = 3;
+    return engines::gm_race_outcome(fit.model, entrant, middle).score;
+  };
+  const double base = score({400, 400, 400, 400, 400});
+  const double speed = score({700, 400, 400, 400, 400}) - base;
+  const double wit = score({400, 400, 400, 400, 700}) - base;
+  // Speed counts more than twice as much as wit here. Her stats grow together, so the fit tells
+  // them apart only roughly; but the sprints, where the aptitude multiplier rides on speed alone,
+  // must not level the two (a fit on all races alike weighs them about the same).
+  EXPECT_GT(speed, 1.25 * wit) << "speed " << speed << ", wit " << wit;
+}
+
 }  // namespace
 }  // namespace velmor::fit
