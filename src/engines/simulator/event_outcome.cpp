@@ -199,4 +199,22 @@ void accumulate_outcome_totals(OutcomeTotals& totals, std::size_t source, const 
   row[7] += d.skills_learned;
 }
 
+ConditionContext outcome_context(const SimState& state) {
+  ConditionContext context;
+  context.mood = state.snapshot.motivation;
+  context.fans = state.snapshot.fans;
+  if (!state.race_history.empty()) context.placement = state.race_history.back().place;
+  return context;
+}
+
+u16 options_with_outcomes(const EventOptionStats& story, i64 last) {
+  u16 available = 0;
+  for (const EventOption& option : story.options) {
+    if (option.option >= 1 && option.option <= last && !option.outcomes.empty()) {
+      available = static_cast<u16>(available | (1u << (option.option - 1)));
+    }
+  }
+  return available;
+}
+
 }  // namespace velmor::engines

@@ -18,6 +18,10 @@ std::optional<EventOptionStats> story_lookup(const EventPoolModel& pool, i64 eve
 
 bool condition_items_hold(bool strict, const ConditionContext& context,
                           const std::vector<OutcomeCondition>& items);
+// What an outcome's guards read of the career: mood, fans and the place of the last race.
+ConditionContext outcome_context(const SimState& state);
+// The options 1 to last that have outcomes, as bits 0 to last - 1: the ones a caller may pick.
+u16 options_with_outcomes(const EventOptionStats& story, i64 last = 5);
 // One outcome of the option drawn with u in [0, 1); none for an option without outcomes.
 const EventOutcome* pick_event_outcome(const EventOption& option, const ConditionContext& context,
                                        double u);

@@ -24,22 +24,9 @@ constexpr std::size_t kOutcomeSource = 5;
 
 i64 chara_part(const SimSnapshot& s) { return 1000 * (s.card_id / 100); }
 
-ConditionContext outcome_context(const SimState& state) {
-  ConditionContext context;
-  context.mood = state.snapshot.motivation;
-  context.fans = state.snapshot.fans;
-  if (!state.race_history.empty()) context.placement = state.race_history.back().place;
-  return context;
-}
-
 // The option the event takes: the caller's pick among options with outcomes, else the default.
 i64 event_option(SimState& state, const EventOptionStats& story, i64 fallback) {
-  u16 available = 0;
-  for (const EventOption& option : story.options) {
-    if (option.option >= 1 && option.option <= 5 && !option.outcomes.empty()) {
-      available = static_cast<u16>(available | (1u << (option.option - 1)));
-    }
-  }
+  const u16 available = options_with_outcomes(story);
   const ChoicePoint point{story.event_id, std::clamp<i64>(story.choices, 0, 5), fallback,
                           kEventClass};
   const i64 chosen = record_event_choice(state, point, available);

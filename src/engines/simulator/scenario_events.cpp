@@ -96,24 +96,6 @@ std::size_t scaled_index(double z, std::size_t n) {
   return std::min(at > 0 ? static_cast<std::size_t>(at) : 0, n - 1);
 }
 
-u16 options_with_outcomes(const EventOptionStats& story) {
-  u16 available = 0;
-  for (const EventOption& option : story.options) {
-    if (option.option >= 1 && option.option <= 5 && !option.outcomes.empty()) {
-      available = static_cast<u16>(available | (1u << (option.option - 1)));
-    }
-  }
-  return available;
-}
-
-ConditionContext context_of(const SimState& state) {
-  ConditionContext context;
-  context.mood = state.snapshot.motivation;
-  context.fans = state.snapshot.fans;
-  if (!state.race_history.empty()) context.placement = state.race_history.back().place;
-  return context;
-}
-
 void land(StepContext& step, const EventOutcome& outcome, const OutcomeBonus& bonus,
           std::size_t record) {
   SimState& state = step.state;
@@ -147,7 +129,7 @@ void one_time_event(StepContext& step) {
   const double u = sim_rng_uniform(pick);
   const EventOption* option = story->option(chosen >= 0 ? chosen + 1 : fallback);
   if (option == nullptr || option->outcomes.empty()) return;
-  if (const EventOutcome* outcome = pick_event_outcome(*option, context_of(state), u)) {
+  if (const EventOutcome* outcome = pick_event_outcome(*option, outcome_context(state), u)) {
     land(step, *outcome, {}, kTotalsRecord[static_cast<std::size_t>(Category::trainee)]);
   }
 }
@@ -247,7 +229,7 @@ void step_scenario_events(StepContext& step) {
   const i64 number = forced ? chosen + 1 : row.fixed_option.value_or(usual_number);
   const EventOption* option = story.option(number);
   if (option == nullptr || option->outcomes.empty()) return;
-  const EventOutcome* outcome = pick_event_outcome(*option, context_of(state), w);
+  const EventOutcome* outcome = pick_event_outcome(*option, outcome_context(state), w);
   if (outcome == nullptr) return;
   if (drawn.category == Category::trainee && sends_to_training(story, number)) {
     SimRng training = step_rng(state, draw::scenario_event, 3);

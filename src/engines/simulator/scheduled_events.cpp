@@ -43,26 +43,13 @@ bool raise_own_skill(const StepContext& step, SimState& state) {
   return book != nullptr && level_up_first_learned_skill(*book, state.skill_state);
 }
 
-ConditionContext context_of(const SimState& state) {
-  ConditionContext context;
-  context.mood = state.snapshot.motivation;
-  context.fans = state.snapshot.fans;
-  if (!state.race_history.empty()) context.placement = state.race_history.back().place;
-  return context;
-}
-
 void story_event(StepContext& step, const ScheduledEvent& row) {
   SimState& state = step.state;
   const EventOptionStats& story = row.stats;
   SimRng rng = step_rng(state, site::scheduled_story, static_cast<u32>(row.index));
   const double u = sim_rng_uniform(rng);
   const i64 count = std::clamp<i64>(story.choices, 0, 5);
-  u16 available = 0;
-  for (const EventOption& option : story.options) {
-    if (option.option >= 1 && option.option <= count && !option.outcomes.empty()) {
-      available = static_cast<u16>(available | (1u << (option.option - 1)));
-    }
-  }
+  const u16 available = options_with_outcomes(story, count);
   const EventOption* fallback = story.option(story.default_option);
   if (fallback == nullptr && !story.options.empty()) fallback = &story.options.front();
   const i64 default_number = fallback ? fallback->option : 0;
@@ -71,7 +58,7 @@ void story_event(StepContext& step, const ScheduledEvent& row) {
   const bool forced = chosen >= 0 && chosen != default_number - 1;
   const EventOption* option = forced ? story.option(chosen + 1) : fallback;
   if (option == nullptr || option->outcomes.empty()) return;
-  if (const EventOutcome* outcome = pick_event_outcome(*option, context_of(state), u)) {
+  if (const EventOutcome* outcome = pick_event_outcome(*option, outcome_context(state), u)) {
     land(step, *outcome);
   }
 }
