@@ -37,13 +37,16 @@ class UpdateRestart : public UpdateTest {
         60);
   }
 
-  // The new copy's version report once it answers on the same port.
-  std::optional<DynValue> restarted(const std::string& before) const {
+  // The new copy's version report once it answers on the same port. A copy is told from the one
+  // before by when it started: two builds of one size written in the same second share a build
+  // fingerprint, which counts whole seconds.
+  std::optional<DynValue> restarted(const DynValue& before) const {
     std::optional<DynValue> report;
     eventually(
         [&] {
           const auto answer = attempt([&] { return velmor.get("/api/version"); });
-          if (!answer || answer->status != 200 || answer->json["running_build"].text() == before) {
+          if (!answer || answer->status != 200 ||
+              answer->json["started_at"] == before["started_at"]) {
             return false;
           }
           report = answer->json;
@@ -60,7 +63,7 @@ TEST_F(UpdateRestart, InstallsAndComesBackOnTheSamePortWithTheSameSettings) {
   ASSERT_TRUE(sign_in());
   const std::string presets = velmor.get("/api/presets").body;
   stage({{"tag", "v5.7.4"}, {"program", built_program("velmor").string()}});
-  const std::string before = velmor.get("/api/version").json["running_build"].text();
+  const DynValue before = velmor.get("/api/version").json;
 
   const DynValue reply = velmor.post("/api/update/apply", {{"auto_restart", true}}).json;
   EXPECT_TRUE(reply["restarting"].truthy()) << json_dumps(reply);
@@ -81,7 +84,7 @@ TEST_F(UpdateRestart, InstallsAndComesBackOnTheSamePortWithTheSameSettings) {
   EXPECT_TRUE(signed_in_again()) << velmor.get("/api/session").body;
 
   // Back to the build before, and forward again.
-  const std::string installed = (*report)["running_build"].text();
+  const DynValue installed = *report;
   const DynValue back = velmor.post("/api/update/rollback").json;
   EXPECT_EQ(back["rolled_back_to"].text(), "5.7.3") << json_dumps(back);
   EXPECT_TRUE(back["restarting"].truthy()) << json_dumps(back);
@@ -90,7 +93,7 @@ TEST_F(UpdateRestart, InstallsAndComesBackOnTheSamePortWithTheSameSettings) {
   EXPECT_EQ(read_file_bytes(velmor.folder() / "Velmor.exe.old.version"), "5.7.3");
   const DynValue forward = velmor.post("/api/update/rollback").json;
   EXPECT_TRUE(forward["restarting"].truthy()) << json_dumps(forward);
-  const auto forward_again = restarted((*rolled_back)["running_build"].text());
+  const auto forward_again = restarted(*rolled_back);
   ASSERT_TRUE(forward_again);
   EXPECT_TRUE(platform::program_file_version(velmor.file()));
   EXPECT_EQ(platform::program_file_version(velmor.file())->build, 4);
@@ -143,7 +146,7 @@ TEST_F(UpdateRestart, AForcedRestartParksTheCareerAndComesBackSignedInWithItsRep
 TEST_F(UpdateRestart, ARestartRunsTheBuildThatAnInstallLeftWaiting) {
   ASSERT_TRUE(start());
   stage({{"tag", "v5.7.4"}, {"program", built_program("velmor").string()}});
-  const std::string before = velmor.get("/api/version").json["running_build"].text();
+  const DynValue before = velmor.get("/api/version").json;
   const DynValue installed = velmor.post("/api/update/apply", {{"auto_restart", false}}).json;
   ASSERT_TRUE(installed["restart_required"].truthy()) << json_dumps(installed);
   EXPECT_EQ(velmor.post("/api/update/rollback").json["detail"].text(),
