@@ -1,6 +1,7 @@
 #include "control/bot_control.h"
 
 #include "control/veterans/veteran_views.h"
+#include "core/value/lenient.h"
 #include "services/reports/career_report.h"
 #include "services/reports/loop_notices.h"
 
@@ -31,6 +32,13 @@ BotControl::BotControl(const career::CareerSetup& setup, WorkRegistry& work_regi
   hooks.career_recorded = [this](const DynValue& run_id) {
     for (const DynValue& row : recorder.history().career_runs_read()) {
       if (row["run_id"] == run_id) return true;
+    }
+    return false;
+  };
+  hooks.veteran_recorded = [this](i64 trained_chara_id) {
+    if (trained_chara_id <= 0) return false;
+    for (const DynValue& row : recorder.history().career_runs_read()) {
+      if (quiet_int(row["trained_chara_id"]) == trained_chara_id) return true;
     }
     return false;
   };

@@ -40,6 +40,16 @@ FinishedCareer finished_career_of(const DynValue& note, const DynValue& summary)
           .status = std::move(status)};
 }
 
+// Whether the trainee's newest veteran in the box is one that an earlier career left: the run
+// history holds it. Every career of one trainee leaves a veteran of the same card, so when the
+// noted finish never reached the game, her newest is an earlier career's.
+bool is_earlier_careers(const PendingFinishSettle& settle, const DynValue& reply) {
+  const i64 veteran = quiet_int(reply["data"]["single_mode_finish_common"]["trained_chara_id"]);
+  if (!settle.veteran_recorded || !settle.veteran_recorded(veteran)) return false;
+  kRunnerLog.info("Veteran {} in the box is an earlier career's, recorded already.", veteran);
+  return true;
+}
+
 }  // namespace
 
 PendingFinishStore::PendingFinishStore(const Path& runtime_folder)
@@ -158,7 +168,7 @@ PendingFinishOutcome pending_finish_settle(const PendingFinishSettle& settle) {
   }
   const DynValue reply = finish_reply_of_box(box, quiet_int((*note)["card_id"]));
   std::optional<DynValue> summary;
-  if (reply.truthy()) {
+  if (reply.truthy() && !is_earlier_careers(settle, reply)) {
     summary = attempt([&] {
                 return career_finish_summary(reply, (*note)["final_skill_point"],
                                              (*note)["final_evaluations"]);

@@ -53,6 +53,9 @@ struct PendingFinishSettle {
   const DynValue& career_reply;
   // Whether the run history holds this run already.
   std::function<bool(const DynValue& run_id)> recorded;
+  // Whether the run history holds a career that left this veteran: an earlier career of the same
+  // trainee, never the noted one.
+  std::function<bool(i64 trained_chara_id)> veteran_recorded;
   std::function<void(const FinishedCareer& career)> record;
 };
 

@@ -65,6 +65,7 @@ void unrecorded_finish_settle(CareerLoop& loop) {
                          .store = store,
                          .career_reply = loop.career_reply,
                          .recorded = context.hooks.career_recorded,
+                         .veteran_recorded = context.hooks.veteran_recorded,
                          .record = [&](const FinishedCareer& career) {
                            call_hook("[webhook] the career report was not sent: ",
                                      context.hooks.career_report, career);

@@ -50,6 +50,8 @@ struct CareerHooks {
   std::function<void(const FinishedCareer& career)> career_report;
   // Whether the run history holds this run already.
   std::function<bool(const DynValue& run_id)> career_recorded;
+  // Whether the run history holds a career that left this veteran.
+  std::function<bool(i64 trained_chara_id)> veteran_recorded;
   std::function<void(std::string_view reason, const DynValue& status)> bot_stopped_report;
   std::function<void(std::string_view text)> needs_attention;
   std::function<void(std::string_view reason, const DynValue& status)> career_abandoned;

@@ -42,6 +42,9 @@ void veteran_delete_chunk(game::GameApi& api, std::span<const i64> ids,
   }
 }
 
+// What the list no longer holds was deleted, whatever the answer said. A refusal can follow a
+// delete that landed: the client sends a request again after signing in or catching up with the
+// game, and the game refuses the second, since the veterans are gone.
 void deletion_recheck(game::GameApi& api, DeleteBatchOutcome& outcome) {
   const auto box = attempt([&] { return veteran_list_read(api); });
   outcome.recheck_failed = !box;
@@ -51,6 +54,13 @@ void deletion_recheck(game::GameApi& api, DeleteBatchOutcome& outcome) {
       outcome.unanswered.push_back(std::move(doubt));
     } else {
       outcome.deleted.push_back(doubt.id);
+    }
+  }
+  for (DeleteFailure& refusal : std::exchange(outcome.refused, {})) {
+    if (box->holds(refusal.id)) {
+      outcome.refused.push_back(std::move(refusal));
+    } else {
+      outcome.deleted.push_back(refusal.id);
     }
   }
 }
@@ -76,7 +86,7 @@ DeleteBatchOutcome veteran_delete_batches(game::GameApi& api, const std::vector<
     const size_t count = std::min(kDeleteChunkSize, ids.size() - first);
     veteran_delete_chunk(api, std::span(ids).subspan(first, count), outcome);
   }
-  if (!outcome.unanswered.empty()) deletion_recheck(api, outcome);
+  if (!outcome.unanswered.empty() || !outcome.refused.empty()) deletion_recheck(api, outcome);
   return outcome;
 }
 

@@ -27,8 +27,9 @@ struct DeleteBatchOutcome {
 };
 
 // After a refused chunk the list is read once more: the veterans that are gone count as deleted,
-// and the rest are sent again one id at a time. An unanswered chunk is never sent again: the list
-// is read once more at the end, and the veterans that are gone count as deleted.
+// and the rest are sent again one id at a time. An unanswered chunk is never sent again. When any
+// id is left refused or unanswered, the list is read once more at the end, and the veterans that
+// are gone count as deleted.
 DeleteBatchOutcome veteran_delete_batches(game::GameApi& api, const std::vector<i64>& ids);
 
 // The game can apply a deletion of several veterans and still answer it with a refusal. Sent

@@ -36,6 +36,13 @@ class PendingFinish : public RunnerTest {
                }
                return false;
              },
+         .veteran_recorded =
+             [this](i64 veteran) {
+               for (const auto& career : recorded) {
+                 if (career.status["career_summary"]["trained_chara_id"] == veteran) return true;
+               }
+               return false;
+             },
          .record = [this](const FinishedCareer& career) { recorded.push_back(career); }});
   }
 
@@ -100,6 +107,19 @@ TEST_F(PendingFinish, TheNoteWaitsWhileTheGameCannotTellWhatBecameOfTheCareer) {
     {"trained_chara_id": 8, "card_id": 100201}]})"_json);
   EXPECT_EQ(settle(), PendingFinishOutcome::NotFinished);
   EXPECT_TRUE(recorded.empty());
+  EXPECT_FALSE(store.load(api.viewer));
+}
+
+TEST_F(PendingFinish, AnEarlierCareersVeteranIsNeverTakenForTheNotedOne) {
+  // Veteran 7 of the same trainee is an earlier career's, recorded as it ended; the noted
+  // career's finish never reached the game, so the box holds nothing newer of hers.
+  recorded.push_back({.status = R"({"run_id": "run-0", "career_summary": {"trained_chara_id": 7,
+    "rank_score": 12000}})"_json});
+  store.save(api.viewer, pending_finish_note(R"({"run_id": "run-1"})"_json, 100101, 78, {}));
+
+  api.reply("trained_chara_list", box_with_her);
+  EXPECT_EQ(settle(), PendingFinishOutcome::NotFinished);
+  EXPECT_EQ(recorded.size(), 1u);
   EXPECT_FALSE(store.load(api.viewer));
 }
 

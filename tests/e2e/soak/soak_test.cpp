@@ -357,6 +357,27 @@ std::multiset<i64> finishes_without_reply(const DynValue& ledger) {
   return unanswered;
 }
 
+// Veteran deletes that the game refused. A delete that the game applied and answered with a
+// refusal all the same is sent again by the client, after signing in again or catching up with the
+// game, and the game refuses that as unknown veterans: that is the game's rule, not a fault of the
+// clean-up. Any other refused delete is one.
+std::vector<std::string> refused_deletes(const DynValue& ledger) {
+  std::vector<std::string> refused;
+  bool landed = false;
+  for (const DynValue& entry : ledger.items()) {
+    const std::string deed = entry["deed"].text();
+    const std::string note = entry["note"].text();
+    if (deed == "fault_injected" && note.starts_with("veteran_delete: ")) {
+      landed = note == "veteran_delete: refuse_applied";
+    } else if (deed == "career_started") {
+      landed = false;
+    } else if (deed == "refused" && note.starts_with("veteran_delete")) {
+      if (!landed || note != "veteran_delete: no such veteran") refused.push_back(py_str(entry));
+    }
+  }
+  return refused;
+}
+
 TEST_F(Soak, NothingIsLostOrDoneTwiceUnderFaultsAndKills) {
   for (int number = 0; number < plan().careers; ++number) {
     ASSERT_NO_FATAL_FAILURE(play_career(number)) << "seed " << plan().seed;
@@ -423,11 +444,7 @@ TEST_F(Soak, NothingIsLostOrDoneTwiceUnderFaultsAndKills) {
     EXPECT_NE(deed["subject"], request_["parent_id_1"]);
     EXPECT_NE(deed["subject"], request_["parent_id_2"]);
   }
-  std::vector<std::string> refused_deletes;
-  for (const DynValue& deed : game.deeds("refused")) {
-    if (deed["note"].text().starts_with("veteran_delete")) refused_deletes.push_back(py_str(deed));
-  }
-  EXPECT_THAT(refused_deletes, IsEmpty());
+  EXPECT_THAT(refused_deletes(ledger), IsEmpty());
 
   ASSERT_TRUE(hooks_settled()) << "the webhook sender never caught up";
   expect_each_report_arrives_once(ledger_of_hooks());

@@ -58,6 +58,7 @@ TEST_F(Deletion, SkipsWhatIsProtectedOrUnknownAndReportsTheRest) {
   list({1, 2, 3, 4, 5, 6, 7});
   api.reply("veteran_delete");
   api.refuse("veteran_delete", 205);
+  list({2, 3, 4, 5, 6, 7});
   const DynValue reply = delete_picked({7, "1", 1.0, 2, 5, 6, 8, 9});
   EXPECT_EQ(reply["deleted"], "[1]"_json);
   EXPECT_EQ(reply["failed"][0]["id"], 2);
@@ -114,10 +115,20 @@ TEST_F(Deletion, ARefusedChunkSendsAgainOnlyWhatTheListStillHolds) {
   api.refuse("veteran_delete", 205);  // Applied in part.
   list({3, 4, 5, 6});
   api.refuse("veteran_delete", 205);
+  list({3, 4, 5, 6});
   reply = delete_picked({2, 3});
   EXPECT_EQ(reply["deleted"], "[2]"_json);
   EXPECT_EQ(reply["failed"][0]["id"], 3);
   EXPECT_EQ(api.sent("veteran_delete").back(), "{\"trained_chara_id_array\": [3]}"_json);
+
+  // Alone too: the client sent the delete again after one that landed, and the game refused that.
+  list({3, 4, 5, 6});
+  api.refuse("veteran_delete", 205);
+  list({4, 5, 6});
+  reply = delete_picked({3});
+  EXPECT_EQ(reply["deleted"], "[3]"_json);
+  EXPECT_EQ(reply["failed"], "[]"_json);
+  EXPECT_EQ(api.sent("veteran_delete").size(), 4);
 }
 
 TEST_F(Deletion, GoesInChunksOfFifty) {
