@@ -113,6 +113,23 @@ DynValue finish_reply_from_box(CareerRunner& runner, i64 card_id) {
   }
 }
 
+// Every career of one trainee leaves a veteran of the same card: when her newest in the box is an
+// earlier career's, recorded already, this career left none, and the game has not finished it.
+bool left_no_veteran(CareerRunner& runner, const DynValue& reply, i64 turn) {
+  const i64 veteran = quiet_int(reply["data"]["single_mode_finish_common"]["trained_chara_id"]);
+  if (veteran == 0 || !runner.hooks.veteran_recorded || !runner.hooks.veteran_recorded(veteran)) {
+    return false;
+  }
+  turn_detail_log(runner, "finish_unverified", turn,
+                  fmt::format("the trainee's newest veteran ({}) is an earlier career's - not "
+                              "counting this one finished",
+                              veteran));
+  kRunnerLog.warn(
+      "The career looked finished, but the veteran box holds nothing new of hers - leaving it to "
+      "the resume check instead of reporting a completion.");
+  return true;
+}
+
 // Finds out what has become of the career. Answers false when the game doesn't tell.
 // A finish that the game took and answered with a refusal all the same is counted from the
 // veteran it left, as a lost answer is: with its score and fans.
@@ -122,12 +139,15 @@ bool reconcile_refused_finish(CareerRunner& runner, const Error& refusal, i64 tu
     verdict = post_finish_liveness_check(runner);
   }
   switch (verdict) {
-    case LivenessVerdict::Finished:
+    case LivenessVerdict::Finished: {
+      const DynValue reply = finish_reply_from_box(runner, card_id);
+      if (left_no_veteran(runner, reply, turn)) return false;
       turn_detail_log(runner, "finish_reconciled", turn,
                       fmt::format("graceful exit: {}", refusal.what()));
-      career_finish_handle(runner, finish_reply_from_box(runner, card_id));
+      career_finish_handle(runner, reply);
       report_completion(runner.run_state);
       return true;
+    }
     case LivenessVerdict::Alive:
       turn_detail_log(
           runner, "finish_rejected", turn,
@@ -158,9 +178,10 @@ bool settle_unanswered_finish(CareerRunner& runner, const Error& error, i64 turn
   if (verdict != LivenessVerdict::Finished) {
     return reconcile_refused_finish(runner, error, turn, card_id, verdict);
   }
+  const DynValue reply = finish_reply_from_box(runner, card_id);
+  if (left_no_veteran(runner, reply, turn)) return false;
   turn_detail_log(runner, "finish_reconciled", turn,
                   fmt::format("the finish went through, its answer did not ({})", error.what()));
-  const DynValue reply = finish_reply_from_box(runner, card_id);
   career_finish_handle(runner, reply);
   report_completion(runner.run_state);
   return true;

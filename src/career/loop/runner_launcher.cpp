@@ -72,6 +72,9 @@ void RunnerLauncher::install_hooks(const std::string& preset_name) {
   hooks.campaign_effect = [this](i64 target_id, double now) {
     return campaign_effect_lookup(context_, target_id, now);
   };
+  hooks.veteran_recorded = [this](i64 trained_chara_id) {
+    return context_.hooks.veteran_recorded && context_.hooks.veteran_recorded(trained_chara_id);
+  };
 }
 
 void RunnerLauncher::runner_start(DynValue preset, DynValue career_reply,

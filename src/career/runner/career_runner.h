@@ -46,6 +46,8 @@ struct RunnerHooks {
   std::function<DynValue()> current_preset;
   // The effect of the campaign that is in force for a target at an instant.
   std::function<std::optional<i64>(i64 target_id, double now)> campaign_effect;
+  // Whether the run history holds a career that left this veteran.
+  std::function<bool(i64 trained_chara_id)> veteran_recorded;
 };
 
 // All that is referred to here outlives the runner.

@@ -122,6 +122,31 @@ TEST_F(CareerFinish, AFinishWhoseAnswerIsLostIsReadBackFromTheVeteranBox) {
   EXPECT_THROW(finish(), game::GameApiError);
 }
 
+// Every career of one trainee leaves a veteran of the same card: when the box's newest of hers is
+// an earlier career's, recorded already, this finish went nowhere, whatever the load said.
+TEST_F(CareerFinish, AnEarlierCareersVeteranIsNeverTakenForTheOneThisFinishLeft) {
+  runner.hooks.veteran_recorded = [](i64 veteran) { return veteran == 7; };
+  for (const int refusal : {0, 102}) {
+    SCOPED_TRACE(refusal);
+    if (refusal == 0) {
+      api.fail("finish_career", game::GameApiError(game::GameApiError::Type::TransportRejected,
+                                                   "Network error on x/finish: Empty reply"));
+    } else {
+      api.refuse("finish_career", refusal);
+    }
+    api.reply("load_career");
+    api.reply("trained_chara_list", R"({"trained_chara_array": [
+      {"trained_chara_id": 7, "card_id": 100101, "rank_score": 12000, "fans": 54321}]})"_json);
+    TurnContext turn = turn_of(last_turn);
+    turn.career_state.slot("data").slot("chara_info").set("card_id", 100101);
+    EXPECT_THROW(turn_finish(runner, turn,
+                             {.action = StepAction::Finish, .args = DynObject{}, .reason = ""}),
+                 game::GameApiError);
+    EXPECT_NE(status("finished"), true);
+    EXPECT_THAT(py_repr(session()), testing::Not(HasSubstr("54321")));
+  }
+}
+
 TEST_F(CareerFinish, TheWrapUpNotesTheTimesAndFilesTheResult) {
   runner.career.log.emplace(runner.career.settings, 1, runner.clock.local_time());
   run_state.update({{"running", true}, {"start_time", clock.now() - 3723}, {"start_turn", 37}});
