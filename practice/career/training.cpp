@@ -4,20 +4,12 @@
 
 #include "core/ranges.h"
 #include "practice/career/trainee.h"
+#include "practice/world/training_yields.h"
 
 namespace velmor::practice {
 namespace {
 
 using enum SupportEffect;
-
-constexpr int kMaxFacilityLevel = 5;
-
-// At level 1, alone and in an even mood.
-constexpr std::array<Yield, kStatCount> kPlainYields{{{{12, 0, 5, 0, 0}, 5, -19},
-                                                      {{0, 12, 0, 5, 0}, 5, -19},
-                                                      {{0, 6, 11, 0, 0}, 5, -19},
-                                                      {{3, 0, 3, 11, 0}, 5, -21},
-                                                      {{3, 0, 0, 0, 10}, 6, 6}}};
 
 // Below this energy a training can fail, by two percent for each missing point.
 constexpr int kSafeEnergy = 50;
@@ -107,12 +99,11 @@ bool is_friendship(const Play& play, const Partner& partner) {
 
 Yield training_yield(const Play& play, int facility) {
   const Career& career = play.career;
-  const int levels_gained = facility_level(career, facility) - 1;
-  Yield yield = kPlainYields[facility];
-  yield.stats[facility] += levels_gained;
+  const FacilityYield plain = facility_yield(facility, facility_level(career, facility));
+  Yield yield{plain.stats, plain.skill_points, plain.energy};
   if (yield.energy < 0) {
     const int discount = effect_at_facility(play, facility, EnergyDiscount);
-    yield.energy = (yield.energy - levels_gained) * (100 - discount) / 100;
+    yield.energy = yield.energy * (100 - discount) / 100;
   }
   const double factor = training_factor(play, facility);
   const Stats& growth = play.world.trainees.at(career.card_id).growth;

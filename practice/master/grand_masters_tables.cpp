@@ -4,6 +4,7 @@
 
 #include "practice/world/content.h"
 #include "practice/world/goddesses.h"
+#include "practice/world/training_yields.h"
 #include "practice/world/traits.h"
 
 namespace velmor::practice {
@@ -12,27 +13,10 @@ namespace {
 constexpr int kScenario = 5;
 constexpr int kFirstCampCommand = 601;
 constexpr int kCondition = 290;  // text_data category of the evolution conditions
-// Stat gains, energy and skill points of a level-1 training and of its summer camp form, whose
-// skill points are the same.
-struct TrainingEffect {
-  Stats gains;
-  int energy;
-  int skill_points;
-};
-constexpr std::array<TrainingEffect, kStatCount> kFirstLevel = {{{{10, 0, 3, 0, 0}, -19, 4},
-                                                                 {{0, 8, 0, 5, 0}, -20, 4},
-                                                                 {{0, 3, 9, 0, 0}, -20, 4},
-                                                                 {{2, 0, 2, 9, 0}, -20, 4},
-                                                                 {{2, 0, 0, 0, 8}, 5, 5}}};
-constexpr std::array<TrainingEffect, kStatCount> kCamp = {{{{14, 0, 5, 0, 0}, -24, 4},
-                                                           {{0, 12, 0, 8, 0}, -25, 4},
-                                                           {{0, 6, 13, 0, 0}, -25, 4},
-                                                           {{3, 0, 4, 13, 0}, -25, 4},
-                                                           {{4, 0, 0, 0, 12}, 5, 5}}};
 
 void add_training_effects(DatabaseWriter& database) {
   int id = 0;
-  const auto add = [&](int command, const TrainingEffect& effect) {
+  const auto add = [&](int command, const FacilityYield& effect) {
     const auto row = [&](int target, int value) {
       database.insert("single_mode_training_effect", {{"id", ++id},
                                                       {"scenario_id", kScenario},
@@ -43,14 +27,16 @@ void add_training_effects(DatabaseWriter& database) {
                                                       {"effect_value", value}});
     };
     for (int stat = 0; stat < kStatCount; ++stat) {
-      if (effect.gains[stat] != 0) row(stat + 1, effect.gains[stat]);
+      if (effect.stats[stat] != 0) row(stat + 1, effect.stats[stat]);
     }
     row(10, effect.energy);
     row(30, effect.skill_points);
   };
+  // In stat order, as the camp commands; the camp trains at the top level, with the skill points
+  // of every level.
   for (int i = 0; i < kStatCount; ++i) {
-    add(kTrainingCommands[i], kFirstLevel[i]);  // in stat order, as the camp commands
-    add(kFirstCampCommand + i, kCamp[i]);
+    add(kTrainingCommands[i], facility_yield(i, 1));
+    add(kFirstCampCommand + i, facility_yield(i, kMaxFacilityLevel));
   }
 }
 

@@ -11,6 +11,9 @@ namespace velmor::fit {
 namespace {
 
 constexpr u64 kSpeedTraining = 0, kRest = 5;
+// A rollout plays the whole career out, whose luck outweighs one turn's training by far: a turn
+// wasted at full energy shows only in the mean of a thousand or so.
+constexpr u64 kRollouts = 1024;
 
 TEST(Gm24SimTeacher, OptionsMeetTheSameDiceAndTrainingAtFullEnergyBeatsResting) {
   const TempFolder folder;
@@ -24,12 +27,12 @@ TEST(Gm24SimTeacher, OptionsMeetTheSameDiceAndTrainingAtFullEnergyBeatsResting) 
   ASSERT_TRUE(start);
 
   const SimOption options[] = {{kSpeedTraining, false}, {kRest, false}, {kSpeedTraining, false}};
-  const std::vector<double> scores = sim_option_scores(model->sim, *start, options, 4, 11);
+  const std::vector<double> scores = sim_option_scores(model->sim, *start, options, kRollouts, 11);
   ASSERT_EQ(scores.size(), 3U);
   EXPECT_EQ(scores[0], scores[2]);
   EXPECT_GT(scores[0], scores[1]);
   EXPECT_GT(scores[1], 0);
-  EXPECT_EQ(sim_option_scores(model->sim, *start, options, 4, 11), scores);
+  EXPECT_EQ(sim_option_scores(model->sim, *start, options, kRollouts, 11), scores);
 }
 
 }  // namespace
