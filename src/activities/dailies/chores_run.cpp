@@ -22,6 +22,18 @@ constexpr i64 kPlaysSpent = 1053;
 constexpr i64 kDefaultTicketCap = 3;
 constexpr std::string_view kTeamTrialsSittingKey = "team_trials_sitting";
 constexpr std::string_view kEntryOnItsWayKey = "entry_on_its_way";
+constexpr std::string_view kPassesBeforeEntryKey = "passes_before_entry";
+
+// Day files written before multi races were noted hold true for a single entry on its way.
+RaceEntryNote entry_note_of(const DynValue& record) {
+  return {.races = std::max<i64>(try_int(record[kEntryOnItsWayKey]).value_or(0), 0),
+          .passes_before = try_int(record[kPassesBeforeEntryKey])};
+}
+
+void entry_note_set(DynObject& keys, const RaceEntryNote& note) {
+  keys.set(kEntryOnItsWayKey, note.races);
+  keys.set(kPassesBeforeEntryKey, note.passes_before ? DynValue(*note.passes_before) : DynValue());
+}
 
 // What a chore's answer is, a stop included: a stop ends the chore as stopped, not as a failure.
 ChoreAnswer answer_of(const std::function<DynValue()>& chore) {
@@ -135,10 +147,10 @@ void daily_races_step(const ChoresRunParts& parts, DailiesEnv& env, DailiesRunCo
     const DynValue record = parts.day_file.read(*run.base_folder, client->viewer_id(), run.today());
     run.daily_race_played = int_or_zero(record["played"]);
     run.daily_race_spent = record["spent"].truthy() ? Spent::Yes : Spent::No;
-    run.daily_race_entry_on_its_way = record[kEntryOnItsWayKey].truthy();
+    run.daily_race_entry_on_its_way = entry_note_of(record);
   } else {
     run.daily_race_spent = Spent::Unknown;
-    run.daily_race_entry_on_its_way = false;
+    run.daily_race_entry_on_its_way = {};
   }
   run.daily_race_tickets_taken = 0;
   run.daily_race_tickets_save = nullptr;
@@ -148,13 +160,15 @@ void daily_races_step(const ChoresRunParts& parts, DailiesEnv& env, DailiesRunCo
     if (cap < 1) cap = kDefaultTicketCap;
     const i64 viewer = client->viewer_id();
     run.daily_race_tickets_save = [&parts, &run, viewer, cap](i64 taken) {
-      DynObject keys{{"played", run.daily_race_played + taken}, {kEntryOnItsWayKey, false}};
+      DynObject keys{{"played", run.daily_race_played + taken}};
+      entry_note_set(keys, {});
       if (run.daily_race_played + taken >= cap) keys.set("spent", true);
       parts.day_file.write(*run.base_folder, viewer, run.today(), std::move(keys));
     };
-    run.daily_race_entry_note = [&parts, &run, viewer](bool on_its_way) {
-      parts.day_file.write(*run.base_folder, viewer, run.today(),
-                           DynObject{{kEntryOnItsWayKey, on_its_way}});
+    run.daily_race_entry_note = [&parts, &run, viewer](const RaceEntryNote& note) {
+      DynObject keys;
+      entry_note_set(keys, note);
+      parts.day_file.write(*run.base_folder, viewer, run.today(), std::move(keys));
     };
   }
   ChoreContext chore{.client = client};

@@ -104,7 +104,7 @@ class DailyRacesRun {
 
  private:
   std::optional<DynValue> held_race_heal();
-  void entry_on_its_way_settle();
+  void entry_on_its_way_settle(const RaceEntryNote& note);
   std::optional<DynValue> veteran_choose(i64 veteran_id);
   DynObject race_list_fetch();
   std::optional<std::vector<i64>> tiers_order(const RaceSets& sets);
@@ -151,7 +151,8 @@ std::optional<DynValue> DailyRacesRun::held_race_heal() {
   if (finish_open && (held_.is_null() || held_.contains("refused"))) {
     held_ = open_race_finish(run_, chore_, 0, true);
   }
-  if (std::exchange(run_.daily_race_entry_on_its_way, false)) entry_on_its_way_settle();
+  const RaceEntryNote on_its_way = std::exchange(run_.daily_race_entry_on_its_way, {});
+  if (on_its_way.races > 0) entry_on_its_way_settle(on_its_way);
   if (!run_.racing.resume_only) return std::nullopt;
   if (held_.is_null()) {
     dailies_log(run_, "debug",
@@ -163,17 +164,25 @@ std::optional<DynValue> DailyRacesRun::held_race_heal() {
                      {"detail", "resume-only"}});
 }
 
-// An entry was on its way when the program stopped. A race that the game held for it took a ticket
-// that the day's count lacks; without one the entry never landed.
-void DailyRacesRun::entry_on_its_way_settle() {
-  if (held_.is_null()) {
-    if (run_.daily_race_entry_note) run_.daily_race_entry_note(false);
+// An entry was on its way when the program stopped. A race that the game held for a single entry
+// took a ticket that the day's count lacks, and so did each race of a multi race that took a pass;
+// without them the entry never landed.
+void DailyRacesRun::entry_on_its_way_settle(const RaceEntryNote& note) {
+  const i64 landed = note.passes_before ? multi_races_held(run_, chore_, note)
+                     : held_.is_null()  ? 0
+                                        : 1;
+  if (landed == 0) {
+    if (run_.daily_race_entry_note) run_.daily_race_entry_note({});
     return;
   }
-  tickets_taken(1);
+  tickets_taken(landed);
   dailies_log(run_, "info",
-              "Daily Races: the race entered before the program stopped counts toward today's "
-              "plays.");
+              note.passes_before
+                  ? fmt::format("Daily Races: the multi race sent before the program stopped ran "
+                                "{} of its {} race{} - they count toward today's plays.",
+                                landed, note.races, note.races == 1 ? "" : "s")
+                  : std::string("Daily Races: the race entered before the program stopped counts "
+                                "toward today's plays."));
 }
 
 std::optional<DynValue> DailyRacesRun::veteran_choose(i64 veteran_id) {
@@ -386,7 +395,7 @@ Next DailyRacesRun::step_failed(i64 tier, std::string_view step, std::optional<i
 
 Next DailyRacesRun::tier_attempt(i64 tier) {
   DynObject entry;
-  if (run_.daily_race_entry_note) run_.daily_race_entry_note(true);
+  if (run_.daily_race_entry_note) run_.daily_race_entry_note(RaceEntryNote::single());
   try {
     entry =
         reply_data_object(
@@ -407,7 +416,7 @@ Next DailyRacesRun::tier_attempt(i64 tier) {
                 fmt::format("daily race tier {}: refused at race_entry ({}) - no race entered "
                             "(clean).",
                             tier, optional_code_text(code)));
-    if (run_.daily_race_entry_note) run_.daily_race_entry_note(false);
+    if (run_.daily_race_entry_note) run_.daily_race_entry_note({});
     return by_code(tier, code);
   }
 

@@ -17,6 +17,12 @@ std::optional<DynArray> multi_race_run(DailiesRunContext& run, ChoreContext& cho
   const i64 count = std::min(ask.wanted, owned);
   if (count <= 0 || run.stop_requested()) return std::nullopt;
 
+  // Noted before it goes out: a program stopped before the answer learns from the passes left
+  // how many of these races the game ran.
+  const auto note = [&](const RaceEntryNote& entry) {
+    if (run.daily_race_entry_note) run.daily_race_entry_note(entry);
+  };
+  note({.races = count, .passes_before = owned});
   DynObject data;
   try {
     data = reply_data_object(chore_call_log(chore, kDailyRaceMultiLabel,
@@ -28,6 +34,8 @@ std::optional<DynArray> multi_race_run(DailiesRunContext& run, ChoreContext& cho
                                                       {"running_style", ask.running_style}}))
                .members();
   } catch (const game::GameApiError& error) {
+    // A race that may have run stays noted: what follows this visit, or the next run, settles it.
+    if (failure_code(error) != 208 && !answer_lost(error)) note({});
     dailies_log(run, "debug",
                 fmt::format("Daily Races: the multi race was refused ({}) - playing the races one "
                             "at a time.",
@@ -36,6 +44,7 @@ std::optional<DynArray> multi_race_run(DailiesRunContext& run, ChoreContext& cho
   }
   const DynValue& rewards = data["race_reward_array"];
   if (!rewards.is_array() || rewards.items().empty()) {
+    note({});
     dailies_log(run, "debug",
                 "Daily Races: the multi race answered with no races - playing them one at a time.");
     return std::nullopt;
@@ -55,6 +64,13 @@ std::optional<DynArray> multi_race_run(DailiesRunContext& run, ChoreContext& cho
               fmt::format("Daily race tier {}: multi race x{} ({} win{}) [{}/{}].",
                           ask.daily_race_id, races, wins, wins == 1 ? "" : "s", races, ask.wanted));
   return records;
+}
+
+i64 multi_races_held(DailiesRunContext& run, ChoreContext& chore, const RaceEntryNote& note) {
+  if (!note.passes_before) return 0;
+  std::map<i64, i64>& items = held_items(run, chore);
+  const i64 owned = items.contains(kMultiRaceItemId) ? items[kMultiRaceItemId] : 0;
+  return std::clamp<i64>(*note.passes_before - owned, 0, note.races);
 }
 
 }  // namespace velmor::activities

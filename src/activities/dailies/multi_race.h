@@ -18,4 +18,7 @@ struct MultiRaceAsk {
 std::optional<DynArray> multi_race_run(DailiesRunContext& run, ChoreContext& chore,
                                        const MultiRaceAsk& ask);
 
+// How many races of a multi race noted on its way the game ran, by the passes it took since.
+i64 multi_races_held(DailiesRunContext& run, ChoreContext& chore, const RaceEntryNote& note);
+
 }  // namespace velmor::activities

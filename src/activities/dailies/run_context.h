@@ -24,6 +24,15 @@ namespace velmor::activities {
 // Whether something was spent, where the reply that would tell was lost.
 enum class Spent { No, Yes, Unknown };
 
+// An entry on its way to the game: the races that it asks for (none when nothing is on its way)
+// and, for a multi race, the passes held as it went out, whose fall shows how many the game ran.
+struct RaceEntryNote {
+  i64 races = 0;
+  std::optional<i64> passes_before;
+
+  static RaceEntryNote single() { return {.races = 1}; }
+};
+
 // The parfait that every account knows, when master.mdb names none.
 inline constexpr i64 kBuiltinParfaitId = 116;
 inline constexpr std::string_view kBuiltinParfaitName = "Pleasing Parfait";
@@ -66,11 +75,11 @@ struct DailiesRunContext {
   // the chores run when it keeps a day file.
   std::function<void(i64 taken)> daily_race_tickets_save;
   i64 daily_race_tickets_taken = 0;  // This run's, saved through the hook above.
-  // Noted just before an entry goes out and cleared with the count that its ticket brings: a run
-  // that finds it set follows one killed while an entry was on its way, whose ticket the game may
+  // Noted just before an entry goes out and cleared with the count that its tickets bring: a run
+  // that finds it set follows one killed while an entry was on its way, whose tickets the game may
   // have taken. Set by the chores run with the hook above.
-  std::function<void(bool on_its_way)> daily_race_entry_note;
-  bool daily_race_entry_on_its_way = false;
+  std::function<void(const RaceEntryNote& note)> daily_race_entry_note;
+  RaceEntryNote daily_race_entry_on_its_way;
   std::optional<DynValue> event_plan;  // The roulette plan and the story data of the run.
   std::vector<i64> refused_episodes;
   RacingMemory racing;

@@ -42,25 +42,22 @@ void veteran_delete_chunk(game::GameApi& api, std::span<const i64> ids,
   }
 }
 
-// What the list no longer holds was deleted, whatever the answer said. A refusal can follow a
-// delete that landed: the client sends a request again after signing in or catching up with the
-// game, and the game refuses the second, since the veterans are gone.
+// The unanswered and refused ids that the list no longer holds count as deleted.
 void deletion_recheck(game::GameApi& api, DeleteBatchOutcome& outcome) {
-  const auto box = attempt([&] { return veteran_list_read(api); });
-  outcome.recheck_failed = !box;
-  if (!box) return;
-  for (DeleteFailure& doubt : std::exchange(outcome.unanswered, {})) {
-    if (box->holds(doubt.id)) {
-      outcome.unanswered.push_back(std::move(doubt));
-    } else {
-      outcome.deleted.push_back(doubt.id);
-    }
+  std::vector<i64> doubted;
+  for (const auto* doubts : {&outcome.unanswered, &outcome.refused}) {
+    for (const DeleteFailure& doubt : *doubts) doubted.push_back(doubt.id);
   }
-  for (DeleteFailure& refusal : std::exchange(outcome.refused, {})) {
-    if (box->holds(refusal.id)) {
-      outcome.refused.push_back(std::move(refusal));
-    } else {
-      outcome.deleted.push_back(refusal.id);
+  const auto landed = deletions_landed(doubted, [&] { return api.trained_chara_list(); });
+  outcome.recheck_failed = !landed;
+  if (!landed) return;
+  for (auto* doubts : {&outcome.unanswered, &outcome.refused}) {
+    for (DeleteFailure& doubt : std::exchange(*doubts, {})) {
+      if (std::ranges::find(*landed, doubt.id) != landed->end()) {
+        outcome.deleted.push_back(doubt.id);
+      } else {
+        doubts->push_back(std::move(doubt));
+      }
     }
   }
 }
@@ -78,6 +75,17 @@ void refused_deletion_settle(std::span<const i64> ids, const std::function<DynVa
       send_alone(id);
     }
   }
+}
+
+std::optional<std::vector<i64>> deletions_landed(std::span<const i64> doubted,
+                                                 const std::function<DynValue()>& list_reply) {
+  const auto box = attempt([&] { return trained_chara_array_read(list_reply()); });
+  if (!box) return std::nullopt;
+  std::vector<i64> landed;
+  for (const i64 id : doubted) {
+    if (!box->holds(id)) landed.push_back(id);
+  }
+  return landed;
 }
 
 DeleteBatchOutcome veteran_delete_batches(game::GameApi& api, const std::vector<i64>& ids) {

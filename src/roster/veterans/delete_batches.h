@@ -40,4 +40,12 @@ DeleteBatchOutcome veteran_delete_batches(game::GameApi& api, const std::vector<
 void refused_deletion_settle(std::span<const i64> ids, const std::function<DynValue()>& list_reply,
                              std::vector<i64>& deleted, const std::function<void(i64)>& send_alone);
 
+// A refusal can follow a delete that landed: the client sends a request again after signing in or
+// catching up with the game, and the game refuses the second, since the veterans are gone. So what
+// the list no longer holds was deleted, whatever the answer said. The list is read once
+// (`list_reply` answers the list request); the answer is the ids of `doubted` that it no longer
+// holds, in their order, or nothing when it cannot be read.
+std::optional<std::vector<i64>> deletions_landed(std::span<const i64> doubted,
+                                                 const std::function<DynValue()>& list_reply);
+
 }  // namespace velmor::roster

@@ -215,6 +215,59 @@ TEST_F(DailyRaces, TheChoresRunPlaysThemOnceAGameDay) {
   expect_nothing_dangles();
 }
 
+// The day file of a run killed while an entry was on its way: the next run counts what the game
+// ran of it, in the form an older build wrote too, and enters nothing that the game refuses.
+TEST_F(DailyRaces, AnEntryNotedOnItsWayCountsWhatTheGameRan) {
+  struct Row {
+    std::string_view name;
+    DynObject note;
+    std::string_view held;  // a race the game holds for the entry, or none
+    int tickets_used, passes;
+    size_t entered;  // by this run
+  };
+  const Row rows[] = {
+      {"single, older build", {{"entry_on_its_way", true}}, "entered", 1, 0, 2},
+      {"multi race that ran", {{"entry_on_its_way", 3}, {"passes_before_entry", 3}}, "", 3, 0, 0},
+      {"multi race that never landed",
+       {{"entry_on_its_way", 3}, {"passes_before_entry", 3}},
+       "",
+       0,
+       3,
+       3},
+  };
+  account().racing.cleared = {1001};
+  account().racing.played = {1001};
+  for (const Row& row : rows) {
+    std::filesystem::remove(daily_race_day_path(data.folder.path()));
+    if (!row.held.empty()) {
+      practice::races_edit(account(), DynObject{{"race_held", row.held}},
+                           static_cast<i64>(clock.now()));
+    }
+    account().racing.tickets_used = row.tickets_used;
+    account().items[practice::kRacePass] = row.passes;
+    api()->item_count_set(practice::kRacePass, row.passes);
+    DayRecordEntries note{{"played", 0}};
+    for (const auto& [key, value] : row.note) note.emplace_back(key, value);
+    daily_race_day_write(data.folder.path(), viewer(), game_day_of(clock.now()), note);
+    const size_t entered = deeds(Deed::DailyRaceEntered);
+
+    run.emplace(dailies_context_new(env, viewer(), DynObject{},
+                                    std::make_unique<TestDailiesClock>(clock), {}));
+    run->daily_race_playing_state = account().racing.held;
+    DailiesResults results;
+    dailies_chores_run(racing_chores_parts(), env, *run,
+                       std::make_shared<DailiesGameClient>(api(), clock),
+                       DailiesRunRequest{.daily_races = true}, results);
+
+    EXPECT_EQ(deeds(Deed::DailyRaceEntered) - entered, row.entered) << row.name;
+    const DynObject record = daily_race_day_read(data.folder.path(), viewer(), run->today());
+    EXPECT_EQ(record["played"], DynValue(3)) << row.name << json_dumps(record);
+    EXPECT_FALSE(record["entry_on_its_way"].truthy()) << row.name;
+    EXPECT_EQ(account().racing.held, 0) << row.name;
+  }
+  EXPECT_EQ(deeds(Deed::Refused), 0u) << json_dumps(ledger().of(Deed::Refused).front().note);
+}
+
 TEST_F(DailyRaces, TheGameRefereesEachStep) {
   const std::shared_ptr<game::LiveAccountApi> client = api();
   const auto code_of = [&](game::Endpoint endpoint, DynValue arguments) -> std::optional<i64> {

@@ -14,6 +14,8 @@ constexpr double kNoon = 1773763200;
 constexpr int kRate = 100;
 // In seconds of real time: the game holds its answer back far longer than the kill takes.
 constexpr double kHeldAnswer = 60;
+// The item that pays for one race of a multi race.
+constexpr int kRacePass = 96;
 
 class DailiesKilled : public PracticeTest {
  protected:
@@ -69,6 +71,19 @@ TEST_F(DailiesKilled, AfterADailyRaceEntryTheNextRunFinishesItAndTakesNoTicketMo
                                                       2, {{"daily_races", true}}));
   EXPECT_EQ(count("daily_race_run"), 3u);
   EXPECT_EQ(count("daily_race_entered"), 3u);
+  expect_nothing_refused();
+}
+
+TEST_F(DailiesKilled, AfterAMultiRaceTheNextRunCountsItsRacesAndEntersNoMore) {
+  ASSERT_TRUE(start_signed_in());
+  // A race left started clears the first tier when the run finishes it, so that the run's races
+  // go out as one multi race, paid with three passes.
+  game.control("account", DynObject{{"race_held", "started"},
+                                    {"items", DynObject{{std::to_string(kRacePass), 3}}}});
+  ASSERT_NO_FATAL_FAILURE(killed_while_the_game_holds("daily_race_multi", 0, "daily_race_entered",
+                                                      3, {{"daily_races", true}}));
+  EXPECT_EQ(count("daily_race_entered"), 3u);
+  EXPECT_EQ(count("daily_race_run"), 4u) << "the race left started and the three of the multi";
   expect_nothing_refused();
 }
 

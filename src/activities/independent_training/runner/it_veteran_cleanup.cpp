@@ -88,9 +88,16 @@ void check_unanswered(ItGameApi& game, const std::vector<i64>& ids, const Error&
   }
 }
 
+// Kept for a refusal, and remembered: the game may have applied the delete all the same.
+void keep_refused(CleanupOutcome& outcome, std::vector<i64>& refused, i64 id, const Error& error) {
+  keep_for(outcome, id, refusal_reason(error));
+  refused.push_back(id);
+}
+
 // A refused batch may have been applied all the same: what the live list no longer holds counts
 // as deleted, and only what it still holds goes again, one id at a time.
-void delete_one_by_one(ItGameApi& game, const std::vector<i64>& ids, CleanupOutcome& outcome) {
+void delete_one_by_one(ItGameApi& game, const std::vector<i64>& ids, CleanupOutcome& outcome,
+                       std::vector<i64>& refused) {
   std::vector<i64> held;
   std::optional<GameApiError> last_unanswered;
   const auto send_alone = [&](i64 id) {
@@ -102,13 +109,24 @@ void delete_one_by_one(ItGameApi& game, const std::vector<i64>& ids, CleanupOutc
         held.push_back(id);
         last_unanswered = error;
       } else {
-        keep_for(outcome, id, refusal_reason(error));
+        keep_refused(outcome, refused, id, error);
       }
     }
   };
   roster::refused_deletion_settle(
       ids, [&] { return game.trained_chara_list(); }, outcome.deleted, send_alone);
   if (!held.empty()) check_unanswered(game, held, *last_unanswered, outcome);
+}
+
+// A veteran whose delete was refused and that the live list no longer holds was deleted: the
+// client sends a request again after signing in, and the game refuses the second.
+void refused_recheck(ItGameApi& game, const std::vector<i64>& refused, CleanupOutcome& outcome) {
+  if (refused.empty()) return;
+  const auto landed = roster::deletions_landed(refused, [&] { return game.trained_chara_list(); });
+  for (const i64 id : landed.value_or(std::vector<i64>{})) {
+    std::erase_if(outcome.kept, [&](const auto& kept) { return kept.first == id; });
+    outcome.deleted.push_back(id);
+  }
 }
 
 }  // namespace
@@ -177,6 +195,7 @@ std::variant<CleanupOutcome, std::string> it_veteran_cleanup(ItGameApi& game, i6
     }
   }
   if (doomed.empty()) return outcome;
+  std::vector<i64> refused;
   try {
     game.veteran_delete(doomed);
     outcome.deleted = doomed;
@@ -184,11 +203,12 @@ std::variant<CleanupOutcome, std::string> it_veteran_cleanup(ItGameApi& game, i6
     if (unanswered(error)) {
       check_unanswered(game, doomed, error, outcome);
     } else if (doomed.size() > 1 && it_error_has_code(error, {102, 205, 213})) {
-      delete_one_by_one(game, doomed, outcome);
+      delete_one_by_one(game, doomed, outcome, refused);
     } else {
-      for (const i64 id : doomed) keep_for(outcome, id, refusal_reason(error));
+      for (const i64 id : doomed) keep_refused(outcome, refused, id, error);
     }
   }
+  refused_recheck(game, refused, outcome);
   std::ranges::stable_sort(outcome.deleted, {},
                            [&](i64 id) { return std::ranges::find(doomed, id) - doomed.begin(); });
   return outcome;

@@ -283,6 +283,30 @@ TEST_F(PracticeRunner, ARefusedBoxCleanUpThatTheGameCarriedOutSendsNothingAgain)
   }
 }
 
+// The game applies the delete and still refuses it; the client sends it once more, as it does
+// after a sign-in or a 205, and the game refuses that, since the veterans are gone. Alone or in a
+// batch, they were deleted, and the clean-up says so.
+TEST_F(PracticeRunner, ABoxCleanUpRefusedWhenSentAgainCountsWhatTheGameDeleted) {
+  weak_veterans_add(account(), 8);
+  for (const i64 limit : {1, 2}) {
+    const DynArray veterans =
+        it_cleanup_candidates(it_reply_data(live.trained_chara_list()),
+                              data::GameDataLookup(data.service.holder().current()));
+    const size_t deleted_before = deeds(practice::Deed::VeteranDeleted);
+    const size_t refused_before = deeds(practice::Deed::Refused);
+    inject({.endpoint = "veteran_delete", .kind = practice::FaultKind::RefuseApplied, .code = 205});
+    const auto cleaned = it_veteran_cleanup(live, limit, {}, veterans);
+    ASSERT_TRUE(std::holds_alternative<CleanupOutcome>(cleaned))
+        << limit << ": " << std::get<std::string>(cleaned);
+    const CleanupOutcome& outcome = std::get<CleanupOutcome>(cleaned);
+    EXPECT_EQ(std::ssize(outcome.deleted), limit);
+    EXPECT_EQ(deeds(practice::Deed::VeteranDeleted) - deleted_before, static_cast<size_t>(limit));
+    EXPECT_TRUE(outcome.kept.empty()) << limit << ": " << outcome.kept.front().second;
+    // The game refused only what was sent again.
+    EXPECT_GT(deeds(practice::Deed::Refused), refused_before) << limit;
+  }
+}
+
 // The same run with the session code's own start: start info, Agenda, TP and succession point.
 TEST_F(PracticeRunner, TheSessionCodesStartRunsTwoSessions) {
   runner.session_start =
