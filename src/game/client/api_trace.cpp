@@ -84,6 +84,15 @@ DynValue masked(DynValue value, SecretTest is_secret) {
   return value;
 }
 
+// What an observer is handed: the value as the trace holds it, `depth` down in its record, and
+// then with whatever looks secret redacted too. One copy, for the largest replies are the roster.
+DynValue observed_copy(const DynValue& value, size_t depth) {
+  DynValue copy = value;
+  mask_in_place(copy, is_known_secret, depth);
+  mask_in_place(copy, looks_secret, 0);
+  return copy;
+}
+
 }  // namespace
 
 DynValue mask_secret_fields(const DynValue& value) { return masked(value, is_known_secret); }
@@ -118,10 +127,11 @@ DynValue ApiTrace::traced(std::string_view path, const DynValue& arguments,
   Call call{.listeners = listeners_.copy(), .path = path};
   auto& observer = call.listeners.observer;
   if (observer && !observer->wanted()) observer.reset();
-  if (!call.listeners.file && !observer) return send();
+  call.kept = call.listeners.file || captured_.lock()->has_value();
+  if (!call.kept && !observer) return send();
 
   call.req_id = uuid4_hex().substr(0, kRequestIdLength);
-  api_trace_write(call, "REQ", DynObject{{"payload", arguments}});
+  api_trace_write(call, "REQ", arguments);
   DynValue reply;
   try {
     reply = send();
@@ -133,18 +143,26 @@ DynValue ApiTrace::traced(std::string_view path, const DynValue& arguments,
   return reply;
 }
 
+// A request's record holds its arguments as {payload}. The masked copy of a reply is made only for
+// the file and the capture, which keep it; an observer alone gets a single copy of its own.
 void ApiTrace::api_trace_write(const Call& call, std::string_view direction,
                                const DynValue& value) {
   const auto& [file, observer, turn_source] = call.listeners;
+  const bool request = direction == "REQ";
+  if (observer && !call.kept) {
+    observer->on_call(direction, call.path, observed_copy(value, request ? 1 : 0));
+    return;
+  }
+  DynValue masked = request ? mask_secret_fields(DynObject{{"payload", value}})
+                            : mask_secret_fields(value);
   DynValue record = DynObject{{"ts", clock_.now()},
                               {"direction", direction},
                               {"endpoint", call.path},
-                              {"data", mask_secret_fields(value)},
+                              {"data", std::move(masked)},
                               {"req_id", call.req_id}};
   if (observer) {
     const DynValue& data = record["data"];
-    observer->on_call(direction, call.path,
-                      redact_secrets(direction == "REQ" ? data["payload"] : data));
+    observer->on_call(direction, call.path, redact_secrets(request ? data["payload"] : data));
   }
   try {
     if (file) append_to_file(*file, json_dumps_indent(record, std::nullopt, false) + '\n');
