@@ -166,18 +166,19 @@ TEST_F(Requests, TracesHoldNoSecrets) {
   }
 }
 
-// Without a trace file or a capture the observer gets its copy straight from the call, masked and
-// redacted as when the trace keeps a record of it.
+// Without a trace file or a capture the observer is shown the reply itself, masked and redacted
+// as when the trace keeps a record of it, and the caller gets it back as the game sent it.
 TEST_F(Requests, AnObserverSeesTheSameWhetherOrNotTheTraceKeepsARecord) {
+  const DynValue sent = R"({"rows": [{"udid": "the-udid", "viewer_id": 0, "X-Auth": 1}],
+                            "device": {"steam_id": 5, "name": "deck"}})"_json;
   std::array<DynArray, 2> observed;
   for (const bool kept : {false, true}) {
-    server.reply("race_end",
-                 R"({"rows": [{"udid": "the-udid", "viewer_id": 0, "X-Auth": 1}]})"_json);
     system->trace.observer_set(ApiObserver{
         [&](auto, auto, const DynValue& value) { observed[kept].push_back(value); },
         [] { return true; }});
     api().api_capture_set(kept);
-    api().race_end(7);
+    server.reply("race_end", sent);
+    EXPECT_EQ(api().race_end(7)["data"], sent);
   }
   EXPECT_EQ(api().api_capture_take().size(), 2u);
   ASSERT_EQ(observed[0].size(), 2u);
@@ -185,6 +186,7 @@ TEST_F(Requests, AnObserverSeesTheSameWhetherOrNotTheTraceKeepsARecord) {
   EXPECT_EQ(observed[0][0], R"({"current_turn": 7})"_json);
   EXPECT_EQ(observed[0][1]["data"]["rows"][0],
             R"({"udid": "<redacted>", "viewer_id": "<redacted>", "X-Auth": "<redacted>"})"_json);
+  EXPECT_EQ(observed[0][1]["data"]["device"], "<redacted>");
 }
 
 TEST(GameErrors, OnlyAWholeCodeMatches) {
