@@ -9,8 +9,8 @@
 #include "core/json/json.h"
 #include "core/log/log.h"
 #include "core/log/redaction.h"
-#include "core/scope_exit.h"
 #include "core/ranges.h"
+#include "core/scope_exit.h"
 #include "core/text/text.h"
 #include "core/time/date_time.h"
 
@@ -185,8 +185,8 @@ void ApiTrace::api_trace_write(const Call& call, std::string_view direction,
     observer->on_call(direction, call.path, observed_copy(value, request ? 1 : 0));
     return;
   }
-  DynValue masked = request ? mask_secret_fields(DynObject{{"payload", value}})
-                            : mask_secret_fields(value);
+  DynValue masked =
+      request ? mask_secret_fields(DynObject{{"payload", value}}) : mask_secret_fields(value);
   DynValue record = DynObject{{"ts", clock_.now()},
                               {"direction", direction},
                               {"endpoint", call.path},

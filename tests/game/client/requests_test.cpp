@@ -173,9 +173,9 @@ TEST_F(Requests, AnObserverSeesTheSameWhetherOrNotTheTraceKeepsARecord) {
                             "device": {"steam_id": 5, "name": "deck"}})"_json;
   std::array<DynArray, 2> observed;
   for (const bool kept : {false, true}) {
-    system->trace.observer_set(ApiObserver{
-        [&](auto, auto, const DynValue& value) { observed[kept].push_back(value); },
-        [] { return true; }});
+    system->trace.observer_set(
+        ApiObserver{[&](auto, auto, const DynValue& value) { observed[kept].push_back(value); },
+                    [] { return true; }});
     api().api_capture_set(kept);
     server.reply("race_end", sent);
     EXPECT_EQ(api().race_end(7)["data"], sent);
