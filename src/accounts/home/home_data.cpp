@@ -142,8 +142,8 @@ DynValue home_data_build(game::GameSession& session, const DynValue& load_reply,
                       context.lookup);
 }
 
-DynValue home_data_build_into(HomeCache& cache, game::GameSession& session,
-                              const DynValue& load_reply, const HomeDataContext& context) {
+void home_data_build_into(HomeCache& cache, game::GameSession& session, const DynValue& load_reply,
+                          const HomeDataContext& context) {
   auto event = story_event_read(session, context.master_mdb);
   const DynValue& data = account_data_of(load_reply);
   account_record_refresh(cache, session, data, context.lookup);
@@ -155,7 +155,6 @@ DynValue home_data_build_into(HomeCache& cache, game::GameSession& session,
   cache.home_data = home_data_of(cache.account_record, std::move(cards), std::move(roster.entries),
                                  cache.selection, context.lookup);
   if (event) session.event_record = std::move(event);
-  return cache.home_data;
 }
 
 }  // namespace velmor::accounts

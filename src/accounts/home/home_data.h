@@ -23,8 +23,9 @@ DynValue home_data_build(game::GameSession& session, const DynValue& load_reply,
                          const DynValue& selection, const HomeDataContext& context);
 
 // The full form, which also asks for the story event (kept in the session) and the running career,
-// and refills the cache. When it fails, the cache keeps what was done until then.
-DynValue home_data_build_into(HomeCache& cache, game::GameSession& session,
-                              const DynValue& load_reply, const HomeDataContext& context);
+// and refills the cache, home data and all. When it fails, the cache keeps what was done until
+// then.
+void home_data_build_into(HomeCache& cache, game::GameSession& session, const DynValue& load_reply,
+                          const HomeDataContext& context);
 
 }  // namespace velmor::accounts

@@ -26,15 +26,21 @@ HomeCache build_copy(const DashboardState& dashboard) {
 }
 
 // The selection is the user's, who may have changed it during the build. A build that failed
-// before its end leaves the home data as it was.
-void write_back(DashboardState& dashboard, HomeCache built) {
+// before its end leaves the home data as it was. Answers a copy of the new home data, made once
+// the old one is gone: each holds every veteran of the box.
+DynValue write_back(DashboardState& dashboard, HomeCache built) {
+  DynValue home;
   {
     auto cache = dashboard.lock();
     cache->snapshot = std::move(built.snapshot);
     cache->account_record = std::move(built.account_record);
-    if (!built.home_data.is_null()) cache->home_data = std::move(built.home_data);
+    if (!built.home_data.is_null()) {
+      cache->home_data = std::move(built.home_data);
+      home = cache->home_data;
+    }
   }
   dashboard.note_refreshed();
+  return home;
 }
 
 // An active account without a Trainer ID is taken to be whichever is signed in.
@@ -53,9 +59,12 @@ DynValue home_data_refresh(AccountSystem& system, const DynValue& load_reply) {
   if (!client.session_is_signed_in()) throw game::not_logged_in();
 
   HomeCache cache = build_copy(system.dashboard);
-  const ScopeExit publish([&] { write_back(system.dashboard, std::move(cache)); });
-  const HomeDataContext context{system.lookup(), system.master_mdb_path()};
-  DynValue home = home_data_build_into(cache, *client.lock(), load_reply, context);
+  DynValue home;
+  {
+    const ScopeExit publish([&] { home = write_back(system.dashboard, std::move(cache)); });
+    const HomeDataContext context{system.lookup(), system.master_mdb_path()};
+    home_data_build_into(cache, *client.lock(), load_reply, context);
+  }
   client.quick_pacing_set(false);
   return home;
 }

@@ -17,7 +17,8 @@ Path AccountStateFile::account_state_path(std::string_view slug) const {
 }
 
 DynValue AccountStateFile::account_state_read(std::string_view slug) const {
-  DynValue state = attempt([&] { return DynValue(read_json_file(account_state_path(slug))); });
+  DynValue state =
+      attempt([&] { return DynValue(read_json_file(account_state_path(slug))); }).value_or(nullptr);
   return state.is_object() ? std::move(state) : DynValue();
 }
 

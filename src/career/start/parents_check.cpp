@@ -89,9 +89,13 @@ std::string parent_display_name(const DynValue& home_data, i64 id) {
   return fmt::format("#{}", id);
 }
 
+// The list is taken out of the reply rather than copied: it holds every veteran of the box.
 DynArray trained_chara_list_read(StartContext& context) {
-  const DynValue reply = attempt([&] { return context.api.trained_chara_list(); });
-  return reply["data"]["trained_chara_array"].items();
+  std::optional<DynValue> reply = attempt([&] { return context.api.trained_chara_list(); });
+  DynValue* data = reply ? reply->find("data") : nullptr;
+  DynValue* listed = data ? data->find("trained_chara_array") : nullptr;
+  DynArray* veterans = listed ? listed->as_array() : nullptr;
+  return veterans ? std::move(*veterans) : DynArray{};
 }
 
 bool is_temporary_copy(const DynValue& trained_chara) {

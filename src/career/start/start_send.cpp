@@ -21,7 +21,7 @@ bool is_wrong_state(const Error& error) {
 }
 
 bool career_active_check(game::GameApi& api) {
-  const DynValue reply = attempt([&] { return api.load(); });
+  const DynValue reply = attempt([&] { return api.load(); }).value_or(nullptr);
   return reply["data"]["chara_info"].truthy() || reply["data"]["single_mode_chara_light"].truthy();
 }
 

@@ -182,8 +182,7 @@ void record_reply(GmCareerRecord& record, std::string_view name, const DynValue&
   record_named_reply(record, name, root);
 
   if (const DynValue* trained = root.find("trained_chara_array"); trained && trained->is_array()) {
-    const DynValue summaries = trained_chara_summaries(*trained);
-    record.trained_charas.assign(summaries.items().begin(), summaries.items().end());
+    record.trained_charas = summaries_by_id(trained_chara_summaries(*trained).items());
   }
   if (const DynValue* history = root.find("race_history"); history && history->is_array()) {
     record.race_history_rows.clear();

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json/packed_records.h"
 #include "core/value/dyn_value.h"
 
 namespace velmor::engines {
@@ -66,7 +67,7 @@ struct GmCareerRecord {
   std::vector<std::pair<i64, i64>> venus_race_rows;  // (turn, result_rank)
   std::vector<i64> answered_event_stories;
   std::map<i64, i64> event_story_by_id;
-  std::vector<DynValue> trained_charas;  // summaries; survive a reset
+  PackedRecords trained_charas;  // summaries by id (see summaries_by_id); survive a reset
   std::vector<DynValue> parent_summaries;
   TurnMap race_program_by_turn;
   TurnMap race_rank_by_turn;

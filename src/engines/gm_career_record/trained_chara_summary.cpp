@@ -72,18 +72,24 @@ DynValue trained_chara_summaries(const DynValue& array) {
   return summaries;
 }
 
+PackedRecords summaries_by_id(const DynArray& summaries) {
+  PackedRecords by_id;
+  for (const DynValue& summary : summaries) {
+    const std::string id = std::to_string(json_i64_or_zero(summary, "trained_chara_id"));
+    if (!by_id.contains(id)) by_id.set(id, summary);
+  }
+  return by_id;
+}
+
 std::vector<DynValue> pick_parent_summaries(const DynValue* chara_info,
-                                            const std::vector<DynValue>& summaries) {
+                                            const PackedRecords& summaries) {
   std::vector<DynValue> parents;
   for (const std::string_view key :
        {"succession_trained_chara_id_1", "succession_trained_chara_id_2"}) {
     const i64 id = chara_info == nullptr ? 0 : json_i64_or_zero(*chara_info, key);
     if (id == 0) continue;
-    for (const DynValue& summary : summaries) {
-      if (json_i64_or_zero(summary, "trained_chara_id") == id) {
-        parents.push_back(summary);
-        break;
-      }
+    if (DynValue summary = summaries[std::to_string(id)]; !summary.is_null()) {
+      parents.push_back(std::move(summary));
     }
   }
   return parents;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/json/packed_records.h"
 #include "core/value/dyn_value.h"
 
 namespace velmor::engines {
@@ -25,9 +26,13 @@ DynValue factor_summaries(const DynValue& entry);
 // The integers of the entry's "win_saddle_id_array".
 DynValue int_elements(const DynValue& entry);
 
+// The summaries by "<trained_chara_id>", the first of an id kept. They are the whole box, kept for
+// as long as the program runs, so they are held as compact text.
+PackedRecords summaries_by_id(const DynArray& summaries);
+
 // The summaries of chara_info's succession_trained_chara_id_1 and _2, in that order; an id
 // without a summary adds nothing.
 std::vector<DynValue> pick_parent_summaries(const DynValue* chara_info,
-                                            const std::vector<DynValue>& summaries);
+                                            const PackedRecords& summaries);
 
 }  // namespace velmor::engines

@@ -1,6 +1,7 @@
 #include "game/client/api_trace.h"
 
 #include <algorithm>
+#include <ranges>
 #include <utility>
 
 #include "core/crypto/crypto.h"
@@ -9,6 +10,7 @@
 #include "core/log/log.h"
 #include "core/log/redaction.h"
 #include "core/ranges.h"
+#include "core/scope_exit.h"
 #include "core/text/text.h"
 #include "core/time/date_time.h"
 
@@ -66,22 +68,57 @@ bool looks_secret(std::string_view key, const DynValue& value) {
 
 using SecretTest = bool (*)(std::string_view key, const DynValue& value);
 
-void mask_in_place(DynValue& value, SecretTest is_secret, size_t depth) {
+// What a masking replaced, where it stood, so that it can be put back: the last first.
+using Replaced = std::vector<std::pair<DynValue*, DynValue>>;
+
+void redact_member(DynValue& member, Replaced* replaced) {
+  if (replaced) replaced->emplace_back(&member, std::move(member));
+  member = kRedacted;
+}
+
+void mask_in_place(DynValue& value, SecretTest is_secret, size_t depth,
+                   Replaced* replaced = nullptr) {
   if (depth >= kMaxDepth && (value.is_array() || value.is_object()) && value.truthy()) {
-    value = kRedacted;
+    redact_member(value, replaced);
   } else if (DynArray* items = value.as_array()) {
-    for (auto& item : *items) mask_in_place(item, is_secret, depth + 1);
+    for (auto& item : *items) mask_in_place(item, is_secret, depth + 1, replaced);
   } else if (DynObject* members = value.as_object()) {
     for (auto& [key, member] : *members) {
-      if (is_secret(key, member)) member = kRedacted;
-      mask_in_place(member, is_secret, depth + 1);
+      if (is_secret(key, member)) redact_member(member, replaced);
+      mask_in_place(member, is_secret, depth + 1, replaced);
     }
   }
+}
+
+// Moving a value keeps the storage of what it holds, so the places of members inside a replaced
+// value still hold once that value is back.
+void put_back(Replaced& replaced) {
+  for (auto& [place, original] : std::views::reverse(replaced)) *place = std::move(original);
+  replaced.clear();
 }
 
 DynValue masked(DynValue value, SecretTest is_secret) {
   mask_in_place(value, is_secret, 0);
   return value;
+}
+
+// What an observer is handed: the value as the trace holds it, `depth` down in its record, and
+// then with whatever looks secret redacted too.
+DynValue observed_copy(const DynValue& value, size_t depth) {
+  DynValue copy = value;
+  mask_in_place(copy, is_known_secret, depth);
+  mask_in_place(copy, looks_secret, 0);
+  return copy;
+}
+
+// The same without a copy, for a reply of the trace's own: it is masked where it stands while the
+// observer looks, and then put back as it came. The largest replies hold the whole box.
+void observe_in_place(const ApiObserver& observer, std::string_view path, DynValue& reply) {
+  Replaced replaced;
+  const ScopeExit restore([&] { put_back(replaced); });
+  mask_in_place(reply, is_known_secret, 0, &replaced);
+  mask_in_place(reply, looks_secret, 0, &replaced);
+  observer.on_call("RES", path, reply);
 }
 
 }  // namespace
@@ -118,10 +155,11 @@ DynValue ApiTrace::traced(std::string_view path, const DynValue& arguments,
   Call call{.listeners = listeners_.copy(), .path = path};
   auto& observer = call.listeners.observer;
   if (observer && !observer->wanted()) observer.reset();
-  if (!call.listeners.file && !observer) return send();
+  call.kept = call.listeners.file || captured_.lock()->has_value();
+  if (!call.kept && !observer) return send();
 
   call.req_id = uuid4_hex().substr(0, kRequestIdLength);
-  api_trace_write(call, "REQ", DynObject{{"payload", arguments}});
+  api_trace_write(call, "REQ", arguments);
   DynValue reply;
   try {
     reply = send();
@@ -129,22 +167,34 @@ DynValue ApiTrace::traced(std::string_view path, const DynValue& arguments,
     api_trace_write(call, "ERR", DynObject{{"message", redact_or_mark(error.message())}});
     throw;
   }
-  api_trace_write(call, "RES", reply);
+  if (call.kept) {
+    api_trace_write(call, "RES", reply);
+  } else {
+    observe_in_place(*observer, path, reply);
+  }
   return reply;
 }
 
+// A request's record holds its arguments as {payload}. The masked copy of a reply is made only for
+// the file and the capture, which keep it; an observer alone gets a single copy of its own.
 void ApiTrace::api_trace_write(const Call& call, std::string_view direction,
                                const DynValue& value) {
   const auto& [file, observer, turn_source] = call.listeners;
+  const bool request = direction == "REQ";
+  if (observer && !call.kept) {
+    observer->on_call(direction, call.path, observed_copy(value, request ? 1 : 0));
+    return;
+  }
+  DynValue masked =
+      request ? mask_secret_fields(DynObject{{"payload", value}}) : mask_secret_fields(value);
   DynValue record = DynObject{{"ts", clock_.now()},
                               {"direction", direction},
                               {"endpoint", call.path},
-                              {"data", mask_secret_fields(value)},
+                              {"data", std::move(masked)},
                               {"req_id", call.req_id}};
   if (observer) {
     const DynValue& data = record["data"];
-    observer->on_call(direction, call.path,
-                      redact_secrets(direction == "REQ" ? data["payload"] : data));
+    observer->on_call(direction, call.path, redact_secrets(request ? data["payload"] : data));
   }
   try {
     if (file) append_to_file(*file, json_dumps_indent(record, std::nullopt, false) + '\n');

@@ -54,6 +54,7 @@ class ApiTrace {
     Listeners listeners;
     std::string_view path;
     std::string req_id;
+    bool kept = false;  // by the trace file or the capture
   };
 
   void api_trace_write(const Call& call, std::string_view direction, const DynValue& value);

@@ -67,9 +67,10 @@ TEST(TrainedCharaSummaries, KeepOnlyTheInheritanceMembers) {
 }
 
 TEST(PickParentSummaries, TakesTheFirstSummaryOfEachNamedParentInKeyOrder) {
-  const std::vector<DynValue> summaries = {R"({"trained_chara_id": 12, "card_id": 1})"_json,
-                                           R"({"trained_chara_id": 12, "card_id": 2})"_json,
-                                           R"({"trained_chara_id": 11, "card_id": 3})"_json};
+  const PackedRecords summaries =
+      summaries_by_id({R"({"trained_chara_id": 12, "card_id": 1})"_json,
+                       R"({"trained_chara_id": 12, "card_id": 2})"_json,
+                       R"({"trained_chara_id": 11, "card_id": 3})"_json});
   const auto chara = [](i64 first, i64 second) {
     return DynValue(DynObject{{"succession_trained_chara_id_1", first},
                               {"succession_trained_chara_id_2", second}});

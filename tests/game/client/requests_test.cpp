@@ -1,3 +1,4 @@
+#include <array>
 #include <thread>
 
 #include "game/api/error_help.h"
@@ -163,6 +164,29 @@ TEST_F(Requests, TracesHoldNoSecrets) {
   for (const auto* secret : {"the-session-id", "the-udid", "hunter2secret"}) {
     EXPECT_THAT(file, Not(HasSubstr(secret)));
   }
+}
+
+// Without a trace file or a capture the observer is shown the reply itself, masked and redacted
+// as when the trace keeps a record of it, and the caller gets it back as the game sent it.
+TEST_F(Requests, AnObserverSeesTheSameWhetherOrNotTheTraceKeepsARecord) {
+  const DynValue sent = R"({"rows": [{"udid": "the-udid", "viewer_id": 0, "X-Auth": 1}],
+                            "device": {"steam_id": 5, "name": "deck"}})"_json;
+  std::array<DynArray, 2> observed;
+  for (const bool kept : {false, true}) {
+    system->trace.observer_set(
+        ApiObserver{[&](auto, auto, const DynValue& value) { observed[kept].push_back(value); },
+                    [] { return true; }});
+    api().api_capture_set(kept);
+    server.reply("race_end", sent);
+    EXPECT_EQ(api().race_end(7)["data"], sent);
+  }
+  EXPECT_EQ(api().api_capture_take().size(), 2u);
+  ASSERT_EQ(observed[0].size(), 2u);
+  EXPECT_EQ(observed[0], observed[1]);
+  EXPECT_EQ(observed[0][0], R"({"current_turn": 7})"_json);
+  EXPECT_EQ(observed[0][1]["data"]["rows"][0],
+            R"({"udid": "<redacted>", "viewer_id": "<redacted>", "X-Auth": "<redacted>"})"_json);
+  EXPECT_EQ(observed[0][1]["data"]["device"], "<redacted>");
 }
 
 TEST(GameErrors, OnlyAWholeCodeMatches) {
