@@ -12,6 +12,8 @@
 #include "engines/grand_masters/gm_turn_view.h"
 #include "engines/sim_data/race_tables.h"
 #include "engines/sim_data/snapshot_reader.h"
+#include "engines/simulator/race_slots.h"
+#include "engines/simulator/sim_state_build.h"
 #include "engines/skill_book/skill_book.h"
 #include "fit_gm_sim/parallel_for.h"
 #include "fit_gm_sim/skill_shopping.h"
@@ -409,6 +411,31 @@ std::vector<i64> gm_open_races(const DynValue& data) {
     if (row != nullptr && row->need_fans <= fans) open.push_back(id);
   }
   return open;
+}
+
+engines::SimState reply_sim_state(const engines::SimWorld& world, engines::SimSnapshot snapshot) {
+  engines::SimState state = engines::sim_state_build(world, {}, std::move(snapshot));
+  if (world.plays(engines::rule_bit::races)) {
+    state.race_slots = engines::race_slots_compute(world.race_tables(), state);
+  }
+  return state;
+}
+
+engines::SimState watched_turn_state(const engines::SimWorld& world, const WatchedTurn& turn,
+                                     engines::SimSnapshot before) {
+  engines::SimState state = reply_sim_state(world, std::move(before));
+  if (turn.program_id == 0 || !world.plays(engines::rule_bit::races)) return state;
+  const auto& slots = state.race_slots;
+  const bool offered = std::ranges::any_of(slots, [&](const engines::RaceSlot& slot) {
+    return slot.target_flag != engines::RaceSlot::kEmptyRaceSlot &&
+           slot.program_id == turn.program_id;
+  });
+  if (!offered) {
+    const engines::ProgramRow* row = engines::race_table_row(world.race_tables(), turn.program_id);
+    state.race_slots[0] = {
+        .program_id = turn.program_id, .grade = row != nullptr ? row->grade : 0, .target_flag = 0};
+  }
+  return state;
 }
 
 engines::SimStepInput step_input_of(const WatchedTurn& turn) {

@@ -88,6 +88,16 @@ const DynValue* gm_offered_command(const DynValue& reply, u64 command_id);
 // The races on offer that the trainee has the fans for, as the master data's programmes say.
 std::vector<i64> gm_open_races(const DynValue& data);
 
+// The simulator's state of a turn as its reply shows it, with the races it offers as the engine's
+// own start state has them: a state built from the reply alone holds no race slot, and a race
+// that the trainee ran would be stepped as a rest.
+engines::SimState reply_sim_state(const engines::SimWorld& world, engines::SimSnapshot snapshot);
+// The state of a watched turn from its reply `before`, to be stepped with the move taken: the
+// race she entered was on offer, so it stands in a slot even where the simulator's own choice of
+// the turn's races would have left it out.
+engines::SimState watched_turn_state(const engines::SimWorld& world, const WatchedTurn& turn,
+                                     engines::SimSnapshot before);
+
 // The step input of a watched turn: the race she entered, and, since the career went on to a
 // next home turn, the target race of the turn passed.
 engines::SimStepInput step_input_of(const WatchedTurn& turn);

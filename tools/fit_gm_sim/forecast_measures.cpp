@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "engines/sim_data/snapshot_reader.h"
-#include "engines/simulator/sim_state_build.h"
 #include "engines/simulator/sim_step.h"
 #include "fit_gm_sim/parallel_for.h"
 #include "fit_gm_sim/race_observation.h"
@@ -73,7 +72,7 @@ std::optional<TurnForecast> turn_forecast(const engines::SimWorld& world,
   auto after = engines::sim_snapshot_from_reply(turn.after);
   if (!before || !after) return std::nullopt;
   const i64 at_turn = before->turn;
-  SimState start = engines::sim_state_build(world, {}, *before);
+  SimState start = watched_turn_state(world, turn, *before);
   start.rng_seed = career.seed * 1000 + static_cast<u64>(at_turn);
   engines::SimStepInput choices = step_input_of(turn);
 

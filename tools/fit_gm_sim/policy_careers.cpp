@@ -10,9 +10,7 @@
 #include "engines/sim_data/snapshot_reader.h"
 #include "engines/simulator/baseline_turn.h"
 #include "engines/simulator/legal_actions.h"
-#include "engines/simulator/race_slots.h"
 #include "engines/simulator/rank_score.h"
-#include "engines/simulator/sim_state_build.h"
 #include "fit_gm_sim/career_watch.h"
 #include "fit_gm_sim/parallel_for.h"
 #include "practice/career/commands.h"
@@ -92,17 +90,12 @@ TurnPolicy mixture(std::string name, u64 random_percent) {
           }};
 }
 
-// The state of a turn as a reply shows it, with the races it offers, as the engine's own start
-// state has them: a state built from the reply alone holds no race slot, so a player that looks
-// for a race would never find one in the practice game.
+// The state of a turn as a reply shows it, with the races it offers: a player that looks for a
+// race finds one in the practice game.
 SimState reply_state(const SimWorld& world, const DynValue& reply) {
-  const auto snapshot = engines::sim_snapshot_from_reply(reply);
+  auto snapshot = engines::sim_snapshot_from_reply(reply);
   if (!snapshot) throw runtime_error(snapshot.error());
-  SimState state = engines::sim_state_build(world, {}, *snapshot);
-  if (world.plays(engines::rule_bit::races)) {
-    state.race_slots = engines::race_slots_compute(world.race_tables(), state);
-  }
-  return state;
+  return reply_sim_state(world, std::move(*snapshot));
 }
 
 i64 estimated_rank_score(const SimState& state) {

@@ -6,7 +6,6 @@
 
 #include "engines/gm_world/residuals_parse.h"
 #include "engines/sim_data/snapshot_reader.h"
-#include "engines/simulator/sim_state_build.h"
 #include "engines/simulator/sim_step.h"
 #include "fit_gm_sim/parallel_for.h"
 
@@ -45,7 +44,7 @@ std::optional<ReplayedTurn> replayed_turn(const engines::SimWorld& world,
   auto before = engines::sim_snapshot_from_reply(turn.before);
   auto after = engines::sim_snapshot_from_reply(turn.after);
   if (!before || !after) return std::nullopt;
-  SimState state = engines::sim_state_build(world, {}, *before);
+  SimState state = watched_turn_state(world, turn, *before);
   state.rng_seed = career.seed * 1000 + static_cast<u64>(before->turn);
   engines::SimStepInput choices = step_input_of(turn);
   // The race is run as it went: her place of the first run in a field of that size.
