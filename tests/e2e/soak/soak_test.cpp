@@ -192,7 +192,12 @@ class Soak : public PracticeTest {
   static std::string stop_reason(const DynValue& status) {
     if (status["last_error"].truthy()) return py_str(status["last_error"]);
     const std::string action = status["last_action"].truthy() ? py_str(status["last_action"]) : "";
-    return action.starts_with("blocked state ") ? action : std::string{};
+    // The stops that name their reason in the last action alone: a state the program cannot
+    // play, and a scenario step that the game kept refusing.
+    return action.starts_with("blocked state ") ||
+                   action.find(" stuck at turn ") != std::string::npos
+               ? action
+               : std::string{};
   }
 
   i64 finished_careers() const { return std::ssize(game.deeds("career_finished")); }
