@@ -14,11 +14,17 @@ namespace {
 // A session that was healed this recently is not worth another sign-in.
 constexpr double kFreshSignInSeconds = 120;
 
+// A Grand Live lesson names a square of a board that the game deals anew once a lesson is taken.
+// Sent again after a refusal that the game may have applied, it is refused as off the board, or
+// takes a square dealt again a second time. The career reads the board afresh and chooses instead.
+bool is_sent_once(Endpoint endpoint) { return endpoint == endpoint::kMasterSquare; }
+
 // A dailies request that the game may already have applied is not sent again on a busy answer: a
 // second entry, draw or exchange would spend twice. The chore finds out what happened instead.
 RequestOptions options_for(PacingArea area, Endpoint endpoint) {
   RequestOptions options;
   if (area == PacingArea::Dailies && !endpoint.repeatable) options.retries_208 = 0;
+  if (is_sent_once(endpoint)) options.retries_205 = 0;
   return options;
 }
 
@@ -55,7 +61,7 @@ DynValue LiveGameApi<Api>::request(Endpoint endpoint, DynValue arguments) {
   try {
     return paced_request(client_, area_, endpoint, arguments);
   } catch (const GameApiError& error) {
-    if (!is_session_lost(error) || !healed_now(client_)) throw;
+    if (!is_session_lost(error) || !healed_now(client_) || is_sent_once(endpoint)) throw;
   }
   return paced_request(client_, area_, endpoint, arguments);
 }

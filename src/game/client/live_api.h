@@ -9,7 +9,8 @@
 namespace velmor::game {
 
 // Every request takes one path: heal, pace (without the client's lock), trace, send, mark. When the
-// game answers that the session is lost, it signs in again and repeats the request once.
+// game answers that the session is lost, it signs in again and repeats the request once, unless
+// the request names an offer that a first send may have used up.
 template <class Api>
 class LiveGameApi : public Api {
  public:

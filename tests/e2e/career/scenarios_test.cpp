@@ -240,5 +240,34 @@ TEST_F(ScenarioRun, AnOutingThatTurnsIntoAMinigameIsPlayedOut) {
   EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
 }
 
+// A lesson that the game took, though it answered that the session was lost (201) or that the
+// client was out of step (205), is not asked for again: the board has moved on, and the career
+// reads it afresh before it chooses.
+class LessonUnderRefusal : public PracticeTest, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    velmor.rules_play_learned_scenarios();
+    ASSERT_TRUE(start_signed_in());
+  }
+};
+
+TEST_P(LessonUnderRefusal, IsNotAskedForAgain) {
+  ASSERT_EQ(velmor.post("/api/settings/scenario", {{"scenario_id", 3}}).json["scenario_id"], 3);
+  game.plan_faults(DynArray{DynObject{{"kind", "refuse_applied"},
+                                      {"endpoint", "master_square"},
+                                      {"code", GetParam()},
+                                      {"percent", 30},
+                                      {"times", 4}}});
+  const DynValue answer = velmor.post("/api/career/run", run_request()).json;
+  ASSERT_EQ(answer["success"], true) << py_str(answer["detail"]);
+  ASSERT_TRUE(run_ends());
+
+  EXPECT_THAT(game.deeds("fault_injected"), SizeIs(4));
+  EXPECT_THAT(game.deeds("career_finished"), SizeIs(1)) << py_repr(runner()["runner"]);
+  EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionLostAndOutOfStep, LessonUnderRefusal, testing::Values(201, 205));
+
 }  // namespace
 }  // namespace velmor::e2e
