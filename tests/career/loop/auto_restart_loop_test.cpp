@@ -114,6 +114,17 @@ TEST_P(WholeCareer, IsFinishedOnceOverALineThatKeepsFailing) {
   EXPECT_EQ(ledger().count(Deed::CaratsSpent), 0);
 }
 
+// The account holds veterans of the trainee from before this career: none of them is its finish.
+TEST_P(WholeCareer, IsFinishedOnceWhenItsFinishNeverReachedTheGame) {
+  request.scenario_id = GetParam().id;
+  inject({.endpoint = "finish_career", .kind = FaultKind::DropRequest});
+  EXPECT_EQ(run(), "Single Run Finished") << run_state.get("last_error").text();
+  ASSERT_EQ(ledger().count(Deed::CareerFinished), 1);
+  ASSERT_EQ(finished.size(), 1);
+  EXPECT_EQ(finished[0]["career_summary"]["trained_chara_id"],
+            ledger().of(Deed::CareerFinished).at(0).subject);
+}
+
 INSTANTIATE_TEST_SUITE_P(InEveryScenario, WholeCareer,
                          testing::Values(Scenario{1, Deed::RaceRun}, Scenario{2, Deed::TeamRaceRun},
                                          Scenario{3, Deed::SongLearned},
