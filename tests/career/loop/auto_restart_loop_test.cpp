@@ -182,6 +182,23 @@ TEST_F(Run, AStoppedCareerIsResumedWhereItWasLeft) {
   EXPECT_THAT(ledger().refusals(), IsEmpty());
 }
 
+// A program started again finds the career open: the box it reads then holds nothing of it.
+TEST_F(Run, AResumedCareerWhoseFinishNeverReachedTheGameIsFinishedOnce) {
+  clock.on_wait = [&](double) {
+    if (run_state.running() && run_state.count("turn") == 5) careers.request_stop();
+  };
+  EXPECT_EQ(run(), kManualStop);
+  clock.on_wait = {};
+  careers.context.note.lock()->veteran_marker.reset();
+
+  inject({.endpoint = "finish_career", .kind = FaultKind::DropRequest});
+  EXPECT_EQ(resume(), "Single Run Finished") << run_state.get("last_error").text();
+  ASSERT_EQ(ledger().count(Deed::CareerFinished), 1);
+  ASSERT_EQ(finished.size(), 1);
+  EXPECT_EQ(finished[0]["career_summary"]["trained_chara_id"],
+            ledger().of(Deed::CareerFinished).at(0).subject);
+}
+
 TEST_F(Run, AFailureIsResumedButNotTheSameOneTwice) {
   edit_preset(R"({"stop_on_turn": 6})"_json);
   inject({.endpoint = "exec_command", .code = 9999, .skip = 2});
