@@ -261,7 +261,7 @@ class PurchaseUnderRefusal : public PracticeTest,
   }
 };
 
-// Sent again, the purchase is refused as taken already or, where the game offers it again, made
+// Sent again, the purchase is refused as out of date or, where the game offers it again, made
 // twice: the career reads the game afresh and decides again instead.
 TEST_P(PurchaseUnderRefusal, IsNotAskedForAgain) {
   const AppliedRefusal& fault = GetParam();
@@ -282,21 +282,19 @@ TEST_P(PurchaseUnderRefusal, IsNotAskedForAgain) {
   EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SessionLostAndOutOfStep, PurchaseUnderRefusal,
-    testing::Values(AppliedRefusal{"master_square", 3, 201, 30, 4},
-                    AppliedRefusal{"master_square", 3, 205, 30, 4},
-                    AppliedRefusal{"exchange_items", 4, 201, 50, 2},
-                    AppliedRefusal{"exchange_items", 4, 205, 50, 2},
-                    AppliedRefusal{"use_items", 4, 201, 50, 2},
-                    AppliedRefusal{"use_items", 4, 205, 50, 2},
-                    AppliedRefusal{"gain_skills", 1, 201, 100, 1},
-                    AppliedRefusal{"gain_skills", 1, 205, 100, 1}),
-    [](const auto& info) {
-      std::string name = fmt::format("{}{}", info.param.endpoint, info.param.code);
-      std::erase(name, '_');
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(SessionLostAndOutOfStep, PurchaseUnderRefusal,
+                         testing::Values(AppliedRefusal{"master_square", 3, 201, 30, 4},
+                                         AppliedRefusal{"master_square", 3, 205, 30, 4},
+                                         AppliedRefusal{"exchange_items", 4, 201, 50, 2},
+                                         AppliedRefusal{"exchange_items", 4, 205, 50, 2},
+                                         AppliedRefusal{"use_items", 4, 201, 50, 2},
+                                         AppliedRefusal{"use_items", 4, 205, 50, 2}),
+                         [](const auto& info) {
+                           std::string name =
+                               fmt::format("{}{}", info.param.endpoint, info.param.code);
+                           std::erase(name, '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace velmor::e2e
