@@ -288,7 +288,9 @@ INSTANTIATE_TEST_SUITE_P(SessionLostAndOutOfStep, PurchaseUnderRefusal,
                                          AppliedRefusal{"exchange_items", 4, 201, 50, 2},
                                          AppliedRefusal{"exchange_items", 4, 205, 50, 2},
                                          AppliedRefusal{"use_items", 4, 201, 50, 2},
-                                         AppliedRefusal{"use_items", 4, 205, 50, 2}),
+                                         AppliedRefusal{"use_items", 4, 205, 50, 2},
+                                         AppliedRefusal{"gain_skills", 1, 201, 100, 1},
+                                         AppliedRefusal{"gain_skills", 1, 205, 100, 1}),
                          [](const auto& info) {
                            std::string name =
                                fmt::format("{}{}", info.param.endpoint, info.param.code);
