@@ -15,12 +15,13 @@ namespace {
 constexpr double kFreshSignInSeconds = 120;
 
 // A career purchase that the game may have applied under a refusal is not sent again: a Grand Live
-// lesson names a square of a board dealt anew once a lesson is taken, and a shop exchange or an
-// item use names the count held before it. Sent again, each is refused as out of date or made a
-// second time. The career reads the game afresh and decides again instead.
+// lesson names a square of a board dealt anew once a lesson is taken, a shop exchange or an item
+// use names the count held before it, and a skill purchase names skills not yet learned. Sent
+// again, each is refused as out of date or made a second time. The career reads the game afresh
+// and decides again instead.
 bool is_sent_once(Endpoint endpoint) {
   return endpoint == endpoint::kMasterSquare || endpoint == endpoint::kExchangeItems ||
-         endpoint == endpoint::kUseItems;
+         endpoint == endpoint::kUseItems || endpoint == endpoint::kGainSkills;
 }
 
 // A dailies request that the game may already have applied is not sent again on a busy answer: a
