@@ -40,13 +40,18 @@ FinishedCareer finished_career_of(const DynValue& note, const DynValue& summary)
           .status = std::move(status)};
 }
 
-// Whether the trainee's newest veteran in the box is one that an earlier career left: the run
-// history holds it. Every career of one trainee leaves a veteran of the same card, so when the
-// noted finish never reached the game, her newest is an earlier career's.
-bool is_earlier_careers(const PendingFinishSettle& settle, const DynValue& reply) {
+// Whether the trainee's newest veteran in the box is one that an earlier career left: the box held
+// it when the noted career started, or the run history holds it. Every career of one trainee
+// leaves a veteran of the same card, so when the noted finish never reached the game, her newest
+// is an earlier career's.
+bool is_earlier_careers(const PendingFinishSettle& settle, const DynValue& note,
+                        const DynValue& reply) {
   const i64 veteran = quiet_int(reply["data"]["single_mode_finish_common"]["trained_chara_id"]);
-  if (!settle.veteran_recorded || !settle.veteran_recorded(veteran)) return false;
-  kRunnerLog.info("Veteran {} in the box is an earlier career's, recorded already.", veteran);
+  const bool held_at_start = veteran <= quiet_int(note["newest_veteran_at_start"]);
+  if (!held_at_start && (!settle.veteran_recorded || !settle.veteran_recorded(veteran))) {
+    return false;
+  }
+  kRunnerLog.info("Veteran {} in the box is an earlier career's.", veteran);
   return true;
 }
 
@@ -117,17 +122,20 @@ void PendingFinishStore::forget_run(const DynValue& run_id) const {
   if (kept.size() != all->members().size()) notes_write(std::move(kept));
 }
 
-DynValue pending_finish_note(const DynValue& status, i64 card_id, i64 turn,
+DynValue pending_finish_note(const DynValue& status, const NotedFinish& career,
                              const FinishMemory& finish) {
   DynObject kept;
   for (const auto& [key, value] : status.members()) {
     if (key != "log") kept.set(key, value);
   }
-  return DynObject{{"card_id", card_id},
-                   {"turn", turn},
-                   {"final_skill_point", finish.final_skill_point},
-                   {"final_evaluations", finish.final_evaluations},
-                   {"status", std::move(kept)}};
+  DynObject note{{"card_id", career.card_id}, {"turn", career.turn}};
+  if (career.newest_veteran_at_start > 0) {
+    note.set("newest_veteran_at_start", career.newest_veteran_at_start);
+  }
+  note.set("final_skill_point", finish.final_skill_point);
+  note.set("final_evaluations", finish.final_evaluations);
+  note.set("status", std::move(kept));
+  return note;
 }
 
 DynValue finish_reply_of_box(const DynValue& box, i64 card_id) {
@@ -168,7 +176,7 @@ PendingFinishOutcome pending_finish_settle(const PendingFinishSettle& settle) {
   }
   const DynValue reply = finish_reply_of_box(box, quiet_int((*note)["card_id"]));
   std::optional<DynValue> summary;
-  if (reply.truthy() && !is_earlier_careers(settle, reply)) {
+  if (reply.truthy() && !is_earlier_careers(settle, *note, reply)) {
     summary = attempt([&] {
                 return career_finish_summary(reply, (*note)["final_skill_point"],
                                              (*note)["final_evaluations"]);

@@ -37,9 +37,19 @@ class PendingFinishStore {
   Path path_;
 };
 
-// {"card_id", "turn", "final_skill_point", "final_evaluations", "status"}: the runner's status as
-// it stood before the finish, without its turn log.
-DynValue pending_finish_note(const DynValue& status, i64 card_id, i64 turn,
+// The career whose finish is on its way.
+struct NotedFinish {
+  i64 card_id = 0;
+  i64 turn = 0;
+  // The highest id among the account's own veterans as the career's start read the box; 0 when it
+  // was not read. Ids only grow, so no veteran up to it is this career's.
+  i64 newest_veteran_at_start = 0;
+};
+
+// {"card_id", "turn", "newest_veteran_at_start" when known, "final_skill_point",
+// "final_evaluations", "status"}: the runner's status as it stood before the finish, without its
+// turn log. A note without "newest_veteran_at_start" is read as one that doesn't know it.
+DynValue pending_finish_note(const DynValue& status, const NotedFinish& career,
                              const FinishMemory& finish);
 
 // The game's veteran box in the form of a finish answer, with the trainee's newest veteran as the

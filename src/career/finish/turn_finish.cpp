@@ -113,13 +113,18 @@ DynValue finish_reply_from_box(CareerRunner& runner, i64 card_id) {
   }
 }
 
+i64 newest_veteran_at_start(const CareerRunner& runner) {
+  return runner.hooks.newest_veteran_at_start ? runner.hooks.newest_veteran_at_start() : 0;
+}
+
 // Every career of one trainee leaves a veteran of the same card: when her newest in the box is an
-// earlier career's, recorded already, this career left none, and the game has not finished it.
+// earlier career's, there before this one started or recorded already, this career left none, and
+// the game has not finished it.
 bool left_no_veteran(CareerRunner& runner, const DynValue& reply, i64 turn) {
   const i64 veteran = quiet_int(reply["data"]["single_mode_finish_common"]["trained_chara_id"]);
-  if (veteran == 0 || !runner.hooks.veteran_recorded || !runner.hooks.veteran_recorded(veteran)) {
-    return false;
-  }
+  const bool earlier = veteran <= newest_veteran_at_start(runner) ||
+                       (runner.hooks.veteran_recorded && runner.hooks.veteran_recorded(veteran));
+  if (veteran == 0 || !earlier) return false;
   turn_detail_log(runner, "finish_unverified", turn,
                   fmt::format("the trainee's newest veteran ({}) is an earlier career's - not "
                               "counting this one finished",
@@ -193,7 +198,11 @@ void pending_finish_note_save(CareerRunner& runner, i64 card_id, i64 turn) {
   const DynValue status = runner.run_state.lock()->status;
   PendingFinishStore(runner.files.runtime_folder())
       .save(runner.api.viewer_id(),
-            pending_finish_note(status, card_id, turn, runner.career.finish));
+            pending_finish_note(status,
+                                {.card_id = card_id,
+                                 .turn = turn,
+                                 .newest_veteran_at_start = newest_veteran_at_start(runner)},
+                                runner.career.finish));
 }
 
 void career_end_factors(CareerRunner& runner, DynValue& state, i64 turn) {

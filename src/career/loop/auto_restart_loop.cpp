@@ -9,6 +9,7 @@
 #include "career/recovery/career_abandon.h"
 #include "career/recovery/career_recover.h"
 #include "career/start/career_clock.h"
+#include "career/start/parents_check.h"
 #include "core/time/clock.h"
 #include "roster/veterans/veteran_box.h"
 
@@ -22,14 +23,32 @@ i64 step_limit_of(const RunCareerRequest& request) {
                                 : std::clamp<i64>(request.max_steps, 1, kMostSteps);
 }
 
+// A career that is resumed rather than started has no note of the box at its start. The box as
+// the loop begins serves as well: the career is still open, so its finish has left nothing there.
+void veteran_marker_fill(CareerLoop& loop, const roster::VeteranBox& box) {
+  i64 highest = 0;
+  for (const auto& [id, veteran] : box.records) {
+    if (!is_temporary_copy(veteran)) highest = std::max(highest, id);
+  }
+  auto note = loop.context.note.lock();
+  if (!note->veteran_marker && highest > 0) {
+    note->veteran_marker = VeteranMarker{loop.request.card_id, highest};
+  }
+}
+
+void veteran_box_note(CareerLoop& loop) {
+  const auto box = roster::account_veteran_box(loop.context.api);
+  if (!box) return;
+  veteran_marker_fill(loop, *box);
+  loop.system.session_veterans.lock()->baseline_ids = roster::veteran_ids_of(*box);
+}
+
 void loop_begin(CareerLoop& loop) {
   loop.setup = setup_of_request(loop.request);
   loop.setup.overlay(setup_selection_read(loop.context.settings.get("selection")));
   loop.run_limit = loop.request.dev_run_limit;
   loop.system.launcher.run_progress_set(0, loop.run_limit);
-  if (auto known_veterans = roster::account_veteran_ids(loop.context.api)) {
-    loop.system.session_veterans.lock()->baseline_ids = std::move(known_veterans);
-  }
+  veteran_box_note(loop);
   unrecorded_finish_settle(loop);
 }
 

@@ -75,6 +75,10 @@ void RunnerLauncher::install_hooks(const std::string& preset_name) {
   hooks.veteran_recorded = [this](i64 trained_chara_id) {
     return context_.hooks.veteran_recorded && context_.hooks.veteran_recorded(trained_chara_id);
   };
+  hooks.newest_veteran_at_start = [this] {
+    const auto marker = context_.note.lock()->veteran_marker;
+    return marker ? marker->highest_veteran_id : 0;
+  };
 }
 
 void RunnerLauncher::runner_start(DynValue preset, DynValue career_reply,

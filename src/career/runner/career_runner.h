@@ -48,6 +48,9 @@ struct RunnerHooks {
   std::function<std::optional<i64>(i64 target_id, double now)> campaign_effect;
   // Whether the run history holds a career that left this veteran.
   std::function<bool(i64 trained_chara_id)> veteran_recorded;
+  // The highest id among the account's own veterans as the career's start read the box, or 0 when
+  // it was not read. Ids only grow, so no veteran up to it is this career's.
+  std::function<i64()> newest_veteran_at_start;
 };
 
 // All that is referred to here outlives the runner.

@@ -14,10 +14,15 @@ namespace {
 // A session that was healed this recently is not worth another sign-in.
 constexpr double kFreshSignInSeconds = 120;
 
-// A Grand Live lesson names a square of a board that the game deals anew once a lesson is taken.
-// Sent again after a refusal that the game may have applied, it is refused as off the board, or
-// takes a square dealt again a second time. The career reads the board afresh and chooses instead.
-bool is_sent_once(Endpoint endpoint) { return endpoint == endpoint::kMasterSquare; }
+// A career purchase that the game may have applied under a refusal is not sent again: a Grand Live
+// lesson names a square of a board dealt anew once a lesson is taken, a shop exchange or an item
+// use names the count held before it, and a skill purchase names skills not yet learned. Sent
+// again, each is refused as out of date or made a second time. The career reads the game afresh
+// and decides again instead.
+bool is_sent_once(Endpoint endpoint) {
+  return endpoint == endpoint::kMasterSquare || endpoint == endpoint::kExchangeItems ||
+         endpoint == endpoint::kUseItems || endpoint == endpoint::kGainSkills;
+}
 
 // A dailies request that the game may already have applied is not sent again on a busy answer: a
 // second entry, draw or exchange would spend twice. The chore finds out what happened instead.

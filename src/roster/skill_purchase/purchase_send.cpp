@@ -88,6 +88,39 @@ SendEnd give_way(PurchasePass& pass, const PurchaseError& error, const DynArray&
   return SendEnd::Interrupted;
 }
 
+SendEnd batch_bought(PurchasePass& pass, const SkillEntries& entries, const DynArray& items) {
+  CareerPurchases& career = pass.memory.career;
+  record_outcome(
+      pass.memory,
+      DynObject{
+          {"result", "ok"}, {"turn", pass.turn}, {"count", entries.size()}, {"payload", items}});
+  career.failed_this_turn.clear();
+  const std::vector<i64> ids = distinct_skill_ids(entries);
+  career.bought_skills.insert(ids.begin(), ids.end());
+  pass.bought += std::ssize(entries);
+  return SendEnd::Settled;
+}
+
+// After a refusal that the game may have applied all the same, the career is read again: what it
+// shows learned, the request bought. That counts as bought and is not asked for again. Answers
+// the entries that are still to buy.
+SkillEntries unlearned_after_refusal(PurchasePass& pass, const SkillEntries& entries) {
+  state_reread_or_keep(pass);
+  const SkillIds learned = learned_skill_ids(pass.trainee());
+  SkillEntries rest;
+  for (const SkillEntry& entry : entries) {
+    if (!learned.contains(entry.skill_id)) rest.push_back(entry);
+  }
+  if (rest.size() == entries.size() || rest.empty()) return rest;
+
+  CareerPurchases& career = pass.memory.career;
+  for (const i64 id : distinct_skill_ids(entries)) {
+    if (learned.contains(id)) career.bought_skills.insert(id);
+  }
+  pass.bought += std::ssize(entries) - std::ssize(rest);
+  return rest;
+}
+
 SendEnd send_batch(PurchasePass& pass, const SkillEntries& plan, const SkillEntries& entries) {
   CareerPurchases& career = pass.memory.career;
   const std::vector<i64> ids = distinct_skill_ids(entries);
@@ -104,19 +137,19 @@ SendEnd send_batch(PurchasePass& pass, const SkillEntries& plan, const SkillEntr
   pass.api.pacing_wait();
   if (const auto error = try_to_buy(pass, &SkillPurchaseApi::buy_items, items)) {
     if (!error->has_code(kPurchaseRefused)) return give_way(pass, *error, items);
+    const SkillEntries rest = unlearned_after_refusal(pass, entries);
+    if (rest.size() < entries.size()) {
+      kPurchaseSendLog.info(
+          "[SkillBuyer] the purchase was refused (205), but the career read again shows {} of "
+          "{} learned: the game took it all the same.",
+          entries.size() - rest.size(), entries.size());
+    }
+    if (rest.empty()) return batch_bought(pass, entries, items);
     kPurchaseSendLog.warn("[SkillBuyer] {} purchase failed with 205. Switching to one-by-one mode.",
                           entries.size() > 1 ? "Bulk" : "Single-item");
-    return skill_buy_retry(pass, entries);
+    return skill_buy_retry(pass, rest);
   }
-
-  record_outcome(
-      pass.memory,
-      DynObject{
-          {"result", "ok"}, {"turn", pass.turn}, {"count", entries.size()}, {"payload", items}});
-  career.failed_this_turn.clear();
-  career.bought_skills.insert(ids.begin(), ids.end());
-  pass.bought += std::ssize(entries);
-  return SendEnd::Settled;
+  return batch_bought(pass, entries, items);
 }
 
 }  // namespace

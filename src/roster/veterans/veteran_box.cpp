@@ -27,14 +27,20 @@ VeteranBox veteran_list_read(game::GameApi& api) {
   return trained_chara_array_read(api.trained_chara_list());
 }
 
-std::optional<VeteranIds> account_veteran_ids(game::GameApi& api) {
+std::optional<VeteranBox> account_veteran_box(game::GameApi& api) {
   if (api.viewer_id() == 0) return std::nullopt;
-  return attempt([&] {
-    const VeteranBox box = veteran_list_read(api);
-    VeteranIds ids;
-    for (const auto& [id, record] : box.records) ids.insert(id);
-    return ids;
-  });
+  return attempt([&] { return veteran_list_read(api); });
+}
+
+std::optional<VeteranIds> account_veteran_ids(game::GameApi& api) {
+  const std::optional<VeteranBox> box = account_veteran_box(api);
+  return box ? std::optional(veteran_ids_of(*box)) : std::nullopt;
+}
+
+VeteranIds veteran_ids_of(const VeteranBox& box) {
+  VeteranIds ids;
+  for (const auto& [id, record] : box.records) ids.insert(id);
+  return ids;
 }
 
 std::optional<std::string> veteran_chara_name(const DynValue& record, const DynValue& chara_names) {

@@ -19,8 +19,10 @@ struct VeteranBox {
 VeteranBox trained_chara_array_read(const DynValue& reply);
 VeteranBox veteran_list_read(game::GameApi& api);
 
-// The ids in the box; nothing without a session or when the list cannot be read.
+// The box and its ids; nothing without a session or when the list cannot be read.
+std::optional<VeteranBox> account_veteran_box(game::GameApi& api);
 std::optional<VeteranIds> account_veteran_ids(game::GameApi& api);
+VeteranIds veteran_ids_of(const VeteranBox& box);
 
 // The name of the character of one of the game's records, from the table of character names.
 std::optional<std::string> veteran_chara_name(const DynValue& record, const DynValue& chara_names);

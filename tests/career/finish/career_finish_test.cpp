@@ -123,11 +123,15 @@ TEST_F(CareerFinish, AFinishWhoseAnswerIsLostIsReadBackFromTheVeteranBox) {
 }
 
 // Every career of one trainee leaves a veteran of the same card: when the box's newest of hers is
-// an earlier career's, recorded already, this finish went nowhere, whatever the load said.
+// an earlier career's, recorded already or there before this career started, this finish went
+// nowhere, whatever the load said.
 TEST_F(CareerFinish, AnEarlierCareersVeteranIsNeverTakenForTheOneThisFinishLeft) {
-  runner.hooks.veteran_recorded = [](i64 veteran) { return veteran == 7; };
-  for (const int refusal : {0, 102}) {
-    SCOPED_TRACE(refusal);
+  for (const auto& [held_at_start, refusal] :
+       {std::pair{false, 0}, std::pair{false, 102}, std::pair{true, 0}, std::pair{true, 102}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "held at start " << held_at_start << ", refusal " << refusal);
+    runner.hooks.veteran_recorded = [=](i64 veteran) { return !held_at_start && veteran == 7; };
+    runner.hooks.newest_veteran_at_start = [=] { return held_at_start ? i64{7} : 0; };
     if (refusal == 0) {
       api.fail("finish_career", game::GameApiError(game::GameApiError::Type::TransportRejected,
                                                    "Network error on x/finish: Empty reply"));

@@ -115,12 +115,31 @@ TEST_F(PendingFinish, AnEarlierCareersVeteranIsNeverTakenForTheNotedOne) {
   // career's finish never reached the game, so the box holds nothing newer of hers.
   recorded.push_back({.status = R"({"run_id": "run-0", "career_summary": {"trained_chara_id": 7,
     "rank_score": 12000}})"_json});
-  store.save(api.viewer, pending_finish_note(R"({"run_id": "run-1"})"_json, 100101, 78, {}));
+  store.save(api.viewer, pending_finish_note(R"({"run_id": "run-1"})"_json,
+                                             {.card_id = 100101, .turn = 78}, {}));
 
   api.reply("trained_chara_list", box_with_her);
   EXPECT_EQ(settle(), PendingFinishOutcome::NotFinished);
   EXPECT_EQ(recorded.size(), 1u);
   EXPECT_FALSE(store.load(api.viewer));
+}
+
+// The account held veterans of the same trainee before the noted career started, none of them in
+// the run history; a note written before it knew of them settles as it always did.
+TEST_F(PendingFinish, AVeteranTheBoxHeldAtTheCareersStartIsNeverTakenForTheNotedOne) {
+  for (const auto& [newest_at_start, outcome] :
+       {std::pair{i64{7}, PendingFinishOutcome::NotFinished},
+        std::pair{i64{0}, PendingFinishOutcome::Recorded}}) {
+    SCOPED_TRACE(newest_at_start);
+    runner.hooks.newest_veteran_at_start = [=] { return newest_at_start; };
+    finish_then_stop();
+    EXPECT_EQ(store.load(api.viewer)->contains("newest_veteran_at_start"), newest_at_start > 0);
+    api.reply("trained_chara_list", box_with_her);
+    EXPECT_EQ(settle(), outcome);
+    EXPECT_FALSE(store.load(api.viewer));
+  }
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].status["career_summary"]["trained_chara_id"], 7);
 }
 
 TEST_F(PendingFinish, EachAccountKeepsItsOwnNote) {

@@ -114,6 +114,17 @@ TEST_P(WholeCareer, IsFinishedOnceOverALineThatKeepsFailing) {
   EXPECT_EQ(ledger().count(Deed::CaratsSpent), 0);
 }
 
+// The account holds veterans of the trainee from before this career: none of them is its finish.
+TEST_P(WholeCareer, IsFinishedOnceWhenItsFinishNeverReachedTheGame) {
+  request.scenario_id = GetParam().id;
+  inject({.endpoint = "finish_career", .kind = FaultKind::DropRequest});
+  EXPECT_EQ(run(), "Single Run Finished") << run_state.get("last_error").text();
+  ASSERT_EQ(ledger().count(Deed::CareerFinished), 1);
+  ASSERT_EQ(finished.size(), 1);
+  EXPECT_EQ(finished[0]["career_summary"]["trained_chara_id"],
+            ledger().of(Deed::CareerFinished).at(0).subject);
+}
+
 INSTANTIATE_TEST_SUITE_P(InEveryScenario, WholeCareer,
                          testing::Values(Scenario{1, Deed::RaceRun}, Scenario{2, Deed::TeamRaceRun},
                                          Scenario{3, Deed::SongLearned},
@@ -169,6 +180,23 @@ TEST_F(Run, AStoppedCareerIsResumedWhereItWasLeft) {
   EXPECT_GE(run_state.count("start_turn"), 5);
   EXPECT_EQ(run_state.get("start_time"), started_at);
   EXPECT_THAT(ledger().refusals(), IsEmpty());
+}
+
+// A program started again finds the career open: the box it reads then holds nothing of it.
+TEST_F(Run, AResumedCareerWhoseFinishNeverReachedTheGameIsFinishedOnce) {
+  clock.on_wait = [&](double) {
+    if (run_state.running() && run_state.count("turn") == 5) careers.request_stop();
+  };
+  EXPECT_EQ(run(), kManualStop);
+  clock.on_wait = {};
+  careers.context.note.lock()->veteran_marker.reset();
+
+  inject({.endpoint = "finish_career", .kind = FaultKind::DropRequest});
+  EXPECT_EQ(resume(), "Single Run Finished") << run_state.get("last_error").text();
+  ASSERT_EQ(ledger().count(Deed::CareerFinished), 1);
+  ASSERT_EQ(finished.size(), 1);
+  EXPECT_EQ(finished[0]["career_summary"]["trained_chara_id"],
+            ledger().of(Deed::CareerFinished).at(0).subject);
 }
 
 TEST_F(Run, AFailureIsResumedButNotTheSameOneTwice) {

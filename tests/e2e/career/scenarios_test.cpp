@@ -243,7 +243,17 @@ TEST_F(ScenarioRun, AnOutingThatTurnsIntoAMinigameIsPlayedOut) {
 // A lesson that the game took, though it answered that the session was lost (201) or that the
 // client was out of step (205), is not asked for again: the board has moved on, and the career
 // reads it afresh before it chooses.
-class LessonUnderRefusal : public PracticeTest, public testing::WithParamInterface<int> {
+// A purchase that the game applied and still answered as a lost session or out of step.
+struct AppliedRefusal {
+  std::string_view endpoint;
+  int scenario_id;
+  int code;
+  int percent;
+  int times;
+};
+
+class PurchaseUnderRefusal : public PracticeTest,
+                             public testing::WithParamInterface<AppliedRefusal> {
  protected:
   void SetUp() override {
     velmor.rules_play_learned_scenarios();
@@ -251,23 +261,42 @@ class LessonUnderRefusal : public PracticeTest, public testing::WithParamInterfa
   }
 };
 
-TEST_P(LessonUnderRefusal, IsNotAskedForAgain) {
-  ASSERT_EQ(velmor.post("/api/settings/scenario", {{"scenario_id", 3}}).json["scenario_id"], 3);
+// Sent again, the purchase is refused as out of date or, where the game offers it again, made
+// twice: the career reads the game afresh and decides again instead.
+TEST_P(PurchaseUnderRefusal, IsNotAskedForAgain) {
+  const AppliedRefusal& fault = GetParam();
+  ASSERT_EQ(velmor.post("/api/settings/scenario", {{"scenario_id", fault.scenario_id}})
+                .json["scenario_id"],
+            fault.scenario_id);
   game.plan_faults(DynArray{DynObject{{"kind", "refuse_applied"},
-                                      {"endpoint", "master_square"},
-                                      {"code", GetParam()},
-                                      {"percent", 30},
-                                      {"times", 4}}});
+                                      {"endpoint", fault.endpoint},
+                                      {"code", fault.code},
+                                      {"percent", fault.percent},
+                                      {"times", fault.times}}});
   const DynValue answer = velmor.post("/api/career/run", run_request()).json;
   ASSERT_EQ(answer["success"], true) << py_str(answer["detail"]);
   ASSERT_TRUE(run_ends());
 
-  EXPECT_THAT(game.deeds("fault_injected"), SizeIs(4));
+  EXPECT_THAT(game.deeds("fault_injected"), SizeIs(fault.times));
   EXPECT_THAT(game.deeds("career_finished"), SizeIs(1)) << py_repr(runner()["runner"]);
   EXPECT_THAT(game.deeds("refused"), IsEmpty()) << py_repr(DynValue(game.deeds("refused")));
 }
 
-INSTANTIATE_TEST_SUITE_P(SessionLostAndOutOfStep, LessonUnderRefusal, testing::Values(201, 205));
+INSTANTIATE_TEST_SUITE_P(SessionLostAndOutOfStep, PurchaseUnderRefusal,
+                         testing::Values(AppliedRefusal{"master_square", 3, 201, 30, 4},
+                                         AppliedRefusal{"master_square", 3, 205, 30, 4},
+                                         AppliedRefusal{"exchange_items", 4, 201, 50, 2},
+                                         AppliedRefusal{"exchange_items", 4, 205, 50, 2},
+                                         AppliedRefusal{"use_items", 4, 201, 50, 2},
+                                         AppliedRefusal{"use_items", 4, 205, 50, 2},
+                                         AppliedRefusal{"gain_skills", 1, 201, 100, 1},
+                                         AppliedRefusal{"gain_skills", 1, 205, 100, 1}),
+                         [](const auto& info) {
+                           std::string name =
+                               fmt::format("{}{}", info.param.endpoint, info.param.code);
+                           std::erase(name, '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace velmor::e2e

@@ -53,6 +53,10 @@ class Shop {
     }
     EXPECT_GE(py_int(after["skill_point"]), 0);
     chara = after;
+    if (applied_refusals > 0) {
+      --applied_refusals;
+      throw game::api_error(205, "gain_skills");
+    }
     return reply_with(chara)["data"];
   }
 
@@ -60,6 +64,8 @@ class Shop {
   SkillBuyer buyer{data};
   DynValue chara;
   SkillIds not_sold;
+  // Purchases made and answered as out of step all the same.
+  int applied_refusals = 0;
   std::vector<Ids> requests;
   game::FakeCareerApi api;
   RecordedPauses clock;
@@ -159,6 +165,21 @@ TEST_F(SkillBuyerTest, ARefusedBatchIsRetriedOneByOneAndThenSplit) {
   EXPECT_TRUE(
       log.contains("split retry recovered 2 of 3 from the refused bundle for Express Lane."));
   EXPECT_TRUE(log.contains("bought 3 of 2, gave up on 1 (Express Lane)"));
+}
+
+// The career read again shows what the refused request bought: nothing of it is asked for again,
+// nor given up.
+TEST_F(SkillBuyerTest, ARefusedBatchThatTheGameAppliedIsNotSentAgain) {
+  for (const int applied_refusals : {0, 1}) {
+    SCOPED_TRACE(applied_refusals);
+    Shop shop(trainee(700, {kSurge}));
+    add_hint(shop.chara, kLaneGold, 2, 0);
+    shop.applied_refusals = applied_refusals;
+
+    EXPECT_EQ(shop.buy_now(), 2);
+    EXPECT_THAT(shop.requests, ElementsAre(Ids{kSurge, kLane, kLaneDouble, kLaneGold}));
+    EXPECT_TRUE(shop.buyer.refused_skill_names().empty());
+  }
 }
 
 TEST_F(SkillBuyerTest, ARefusalHoldsUntilTheHintChanges) {
