@@ -99,7 +99,10 @@ bool is_friendship(const Play& play, const Partner& partner) {
 
 Yield training_yield(const Play& play, int facility) {
   const Career& career = play.career;
-  const FacilityYield plain = facility_yield(facility, facility_level(career, facility));
+  const int level = facility_level(career, facility);
+  const FacilityYield plain = career.scenario_id == kGrandMasters
+                                  ? grand_masters_yield(facility, level)
+                                  : facility_yield(facility, level);
   Yield yield{plain.stats, plain.skill_points, plain.energy};
   if (yield.energy < 0) {
     const int discount = effect_at_facility(play, facility, EnergyDiscount);
