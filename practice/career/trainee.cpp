@@ -80,6 +80,15 @@ void apply_yield(Career& career, const Yield& yield) {
   change_energy(career, yield.energy);
 }
 
+void apply_taken_yield(Career& career, const Yield& yield) {
+  for (int stat = 0; stat < kStatCount; ++stat) {
+    int& value = career.stats[stat];
+    value = std::clamp(value + yield.stats[stat], 1, stat_cap_of(career.scenario_id));
+  }
+  career.skill_points += yield.skill_points;
+  change_energy(career, yield.energy);
+}
+
 void apply_gain(Play& play, const Gain& gain) {
   Career& career = play.career;
   switch (gain.kind) {

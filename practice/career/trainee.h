@@ -23,6 +23,8 @@ constexpr int hint_key(int group_id, int rarity) { return group_id * 10 + rarity
 void add_hint(Play& play, int skill_id, int levels);
 
 void apply_yield(Career& career, const Yield& yield);
+// A yield that is already what the trainee takes: no gain of it counts half past 1200 again.
+void apply_taken_yield(Career& career, const Yield& yield);
 void apply_gain(Play& play, const Gain& gain);
 
 // Puts a story before the player, who must answer it before anything else.

@@ -186,7 +186,7 @@ bool train(Play& play, int facility) {
   const Yield common = training_yield(play, facility);
   const Yield bonus = play.scenario->training_bonus(facility, common);
   apply_yield(career, common);
-  apply_yield(career, bonus);
+  apply_taken_yield(career, bonus);
   play.scenario->after_training(facility);
   if (!is_camp(career.turn)) ++career.facility_uses[facility];
   for (Partner& partner : career.partners) {
