@@ -30,9 +30,13 @@ Partner& partner_showing(Play& play, int chara_id) {
 }  // namespace
 
 void change_stat(Career& career, int stat, int change) {
-  int& value = career.stats[stat];
+  career.stats[stat] += stat_change(career, stat, change);
+}
+
+int stat_change(const Career& career, int stat, int change) {
+  const int value = career.stats[stat];
   if (career.scenario_id == kGrandMasters) change = softened_gain(value, change);
-  value = std::clamp(value + change, 1, stat_cap_of(career.scenario_id));
+  return std::clamp(value + change, 1, stat_cap_of(career.scenario_id)) - value;
 }
 
 void change_all_stats(Career& career, int change) {

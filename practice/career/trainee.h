@@ -8,6 +8,8 @@ namespace velmor::practice {
 constexpr int kMaxHintLevel = 5;
 
 void change_stat(Career& career, int stat, int change);
+// What `change_stat` would change the stat by.
+int stat_change(const Career& career, int stat, int change);
 void change_all_stats(Career& career, int change);
 void change_energy(Career& career, int change);
 void change_mood(Career& career, int change);

@@ -121,6 +121,14 @@ Yield training_yield(const Play& play, int facility) {
   return yield;
 }
 
+Yield shown_yield(const Play& play, int facility) {
+  Yield yield = training_yield(play, facility);
+  if (play.career.scenario_id != kGrandMasters) return yield;
+  for (int stat = 0; stat < kStatCount; ++stat)
+    yield.stats[stat] = stat_change(play.career, stat, yield.stats[stat]);
+  return yield;
+}
+
 namespace {
 
 // Grand Masters reads its failure rate off the master data's training table, whatever the

@@ -1,6 +1,6 @@
 // The practice game pays a Grand Masters training the bonus its goddesses' levels and the spirits
 // of its tree add, as the simulator works it out from the same master rows for the same state,
-// and shows it apart from the training's own gains.
+// shows it apart from the training's own gains, and shows those as the trainee takes them.
 #include "core/files/files.h"
 #include "engines/gm_world/gm_world_model.h"
 #include "engines/policy_tables/master_db.h"
@@ -91,9 +91,11 @@ TEST_F(GrandMastersTrainingBonus, ATrainingPaysTheBonusTheSimulatorWorksOutForTh
     EXPECT_EQ(state.snapshot.trainings[i].bonus_gains, expected[i]) << "training " << i;
   }
 
-  // The power training, far from 1200, pays its own gains and the bonus on top.
-  constexpr std::size_t kPowerTraining = 2;
-  const SimTraining& shown = state.snapshot.trainings[kPowerTraining];
+  // The speed training, whose gains take speed past 1200, pays the gains it shows and the bonus
+  // on top, as the simulator adds them.
+  constexpr std::size_t kSpeedTraining = 0;
+  const SimTraining& shown = state.snapshot.trainings[kSpeedTraining];
+  ASSERT_GT(state.snapshot.stats[0] + shown.gains[0], 1200);
   DynValue request{DynObject{{"command_type", 1},
                              {"command_id", shown.command_id},
                              {"command_group_id", shown.command_id},
