@@ -97,6 +97,16 @@ bool is_friendship(const Play& play, const Partner& partner) {
          partner.bond >= kFriendshipBond;
 }
 
+namespace {
+
+// Slow Metabolism halves the speed a training gives; a Grand Masters training, which pays what the
+// scenario's world model holds, gives none.
+int slowed_speed(const Career& career, const Yield& yield) {
+  return career.scenario_id == kGrandMasters ? 0 : yield.stats[kSpeed] / 2;
+}
+
+}  // namespace
+
 Yield training_yield(const Play& play, int facility) {
   const Career& career = play.career;
   const int level = facility_level(career, facility);
@@ -116,7 +126,7 @@ Yield training_yield(const Play& play, int facility) {
     gain += effect_at_facility(play, facility, for_stat(FirstStatBonus, stat));
     gain = static_cast<int>(gain * factor * (100 + growth[stat]) / 100);
   }
-  if (has_condition(career, kSlowMetabolism)) yield.stats[kSpeed] /= 2;
+  if (has_condition(career, kSlowMetabolism)) yield.stats[kSpeed] = slowed_speed(career, yield);
   yield.skill_points = static_cast<int>(yield.skill_points * factor);
   return yield;
 }

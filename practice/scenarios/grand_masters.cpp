@@ -126,7 +126,7 @@ class GrandMasters final : public Scenario {
   // The goddesses' levels raise a training by their percent, on its gains and on what the spirits
   // of the tree add to the stats its first level raises and to its skill points. The bonus counts
   // half past 1200 once the training's own gains are in, and stops at the cap; a stat the
-  // training cannot raise any more takes none.
+  // training cannot raise any more, or speed under Slow Metabolism, takes none.
   Yield training_bonus(int facility, const Yield& common) const override {
     const std::array<int, kStatCount + 1> spirits = spirit_bonus();
     const int percent = 100 + level_percent();
@@ -135,6 +135,7 @@ class GrandMasters final : public Scenario {
     Yield bonus;
     for (int stat = 0; stat < kStatCount; ++stat) {
       if (raised[stat] == 0) continue;
+      if (stat == kSpeed && has_condition(career_, kSlowMetabolism)) continue;
       const int gain = common.stats[stat];
       const int before = career_.stats[stat];
       const int after = std::clamp(before + softened_gain(before, gain), 1, cap);

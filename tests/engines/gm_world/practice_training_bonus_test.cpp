@@ -111,5 +111,45 @@ TEST_F(GrandMastersTrainingBonus, ATrainingPaysTheBonusTheSimulatorWorksOutForTh
   EXPECT_EQ(after->vital - state.snapshot.vital, shown.gains[kVitalSlot]);
 }
 
+// The world model's training arithmetic gives no speed under Slow Metabolism, and then no speed
+// bonus either: the practice game shows and pays the same.
+TEST_F(GrandMastersTrainingBonus, SlowMetabolismLeavesSpeedWhereItIsAsTheWorldModelHolds) {
+  const Outcome<SimSnapshot> fit = sim_snapshot_from_reply(ask("load_career").data);
+  ASSERT_TRUE(fit) << fit.error();
+  account.career->conditions.push_back(practice::kSlowMetabolism);
+  const Outcome<SimSnapshot> slowed = sim_snapshot_from_reply(ask("load_career").data);
+  ASSERT_TRUE(slowed) << slowed.error();
+  SimState state;
+  state.snapshot = *slowed;
+
+  // The board the simulator holds for her: the raw gains of the fit trainee, the speed taken none.
+  BoardGains board{};
+  for (std::size_t i = 0; i < kStatCount; ++i) {
+    board[i].gains = state.snapshot.trainings[i].gains;
+    for (std::size_t k = 0; k < kStatCount; ++k) {
+      board[i].base_gains[k] = fit->trainings[i].gains[k];
+    }
+  }
+  const std::array<BonusGains, kStatCount> expected = training_bonus_gains(world, state, board);
+  for (std::size_t i = 0; i < kStatCount; ++i) {
+    const SimTraining& shown = state.snapshot.trainings[i];
+    EXPECT_EQ(shown.gains[0], 0) << "training " << i;
+    EXPECT_EQ(shown.bonus_gains, expected[i]) << "training " << i;
+    for (std::size_t k = 1; k < kStatCount; ++k) {
+      EXPECT_EQ(shown.gains[k], fit->trainings[i].gains[k]) << "training " << i << ", stat " << k;
+    }
+  }
+  EXPECT_GT(fit->trainings[0].gains[0], 0);
+
+  const SimTraining& speed = state.snapshot.trainings[0];
+  DynValue request{DynObject{{"command_type", 1},
+                             {"command_id", speed.command_id},
+                             {"command_group_id", speed.command_id},
+                             {"current_vital", state.snapshot.vital}}};
+  const Outcome<SimSnapshot> after = sim_snapshot_from_reply(ask("exec_command", request).data);
+  ASSERT_TRUE(after) << after.error();
+  EXPECT_EQ(after->stats[0], state.snapshot.stats[0]);
+}
+
 }  // namespace
 }  // namespace velmor::engines
