@@ -113,7 +113,7 @@ DynValue command_view(const Play& play, const Command& command) {
                    {"training_partner_array", std::move(partners)},
                    {"tips_event_partner_array", std::move(hinting)},
                    {"params_inc_dec_info_array",
-                    yield_view(trains ? training_yield(play, command.facility) : Yield{})}};
+                    yield_view(trains ? shown_yield(play, command.facility) : Yield{})}};
 }
 
 DynValue home_view(const Play& play) {

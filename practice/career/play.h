@@ -59,7 +59,8 @@ class Scenario {
   // After the partners have taken their places.
   virtual void begin_turn() {}
 
-  // On top of the common yield of a facility.
+  // On top of the common yield of a facility, as the trainee takes it once the common yield is
+  // paid: the scenario's own limits are already in it.
   virtual Yield training_bonus(int /*facility*/, const Yield& /*common*/) const { return {}; }
   virtual bool prevents_failure() const { return false; }
   // The story that follows a failed training, after its common losses; `rate` in percent.

@@ -30,9 +30,13 @@ Partner& partner_showing(Play& play, int chara_id) {
 }  // namespace
 
 void change_stat(Career& career, int stat, int change) {
-  int& value = career.stats[stat];
+  career.stats[stat] += stat_change(career, stat, change);
+}
+
+int stat_change(const Career& career, int stat, int change) {
+  const int value = career.stats[stat];
   if (career.scenario_id == kGrandMasters) change = softened_gain(value, change);
-  value = std::clamp(value + change, 1, stat_cap_of(career.scenario_id));
+  return std::clamp(value + change, 1, stat_cap_of(career.scenario_id)) - value;
 }
 
 void change_all_stats(Career& career, int change) {
@@ -76,6 +80,15 @@ void add_hint(Play& play, int skill_id, int levels) {
 
 void apply_yield(Career& career, const Yield& yield) {
   for (int stat = 0; stat < kStatCount; ++stat) change_stat(career, stat, yield.stats[stat]);
+  career.skill_points += yield.skill_points;
+  change_energy(career, yield.energy);
+}
+
+void apply_taken_yield(Career& career, const Yield& yield) {
+  for (int stat = 0; stat < kStatCount; ++stat) {
+    int& value = career.stats[stat];
+    value = std::clamp(value + yield.stats[stat], 1, stat_cap_of(career.scenario_id));
+  }
   career.skill_points += yield.skill_points;
   change_energy(career, yield.energy);
 }

@@ -8,6 +8,8 @@ namespace velmor::practice {
 constexpr int kMaxHintLevel = 5;
 
 void change_stat(Career& career, int stat, int change);
+// What `change_stat` would change the stat by.
+int stat_change(const Career& career, int stat, int change);
 void change_all_stats(Career& career, int change);
 void change_energy(Career& career, int change);
 void change_mood(Career& career, int change);
@@ -23,6 +25,8 @@ constexpr int hint_key(int group_id, int rarity) { return group_id * 10 + rarity
 void add_hint(Play& play, int skill_id, int levels);
 
 void apply_yield(Career& career, const Yield& yield);
+// A yield that is already what the trainee takes: no gain of it counts half past 1200 again.
+void apply_taken_yield(Career& career, const Yield& yield);
 void apply_gain(Play& play, const Gain& gain);
 
 // Puts a story before the player, who must answer it before anything else.

@@ -97,9 +97,22 @@ bool is_friendship(const Play& play, const Partner& partner) {
          partner.bond >= kFriendshipBond;
 }
 
+namespace {
+
+// Slow Metabolism halves the speed a training gives; a Grand Masters training, which pays what the
+// scenario's world model holds, gives none.
+int slowed_speed(const Career& career, const Yield& yield) {
+  return career.scenario_id == kGrandMasters ? 0 : yield.stats[kSpeed] / 2;
+}
+
+}  // namespace
+
 Yield training_yield(const Play& play, int facility) {
   const Career& career = play.career;
-  const FacilityYield plain = facility_yield(facility, facility_level(career, facility));
+  const int level = facility_level(career, facility);
+  const FacilityYield plain = career.scenario_id == kGrandMasters
+                                  ? grand_masters_yield(facility, level)
+                                  : facility_yield(facility, level);
   Yield yield{plain.stats, plain.skill_points, plain.energy};
   if (yield.energy < 0) {
     const int discount = effect_at_facility(play, facility, EnergyDiscount);
@@ -113,8 +126,16 @@ Yield training_yield(const Play& play, int facility) {
     gain += effect_at_facility(play, facility, for_stat(FirstStatBonus, stat));
     gain = static_cast<int>(gain * factor * (100 + growth[stat]) / 100);
   }
-  if (has_condition(career, kSlowMetabolism)) yield.stats[kSpeed] /= 2;
+  if (has_condition(career, kSlowMetabolism)) yield.stats[kSpeed] = slowed_speed(career, yield);
   yield.skill_points = static_cast<int>(yield.skill_points * factor);
+  return yield;
+}
+
+Yield shown_yield(const Play& play, int facility) {
+  Yield yield = training_yield(play, facility);
+  if (play.career.scenario_id != kGrandMasters) return yield;
+  for (int stat = 0; stat < kStatCount; ++stat)
+    yield.stats[stat] = stat_change(play.career, stat, yield.stats[stat]);
   return yield;
 }
 
@@ -183,7 +204,7 @@ bool train(Play& play, int facility) {
   const Yield common = training_yield(play, facility);
   const Yield bonus = play.scenario->training_bonus(facility, common);
   apply_yield(career, common);
-  apply_yield(career, bonus);
+  apply_taken_yield(career, bonus);
   play.scenario->after_training(facility);
   if (!is_camp(career.turn)) ++career.facility_uses[facility];
   for (Partner& partner : career.partners) {

@@ -16,6 +16,9 @@ bool is_friendship(const Play& play, const Partner& partner);
 
 // Without the scenario's bonus.
 Yield training_yield(const Play& play, int facility);
+// As the home command shows it: in Grand Masters each stat's gain as she takes it, past 1200 at
+// half and up to the cap.
+Yield shown_yield(const Play& play, int facility);
 int failure_rate(const Play& play, int facility);
 
 void place_partners(Play& play);

@@ -35,8 +35,8 @@ void add_training_effects(DatabaseWriter& database) {
   // In stat order, as the camp commands; the camp trains at the top level, with the skill points
   // of every level.
   for (int i = 0; i < kStatCount; ++i) {
-    add(kTrainingCommands[i], facility_yield(i, 1));
-    add(kFirstCampCommand + i, facility_yield(i, kMaxFacilityLevel));
+    add(kTrainingCommands[i], grand_masters_yield(i, 1));
+    add(kFirstCampCommand + i, grand_masters_yield(i, kMaxFacilityLevel));
   }
 }
 

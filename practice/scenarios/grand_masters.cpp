@@ -16,6 +16,7 @@
 #include "practice/scenarios/scenarios.h"
 #include "practice/world/content.h"
 #include "practice/world/goddesses.h"
+#include "practice/world/training_yields.h"
 
 namespace velmor::practice {
 namespace {
@@ -62,10 +63,6 @@ constexpr std::array<int, 2> kStaffIds{102, 103};
 constexpr int kStaffPresence = 60;
 constexpr int kMaxStaffBond = 100;
 constexpr int kFirstStaffTurn = 2;
-
-// Yellow's window lifts a training by this much for each partner on it, red's every training.
-constexpr int kRedWindowTrainingPercent = 30;
-constexpr int kYellowWindowPartnerPercent = 25;
 
 // What a goddess race pays by its year (0 to 2), won or lost: every stat, skill points, the extra
 // skill points of a red goddess above that year, and the stats that a yellow one above it picks.
@@ -124,6 +121,31 @@ class GrandMasters final : public Scenario {
     if (story_id != kBlessingStory || choice % 2 == 0) return;
     change_all_stats(career_, kGiftStats);
     career_.skill_points += kGiftSkillPoints;
+  }
+
+  // The goddesses' levels raise a training by their percent, on its gains and on what the spirits
+  // of the tree add to the stats its first level raises and to its skill points. The bonus counts
+  // half past 1200 once the training's own gains are in, and stops at the cap; a stat the
+  // training cannot raise any more, or speed under Slow Metabolism, takes none.
+  Yield training_bonus(int facility, const Yield& common) const override {
+    const std::array<int, kStatCount + 1> spirits = spirit_bonus();
+    const int percent = 100 + level_percent();
+    const Stats raised = grand_masters_yield(facility, 1).stats;
+    const int cap = stat_cap_of(career_.scenario_id);
+    Yield bonus;
+    for (int stat = 0; stat < kStatCount; ++stat) {
+      if (raised[stat] == 0) continue;
+      if (stat == kSpeed && has_condition(career_, kSlowMetabolism)) continue;
+      const int gain = common.stats[stat];
+      const int before = career_.stats[stat];
+      const int after = std::clamp(before + softened_gain(before, gain), 1, cap);
+      if (after == before && gain >= 1) continue;
+      const int extra = percent * (gain + spirits[static_cast<size_t>(stat)]) / 100 - gain;
+      bonus.stats[stat] = std::clamp(after + softened_gain(after, extra), 1, cap) - after;
+    }
+    const int points = common.skill_points;
+    bonus.skill_points = percent * (points + spirits[kStatCount]) / 100 - points;
+    return bonus;
   }
 
   void after_training(int facility) override {

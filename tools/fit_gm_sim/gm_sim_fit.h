@@ -14,7 +14,9 @@ namespace velmor::fit {
 struct GmSimFitRun {
   u64 world_seed = 1;
   u64 seed = 7000;  // the first career's; fitting seeds never meet those of the tests
-  u64 careers = 500;
+  // Every fifth is held out: 300 careers, about 1,200 races. The win share of 100 careers' races
+  // strays from its forecast by 0.016 (one standard error) by chance alone, half the race target.
+  u64 careers = 1500;
   u32 streams = 64;
   int threads = 3;
 };

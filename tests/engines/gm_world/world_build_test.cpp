@@ -68,7 +68,7 @@ TEST(WorldBuild, GivesTheGlobalWorldOnThePracticeMasterData) {
   EXPECT_EQ(world.training.fail_base.size(), kTrainingSlots);
   EXPECT_EQ(world.training.base_stats.size(), kTrainingSlots * 5);
   EXPECT_EQ(world.training.base_sp.size(), kTrainingCommands);
-  EXPECT_EQ(world.training.base_stats[5 * (0 * kLevelSlots + 1)], 12);  // speed level 1
+  EXPECT_EQ(world.training.base_stats[5 * (0 * kLevelSlots + 1)], 10);  // speed level 1
   EXPECT_EQ(world.training.base_stats[5 * (0 * kLevelSlots + 6)], 15);  // the camp's own row
   EXPECT_GT(world.training.fail_base[4 * kLevelSlots + 5], 0);
   EXPECT_EQ(world.unique_effect_101.size(), world.training.passion.size());
@@ -104,7 +104,7 @@ TEST(WorldBuild, RefusesTrainingTablesThatDoNotHoldTogether) {
   const std::pair<std::string, std::string> cases[] = {
       {"UPDATE single_mode_training_effect SET effect_value = 9 WHERE command_id = 601 AND "
        "target_type = 30",
-       "command 101: level 1 SP 5 != camp SP 9"},
+       "command 101: level 1 SP 4 != camp SP 9"},
       {"UPDATE single_mode_training SET failure_rate = 0 WHERE command_id = 105 AND command_level "
        "= 3",
        "single_mode_training: no row for command 105 level 3"},

@@ -1,16 +1,11 @@
-#include <sqlite3.h>
-
 #include <bit>
 #include <map>
 #include <set>
 
 #include "core/archive/compression.h"
-#include "core/files/files.h"
 #include "core/ranges.h"
 #include "core/text/encoding.h"
 #include "practice/account/veterans.h"
-#include "practice/career/commands.h"
-#include "practice/master/master_database.h"
 #include "practice/state/archive.h"
 #include "practice/support/game_fixture.h"
 
@@ -188,83 +183,6 @@ TEST_F(CareerRules, ATrainingGivesWhatItShowsAndCannotBeSentTwice) {
   EXPECT_EQ(py_int(after["vital"]) - 100, py_int(shown.items().back()["value"]));
   career().events.clear();
   expect_refused("exec_command", request, kIllegalRequest);
-}
-
-// Value by target type, by command id.
-using TrainingPays = std::map<int, std::map<int, int>>;
-
-TrainingPays master_training_effects(const World& world) {
-  const TempFolder folder;
-  const Path database = folder.path() / "master.mdb";
-  write_file_atomic(database, master_database(world));
-  sqlite3* connection = nullptr;
-  sqlite3_open_v2(database.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
-  TrainingPays rows;
-  const auto keep = [](void* target, int, char** cells, char**) {
-    (*static_cast<TrainingPays*>(target))[std::stoi(cells[0])][std::stoi(cells[1])] =
-        std::stoi(cells[2]);
-    return 0;
-  };
-  EXPECT_EQ(sqlite3_exec(connection,
-                         "SELECT command_id, target_type, effect_value FROM "
-                         "single_mode_training_effect WHERE scenario_id = 5 AND result_state = 2 "
-                         "AND sub_id = 1",
-                         keep, &rows, nullptr),
-            SQLITE_OK);
-  sqlite3_close(connection);
-  return rows;
-}
-
-// The simulator takes a Grand Masters training's pay from master.mdb: alone, in an even mood, at
-// level 1 and in the summer camp, the trainee is paid its row with her growth on the stats.
-TEST_F(CareerRules, TheMasterDataStatesWhatAGrandMastersTrainingPaysAtLevelOneAndInTheCamp) {
-  const TrainingPays rows = master_training_effects(game.world());
-  player.start(kGrandMasters);
-  for (Partner& partner : career().partners) partner.facility = kNowhere;
-  career().spirits.staff_facilities.fill(kNowhere);
-  career().conditions.clear();
-  career().events.clear();
-  career().mood = 3;
-  const Stats& growth = game.world().trainees.at(career().card_id).growth;
-  const auto row_with_growth = [&](int command_id) {
-    std::map<int, int> pay = rows.contains(command_id) ? rows.at(command_id) : std::map<int, int>{};
-    for (int stat = 0; stat < kStatCount; ++stat) {
-      if (const auto found = pay.find(stat_target(stat)); found != pay.end())
-        found->second = found->second * (100 + growth[stat]) / 100;
-    }
-    return pay;
-  };
-  const auto shown = [&] {
-    TrainingPays pays;
-    const DynValue home = ask("load_career").data["home_info"];
-    for (const DynValue& command : home["command_info_array"].items()) {
-      if (command["command_type"] != static_cast<int>(CommandType::Training)) continue;
-      std::map<int, int>& pay = pays[static_cast<int>(py_int(command["command_id"]))];
-      for (const DynValue& gain : command["params_inc_dec_info_array"].items())
-        pay[static_cast<int>(py_int(gain["target_type"]))] =
-            static_cast<int>(py_int(gain["value"]));
-    }
-    return pays;
-  };
-  constexpr int kFirstCampTurn = 37;
-  for (const int turn : {1, kFirstCampTurn}) {
-    career().turn = turn;
-    const TrainingPays pays = shown();
-    EXPECT_EQ(pays.size(), static_cast<size_t>(kStatCount)) << turn;
-    for (const auto& [command_id, pay] : pays)
-      EXPECT_EQ(pay, row_with_growth(command_id)) << command_id;
-  }
-
-  // What the camp's speed training shows is what it pays.
-  const Stats stats = career().stats;
-  const int skill_points = career().skill_points;
-  const DynValue after = ask("exec_command", command(1, 601)).data["chara_info"];
-  const std::map<int, int> paid{
-      {stat_target(kSpeed), static_cast<int>(py_int(after["speed"])) - stats[kSpeed]},
-      {stat_target(kPower), static_cast<int>(py_int(after["power"])) - stats[kPower]},
-      {kEnergyTarget, static_cast<int>(py_int(after["vital"])) - 100},
-      {kSkillPointTarget, static_cast<int>(py_int(after["skill_point"])) - skill_points}};
-  EXPECT_EQ(paid, row_with_growth(601));
 }
 
 TEST_F(CareerRules, ASkillCountCardTrainsBetterForEachVelocitySkillUpToItsMost) {
