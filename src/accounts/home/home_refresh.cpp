@@ -36,7 +36,9 @@ DynValue write_back(DashboardState& dashboard, HomeCache built) {
     cache->account_record = std::move(built.account_record);
     if (!built.home_data.is_null()) {
       cache->home_data = std::move(built.home_data);
-      home = cache->home_data;
+      cache->parents = std::move(built.parents);
+      cache->parents_held = built.parents_held;
+      home = cache->home_data_full();
     }
   }
   dashboard.note_refreshed();

@@ -95,7 +95,7 @@ roster::AutoCleanOutcome veteran_box_auto_clean(CareerSystem& system,
                                  options, console_line);
 
   for (const i64 id : outcome.deleted) system.session_veterans.lock()->trained_ids.erase(id);
-  roster::parents_remove(context.accounts.dashboard.lock()->home_data, outcome.deleted);
+  roster::parents_remove(*context.accounts.dashboard.lock(), outcome.deleted);
   return outcome;
 }
 
