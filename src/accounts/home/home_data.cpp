@@ -100,6 +100,8 @@ Roster roster_build(const DynValue& data, const SavedVeterans& saved,
     roster.by_id.set(std::to_string(id), veteran);
     roster.entries.push(*entry);
   }
+  roster.entries.shrink_to_fit();
+  roster.by_id.shrink_to_fit();
   return roster;
 }
 

@@ -1,6 +1,6 @@
 // The "parents" of the home data: every veteran of the box, and the guests of the lenders. The
 // program keeps them for its whole life, and a full box as DynValue trees was the largest thing it
-// held, so each entry is kept as its compact JSON text, about a fifth of the memory, beside the two
+// held, so each entry is kept as its compact JSON text, about a sixth of the memory, beside the two
 // members that most readers look for. Reading an entry parses it again: a reader that wants one
 // veteran finds it by those members first.
 //
@@ -37,16 +37,27 @@ class PackedRoster {
   void push(const DynValue& entry);
   // Takes out the entries at which `remove` is true; the others keep their order.
   void erase_if(const std::function<bool(size_t at)>& remove);
+  // Gives back the room that the pushes left spare.
+  void shrink_to_fit();
 
  private:
   struct Packed {
     DynValue instance_id;
     bool is_guest = false;
-    std::string text;
+    size_t offset = 0;  // in texts_
+    size_t length = 0;
   };
-  static Packed packed_of(const DynValue& entry);
+  Packed packed_of(const DynValue& entry);
+  std::string_view text_of(const Packed& packed) const;
+  // Drops the texts that no entry uses any more, once they are most of them.
+  void compact_if_wasteful();
 
   std::vector<Packed> packed_;
+  // The texts one after another, in a single block: a text of its own for each veteran would be
+  // made amid the home refresh's large replies, and would keep the memory they leave from going
+  // back to the system.
+  std::string texts_;
+  size_t unused_ = 0;
 };
 
 }  // namespace velmor::accounts

@@ -61,7 +61,10 @@ TEST_F(HeldRoster, AnswersTheBytesOfItsEntriesAfterAGuestALockAndARemoval) {
   {
     auto cache = system.dashboard.lock();
     guest_parents_merge(*cache, {.guest_veterans = {guest}});
-    parents_lock_flags_set(*cache, {5}, true);
+    // Marked and unmarked again, so that the texts no entry uses are dropped on the way.
+    for (const bool locked : {true, false, true, false, true}) {
+      parents_lock_flags_set(*cache, {5}, locked);
+    }
     parents_remove(*cache, {9});
   }
   expected.push_back(guest);
