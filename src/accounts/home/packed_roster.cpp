@@ -1,5 +1,7 @@
 #include "accounts/home/packed_roster.h"
 
+#include "core/archive/compression.h"
+#include "core/error.h"
 #include "core/json/json.h"
 
 namespace velmor::accounts {
@@ -10,12 +12,12 @@ PackedRoster::PackedRoster(const DynArray& entries) {
   shrink_to_fit();
 }
 
-DynValue PackedRoster::entry(size_t at) const { return json_loads_value(text_of(packed_.at(at))); }
+DynValue PackedRoster::entry(size_t at) const { return unpacked(packed_.at(at)); }
 
 DynArray PackedRoster::entries() const {
   DynArray entries;
   entries.reserve(packed_.size());
-  for (const Packed& packed : packed_) entries.push_back(json_loads_value(text_of(packed)));
+  for (const Packed& packed : packed_) entries.push_back(unpacked(packed));
   return entries;
 }
 
@@ -48,10 +50,16 @@ void PackedRoster::shrink_to_fit() {
 }
 
 PackedRoster::Packed PackedRoster::packed_of(const DynValue& entry) {
-  const std::string text = json_dumps(entry);
+  const std::string text = zlib_deflate(json_dumps(entry), kPackLevel);
   Packed packed{entry["instance_id"], entry["_is_guest"].truthy(), texts_.size(), text.size()};
   texts_ += text;
   return packed;
+}
+
+DynValue PackedRoster::unpacked(const Packed& packed) const {
+  const auto text = zlib_inflate(text_of(packed));
+  if (!text) throw runtime_error("a packed roster entry does not unpack");
+  return json_loads_value(*text);
 }
 
 std::string_view PackedRoster::text_of(const Packed& packed) const {

@@ -1,8 +1,8 @@
 // The "parents" of the home data: every veteran of the box, and the guests of the lenders. The
 // program keeps them for its whole life, and a full box as DynValue trees was the largest thing it
-// held, so each entry is kept as its compact JSON text, about a sixth of the memory, beside the two
-// members that most readers look for. Reading an entry parses it again: a reader that wants one
-// veteran finds it by those members first.
+// held, so each entry is kept as its compact JSON text, deflated, beside the two members that most
+// readers look for. Reading an entry unpacks and parses it again: a reader that wants one veteran
+// finds it by those members first.
 //
 //   PackedRoster parents(home["parents"].items());
 //   for (size_t at = 0; at < parents.size(); ++at)
@@ -48,9 +48,13 @@ class PackedRoster {
     size_t length = 0;
   };
   Packed packed_of(const DynValue& entry);
-  std::string_view text_of(const Packed& packed) const;
+  DynValue unpacked(const Packed& packed) const;
+  std::string_view text_of(const Packed& packed) const;  // deflated
   // Drops the texts that no entry uses any more, once they are most of them.
   void compact_if_wasteful();
+
+  // Fast, and most of what the best level would save: an entry repeats its member names.
+  static constexpr int kPackLevel = 1;
 
   std::vector<Packed> packed_;
   // The texts one after another, in a single block: a text of its own for each veteran would be

@@ -1,16 +1,18 @@
 #include "core/json/packed_records.h"
 
+#include "core/archive/compression.h"
+#include "core/error.h"
 #include "core/json/json.h"
 
 namespace velmor {
 
 DynValue PackedRecords::operator[](std::string_view key) const {
   const DynValue* slot = slots_.find(key);
-  return slot ? json_loads_value(text_at(*slot)) : DynValue();
+  return slot ? unpacked_at(*slot) : DynValue();
 }
 
 void PackedRecords::set(std::string_view key, const DynValue& record) {
-  const std::string text = json_dumps(record);
+  const std::string text = zlib_deflate(json_dumps(record), kPackLevel);
   const std::pair span{texts_.size(), text.size()};
   texts_ += text;
   if (const DynValue* slot = slots_.find(key)) {
@@ -39,8 +41,14 @@ void PackedRecords::shrink_to_fit() {
 DynValue PackedRecords::unpacked() const {
   DynObject records;
   records.reserve(slots_.size());
-  for (const auto& [key, slot] : slots_) records.set(key, json_loads_value(text_at(slot)));
+  for (const auto& [key, slot] : slots_) records.set(key, unpacked_at(slot));
   return records;
+}
+
+DynValue PackedRecords::unpacked_at(const DynValue& slot) const {
+  const auto text = zlib_inflate(text_at(slot));
+  if (!text) throw runtime_error("a packed record does not unpack");
+  return json_loads_value(*text);
 }
 
 std::string_view PackedRecords::text_at(const DynValue& slot) const {

@@ -1,6 +1,7 @@
 // Records that are kept for long and read now and then, such as every trained character of an
-// account, held as compact JSON text: a record takes about a fifth of the memory of its DynValue.
-// Reading one parses it again, so a loop over many pairs should unpack them once beforehand.
+// account, held as compact JSON text, deflated: a record takes a small part of the memory of its
+// DynValue. Reading one unpacks and parses it again, so a loop over many pairs should unpack them
+// once beforehand.
 //
 //   PackedRecords by_id;
 //   by_id.set("12", record);
@@ -34,9 +35,13 @@ class PackedRecords {
   DynValue unpacked() const;
 
  private:
-  std::string_view text_at(const DynValue& slot) const;
+  DynValue unpacked_at(const DynValue& slot) const;
+  std::string_view text_at(const DynValue& slot) const;  // deflated
   // Drops the texts that no key uses any more, once they are most of them.
   void compact_if_wasteful();
+
+  // Fast, and most of what the best level would save: records repeat their member names.
+  static constexpr int kPackLevel = 1;
 
   DynObject slots_;                               // key -> the index of its span
   std::vector<std::pair<size_t, size_t>> spans_;  // offset and length in texts_
