@@ -80,7 +80,7 @@ DynArray lineage_card_ids(const DynValue& veteran, const RosterEntry& entry) {
 }
 
 struct Roster {
-  DynArray entries;
+  PackedRoster entries;
   DynObject lineage_card_ids;
   PackedRecords by_id;
 };
@@ -98,12 +98,14 @@ Roster roster_build(const DynValue& data, const SavedVeterans& saved,
     entry->set("on_team", team.contains(id));
     roster.lineage_card_ids.set(std::to_string(id), lineage_card_ids(veteran, *entry));
     roster.by_id.set(std::to_string(id), veteran);
-    roster.entries.push_back(std::move(*entry));
+    roster.entries.push(*entry);
   }
+  roster.entries.shrink_to_fit();
+  roster.by_id.shrink_to_fit();
   return roster;
 }
 
-DynValue home_data_of(DynValue account, CardLists cards, DynArray parents,
+DynValue home_data_of(DynValue account, CardLists cards, DynValue parents,
                       const DynValue& selection, const data::GameDataLookup& lookup) {
   return DynObject{{"success", true},
                    {"account", std::move(account)},
@@ -138,7 +140,7 @@ DynValue home_data_build(game::GameSession& session, const DynValue& load_reply,
   const DynValue& data = account_data_of(load_reply);
   CardLists cards = card_support_deck_lists(data, context.lookup);
   Roster roster = roster_build(data, saved_veterans_load(session), context.lookup);
-  return home_data_of(nullptr, std::move(cards), std::move(roster.entries), selection,
+  return home_data_of(nullptr, std::move(cards), roster.entries.entries(), selection,
                       context.lookup);
 }
 
@@ -152,8 +154,11 @@ void home_data_build_into(HomeCache& cache, game::GameSession& session, const Dy
 
   cache.snapshot.lineage_card_ids = std::move(roster.lineage_card_ids);
   cache.snapshot.trained_by_id = std::move(roster.by_id);
-  cache.home_data = home_data_of(cache.account_record, std::move(cards), std::move(roster.entries),
-                                 cache.selection, context.lookup);
+  // The parents stay packed: their place in the home data holds null.
+  cache.home_data = home_data_of(cache.account_record, std::move(cards), nullptr, cache.selection,
+                                 context.lookup);
+  cache.parents = std::move(roster.entries);
+  cache.parents_held = true;
   if (event) session.event_record = std::move(event);
 }
 

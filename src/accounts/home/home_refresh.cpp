@@ -26,9 +26,9 @@ HomeCache build_copy(const DashboardState& dashboard) {
 }
 
 // The selection is the user's, who may have changed it during the build. A build that failed
-// before its end leaves the home data as it was. Answers a copy of the new home data, made once
-// the old one is gone: each holds every veteran of the box.
-DynValue write_back(DashboardState& dashboard, HomeCache built) {
+// before its end leaves the home data as it was. Answers a copy of the new home data when asked,
+// made once the old one is gone: each holds every veteran of the box.
+DynValue write_back(DashboardState& dashboard, HomeCache built, bool answer) {
   DynValue home;
   {
     auto cache = dashboard.lock();
@@ -36,7 +36,9 @@ DynValue write_back(DashboardState& dashboard, HomeCache built) {
     cache->account_record = std::move(built.account_record);
     if (!built.home_data.is_null()) {
       cache->home_data = std::move(built.home_data);
-      home = cache->home_data;
+      cache->parents = std::move(built.parents);
+      cache->parents_held = built.parents_held;
+      if (answer) home = cache->home_data_full();
     }
   }
   dashboard.note_refreshed();
@@ -52,21 +54,29 @@ std::string snapshot_slug(const GameAccountStore& store, i64 viewer_id) {
   return viewer_id == 0 || viewer_id_get(active) == 0 ? account_slug_get(active) : "";
 }
 
-}  // namespace
-
-DynValue home_data_refresh(AccountSystem& system, const DynValue& load_reply) {
+DynValue home_refreshed(AccountSystem& system, const DynValue& load_reply, bool answer) {
   game::GameClient& client = system.game.client;
   if (!client.session_is_signed_in()) throw game::not_logged_in();
 
   HomeCache cache = build_copy(system.dashboard);
   DynValue home;
   {
-    const ScopeExit publish([&] { home = write_back(system.dashboard, std::move(cache)); });
+    const ScopeExit publish([&] { home = write_back(system.dashboard, std::move(cache), answer); });
     const HomeDataContext context{system.lookup(), system.master_mdb_path()};
     home_data_build_into(cache, *client.lock(), load_reply, context);
   }
   client.quick_pacing_set(false);
   return home;
+}
+
+}  // namespace
+
+DynValue home_data_refresh(AccountSystem& system, const DynValue& load_reply) {
+  return home_refreshed(system, load_reply, true);
+}
+
+void home_data_reload(AccountSystem& system, const DynValue& load_reply) {
+  home_refreshed(system, load_reply, false);
 }
 
 void account_snapshot_write(AccountSystem& system, const DynValue& load_reply,

@@ -17,6 +17,8 @@ struct AccountSystem;
 // Builds the home data from the reply of an account load, keeps it in the dashboard state and
 // answers it. Throws "Not logged in", or the failure of the build.
 DynValue home_data_refresh(AccountSystem& system, const DynValue& load_reply);
+// The same for a caller that has no use for the answer, which holds every veteran of the box.
+void home_data_reload(AccountSystem& system, const DynValue& load_reply);
 
 // Records the snapshot of the signed-in account; a failure is only logged.
 void account_snapshot_write(AccountSystem& system, const DynValue& load_reply,

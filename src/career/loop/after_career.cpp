@@ -49,7 +49,7 @@ void career_finished_report(CareerLoop& loop, const DynValue& status) {
   // Recorded: a stop from here on loses nothing.
   PendingFinishStore(context.runtime_folder).forget_run(status["run_id"]);
   loop.system.veteran_lock_queue_after(kFinishedCareerOccasion);
-  if (!attempt([&] { accounts::home_data_refresh(context.accounts, context.api.load()); })) {
+  if (!attempt([&] { accounts::home_data_reload(context.accounts, context.api.load()); })) {
     kSystemLog.warn(
         "the veterans list could not be refreshed after the career - Select parents shows the "
         "sign-in list");

@@ -36,15 +36,13 @@ DynValue signed_in_account_state(const accounts::AccountSystem& accounts, i64 vi
   return read_json_file(accounts.states.account_state_path(slug));
 }
 
-// Taken out of the refreshed home data rather than copied: they are every veteran of the box.
+// Of the refreshed home data, only the own veterans are unpacked: they are every veteran of the
+// box.
 DynArray own_parents_list(StartContext& context) {
-  std::optional<DynValue> home =
-      attempt([&] { return accounts::home_data_refresh(context.accounts, context.api.load()); });
-  DynValue* listed = home ? home->find("parents") : nullptr;
-  DynArray* found = listed ? listed->as_array() : nullptr;
-  DynArray parents = found ? std::move(*found) : DynArray{};
-  std::erase_if(parents, [](const DynValue& parent) { return parent["_is_guest"].truthy(); });
-  return parents;
+  if (!attempt([&] { accounts::home_data_reload(context.accounts, context.api.load()); })) {
+    return {};
+  }
+  return roster::own_parents_of(*context.accounts.dashboard.lock()).value_or(DynArray{});
 }
 
 }  // namespace
@@ -95,7 +93,7 @@ roster::AutoCleanOutcome veteran_box_auto_clean(CareerSystem& system,
                                  options, console_line);
 
   for (const i64 id : outcome.deleted) system.session_veterans.lock()->trained_ids.erase(id);
-  roster::parents_remove(context.accounts.dashboard.lock()->home_data, outcome.deleted);
+  roster::parents_remove(*context.accounts.dashboard.lock(), outcome.deleted);
   return outcome;
 }
 

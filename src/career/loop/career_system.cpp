@@ -56,7 +56,7 @@ bool CareerSystem::join() {
 
 void CareerSystem::veteran_lock_queue_after(std::string_view safe_point) {
   const auto mark_locked = [this](const std::vector<i64>& ids, bool locked) {
-    roster::parents_lock_flags_set(context.accounts.dashboard.lock()->home_data, ids, locked);
+    roster::parents_lock_flags_set(*context.accounts.dashboard.lock(), ids, locked);
   };
   roster::veteran_locks_settle({.queues = lock_queues,
                                 .client = context.accounts.game.client,

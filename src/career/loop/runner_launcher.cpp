@@ -18,8 +18,9 @@ namespace {
 // The home data holds the trainees ("razo") and the "parents" that a skill plan reads, among much
 // else; a copy of it twice a turn was the largest cost of a career.
 DynValue with_roster_of(const accounts::DashboardState& dashboard,
-                        const std::function<DynValue(const DynValue&)>& read) {
-  return read(dashboard.lock()->home_data);
+                        const roster::SkillListSources::RosterRead& read) {
+  const auto cache = dashboard.lock();
+  return read(cache->home_data, cache->parents_held ? &cache->parents : nullptr);
 }
 
 roster::SkillListSources skill_list_sources(StartContext& context, const CareerSetup& setup) {

@@ -122,13 +122,14 @@ DynValue trainee_page_data(StartContext& context) {
   // The dashboard polls this, and the home data is too large to copy each time.
   const auto cache = context.accounts.dashboard.lock();
   const DynValue& home = cache->home_data;
+  const DynValue parents = cache->parents_full();
   const bool owned_known = !home["razo"].items().empty();
   AvailableTrainees available = available_trainee_list(home["razo"], list);
   entries_explain(page.slot("entries").ensure_array(), available.card_ids, owned_known, list);
   page.ensure_object().update({{"owned_known", owned_known},
                                {"decks", deck_rows(home)},
-                               {"veterans", parent_rows(home["parents"], list, false)},
-                               {"guests", parent_rows(home["parents"], list, true)},
+                               {"veterans", parent_rows(parents, list, false)},
+                               {"guests", parent_rows(parents, list, true)},
                                {"presets", std::move(presets)},
                                {"current", nullptr},
                                {"remaining", 0},

@@ -21,7 +21,7 @@ void lenders_merge(StartContext& context, const roster::FriendSupportData& lende
   try {
     const auto cache = context.accounts.dashboard.lock();
     if (!cache->home_data.truthy()) return;
-    const auto counts = roster::guest_parents_merge(cache->home_data, lenders);
+    const auto counts = roster::guest_parents_merge(*cache, lenders);
     if (counts.added + counts.updated == 0) return;
     kLog.info("borrow roster: {} borrowable parent(s) new, {} updated", counts.added,
               counts.updated);

@@ -40,8 +40,10 @@ i64 succession_point_of_request(const accounts::HomeCache& cache, const RunCaree
     return roster::succession_point_of(std::max<i64>(request.card_id, 0), first, second, relations);
   }
 
+  // What parent_succession_point reads of the home data, unpacked once.
+  const DynValue listed = DynObject{{"parents", cache.parents_full()}};
   const auto share = [&](i64 id) {
-    return roster::parent_succession_point(id, cache.snapshot.trained_by_id, cache.home_data);
+    return roster::parent_succession_point(id, cache.snapshot.trained_by_id, listed);
   };
   return py_int(py_float(share(request.parent_id_1)) + py_float(share(request.parent_id_2)));
 }

@@ -22,13 +22,21 @@ bool work_is_busy(const BotControl& bot) {
   return bot.work.work_busy_check({.count_it_and_collects = true});
 }
 
-DynArray guest_parents_of(const DynValue& home_data) {
-  DynArray guests = home_data["parents"].items();
-  std::erase_if(guests, [](const DynValue& parent) { return !parent["_is_guest"].truthy(); });
+DynArray guest_parents_of(const accounts::HomeCache& cache) {
+  if (!cache.parents_held) {
+    DynArray guests = cache.home_data["parents"].items();
+    std::erase_if(guests, [](const DynValue& parent) { return !parent["_is_guest"].truthy(); });
+    return guests;
+  }
+  DynArray guests;
+  for (size_t at = 0; at < cache.parents.size(); ++at) {
+    if (cache.parents.is_guest(at)) guests.push_back(cache.parents.entry(at));
+  }
   return guests;
 }
 
-DynObject kept_list(const DynValue& home_data, bool busy) {
+DynObject kept_list(const accounts::HomeCache& cache, bool busy) {
+  const DynValue& home_data = cache.home_data;
   DynObject answer{{"success", true},
                    {"friends", home_data["friends"].items()},
                    {"exclude_viewer_ids", home_data["friendExcludeIds"].items()},
@@ -37,7 +45,7 @@ DynObject kept_list(const DynValue& home_data, bool busy) {
     answer.set("busy", true);
     answer.set("note", "Showing the roster from before the run - refresh after it stops.");
   }
-  answer.set("guest_parents", guest_parents_of(home_data));
+  answer.set("guest_parents", guest_parents_of(cache));
   return answer;
 }
 
@@ -71,7 +79,7 @@ roster::PoolSearchResult friend_hunt_run(BotControl& bot, i64 card_id) {
 
 void friend_list_store(BotControl& bot, const roster::FriendSupportData& list) {
   const auto cache = bot.context.accounts.dashboard.lock();
-  if (cache->home_data.is_object()) roster::guest_parents_merge(cache->home_data, list);
+  if (cache->home_data.is_object()) roster::guest_parents_merge(*cache, list);
 }
 
 DynObject career_friends_build(BotControl& bot, const FriendListRequest& request) {
@@ -108,7 +116,7 @@ DynObject career_friends(BotControl& bot, const FriendListRequest& request) {
   const bool busy = work_is_busy(bot);
   if (busy || (request.exclude_viewer_ids.empty() && !request.want_card_id && !request.refresh)) {
     const auto cache = bot.context.accounts.dashboard.lock();
-    if (busy || cache->home_data.contains("friends")) return kept_list(cache->home_data, busy);
+    if (busy || cache->home_data.contains("friends")) return kept_list(*cache, busy);
   }
   try {
     return build_with_one_sign_in(bot, request);

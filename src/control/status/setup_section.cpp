@@ -53,11 +53,28 @@ struct ParentRecord {
   bool rental = false;
 };
 
-ParentRecord parent_card_info(const accounts::HomeCache& cache, i64 instance_id) {
-  for (const DynValue& parent : cache.home_data["parents"].items()) {
-    if (id_of(parent["instance_id"]) != instance_id) continue;
-    return {id_of(parent["card_id"]), parent["name"], parent["_is_guest"].truthy()};
+ParentRecord parent_record_of(const DynValue& parent) {
+  return {id_of(parent["card_id"]), parent["name"], parent["_is_guest"].truthy()};
+}
+
+// The status is asked for many times a second, so only the entry that is found is unpacked.
+std::optional<ParentRecord> listed_parent(const accounts::HomeCache& cache, i64 instance_id) {
+  if (!cache.parents_held) {
+    for (const DynValue& parent : cache.home_data["parents"].items()) {
+      if (id_of(parent["instance_id"]) == instance_id) return parent_record_of(parent);
+    }
+    return std::nullopt;
   }
+  for (size_t at = 0; at < cache.parents.size(); ++at) {
+    if (id_of(cache.parents.instance_id(at)) == instance_id) {
+      return parent_record_of(cache.parents.entry(at));
+    }
+  }
+  return std::nullopt;
+}
+
+ParentRecord parent_card_info(const accounts::HomeCache& cache, i64 instance_id) {
+  if (auto listed = listed_parent(cache, instance_id)) return std::move(*listed);
   const std::string key = std::to_string(instance_id);
   if (const DynValue* offered = cache.snapshot.trained_by_key.find(key)) {
     return {.card_id = id_of((*offered)["card_id"]), .rental = true};

@@ -51,7 +51,7 @@ DynValue with_game_session(const BotControl& bot, Job job) {
 // ---- Locks
 
 void lock_marks_apply(BotControl& bot, const std::vector<i64>& ids, bool locked) {
-  roster::parents_lock_flags_set(bot.context.accounts.dashboard.lock()->home_data, ids, locked);
+  roster::parents_lock_flags_set(*bot.context.accounts.dashboard.lock(), ids, locked);
 }
 
 struct FlushedLocks {
@@ -172,8 +172,7 @@ DynValue delete_job(BotControl& bot, game::GameApi& api, const DynArray& ids) {
                                             .selected_ids = career::in_use_veteran_ids(bot.context),
                                             .chara_names = game_data->chara_names,
                                             .rule = configured_parent_rule(bot)});
-  roster::parents_remove(bot.context.accounts.dashboard.lock()->home_data,
-                         json_int_list(reply["deleted"]));
+  roster::parents_remove(*bot.context.accounts.dashboard.lock(), json_int_list(reply["deleted"]));
   return reply;
 }
 

@@ -16,7 +16,7 @@ i64 signed_in_viewer_id(const BotControl& bot) {
 }  // namespace
 
 std::optional<DynArray> own_parent_rows(const BotControl& bot) {
-  return roster::own_parents_of(bot.context.accounts.dashboard.lock()->home_data);
+  return roster::own_parents_of(*bot.context.accounts.dashboard.lock());
 }
 
 roster::ParentRule configured_parent_rule(const BotControl& bot) {
@@ -48,7 +48,7 @@ DynValue auto_parent_pick_call(const BotControl& bot, const roster::ReplacementR
   // Every pair reads two records, so each is read once.
   const DynValue veterans_by_id = account.snapshot.trained_by_id.unpacked();
   return roster::auto_parent_pick({.game_data = *game_data,
-                                   .home_data = account.home_data,
+                                   .home_data = account.home_data_full(),
                                    .veterans_by_id = veterans_by_id,
                                    .rejected_pairs_path = bot.context.rejected_parents_path()},
                                   request);

@@ -78,6 +78,7 @@ PackedRecords summaries_by_id(const DynArray& summaries) {
     const std::string id = std::to_string(json_i64_or_zero(summary, "trained_chara_id"));
     if (!by_id.contains(id)) by_id.set(id, summary);
   }
+  by_id.shrink_to_fit();
   return by_id;
 }
 

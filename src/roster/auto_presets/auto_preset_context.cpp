@@ -15,7 +15,8 @@ namespace velmor::roster {
 namespace {
 
 DynArray selected_parents_present(const accounts::HomeCache& cache) {
-  const DynArray& parents = cache.home_data["parents"].items();
+  const DynValue listed = cache.parents_full();
+  const DynArray& parents = listed.items();
   DynArray records;
   for (const DynValue& chosen : cache.selection["veterans"].items()) {
     if (chosen["_is_guest"].truthy()) continue;

@@ -8,9 +8,9 @@
 namespace velmor::roster {
 namespace {
 
-DynObject parent_row(const DynValue& home_data, i64 instance_id) {
+DynObject parent_row(const DynValue& parents, i64 instance_id) {
   DynObject row{{"instance_id", instance_id}, {"card_id", nullptr}};
-  for (const DynValue& parent : home_data["parents"].items()) {
+  for (const DynValue& parent : parents.items()) {
     if (try_int(parent["instance_id"]) == instance_id) row.set("card_id", parent["card_id"]);
   }
   return row;
@@ -35,7 +35,7 @@ DynArray AutoPresetParents::pick_rows(i64 card_id, i64 scenario_id) const {
     for (const auto* slot : {"parent_id_1", "parent_id_2"}) {
       const i64 instance_id = py_int_or_zero(answer[slot]);
       if (instance_id == 0) break;
-      rows.push_back(parent_row(dashboard_.lock()->home_data, instance_id));
+      rows.push_back(parent_row(dashboard_.lock()->parents_full(), instance_id));
     }
     return rows;
   } catch (const Error& error) {

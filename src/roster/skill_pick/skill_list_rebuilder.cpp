@@ -43,8 +43,10 @@ DynValue career_setup(const SkillListSources& sources, const DynValue& chara_inf
       {"selection", DynObject{{"trainee", DynObject{{"id", quiet_int(chara_info["card_id"])}}},
                               {"deck", DynObject{{"cards", std::move(cards)}}},
                               {"veterans", career_parents(sources, chara_info, preset)}}}};
-  DynValue setup = sources.with_roster(
-      [&](const DynValue& roster) { return current_selection_read(stored, nullptr, roster); });
+  DynValue setup =
+      sources.with_roster([&](const DynValue& roster, const accounts::PackedRoster* held_parents) {
+        return current_selection_read(stored, nullptr, roster, held_parents);
+      });
   if (const i64 potential = quiet_int(chara_info["talent_level"]); potential > 0) {
     setup.set("talent_level", potential);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/home/packed_roster.h"
 #include "core/sync/guarded.h"
 #include "core/value/dyn_value.h"
 
@@ -26,9 +27,12 @@ struct SkillListSources {
   // The Setup page's selection, with "trainee" and "veterans".
   std::function<DynValue()> dashboard_selection;
   // Hands `read` the account's trainees ("razo") and "parents", null when they are not known,
-  // while they cannot change, and answers what it answers. The roster is large and the plan is
-  // looked at twice a turn, so it is read where it lies rather than copied.
-  std::function<DynValue(const std::function<DynValue(const DynValue& roster)>& read)> with_roster;
+  // while they cannot change, and answers what it answers; the parents may be held packed beside
+  // (see current_selection_read). The roster is large and the plan is looked at twice a turn, so
+  // it is read where it lies rather than copied.
+  using RosterRead =
+      std::function<DynValue(const DynValue& roster, const accounts::PackedRoster* held_parents)>;
+  std::function<DynValue(const RosterRead& read)> with_roster;
   std::function<i64()> last_run_scenario_id;
 };
 

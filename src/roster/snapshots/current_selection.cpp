@@ -1,6 +1,8 @@
 #include "roster/snapshots/current_selection.h"
 
+#include <deque>
 #include <map>
+#include <set>
 
 #include "core/ranges.h"
 #include "core/value/value.h"
@@ -54,10 +56,21 @@ void gather_skill_factors(DynArray& factors, const DynValue& tree) {
   }
 }
 
+// Of the held entries, only those of the chosen ids are unpacked, into `unpacked`.
+void held_parents_know(std::map<i64, const DynValue*>& known, const PyItems& chosen,
+                       const accounts::PackedRoster& held, std::deque<DynValue>& unpacked) {
+  std::set<i64> chosen_ids;
+  for (const DynValue& parent : chosen) chosen_ids.insert(id_of(parent["instance_id"]));
+  for (size_t at = 0; at < held.size(); ++at) {
+    const i64 id = id_of(held.instance_id(at));
+    if (chosen_ids.contains(id)) known[id] = &unpacked.emplace_back(held.entry(at));
+  }
+}
+
 void selection_parent_factors(CurrentSelection& current, const DynValue& selection,
-                              const DynValue& roster) {
+                              const DynValue& roster, const accounts::PackedRoster* held) {
   const PyItems chosen = py_items(selection.get("veterans"));
-  const PyItems own = py_items(roster.get("parents"));
+  const PyItems own = held ? PyItems(DynValue::null()) : py_items(roster.get("parents"));
   // A borrowed parent is not in the roster, so the selection carries its tree.
   std::map<i64, const DynValue*> known;
   for (const DynValue& parent : chosen) {
@@ -65,6 +78,8 @@ void selection_parent_factors(CurrentSelection& current, const DynValue& selecti
       known[id_of(parent["instance_id"])] = &parent;
     }
   }
+  std::deque<DynValue> unpacked;
+  if (held) held_parents_know(known, chosen, *held, unpacked);
   for (const DynValue& parent : own) known[id_of(py_dict_get(parent, "instance_id"))] = &parent;
   known.erase(0);
 
@@ -78,7 +93,8 @@ void selection_parent_factors(CurrentSelection& current, const DynValue& selecti
 
 // Answers what is missing.
 std::vector<std::string> read_into(CurrentSelection& current, const DynValue& stored,
-                                   const DynValue& override_selection, const DynValue& roster) {
+                                   const DynValue& override_selection, const DynValue& roster,
+                                   const accounts::PackedRoster* held_parents) {
   for (const DynValue& name : py_items(stored.get("learn_skill_blacklist"))) {
     if (name.truthy()) current.blacklist.push_back(py_str(name));
   }
@@ -88,7 +104,7 @@ std::vector<std::string> read_into(CurrentSelection& current, const DynValue& st
   current.card_id = id_of(selection.get("trainee").get("id"));
   selection_trainee_details(current, roster);
   read_support_cards(current, selection);
-  selection_parent_factors(current, selection, roster);
+  selection_parent_factors(current, selection, roster, held_parents);
 
   std::vector<std::string> warnings;
   if (current.card_id == 0) warnings.emplace_back("no trainee is selected");
@@ -102,11 +118,12 @@ std::vector<std::string> read_into(CurrentSelection& current, const DynValue& st
 }  // namespace
 
 DynValue current_selection_read(const DynValue& stored, const DynValue& override_selection,
-                                const DynValue& roster) {
+                                const DynValue& roster,
+                                const accounts::PackedRoster* held_parents) {
   CurrentSelection current;
   std::vector<std::string> warnings;
   try {
-    warnings = read_into(current, stored, override_selection, roster);
+    warnings = read_into(current, stored, override_selection, roster, held_parents);
   } catch (const Error& error) {
     warnings = {fmt::format("could not read the current selection ({})", error.message())};
   }

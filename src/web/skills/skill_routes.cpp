@@ -130,7 +130,8 @@ DynValue queried_preset(const Context& context, const RouteCall& call) {
 
 DynValue setup_of(const Context& context, const DynValue& preset) {
   const auto cache = context.dashboard.lock();
-  return roster::current_selection_read(preset, cache->selection, cache->home_data);
+  return roster::current_selection_read(preset, cache->selection, cache->home_data,
+                                        cache->parents_held ? &cache->parents : nullptr);
 }
 
 roster::SkillPickOptions pick_for_rank_query(const RouteCall& call) {

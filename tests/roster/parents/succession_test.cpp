@@ -85,19 +85,21 @@ TEST(FriendSupportData, ReadsEachLentCardOnceAndGuestsOnlyOfFollowedPlayers) {
 }
 
 TEST(ParentList, GuestsAreMergedByLenderAndNeverTouchedAsOwn) {
-  DynValue dashboard = R"({"parents": [{"instance_id": "77"}, {"instance_id": 8},
-      {"instance_id": 77, "_is_guest": true, "viewer_id": 5}]})"_json;
-  const DynValue unchanged = dashboard;
-  EXPECT_THROW(guest_parents_merge(dashboard, {.guest_veterans = {DynObject{}}}), Error);
-  EXPECT_EQ(dashboard, unchanged);
+  accounts::HomeCache cache;
+  cache.home_data_store(R"({"parents": [{"instance_id": "77"}, {"instance_id": 8},
+      {"instance_id": 77, "_is_guest": true, "viewer_id": 5}]})"_json);
+  const DynValue unchanged = cache.home_data_full();
+  EXPECT_THROW(guest_parents_merge(cache, {.guest_veterans = {DynObject{}}}), Error);
+  EXPECT_EQ(cache.home_data_full(), unchanged);
 
-  const auto [added, updated, skipped] = guest_parents_merge(dashboard, {.guest_veterans = R"([
+  const auto [added, updated, skipped] = guest_parents_merge(cache, {.guest_veterans = R"([
       {"viewer_id": 4, "instance_id": 77}, {"viewer_id": "5", "instance_id": 9, "_is_guest": true},
       {"viewer_id": 6, "instance_id": 10, "_is_guest": true}])"_json.items()});
   EXPECT_EQ(std::tuple(added, updated, skipped), std::tuple(1u, 1u, 1u));
-  parents_lock_flags_set(dashboard, {77, 9}, true);
-  parents_remove(dashboard, {8, 10});
-  EXPECT_EQ(dashboard["parents"], R"([{"instance_id": "77", "is_locked": true, "is_favorite": true},
+  parents_lock_flags_set(cache, {77, 9}, true);
+  parents_remove(cache, {8, 10});
+  EXPECT_EQ(cache.home_data_full()["parents"],
+            R"([{"instance_id": "77", "is_locked": true, "is_favorite": true},
       {"viewer_id": "5", "instance_id": 9, "_is_guest": true},
       {"viewer_id": 6, "instance_id": 10, "_is_guest": true}])"_json);
 }

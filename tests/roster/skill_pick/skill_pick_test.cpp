@@ -104,10 +104,13 @@ TEST_F(SkillPickTest, ACareerGetsItsListOnceAndFollowsTheSavedSwitch) {
   const data::GameDataHolder holder(game_data);
   SkillDataCache cache(holder);
   PresetStore presets(base / "presets");
-  const DynValue roster = R"({"parents": [{"instance_id": 5, "tree": {
-      "p2": {"factors": [{"name": "Heirloom", "category": "unique"}]}}}]})"_json;
+  // The parents held packed, as the dashboard holds them.
+  const accounts::PackedRoster parents(R"([{"instance_id": 5, "tree": {
+      "p2": {"factors": [{"name": "Heirloom", "category": "unique"}]}}}])"_json.items());
+  const DynValue roster = DynObject{{"parents", nullptr}};
   SkillListRebuilder rebuilder({holder, cache, presets, [] { return DynValue(); },
-                                [&](const auto& read) { return read(roster); }, [] { return 1; }});
+                                [&](const auto& read) { return read(roster, &parents); },
+                                [] { return 1; }});
   const DynValue preset = R"({"name": "X", "learn_skill_list": ["Lurk"]})"_json;
   const DynValue reply =
       reply_with(object_with_key(trainee(0), "succession_trained_chara_id_2", 5));
