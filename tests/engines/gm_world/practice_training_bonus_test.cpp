@@ -1,15 +1,11 @@
 // The practice game pays a Grand Masters training the bonus its goddesses' levels and the spirits
 // of its tree add, as the simulator works it out from the same master rows for the same state,
 // shows it apart from the training's own gains, and shows those as the trainee takes them.
-#include "core/files/files.h"
-#include "engines/gm_world/gm_world_model.h"
-#include "engines/policy_tables/master_db.h"
+#include "engines/gm_world/practice_world_model.h"
 #include "engines/sim_data/snapshot_reader.h"
 #include "engines/simulator/training_board.h"
 #include "practice/career/commands.h"
-#include "practice/master/master_database.h"
 #include "practice/support/game_fixture.h"
-#include "practice/tables/engine_tables.h"
 #include "practice/world/goddesses.h"
 
 namespace velmor::engines {
@@ -23,18 +19,8 @@ constexpr std::size_t kSkillPointSlot = 5;
 constexpr std::size_t kVitalSlot = 6;
 
 SimWorld sim_world_of(const practice::World& world) {
-  const TempFolder folder;
-  write_file_atomic(folder / "master.mdb", practice::master_database(world));
-  for (const auto& [name, content] : practice::engine_tables(world)) {
-    write_file_atomic(folder / "engine" / name, content);
-  }
-  const auto db =
-      master_mdb_open(folder / "master.mdb", folder / "engine/bundle_data/server", folder.path());
-  if (!db) throw Error("TestError", db.error());
-  auto built = gm_model_build(*db);
-  if (!built) throw Error("TestError", built.error());
   SimWorld sim;
-  sim.model = std::make_shared<const GmWorldModel>(std::move(built).value());
+  sim.model = std::make_shared<const GmWorldModel>(world_model_of(world));
   return sim;
 }
 

@@ -3,14 +3,10 @@
 // camp.
 #include <map>
 
-#include "core/files/files.h"
-#include "engines/gm_world/gm_world_model.h"
-#include "engines/policy_tables/master_db.h"
+#include "engines/gm_world/practice_world_model.h"
 #include "practice/career/commands.h"
 #include "practice/career/training.h"
-#include "practice/master/master_database.h"
 #include "practice/support/game_fixture.h"
-#include "practice/tables/engine_tables.h"
 #include "practice/world/training_yields.h"
 
 namespace velmor::engines {
@@ -20,20 +16,6 @@ using practice::kStatCount;
 
 // Value by target type: the stats, energy and skill points of a training.
 using Pay = std::map<int, int>;
-
-GmWorldModel world_model_of(const practice::World& world) {
-  const TempFolder folder;
-  write_file_atomic(folder / "master.mdb", practice::master_database(world));
-  for (const auto& [name, content] : practice::engine_tables(world)) {
-    write_file_atomic(folder / "engine" / name, content);
-  }
-  const auto db =
-      master_mdb_open(folder / "master.mdb", folder / "engine/bundle_data/server", folder.path());
-  if (!db) throw Error("TestError", db.error());
-  auto built = gm_model_build(*db);
-  if (!built) throw Error("TestError", built.error());
-  return std::move(built).value();
-}
 
 class GrandMastersTrainingPay : public practice::GameTest {
  protected:
