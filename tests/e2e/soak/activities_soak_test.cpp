@@ -147,13 +147,19 @@ TEST_F(DailiesSoak, EachChoreOnceAGameDayAcrossKills) {
   // Race notes its entry before it goes out and counts its ticket as the answer comes, so no step
   // of one is refused after a kill. A Legend Race entry may find the race a killed run entered
   // still held, which is then finished, after one refused step when it is of the other kind; the
-  // game takes nothing for either.
+  // game takes nothing for either. A Team Trials battle set up by a run that a kill or a lost
+  // answer stopped before its start is held decided but unstarted: finishing it is tried first,
+  // and its replay check and end are refused before it is started and finished; nothing is taken.
   int held_after_kill = 0;
   for (const DynValue& deed : game.deeds("refused")) {
     const std::string note = py_str(deed["note"]);
     if (note.ends_with("legend_race_entry: a legend race is still held") ||
         note.ends_with("legend_race_reflect_item_effect: no legend race waits for items")) {
       ++held_after_kill;
+      continue;
+    }
+    if (note == "team_trials_replay_check: no battle has started" ||
+        note == "team_trials_end: no battle has started") {
       continue;
     }
     EXPECT_TRUE(note.starts_with("episode_read:") || note.starts_with("daily_legend_race_list:"))
