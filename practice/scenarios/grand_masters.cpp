@@ -571,8 +571,8 @@ class GrandMasters final : public Scenario {
     std::array<int, kStatCount + 1> bonus{};
     for (int slot = 1; slot < kSpiritSlots; ++slot) {
       const int group = spirits_.tree_groups[static_cast<size_t>(slot)];
-      if (group == 0) continue;
       const int spirit = spirits_.tree[static_cast<size_t>(slot)];
+      if (group == 0 || !is_basic_spirit(spirit)) continue;
       const int form = group % 10;
       bonus[static_cast<size_t>(kind_of_spirit(spirit) - 1)] +=
           kSpiritFormAmounts[static_cast<size_t>(form - 1)];

@@ -288,6 +288,7 @@ TEST_F(GrandMastersSpirits, AFullTreeMergesUpToItsGoddessWhoseWisdomOpensHerWind
   }
   spirits().tree[8] = blue;
   spirits().tree[7] = 0;
+  spirits().tree_groups[7] = 0;
   // A held top stops the offers, so the eighth leaf comes from a tree that was short of one.
   train_speed();
   ASSERT_NE(spirits().tree[7], 0) << "the training offered no spirit";
